@@ -1,0 +1,125 @@
+package de.tavex.tavexvm;
+
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.PlatformComponent;
+import de.tavex.tavexvm.platform.Threading;
+
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+import java.util.function.Consumer;
+
+/**
+ * The host side of the controller: it loads the firmware library, offers the
+ * platform methods the library calls, and receives the devices the library
+ * creates. One controller per process: the library's state is static.
+ */
+public class Controller {
+    private static boolean libraryLoaded;
+
+    private final HostConfig config;
+    private final Platform platform;
+    private final Threading threading;
+    private final List<PlatformComponent> components = Collections.synchronizedList(new ArrayList<>());
+    private final StringBuilder printed = new StringBuilder();
+    private volatile Consumer<String> printListener;
+    private volatile boolean fatalReported;
+    private volatile boolean initializationCompleted;
+
+    public Controller(HostConfig config) {
+        this.config = config;
+        this.platform = new Platform(config.virtualTime());
+        this.threading = new Threading(platform);
+    }
+
+    public Controller() {
+        this(HostConfig.defaults());
+    }
+
+    /** Loads the firmware library: the path in tavex.library, else tavexvm from the library path. */
+    public static synchronized void loadLibrary() {
+        if (libraryLoaded) return;
+        String path = System.getProperty("tavex.library");
+        if (path != null && !path.isEmpty()) System.load(path);
+        else System.loadLibrary("tavexvm");
+        libraryLoaded = true;
+    }
+
+    public HostConfig getConfig() { return config; }
+    public Platform getPlatform() { return platform; }
+
+    // ---- Natives of the firmware library ----
+
+    public native int nativeRun();
+    public native void nativeRunHeadless();
+    public native int nativeSetConfiguration(int key1, int key2, byte[] data);
+    public native void nativeGetValuesById(int count, int[] ids, int[] values);
+    public native void nativeSetValuesById(int count, int[] ids, int[] values);
+    public native void nativeDisplayValuesById(int count, int[] ids, int[] values, String[] texts, boolean editForm);
+    public native void nativeGetApproxValuesById(int count, int[] ids, double[] approx, int[] values, boolean clamp);
+    public native int nativeStorageToBuffer(int unused, byte[] buffer);
+    public native int nativeBufferToStorage(int length, byte[] buffer);
+
+    // ---- Methods the library calls ----
+
+    public long getPrecisionTimer() { return platform.getPrecisionTimer(); }
+    public long getPrecisionInterval(long us) { return platform.getPrecisionInterval(us); }
+    public long getTicksTimer() { return platform.getTicksTimer(); }
+    public void setInterruptsEnabled(boolean enabled) { platform.setInterruptsEnabled(enabled); }
+
+    public void print(int channel, int level, String text) {
+        synchronized (printed) {
+            printed.append(text);
+        }
+        Consumer<String> listener = printListener;
+        if (listener != null) listener.accept(text);
+        else if (config.echoPrints()) {
+            System.out.print(text);
+            System.out.flush();
+        }
+    }
+
+    public Threading getThreading() { return threading; }
+
+    public void addPlatformComponent(PlatformComponent component) {
+        components.add(component);
+        component.attach(this);
+    }
+
+    /** Runs the host's timers once for a loop without tasks. */
+    public void processTimers() { platform.processTimers(); }
+
+    public void reportFatalError() {
+        fatalReported = true;
+        System.err.println("Controller: fatal error reported by the firmware");
+        System.err.flush();
+    }
+
+    public void initializationCompleted() { initializationCompleted = true; }
+
+    // ---- What the host shows of the run ----
+
+    public String getPrinted() {
+        synchronized (printed) {
+            return printed.toString();
+        }
+    }
+
+    public void setPrintListener(Consumer<String> listener) { printListener = listener; }
+    public boolean isFatalReported() { return fatalReported; }
+    public boolean isInitializationCompleted() { return initializationCompleted; }
+
+    public List<PlatformComponent> getComponents() {
+        synchronized (components) {
+            return new ArrayList<>(components);
+        }
+    }
+
+    /** The first component of the class, or null. */
+    public <T extends PlatformComponent> T getComponent(Class<T> type) {
+        synchronized (components) {
+            for (PlatformComponent c : components) if (type.isInstance(c)) return type.cast(c);
+        }
+        return null;
+    }
+}

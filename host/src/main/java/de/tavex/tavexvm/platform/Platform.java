@@ -1,0 +1,220 @@
+package de.tavex.tavexvm.platform;
+
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicLong;
+import java.util.concurrent.locks.Condition;
+import java.util.concurrent.locks.ReentrantLock;
+
+/**
+ * Time bases and the three timer interrupts of the controller.
+ *
+ * In virtual time the clock stands still while the firmware works (each read
+ * moves it on by one microsecond) and jumps to the next due interrupt when the
+ * firmware idles, so a simulated day takes seconds. In real time the clock is
+ * the wall clock and a timer thread delivers the interrupts.
+ */
+public class Platform {
+    public static final int IRQ_5MS = 1;
+    public static final int IRQ_20MS = 2;
+    public static final int IRQ_1S = 4;
+    private static final long[] PERIOD_US = {5_000, 20_000, 1_000_000};
+
+    private final boolean virtual;
+    private final long realStart = System.nanoTime();
+    private final AtomicLong virtualMicros = new AtomicLong();
+    private final AtomicLong ticks = new AtomicLong();
+    private final long[] nextDue = PERIOD_US.clone();
+
+    // Held while an interrupt runs in the firmware: disabling waits for it.
+    private final ReentrantLock delivery = new ReentrantLock();
+    private volatile boolean enabled = false;  // the firmware enables them once it has started
+    private int pending;
+
+    // Idle waits end early when an interrupt or a received byte arrives.
+    private final ReentrantLock idleLock = new ReentrantLock();
+    private final Condition idleWake = idleLock.newCondition();
+    private long wakeCount;
+
+    private Thread realTimeThread;
+    private volatile boolean stopped;
+
+    public Platform(boolean virtual) {
+        this.virtual = virtual;
+    }
+
+    public boolean isVirtual() { return virtual; }
+
+    public native void nativeTimer5msInterrupt();
+    public native void nativeTimer20msInterrupt();
+    public native void nativeTimer1sInterrupt();
+
+    /** Microseconds since the host started. */
+    public long getPrecisionTimer() {
+        if (virtual) return virtualMicros.incrementAndGet();
+        return (System.nanoTime() - realStart) / 1000;
+    }
+
+    /** The precision timer counts microseconds: a span is its own tick count. */
+    public long getPrecisionInterval(long us) { return us; }
+
+    /** Counts 20 ms ticks, one per 20 ms interrupt. */
+    public long getTicksTimer() { return ticks.get(); }
+
+    /** The current time without moving a virtual clock on. */
+    public long now() {
+        return virtual ? virtualMicros.get() : (System.nanoTime() - realStart) / 1000;
+    }
+
+    public boolean areInterruptsEnabled() { return enabled; }
+
+    public void setInterruptsEnabled(boolean on) {
+        delivery.lock();
+        try {
+            enabled = on;
+            if (on && pending != 0) {
+                int due = pending;
+                pending = 0;
+                // An interrupt that fell due while disabled is delivered once now.
+                for (int irq = IRQ_5MS; irq <= IRQ_1S; irq <<= 1) if ((due & irq) != 0) deliver(irq);
+            }
+        } finally {
+            delivery.unlock();
+        }
+    }
+
+    private void deliver(int irq) {
+        if (irq == IRQ_20MS) ticks.incrementAndGet();
+        switch (irq) {
+            case IRQ_5MS -> nativeTimer5msInterrupt();
+            case IRQ_20MS -> nativeTimer20msInterrupt();
+            default -> nativeTimer1sInterrupt();
+        }
+    }
+
+    /** Raises one interrupt: delivered now when enabled, else once they are enabled again. */
+    public void raise(int irq) {
+        delivery.lock();
+        try {
+            if (enabled) deliver(irq);
+            else pending |= irq;
+        } finally {
+            delivery.unlock();
+        }
+        wake();
+    }
+
+    /** Wakes an idle wait early (an interrupt or a received byte arrived). */
+    public void wake() {
+        idleLock.lock();
+        try {
+            wakeCount++;
+            idleWake.signalAll();
+        } finally {
+            idleLock.unlock();
+        }
+    }
+
+    private long earliestDue() {
+        long t = Long.MAX_VALUE;
+        for (long d : nextDue) t = Math.min(t, d);
+        return t;
+    }
+
+    /** Moves the virtual clock to the time given, raising every interrupt that falls due. */
+    public void advanceTo(long target) {
+        for (;;) {
+            int irq = 0;
+            long due;
+            synchronized (nextDue) {
+                due = earliestDue();
+                if (due > target) break;
+                for (int i = 0; i < 3; i++) {
+                    if (nextDue[i] == due) {
+                        irq |= 1 << i;
+                        nextDue[i] += PERIOD_US[i];
+                    }
+                }
+            }
+            virtualMicros.accumulateAndGet(due, Math::max);
+            for (int bit = IRQ_5MS; bit <= IRQ_1S; bit <<= 1) if ((irq & bit) != 0) raise(bit);
+        }
+        virtualMicros.accumulateAndGet(target, Math::max);
+    }
+
+    /** Runs virtual time on by the span given. */
+    public void advanceBy(long us) { advanceTo(now() + us); }
+
+    /**
+     * The kernel's idle: waits at most the given span (-1 for no limit) and
+     * returns early when an interrupt or a received byte arrived.
+     */
+    public void idle(long spanUs) {
+        if (virtual) {
+            long target;
+            synchronized (nextDue) {
+                target = earliestDue();
+            }
+            if (spanUs >= 0) target = Math.min(target, now() + spanUs);
+            advanceTo(Math.max(target, now()));
+            return;
+        }
+        idleLock.lock();
+        try {
+            long seen = wakeCount;
+            long remainingNs = spanUs < 0 ? Long.MAX_VALUE : spanUs * 1000;
+            while (seen == wakeCount && remainingNs > 0 && !stopped) {
+                remainingNs = idleWake.awaitNanos(Math.min(remainingNs, TimeUnit.MILLISECONDS.toNanos(100)));
+                if (spanUs < 0) remainingNs = Long.MAX_VALUE;
+            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        } finally {
+            idleLock.unlock();
+        }
+    }
+
+    /** Real time: starts the thread that raises the interrupts on the wall clock. */
+    public synchronized void startRealTime() {
+        if (virtual || realTimeThread != null) return;
+        realTimeThread = new Thread(() -> {
+            while (!stopped) {
+                long now = now();
+                long due;
+                synchronized (nextDue) {
+                    due = earliestDue();
+                }
+                if (due > now) {
+                    try {
+                        Thread.sleep(Math.max(1, (due - now) / 1000));
+                    } catch (InterruptedException e) {
+                        return;
+                    }
+                    continue;
+                }
+                int irq = 0;
+                synchronized (nextDue) {
+                    for (int i = 0; i < 3; i++) {
+                        if (nextDue[i] <= now) {
+                            irq |= 1 << i;
+                            nextDue[i] += PERIOD_US[i];
+                            if (nextDue[i] <= now) nextDue[i] = now + PERIOD_US[i];
+                        }
+                    }
+                }
+                for (int bit = IRQ_5MS; bit <= IRQ_1S; bit <<= 1) if ((irq & bit) != 0) raise(bit);
+            }
+        }, "tavex-timers");
+        realTimeThread.setDaemon(true);
+        realTimeThread.start();
+    }
+
+    /** For a loop without tasks: raises what is due by the clock now. */
+    public void processTimers() {
+        if (virtual) advanceTo(now());
+    }
+
+    public void stop() {
+        stopped = true;
+        wake();
+    }
+}

@@ -1,0 +1,45 @@
+// Stand-ins for application entry points not built yet. Each returns success
+// and does nothing; the subsystem that provides the real one removes its stub.
+#include "App_Neighbours.h"
+
+void Anzeige_Wochenschaltuhr_Initialize() {}
+int Anzeige_Initialize() { return 0; }
+int Anzeige_Timer1sHook() { return 0; }
+
+int Regelung_Initialize() { return 0; }
+int Regelung_RunScheduler() { return 0; }
+int Regelung_Run() { return 0; }
+int Regelung_StartupFlags() { return 0; }
+int Anlage_WTUmwaelzpumpe_PollSchalter() { return 0; }
+int Produktionstest_Poll() { return 0; }
+int Presets_ApplySystem() { return 0; }
+int Regelung_InitIdentityValues() { return 0; }
+
+int Bus_Initialize() { return 0; }
+int Bus_SendAll(uint32_t* waitTime) {
+  // Nothing due on either channel.
+  if (waitTime != nullptr) *waitTime = 0xFFFFFFFFu;
+  return 0;
+}
+int Bus_AgePackets() { return 0; }
+int Bus_Tick1s() { return 0; }
+int Bus_OnReceiveByte(int, uint8_t) { return 0; }
+int SDKarte_Start() { return 0; }
+int SDKarte_Signal() { return 0; }
+
+int Config_Initialize() { return 0; }
+int Persistents_OpenStore(PersistentStore*) { return 0; }
+int Persistents_CheckAndRepair(PersistentStore*) { return 0; }
+int Persistents_StoreStep(PersistentStore*) { return 0; }
+int Persistents_Tick1s(PersistentStore*) { return 0; }
+int Persistents_TickLocks() { return 0; }
+PersistentStore* Persistents_GetMainStore() { return nullptr; }
+
+int Buttons_Poll() { return 0; }
+
+int Time_SyncClock() { return 0; }
+
+int Impuls_MeasurePeriod(PulseMeter*, int, int) { return 0; }
+void Impuls_ResetPeriod(PulseMeter*) {}
+
+void App_SetHeadlessValues(int, int) {}

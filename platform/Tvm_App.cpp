@@ -1,0 +1,236 @@
+#include "Tvm_App.h"
+
+#include <atomic>
+
+#include "App_Neighbours.h"
+#include "Tvm_Devices.h"
+#include "Tvm_Host.h"
+#include "Tvm_Kernel.h"
+#include "Tvm_Platform.h"
+
+namespace {
+
+// Set by interrupt threads and taken by the main cycle: atomic so no tick is lost.
+std::atomic<uint8_t> appFlags{0};
+bool platformThreaded = false;
+
+constexpr uint32_t kStackSize = 2048;
+constexpr uint32_t kUartFifoBytes = 144;
+
+alignas(8) uint8_t timerTaskStack[kStackSize];
+alignas(8) uint8_t workerTaskStack[kStackSize];
+Task timerTask;
+Task workerTask;
+alignas(8) uint8_t uartFifoMemory[2][kUartFifoBytes];
+
+PulseMeter pulseMeter;
+
+void TimerTaskLoop() {
+  for (;;) {
+    Tvm_Timer_RunDue(Tvm_GetMainTimerList(), 1);
+    uint32_t wait = 0xFFFFFFFFu;
+    App_MainCycle(&wait);
+    if (wait > APP_MAX_WAIT_US) wait = APP_MAX_WAIT_US;
+    Tvm_Task_Sleep(wait);
+  }
+}
+
+void WorkerTaskLoop() {
+  for (;;) Tvm_Timer_RunLoop(&workerTask.timerList, -1, 0);
+}
+
+}  // namespace
+
+void App_SetFlags(uint8_t bits) { appFlags.fetch_or(bits); }
+void App_ClearFlags(uint8_t bits) { appFlags.fetch_and(static_cast<uint8_t>(~bits)); }
+uint8_t App_GetFlags() { return appFlags.load(); }
+bool App_TakeFlags(uint8_t bits) {
+  return (appFlags.fetch_and(static_cast<uint8_t>(~bits)) & bits) != 0;
+}
+
+PulseMeter* Input_GetPulseMeter(int index, int timeout) {
+  if (index != 0) return nullptr;
+  if (timeout >= 0) pulseMeter.timeout = static_cast<uint32_t>(timeout);
+  return &pulseMeter;
+}
+
+TimerList* App_GetWorkerTimerList() { return &workerTask.timerList; }
+
+int App_PlatformInit() {
+  Tvm_Task_Create(&workerTask, WorkerTaskLoop, 10, workerTaskStack, kStackSize);
+
+  Fifo* txFifos[2] = {Tvm_Fifo_Init(uartFifoMemory[0], kUartFifoBytes),
+                      Tvm_Fifo_Init(uartFifoMemory[1], kUartFifoBytes)};
+  static const int baudRates[2] = {9600, 9600};
+  int r = Uart_Create(2, baudRates, txFifos);
+  if (r < 0) return r;
+
+  static const int ledParams[1] = {0xFF0F};
+  r = Led_Create(1, ledParams);
+  if (r < 0) return r;
+
+  r = Display_Create(2, 128, 64);
+  if (r < 0) return r;
+
+  static const int buttonIds[7] = {1, 2, 3, 4, 5, 6, 7};
+  r = Buttons_Create(7, buttonIds);
+  if (r < 0) return r;
+
+  Impuls_ResetPeriod(&pulseMeter);
+  Input_GetPulseMeter(0, 30000);
+
+  static const int inputMasks[10] = {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x22, 0x10};
+  r = Input_Create(10, inputMasks);
+  if (r < 0) return r;
+
+  static const int outputMasks[7] = {0x100, 0x100, 0x100, 0x100, 0x100, 0x104, 0x104};
+  r = Output_Create(7, outputMasks);
+  if (r < 0) return r;
+
+  r = Rtc_Create();
+  if (r < 0) return r;
+
+  static const int storageCodes[2] = {-1024, -1025};
+  r = Storage_Create(2, storageCodes);
+  if (r < 0) return r;
+
+  return File_Create(1, 1);
+}
+
+int App_PlatformStart(bool threaded) {
+  platformThreaded = threaded;
+  Tvm_EnterCritical();
+  Host_LookupControllerMethods();
+  int r = Host_CheckException();
+  if (r >= 0) {
+    Tvm_TimerList_Init(Tvm_GetMainTimerList());
+    if (threaded) {
+      Tvm_Kernel_Reset();
+      Tvm_Task_Create(&timerTask, TimerTaskLoop, 0, timerTaskStack, kStackSize);
+    }
+    r = App_PlatformInit();
+    if (r >= 0) {
+      Host_InitializationCompleted();
+      r = Host_CheckException();
+    }
+  }
+  Tvm_LeaveCritical();
+  return r;
+}
+
+int App_InitChain() {
+  Anzeige_Wochenschaltuhr_Initialize();
+  int r = Regelung_Initialize();
+  if (r < 0) return r;
+  r = Anzeige_Initialize();
+  if (r < 0) return r;
+  r = Bus_Initialize();
+  if (r < 0) return r;
+  r = SDKarte_Start();
+  if (r < 0) return r;
+  return Regelung_StartupFlags();
+}
+
+int App_Run() {
+  int r = App_PlatformStart(true);
+  // Nothing below may run with devices missing: the settings store would be
+  // opened and repaired against storage that is not there.
+  if (r < 0) return r;
+
+  Config_Initialize();
+
+  PersistentStore* store = Persistents_GetMainStore();
+  Persistents_OpenStore(store);
+  if (Persistents_CheckAndRepair(store) == 0) {
+    App_ClearFlags(APP_FLAG_CLOCK_WRITE);
+    App_SetFlags(APP_FLAG_CLOCK_READ);
+  }
+
+  r = App_InitChain();
+  if (r < 0) return r;
+
+  if (platformThreaded) {
+    // Control passes to the tasks; the calling thread comes back only if the kernel hands back.
+    Tvm_Kernel_Start();
+    return 0;
+  }
+  for (;;) {
+    Host_ProcessTimers();
+    Tvm_Timer_RunDue(Tvm_GetMainTimerList(), 1);
+    uint32_t wait = 0xFFFFFFFFu;
+    App_MainCycle(&wait);
+    if (wait > APP_MAX_WAIT_US) wait = APP_MAX_WAIT_US;
+    Tvm_Task_Sleep(wait);
+  }
+}
+
+void App_RunHeadless() {
+  // The section is entered once more than it is left: the host's interrupts stay off.
+  Tvm_EnterCritical();
+  int r = App_PlatformStart(true);
+  if (r >= 0) App_AfterDefaults(1, 1, 1);
+  Tvm_JniKernel_PrintF("Calling Regelung_Initialize()... ");
+  r = Regelung_Initialize();
+  Tvm_JniKernel_PrintF("DONE\n");
+  if (r >= 0) {
+    Tvm_JniKernel_PrintF("Calling Anzeige_Initialize()... ");
+    Anzeige_Initialize();
+    Tvm_JniKernel_PrintF("DONE\n");
+  }
+}
+
+void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
+  (void)resetSecond;
+  Presets_ApplySystem();
+  Regelung_InitIdentityValues();
+  App_SetHeadlessValues(resetMain, setClock);
+}
+
+int App_MainCycle(uint32_t* waitTime) {
+  bool tick20ms = App_TakeFlags(APP_FLAG_TICK_20MS);
+  bool tick1s = App_TakeFlags(APP_FLAG_TICK_1S);
+  if (tick1s) App_SetFlags(APP_FLAG_CLOCK_READ);
+
+  PersistentStore* store = Persistents_GetMainStore();
+  int r = Time_SyncClock();
+  if (r >= 0) r = Persistents_StoreStep(store);
+
+  *waitTime = 100000;
+  if (r >= 0) {
+    Regelung_RunScheduler();
+    Bus_SendAll(waitTime);
+    r = 0;
+  }
+
+  if (tick20ms && r >= 0) {
+    r = Anlage_WTUmwaelzpumpe_PollSchalter();
+    if (r >= 0) r = Bus_AgePackets();
+  }
+
+  if (tick1s && r >= 0) {
+    r = Persistents_Tick1s(store);
+    if (r >= 0) {
+      Persistents_TickLocks();
+      r = Regelung_Run();
+      if (r >= 0) r = Bus_Tick1s();
+      if (r >= 0) SDKarte_Signal();
+    }
+  }
+  return r;
+}
+
+int App_Timer5msInterrupt() { return 0; }
+
+int App_Timer20msInterrupt() {
+  Buttons_Poll();
+  App_SetFlags(APP_FLAG_TICK_20MS);
+  int level = 0;
+  Input_GetValueForType(8, 2, &level);
+  Impuls_MeasurePeriod(&pulseMeter, level != 0 ? 1 : 0, static_cast<int>(pulseMeter.timeout));
+  return Produktionstest_Poll();
+}
+
+int App_Timer1sInterrupt() {
+  App_SetFlags(APP_FLAG_TICK_1S);
+  return Anzeige_Timer1sHook();
+}

@@ -1,0 +1,344 @@
+// Host binding over JNI: the seam functions of Tvm_Host.h, the threading and
+// timer exports and the controller's start exports.
+#include "Tvm_Jni.h"
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "Tvm_App.h"
+#include "Tvm_Host.h"
+#include "Tvm_Kernel.h"
+#include "Tvm_Result.h"
+
+Tvm_JniBinding tvmJni;
+
+namespace {
+// The TvmThread object of the host thread that runs library code for a task now.
+std::atomic<jobject> runningThread{nullptr};
+std::atomic<bool> deferredFailure{false};
+
+jobject MakeGlobal(JNIEnv* env, jobject local) {
+  if (local == nullptr) return nullptr;
+  jobject global = env->NewGlobalRef(local);
+  env->DeleteLocalRef(local);
+  return global;
+}
+
+// A failed look-up is described, cleared and reported by the start's exception check.
+bool Failed(JNIEnv* env) { return Tvm_Jni_TakeException(env); }
+}  // namespace
+
+void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
+  Tvm_JniBinding& b = tvmJni;
+  env->GetJavaVM(&b.vm);
+  b.version = env->GetVersion();
+  runningThread = nullptr;
+  if (b.controller != nullptr) env->DeleteGlobalRef(b.controller);
+  b.controller = env->NewGlobalRef(controller);
+  if (b.controllerClass == nullptr)
+    b.controllerClass = static_cast<jclass>(MakeGlobal(env, env->GetObjectClass(controller)));
+
+  struct Lookup {
+    jmethodID* id;
+    const char* name;
+    const char* signature;
+  };
+  const Lookup controllerMethods[] = {
+      {&b.getPrecisionTimer, "getPrecisionTimer", "()J"},
+      {&b.getPrecisionInterval, "getPrecisionInterval", "(J)J"},
+      {&b.getTicksTimer, "getTicksTimer", "()J"},
+      {&b.setInterruptsEnabled, "setInterruptsEnabled", "(Z)V"},
+      {&b.print, "print", "(IILjava/lang/String;)V"},
+      {&b.getThreading, "getThreading", "()Lde/tavex/tavexvm/platform/Threading;"},
+  };
+  for (const Lookup& l : controllerMethods) {
+    *l.id = env->GetMethodID(b.controllerClass, l.name, l.signature);
+    if (Failed(env)) return;
+  }
+  jobject threading = env->CallObjectMethod(b.controller, b.getThreading);
+  if (Failed(env) || threading == nullptr) return;
+  if (b.threading != nullptr) env->DeleteGlobalRef(b.threading);
+  b.threading = MakeGlobal(env, threading);
+  if (b.threadingClass == nullptr)
+    b.threadingClass = static_cast<jclass>(MakeGlobal(env, env->GetObjectClass(b.threading)));
+  const Lookup threadingMethods[] = {
+      {&b.startThreadInternal, "startThreadInternal",
+       "(Lde/tavex/tavexvm/platform/Threading$TvmThread;J)V"},
+      {&b.resumeThreadInternal, "resumeThreadInternal",
+       "(Lde/tavex/tavexvm/platform/Threading$TvmThread;Lde/tavex/tavexvm/platform/"
+       "Threading$TvmThread;)V"},
+      {&b.enterIdleModeInternal, "enterIdleModeInternal",
+       "(Lde/tavex/tavexvm/platform/Threading$TvmThread;J)V"},
+  };
+  for (const Lookup& l : threadingMethods) {
+    *l.id = env->GetMethodID(b.threadingClass, l.name, l.signature);
+    if (Failed(env)) return;
+  }
+  if (b.outOfMemoryClass == nullptr)
+    b.outOfMemoryClass = static_cast<jclass>(MakeGlobal(env, env->FindClass("java/lang/OutOfMemoryError")));
+}
+
+JNIEnv* Tvm_Jni_GetEnv() {
+  JNIEnv* env = nullptr;
+  if (tvmJni.vm == nullptr) return nullptr;
+  if (tvmJni.vm->GetEnv(reinterpret_cast<void**>(&env), tvmJni.version) != JNI_OK) return nullptr;
+  return env;
+}
+
+int Tvm_Jni_ExceptionStatus(JNIEnv* env) {
+  bool failed = deferredFailure.exchange(false);
+  if (env != nullptr && env->ExceptionCheck()) {
+    env->ExceptionDescribe();  // also clears it
+    env->ExceptionClear();
+    failed = true;
+  }
+  return failed ? TVM_ERR_FATAL : 0;
+}
+
+void Tvm_Jni_DeferFailure() { deferredFailure = true; }
+
+bool Tvm_Jni_TakeException(JNIEnv* env) {
+  if (env == nullptr || !env->ExceptionCheck()) return false;
+  env->ExceptionDescribe();
+  env->ExceptionClear();
+  deferredFailure = true;
+  return true;
+}
+
+void Tvm_Jni_ThrowOutOfMemory(JNIEnv* env, const char* message) {
+  if (env == nullptr) return;
+  if (!env->ExceptionCheck() && tvmJni.outOfMemoryClass != nullptr)
+    env->ThrowNew(tvmJni.outOfMemoryClass, message);
+  // The host sees the error on its error output; it never stays pending.
+  env->ExceptionDescribe();
+  env->ExceptionClear();
+}
+
+void Tvm_Jni_AddPlatformComponent(JNIEnv* env, jobject component) {
+  if (env == nullptr || component == nullptr || tvmJni.addPlatformComponent == nullptr) return;
+  env->CallVoidMethod(tvmJni.controller, tvmJni.addPlatformComponent, component);
+}
+
+jstring Tvm_Jni_NewString(JNIEnv* env, const char* text) {
+  std::vector<jchar> chars;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  size_t n = std::strlen(text);
+  chars.reserve(n);
+  for (size_t i = 0; i < n;) {
+    unsigned c = p[i];
+    unsigned cp = c;
+    size_t len = 1;
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+      cp = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+               (p[i + 2] & 0xC0) == 0x80) {
+      cp = ((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+      len = 3;
+    } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && (p[i + 1] & 0xC0) == 0x80 &&
+               (p[i + 2] & 0xC0) == 0x80 && (p[i + 3] & 0xC0) == 0x80) {
+      cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+           (p[i + 3] & 0x3F);
+      len = 4;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      chars.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
+      chars.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      chars.push_back(static_cast<jchar>(cp));
+    }
+    i += len;
+  }
+  return env->NewString(chars.data(), static_cast<jsize>(chars.size()));
+}
+
+// ---- The seam ---------------------------------------------------------------
+
+namespace {
+jlong CallLong(jmethodID method, jlong argument, bool withArgument) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || method == nullptr) return 0;
+  jlong v = withArgument ? env->CallLongMethod(tvmJni.controller, method, argument)
+                         : env->CallLongMethod(tvmJni.controller, method);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    return 0;
+  }
+  return v;
+}
+
+void CallControllerVoid(jmethodID method) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || method == nullptr) return;
+  env->CallVoidMethod(tvmJni.controller, method);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+  }
+}
+
+void CallThreading(jmethodID method, jobject a, jobject b, jlong value, bool twoThreads) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || method == nullptr) return;
+  if (twoThreads)
+    env->CallVoidMethod(tvmJni.threading, method, a, b);
+  else
+    env->CallVoidMethod(tvmJni.threading, method, a, value);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+  }
+}
+}  // namespace
+
+uint64_t Host_GetPrecisionTimer() {
+  return static_cast<uint64_t>(CallLong(tvmJni.getPrecisionTimer, 0, false));
+}
+
+uint64_t Host_GetPrecisionInterval(uint64_t us) {
+  return static_cast<uint64_t>(CallLong(tvmJni.getPrecisionInterval, static_cast<jlong>(us), true));
+}
+
+uint64_t Host_GetTicksTimer() { return static_cast<uint64_t>(CallLong(tvmJni.getTicksTimer, 0, false)); }
+
+void Host_SetInterruptsEnabled(bool enabled) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || tvmJni.setInterruptsEnabled == nullptr) return;
+  env->CallVoidMethod(tvmJni.controller, tvmJni.setInterruptsEnabled, enabled ? JNI_TRUE : JNI_FALSE);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+  }
+}
+
+void Host_Print(const char* text) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || tvmJni.print == nullptr || text == nullptr) return;
+  if (env->PushLocalFrame(16) != 0) {
+    Tvm_Jni_ThrowOutOfMemory(env, "Tvm_JniKernel_PrintF");
+    return;
+  }
+  jstring s = Tvm_Jni_NewString(env, text);
+  if (s != nullptr) env->CallVoidMethod(tvmJni.controller, tvmJni.print, 0, 0, s);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+  }
+  env->PopLocalFrame(nullptr);
+}
+
+void Host_ThrowOutOfMemory(const char* message) { Tvm_Jni_ThrowOutOfMemory(Tvm_Jni_GetEnv(), message); }
+
+int Host_CheckException() { return Tvm_Jni_ExceptionStatus(Tvm_Jni_GetEnv()); }
+
+int Host_LookupControllerMethods() {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || tvmJni.controllerClass == nullptr) return TVM_ERR_FATAL;
+  // A failed look-up is reported by the start's exception check.
+  tvmJni.addPlatformComponent = env->GetMethodID(tvmJni.controllerClass, "addPlatformComponent",
+                                                 "(Lde/tavex/tavexvm/platform/PlatformComponent;)V");
+  if (Tvm_Jni_TakeException(env)) return 0;
+  tvmJni.processTimers = env->GetMethodID(tvmJni.controllerClass, "processTimers", "()V");
+  if (Tvm_Jni_TakeException(env)) return 0;
+  tvmJni.reportFatalError = env->GetMethodID(tvmJni.controllerClass, "reportFatalError", "()V");
+  Tvm_Jni_TakeException(env);
+  return 0;
+}
+
+void Host_ProcessTimers() { CallControllerVoid(tvmJni.processTimers); }
+
+void Host_ReportFatalError() { CallControllerVoid(tvmJni.reportFatalError); }
+
+void Host_InitializationCompleted() {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || tvmJni.controllerClass == nullptr) return;
+  jmethodID m = env->GetMethodID(tvmJni.controllerClass, "initializationCompleted", "()V");
+  if (m == nullptr) {
+    // The method is optional: a host without it is no failure.
+    env->ExceptionClear();
+    return;
+  }
+  env->CallVoidMethod(tvmJni.controller, m);
+  Tvm_Jni_TakeException(env);
+}
+
+void Host_StartThread(Task* task) {
+  CallThreading(tvmJni.startThreadInternal, runningThread.load(), nullptr,
+                static_cast<jlong>(reinterpret_cast<intptr_t>(task)), false);
+  Task* current = Tvm_Task_GetCurrent();
+  runningThread = current != nullptr ? static_cast<jobject>(current->hostThread) : nullptr;
+}
+
+void Host_ResumeThread(Task* task) {
+  CallThreading(tvmJni.resumeThreadInternal, runningThread.load(),
+                static_cast<jobject>(task->hostThread), 0, true);
+  Task* current = Tvm_Task_GetCurrent();
+  runningThread = current != nullptr ? static_cast<jobject>(current->hostThread) : nullptr;
+}
+
+void Host_Idle(int64_t ticks) {
+  CallThreading(tvmJni.enterIdleModeInternal, runningThread.load(), nullptr, static_cast<jlong>(ticks),
+                false);
+}
+
+// ---- Exports ----------------------------------------------------------------
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_nativeStartThread(
+    JNIEnv* env, jobject self, jlong handle) {
+  Task* task = reinterpret_cast<Task*>(static_cast<intptr_t>(handle));
+  if (task == nullptr) return;
+  if (task->hostThread != nullptr) env->DeleteGlobalRef(static_cast<jobject>(task->hostThread));
+  task->hostThread = env->NewGlobalRef(self);
+  runningThread = static_cast<jobject>(task->hostThread);
+  Tvm_Task_RunEntry(task);
+}
+
+JNIEXPORT jobject JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_nativeGetJniObject(
+    JNIEnv* env, jobject, jlong handle) {
+  Task* task = reinterpret_cast<Task*>(static_cast<intptr_t>(handle));
+  if (task == nullptr || task->hostThread == nullptr) return nullptr;
+  return env->NewLocalRef(static_cast<jobject>(task->hostThread));
+}
+
+JNIEXPORT jlong JNICALL Java_de_tavex_tavexvm_platform_Threading_nativeGetCurrentThread(JNIEnv*, jobject) {
+  return static_cast<jlong>(reinterpret_cast<intptr_t>(Tvm_Task_GetCurrent()));
+}
+
+JNIEXPORT jobject JNICALL Java_de_tavex_tavexvm_platform_Threading_nativeGetJniCurrentThreadObject(JNIEnv* env,
+                                                                                                 jobject) {
+  jobject t = runningThread.load();
+  return t != nullptr ? env->NewLocalRef(t) : nullptr;
+}
+
+JNIEXPORT jlong JNICALL Java_de_tavex_tavexvm_platform_Threading_nativeGetEnv(JNIEnv* env, jobject) {
+  return static_cast<jlong>(reinterpret_cast<intptr_t>(env));
+}
+
+JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer5msInterrupt(JNIEnv*, jobject) {
+  App_Timer5msInterrupt();
+}
+
+JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer20msInterrupt(JNIEnv*, jobject) {
+  App_Timer20msInterrupt();
+}
+
+JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer1sInterrupt(JNIEnv*, jobject) {
+  App_Timer1sInterrupt();
+}
+
+JNIEXPORT jint JNICALL Java_de_tavex_tavexvm_Controller_nativeRun(JNIEnv* env, jobject self) {
+  Tvm_Jni_Setup(env, self);
+  return App_Run();
+}
+
+JNIEXPORT void JNICALL Java_de_tavex_tavexvm_Controller_nativeRunHeadless(JNIEnv* env, jobject self) {
+  Tvm_Jni_Setup(env, self);
+  App_RunHeadless();
+}
+
+}  // extern "C"
