@@ -1,0 +1,99 @@
+#include "Tvm_Util.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Tvm_Result.h"
+
+namespace {
+
+TEST(Util, ChecksumsGiveThePublishedCheckValues) {
+  const char* digits = "123456789";
+  EXPECT_EQ(Crc16_Compute(digits, 9), 0x906E);
+  EXPECT_EQ(Crc32_Compute(reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);
+  // In pieces, the same.
+  uint32_t crc = Crc32_Init();
+  for (int i = 0; i < 9; ++i) crc = Crc32_Update(crc, static_cast<uint8_t>(digits[i]));
+  EXPECT_EQ(Crc32_Final(crc), 0xCBF43926u);
+  EXPECT_EQ(Crc16_Compute(digits, 0), 0x0000);
+}
+
+TEST(Util, Searches) {
+  const uint16_t t16[] = {10, 20, 30};
+  EXPECT_EQ(Util_LowerBoundU16(t16, 3, 5), 0);
+  EXPECT_EQ(Util_LowerBoundU16(t16, 3, 15), 1);
+  EXPECT_EQ(Util_LowerBoundU16(t16, 3, 30), 2);
+  EXPECT_EQ(Util_LowerBoundU16(t16, 3, 31), -1);
+  EXPECT_EQ(Util_BinarySearchU16(t16, 3, 20), 1);
+  EXPECT_EQ(Util_BinarySearchU16(t16, 3, 21), -1);
+  EXPECT_EQ(Util_BinarySearchU16(t16, 0, 10), -1);
+  const uint32_t t32[] = {1, 0x80000000u, 0xFFFFFFFFu};
+  EXPECT_EQ(Util_BinarySearchU32(t32, 3, 0xFFFFFFFFu), 2);
+  EXPECT_EQ(Util_BinarySearchU32(t32, 3, 0x80000000u), 1);
+  const char* names[] = {"A", "B\xC3\xA4", "Bz"};  // sorted as unsigned bytes
+  EXPECT_EQ(Util_BinarySearchString(names, 3, "B\xC3\xA4"), 1);
+  EXPECT_EQ(Util_BinarySearchString(names, 3, "C"), -1);
+}
+
+TEST(Util, NaturalOrderComparesDigitRunsByValue) {
+  std::vector<std::string> names = {"Aktor10", "Aktor9_RelaisNr", "Aktor1", "Aktor100", "Aktor2", "Aktor10_X", "Akt"};
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Util_CompareNatural(a.c_str(), b.c_str()) < 0; });
+  EXPECT_EQ(names, (std::vector<std::string>{"Akt", "Aktor1", "Aktor2", "Aktor9_RelaisNr", "Aktor10", "Aktor10_X",
+                                             "Aktor100"}));
+  std::vector<const char*> table;
+  for (auto& n : names) table.push_back(n.c_str());
+  EXPECT_EQ(Util_BinarySearchNatural(table.data(), static_cast<uint32_t>(table.size()), "Aktor10"), 4);
+  EXPECT_EQ(Util_BinarySearchNatural(table.data(), static_cast<uint32_t>(table.size()), "Aktor11"), -1);
+  EXPECT_EQ(Util_CompareNatural("Wmz7", "Wmz7"), 0);
+  EXPECT_LT(Util_CompareNatural("S1", "S01a"), 0);
+}
+
+TEST(Util, FieldsAreBoundedAndLittleEndian) {
+  uint8_t buffer[9] = {};
+  EXPECT_EQ(Util_PutU32LE(buffer, 6, 9, 0x11223344u), TVM_ERR_BUFFER);
+  EXPECT_EQ(std::count(buffer, buffer + 9, 0), 9);
+  EXPECT_EQ(Util_PutU32LE(buffer, 5, 9, 0x11223344u), 0);
+  EXPECT_EQ(buffer[5], 0x44);
+  EXPECT_EQ(buffer[8], 0x11);
+  int32_t i32 = 0;
+  EXPECT_EQ(Util_PutI32LE(buffer, 0, 9, -2), 0);
+  EXPECT_EQ(Util_GetI32LE(buffer, 0, 9, &i32), 0);
+  EXPECT_EQ(i32, -2);
+  int16_t i16 = 0;
+  EXPECT_EQ(Util_PutI16LE(buffer, 7, 9, -300), 0);
+  EXPECT_EQ(Util_GetI16LE(buffer, 7, 9, &i16), 0);
+  EXPECT_EQ(i16, -300);
+  uint16_t u16 = 0;
+  EXPECT_EQ(Util_GetU16LE(buffer, 8, 9, &u16), TVM_ERR_BUFFER);
+  EXPECT_EQ(Util_GetU16LE(buffer, -1, 9, &u16), TVM_ERR_BUFFER);
+  EXPECT_EQ(Util_PutBytes4(buffer, 0, 4, 1, 2, 3, 4), 0);
+  EXPECT_EQ(buffer[3], 4);
+}
+
+TEST(Util, MemoryAndStringHelpers) {
+  const uint8_t data[] = {1, 2, 3, 4, 2, 3};
+  const uint8_t pattern[] = {2, 3};
+  EXPECT_EQ(Util_FindBytes(data, 6, pattern, 2), data + 1);
+  const uint8_t tooLong[8] = {};
+  EXPECT_EQ(Util_FindBytes(data, 6, tooLong, 8), nullptr);
+  EXPECT_EQ(Util_IsInRange(5, 5, 1), 1);
+  EXPECT_EQ(Util_IsInRange(6, 5, 1), 0);
+  EXPECT_EQ(Util_IsInRange(0xFFFFFFFFu, 0xFFFFFFF0u, 0x20), 1);
+  char out[8] = "zzzzzzz";
+  EXPECT_EQ(Util_CopyString(out, "abc", 3), 2);
+  EXPECT_STREQ(out, "ab");
+  EXPECT_EQ(Util_CopyString(out, nullptr, 3), 0);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(Util_CopyString(nullptr, "abc", 3), 0);
+  EXPECT_EQ(Util_CopyString(out, "abc", 0), 0);
+  uint8_t move[5] = {1, 2, 3, 4, 5};
+  Util_MemMove(move + 1, move, 4);
+  EXPECT_EQ(move[4], 4);
+}
+
+}  // namespace
