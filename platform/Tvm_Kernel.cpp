@@ -1,7 +1,6 @@
 #include "Tvm_Kernel.h"
 
 #include <cstring>
-#include <new>
 
 #include "Tvm_Host.h"
 #include "Tvm_Platform.h"
@@ -63,21 +62,6 @@ int Tvm_TimerList_Init(TimerList* list) {
 int Tvm_Timer_RunDue(TimerList*, int) { return 1; }
 int Tvm_Timer_RunLoop(TimerList*, int, int) { return 0; }
 TimerList* Tvm_GetMainTimerList() { return &mainTimerList; }
-
-Fifo* Tvm_Fifo_Init(void* memory, uint32_t bytes) {
-  auto* fifo = new (memory) Fifo;
-  fifo->read = 0;
-  fifo->write = 0;
-  fifo->data = static_cast<uint8_t*>(memory) + sizeof(Fifo);
-  fifo->size = bytes > sizeof(Fifo) ? bytes - static_cast<uint32_t>(sizeof(Fifo)) : 0;
-  return fifo;
-}
-
-uint32_t Tvm_Fifo_GetFree(Fifo* fifo) {
-  if (fifo == nullptr || fifo->size == 0) return 0;
-  uint32_t r = fifo->read, w = fifo->write;
-  return r <= w ? fifo->size + r - w - 1 : r - w - 1;
-}
 
 void Tvm_Task_RunEntry(Task* task) {
   if (task != nullptr && task->entry != nullptr) task->entry();

@@ -1,6 +1,5 @@
 #pragma once
 // Cooperative task kernel: tasks, kernel objects and software timers.
-#include <atomic>
 #include <cstdint>
 
 struct TimerList;
@@ -44,13 +43,7 @@ struct Task {
   void* hostThread;  // the host's thread object (a global reference on the JNI host)
 };
 
-// Byte FIFO placed in caller memory: indices are shared with interrupt threads.
-struct Fifo {
-  std::atomic<uint32_t> read;
-  std::atomic<uint32_t> write;
-  uint32_t size;
-  uint8_t* data;
-};
+#include "Tvm_KernelObjects.h"
 
 void Tvm_Kernel_Reset();
 Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack, uint32_t stackSize);
@@ -65,8 +58,6 @@ int Tvm_Timer_RunDue(TimerList* list, int run);
 int Tvm_Timer_RunLoop(TimerList* list, int timeout, int once);
 TimerList* Tvm_GetMainTimerList();
 
-Fifo* Tvm_Fifo_Init(void* memory, uint32_t bytes);
-uint32_t Tvm_Fifo_GetFree(Fifo* fifo);
 
 // Runs a task's entry on its new host thread; called by the host binding.
 void Tvm_Task_RunEntry(Task* task);
