@@ -37,8 +37,6 @@ PersistentStore* Persistents_GetMainStore() { return nullptr; }
 
 int Buttons_Poll() { return 0; }
 
-int Time_SyncClock() { return 0; }
-
 int Impuls_MeasurePeriod(PulseMeter*, int, int) { return 0; }
 void Impuls_ResetPeriod(PulseMeter*) {}
 

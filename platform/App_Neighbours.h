@@ -43,9 +43,6 @@ PersistentStore* Persistents_GetMainStore();
 // Button scan of the 20 ms interrupt
 int Buttons_Poll();
 
-// Clock synchronisation (one step of the main cycle)
-int Time_SyncClock();
-
 // The pulse-period meter of input 8
 int Impuls_MeasurePeriod(PulseMeter* meter, int level, int timeout);
 void Impuls_ResetPeriod(PulseMeter* meter);

@@ -109,11 +109,17 @@ int Util_LowerBoundU16(const uint16_t* table, int count, uint16_t key) {
 int Util_CompareNatural(const char* a, const char* b) {
   const auto* p = reinterpret_cast<const unsigned char*>(a);
   const auto* q = reinterpret_cast<const unsigned char*>(b);
+  // Names that differ only in leading zeros ("a07", "a7") are still different
+  // names: the first run with fewer leading zeros sorts first.
+  int zerosTie = 0;
   while (*p != 0 && *q != 0) {
     if (IsDigit(*p) && IsDigit(*q)) {
       // Compare the runs by value: skip leading zeros, then length, then digits.
+      const unsigned char* p0 = p;
+      const unsigned char* q0 = q;
       while (*p == '0' && IsDigit(p[1])) ++p;
       while (*q == '0' && IsDigit(q[1])) ++q;
+      if (zerosTie == 0 && p - p0 != q - q0) zerosTie = (p - p0) < (q - q0) ? -1 : 1;
       const unsigned char* ep = p;
       const unsigned char* eq = q;
       while (IsDigit(*ep)) ++ep;
@@ -127,7 +133,7 @@ int Util_CompareNatural(const char* a, const char* b) {
     ++p;
     ++q;
   }
-  if (*p == *q) return 0;
+  if (*p == *q) return zerosTie;
   return *p == 0 ? -1 : 1;
 }
 

@@ -48,9 +48,9 @@ struct Device {
   jobject object;
 };
 
-Device uart, led, display, buttons, input, output, rtc, storage, file;
+Device uart, led, display, buttons, input, output, storage, file;
 jmethodID uartFlushTxBuffer, ledSetLedState, displayInvalidate, displaySetBacklightDuty,
-    buttonsGetButtonState, inputGetValueForType, outputSetValueForType, rtcGetTime, rtcSetTime,
+    buttonsGetButtonState, inputGetValueForType, outputSetValueForType,
     storageRead, storageWrite;
 
 int CreateWithIntArray(Device& device, const char* className, const Tvm_JniMethod* methods,
@@ -111,16 +111,6 @@ int Input_Create(int count, const int* typeMasks) {
 int Output_Create(int count, const int* typeMasks) {
   const Tvm_JniMethod methods[] = {{&outputSetValueForType, "setOutputValueForType", "(III)V"}};
   return CreateWithIntArray(output, "de/tavex/tavexvm/platform/Output", methods, 1, count, typeMasks);
-}
-
-int Rtc_Create() {
-  JNIEnv* env = Tvm_Jni_GetEnv();
-  if (env == nullptr) return 0;
-  const Tvm_JniMethod methods[] = {{&rtcGetTime, "getTime", "()I"}, {&rtcSetTime, "setTime", "(I)V"}};
-  rtc.object = Tvm_Jni_CreateDevice(env, "de/tavex/tavexvm/platform/Rtc", methods, 2, "()V", nullptr);
-  // A missing class fails the start at its final exception check, not here.
-  Tvm_Jni_TakeException(env);
-  return 0;
 }
 
 int Storage_Create(int count, const int* sizeCodes) {

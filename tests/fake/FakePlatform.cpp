@@ -91,7 +91,6 @@ int Display_Create(int kind, int width, int height) {
 int Buttons_Create(int count, const int* ids) { return fake::Creation("Buttons_Create", fake::Join(count, ids)); }
 int Input_Create(int count, const int* masks) { return fake::Creation("Input_Create", fake::Join(count, masks)); }
 int Output_Create(int count, const int* masks) { return fake::Creation("Output_Create", fake::Join(count, masks)); }
-int Rtc_Create() { return fake::Creation("Rtc_Create", ""); }
 int Storage_Create(int count, const int* codes) { return fake::Creation("Storage_Create", fake::Join(count, codes)); }
 int File_Create(int a, int b) { return fake::Creation("File_Create", std::to_string(a) + "," + std::to_string(b)); }
 

@@ -7,6 +7,7 @@
 
 #include "Tvm_Platform.h"
 #include "fake/FakePlatform.h"
+#include "fake/FakeRtc.h"
 
 namespace {
 
@@ -64,12 +65,16 @@ TEST_F(App, HeadlessStartPrintsItsProgressAndKeepsInterruptsOff) {
   EXPECT_FALSE(fake::Host().interruptsEnabled);
 }
 
-TEST_F(App, MainCycleTakesTheTicksAndRequestsAClockRead) {
+TEST_F(App, MainCycleTakesTheTicksAndReadsTheClock) {
+  fake::ResetRtc();
   App_SetFlags(APP_FLAG_TICK_20MS | APP_FLAG_TICK_1S);
   uint32_t wait = 0;
   EXPECT_EQ(App_MainCycle(&wait), 0);
   EXPECT_EQ(App_GetFlags() & (APP_FLAG_TICK_20MS | APP_FLAG_TICK_1S), 0);
-  EXPECT_NE(App_GetFlags() & APP_FLAG_CLOCK_READ, 0);
+  // The 1 s tick requested a clock read, which the same pass made.
+  EXPECT_EQ(fake::Rtc().reads, 1);
+  EXPECT_EQ(App_GetFlags() & APP_FLAG_CLOCK_READ, 0);
+  EXPECT_NE(App_GetFlags() & APP_FLAG_CLOCK_VALID, 0);
 }
 
 TEST_F(App, InterruptBodiesSetTheirFlagsAndSampleInput8) {
