@@ -51,6 +51,13 @@ TEST(Util, NaturalOrderComparesDigitRunsByValue) {
   EXPECT_EQ(Util_BinarySearchNatural(table.data(), static_cast<uint32_t>(table.size()), "Aktor11"), -1);
   EXPECT_EQ(Util_CompareNatural("Wmz7", "Wmz7"), 0);
   EXPECT_LT(Util_CompareNatural("S1", "S01a"), 0);
+  // Names that differ only in leading zeros are different names in a fixed order.
+  EXPECT_LT(Util_CompareNatural("a7", "a07"), 0);
+  EXPECT_GT(Util_CompareNatural("a07", "a7"), 0);
+  EXPECT_LT(Util_CompareNatural("a07b", "a7c"), 0);  // a later difference still decides
+  const char* const zeros[] = {"a7", "a07"};
+  EXPECT_EQ(Util_BinarySearchNatural(zeros, 2, "a07"), 1);
+  EXPECT_EQ(Util_BinarySearchNatural(zeros, 2, "a7"), 0);
 }
 
 TEST(Util, FieldsAreBoundedAndLittleEndian) {

@@ -16,6 +16,7 @@ public class Rtc implements PlatformComponent {
     private Platform virtualClock;  // null: the wall clock
     private long baseSeconds;       // the clock's value at baseMicros
     private long baseMicros;
+    private volatile boolean failing;
 
     public Rtc() {
         baseMicros = sourceMicros();
@@ -41,9 +42,20 @@ public class Rtc implements PlatformComponent {
         return baseSeconds + Math.floorDiv(sourceMicros() - baseMicros, 1_000_000L);
     }
 
-    public synchronized int getTime() { return (int) seconds(); }
+    /** Plays a clock that no longer answers: reading or setting it throws. */
+    public void setFailing(boolean failing) { this.failing = failing; }
+
+    private void check() {
+        if (failing) throw new IllegalStateException("Rtc: the clock does not answer");
+    }
+
+    public synchronized int getTime() {
+        check();
+        return (int) seconds();
+    }
 
     public synchronized void setTime(int time) {
+        check();
         baseMicros = sourceMicros();
         baseSeconds = time;
     }

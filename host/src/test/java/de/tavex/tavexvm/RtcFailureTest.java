@@ -1,0 +1,66 @@
+package de.tavex.tavexvm;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.Rtc;
+
+import org.junit.jupiter.api.Test;
+
+class RtcFailureTest {
+    /** Runs the controller in virtual time while its clock stops answering for a while. */
+    public static final class Scenario {
+        public static void main(String[] args) throws Exception {
+            Controller.loadLibrary();
+            Controller c = new Controller();
+            Thread run = new Thread(() -> System.out.println("RUN ENDED " + c.nativeRun()), "tavex-start");
+            run.setDaemon(true);
+            run.start();
+            Rtc rtc = waitFor(c, () -> c.getComponent(Rtc.class));
+            waitUntil(c, c.getPlatform().now() + 100_000L);
+            rtc.setFailing(true);
+            // Each one-second tick makes the main cycle read the clock; virtual
+            // time moves on only while the firmware runs its passes.
+            for (int i = 0; i < 3; i++) {
+                c.getPlatform().raise(Platform.IRQ_1S);
+                waitUntil(c, c.getPlatform().now() + 200_000L);
+            }
+            rtc.setFailing(false);
+            c.getPlatform().raise(Platform.IRQ_1S);
+            waitUntil(c, c.getPlatform().now() + 200_000L);
+            System.out.println("ALIVE " + run.isAlive());
+            System.out.flush();
+            System.exit(0);
+        }
+
+        private interface Probe<T> {
+            T get();
+        }
+
+        private static <T> T waitFor(Controller c, Probe<T> probe) throws InterruptedException {
+            for (int i = 0; i < 2000; i++) {
+                T v = probe.get();
+                if (v != null) return v;
+                Thread.sleep(5);
+            }
+            throw new IllegalStateException("no clock");
+        }
+
+        private static void waitUntil(Controller c, long micros) throws InterruptedException {
+            for (int i = 0; i < 4000 && c.getPlatform().now() < micros; i++) Thread.sleep(5);
+            if (c.getPlatform().now() < micros) throw new IllegalStateException("virtual time stands still");
+        }
+    }
+
+    @Test
+    void aClockThatThrowsIsReportedAndTheControllerRunsOn() throws Exception {
+        ChildJvm.Result r = ChildJvm.run(Scenario.class);
+        assertEquals(0, r.exitCode(), r.out() + r.err());
+        assertTrue(r.out().contains("ALIVE true"), r.out());
+        // Each failed read is described on the error output and cleared there.
+        assertTrue(r.err().contains("IllegalStateException: Rtc: the clock does not answer"), r.err());
+        assertFalse(r.err().contains("WARNING in native method"), r.err());
+    }
+}
