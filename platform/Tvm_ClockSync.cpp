@@ -28,8 +28,8 @@ void ReadClock(bool summerTime) {
     App_ClearFlags(APP_FLAG_CLOCK_VALID);
     return;
   }
-  // A count before 2001 is no time of this calendar.
-  bool valid = quality > kMinimumQuality && clock >= 0;
+  // The host's signed count is taken bit for bit, so it reaches past 2068.
+  bool valid = quality > kMinimumQuality;
   if (valid) {
     uint32_t c = static_cast<uint32_t>(clock);
     uint32_t local = summerTime ? Time_LocalFromClockDst(c, TIME_LOCAL_OFFSET)

@@ -123,7 +123,6 @@ TEST_F(ClockSync, UnusableReadingKeepsTheValuesAndClearsTheValidFlag) {
   const Case cases[] = {
       {3, 1000000, 0, false},     // quality 3 or less is no valid time
       {0, 1000000, 0, false},
-      {6, -5, 0, false},          // a count before 2001
       {6, 1000000, -1024, true},  // the host failed: read again next pass
   };
   for (const Case& c : cases) {
@@ -140,12 +139,15 @@ TEST_F(ClockSync, UnusableReadingKeepsTheValuesAndClearsTheValidFlag) {
     EXPECT_FALSE(Flag(APP_FLAG_CLOCK_VALID));
     EXPECT_EQ(Flag(APP_FLAG_CLOCK_READ), c.readStaysRequested);
   }
-  // Quality 4 is enough.
+  // Quality 4 is enough; a count beyond 2068 is negative for the host.
   SetUp();
   fake::Rtc().quality = 4;
+  const uint32_t late = Time_MakeSeconds(2080, 1, 1, 0, 0, 0);
+  fake::Rtc().time = static_cast<int>(late);
   App_SetFlags(APP_FLAG_CLOCK_READ);
   Time_SyncClock();
   EXPECT_TRUE(Flag(APP_FLAG_CLOCK_VALID));
+  EXPECT_EQ(ClockValues_GetSystemdatum(), late + 3600);
 }
 
 }  // namespace
