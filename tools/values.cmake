@@ -1,0 +1,26 @@
+# The value model: validates model/ and generates the value directory, the
+# settings blocks with their default images and the channel records.
+file(GLOB TAVEX_VALUE_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/values/*.json)
+set(TAVEX_VALUE_MODEL_INPUTS
+  ${TAVEX_VALUE_MODEL_FILES}
+  ${CMAKE_SOURCE_DIR}/model/blocks.json
+  ${CMAKE_SOURCE_DIR}/model/storage_keys.txt
+  ${CMAKE_SOURCE_DIR}/tools/values_gen.py
+  ${CMAKE_SOURCE_DIR}/tools/valuemodel.py)
+set(TAVEX_VALUE_MODEL_OUTPUTS
+  ${TAVEX_GENERATED_DIR}/Values_Model.cpp
+  ${TAVEX_GENERATED_DIR}/Values_Model.h)
+add_custom_command(
+  OUTPUT ${TAVEX_VALUE_MODEL_OUTPUTS}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/values_gen.py
+          --model ${CMAKE_SOURCE_DIR}/model --out ${TAVEX_GENERATED_DIR}
+  DEPENDS ${TAVEX_VALUE_MODEL_INPUTS}
+  COMMENT "Generating the value model"
+  VERBATIM)
+list(APPEND TAVEX_GENERATED_SOURCES ${TAVEX_VALUE_MODEL_OUTPUTS})
+
+# The generator's own tests: broken models must fail with a message naming the entry.
+if(TAVEX_BUILD_TESTS)
+  add_test(NAME ValueModelGenerator
+    COMMAND ${Python3_EXECUTABLE} -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/values -p "*_test.py" -v)
+endif()

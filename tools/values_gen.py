@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Generates the value directory, the settings blocks and the channel records
+from the value model.
+
+    values_gen.py --model DIR --out DIR     write Values_Model.cpp and Values_Model.h
+    values_gen.py --model DIR --check       validate only
+
+A broken model stops with a message naming the entry and exit status 1.
+Generated files are rewritten only when their contents change.
+"""
+from __future__ import annotations
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import valuemodel as vm  # noqa: E402
+
+TYPE_NAMES = [
+    ("i8 (7)", lambda t: t == 7), ("u8 (8)", lambda t: t == 8), ("i16 (15)", lambda t: t == 15),
+    ("u16 (16)", lambda t: t == 16), ("32-bit (31)", lambda t: t == 31), ("bit", lambda t: t >= 0xFFF8),
+    ("computed", lambda t: t == 0), ("unit redirect", lambda t: t == vm.TYPE_REDIRECT),
+    ("group node", lambda t: t == vm.TYPE_GROUP), ("text", lambda t: vm.TYPE_TEXT < t < vm.TYPE_BYTES),
+    ("byte block", lambda t: vm.TYPE_BYTES < t < 0x5000),
+]
+REDIRECT_FN = {1: "Values_RedirectTemperatur", 2: "Values_RedirectVolumenstrom", 3: "Values_RedirectDruck",
+               5: "Values_RedirectLeistung"}
+BLOCK_ARRAY = {"A": "Persistents_BlockA", "B": "Persistents_BlockB", "RAM": "Persistents_RamBlock"}
+
+
+def c_string(s: str) -> str:
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def byte_rows(data: bytes, per_line: int = 24) -> str:
+    lines = []
+    for i in range(0, len(data), per_line):
+        lines.append("  " + ",".join(str(b) for b in data[i:i + per_line]) + ",")
+    return "\n".join(lines)
+
+
+def seal(img: bytearray, check_offset: int, version: int):
+    img[0:2] = version.to_bytes(2, "little")
+    crc = vm.crc16_x25(bytes(img[:check_offset]))
+    img[check_offset:check_offset + 2] = crc.to_bytes(2, "little")
+
+
+def generate_header(m: vm.Model) -> str:
+    out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
+           "#pragma once", "#include <cstddef>", "#include <cstdint>", "", '#include "Values_Directory.h"', ""]
+    out.append("// Ids of the single values of the model.")
+    for v in m.values:
+        if v.instance is None:
+            out.append(f"inline constexpr ValueId ValueId_{v.name} = {v.id};")
+    out.append("")
+    for fam in m.families:
+        out.append(f"// {fam.name}: {len(fam.instances)} instances, {fam.stride} ids each.")
+        for block, part in fam.parts.items():
+            out.append(f"struct {part.struct} {{")
+            for name, t, off, size, entry in part.fields:
+                if name is None:
+                    out.append(f"  uint8_t Reserviert{off}[{size}];")
+                else:
+                    out.append(f"  {vm.C_TYPES[t]} {name};")
+            out.append("};")
+            out.append(f"static_assert(sizeof({part.struct}) == {part.size});")
+            for name, t, off, size, entry in part.fields:
+                if name is not None:
+                    out.append(f"static_assert(offsetof({part.struct}, {name}) == {off});")
+                    for b in (entry or {}).get("bits", []):
+                        out.append(f"inline constexpr uint8_t {fam.name}_{b['name']}_Bit = 0x{1 << int(b['bit']):02X};")
+        out.append(f"struct {fam.record} {{")
+        for block in fam.parts:
+            out.append(f"  void* teil{_block_suffix(block)};")
+        out.append("};")
+        for block, part in fam.parts.items():
+            sfx = _block_suffix(block)
+            out.append(f"inline {part.struct}* {fam.name}_Teil{sfx}(const {fam.record}* record) {{")
+            out.append(f"  return record != nullptr ? static_cast<{part.struct}*>(record->teil{sfx}) : nullptr;")
+            out.append("}")
+        out.append(f"int {fam.name}_IdOf(int n);")
+        out.append(f"int {fam.name}_IndexOf(ValueId id);")
+        out.append(f"const {fam.record}* {fam.name}_DescriptorOf(int n);")
+        out.append("")
+    return "\n".join(out) + "\n"
+
+
+def _block_suffix(block: str) -> str:
+    return "Ram" if block == "RAM" else block
+
+
+def generate_source(m: vm.Model) -> str:
+    out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
+           "#include <cstddef>", "#include <cstdint>", "",
+           '#include "Persistents_Blocks.h"', '#include "Tvm_Util.h"', '#include "Values_Model.h"', '#include "Values_Tables.h"', ""]
+    images = {}
+    for block, check in (("A", 14754), ("B", 2208)):
+        img = m.image(block)
+        seal(img, check, 0xCFB9)
+        images[block] = img
+    out.append("alignas(8) uint8_t Persistents_BlockA[PERSISTENTS_BLOCK_A_SIZE] = {")
+    out.append(byte_rows(images["A"]))
+    out.append("};")
+    out.append("alignas(8) uint8_t Persistents_BlockB[PERSISTENTS_BLOCK_B_SIZE] = {")
+    out.append(byte_rows(images["B"]))
+    out.append("};")
+    out.append("alignas(8) uint8_t Persistents_RamBlock[PERSISTENTS_RAM_BLOCK_SIZE] = {};")
+    out.append("alignas(8) const uint8_t Persistents_DefaultsA[PERSISTENTS_BLOCK_A_SIZE] = {")
+    out.append(byte_rows(images["A"]))
+    out.append("};")
+    out.append("alignas(8) const uint8_t Persistents_DefaultsB[PERSISTENTS_BLOCK_B_SIZE] = {")
+    out.append(byte_rows(images["B"]))
+    out.append("};")
+    out.append("")
+    # Channel records and their accessor triples.
+    for fam in m.families:
+        out.append(f"const {fam.record} {fam.name}_Records[{len(fam.instances)}] = {{")
+        for inst in fam.instances:
+            ptrs = ", ".join(f"{BLOCK_ARRAY[b]} + {inst.cells[b].offset}" for b in fam.parts)
+            out.append(f"  {{{ptrs}}},  // {inst.name}")
+        out.append("};")
+        numbers = [i.number for i in fam.instances]
+        top = max(numbers)
+        ids = [0] * (top + 1)
+        for inst in fam.instances:
+            ids[inst.number] = inst.base
+        out.append(f"static const uint16_t {fam.name}_Ids[{top + 1}] = {{{', '.join(map(str, ids))}}};")
+        pos = [-1] * (top + 1)
+        for inst in fam.instances:
+            pos[inst.number] = inst.position
+        out.append(f"static const int8_t {fam.name}_Positions[{top + 1}] = {{{', '.join(map(str, pos))}}};")
+        by_id = sorted(fam.instances, key=lambda x: x.base)
+        out.append(f"static const uint16_t {fam.name}_SortedBases[{len(by_id)}] = "
+                   f"{{{', '.join(str(i.base) for i in by_id)}}};")
+        out.append(f"static const uint8_t {fam.name}_SortedNumbers[{len(by_id)}] = "
+                   f"{{{', '.join(str(i.number) for i in by_id)}}};")
+        out.append(f"int {fam.name}_IdOf(int n) {{ return n >= 0 && n <= {top} ? {fam.name}_Ids[n] : 0; }}")
+        out.append(f"int {fam.name}_IndexOf(ValueId id) {{")
+        out.append(f"  int i = Util_BinarySearchU16({fam.name}_SortedBases, {len(by_id)}, id);")
+        out.append(f"  return id != 0 && i >= 0 ? {fam.name}_SortedNumbers[i] : -1;")
+        out.append("}")
+        out.append(f"const {fam.record}* {fam.name}_DescriptorOf(int n) {{")
+        out.append(f"  if (n < 0 || n > {top} || {fam.name}_Positions[n] < 0) return nullptr;")
+        out.append(f"  return &{fam.name}_Records[{fam.name}_Positions[n]];")
+        out.append("}")
+        out.append("")
+    # Describe and print functions named by the model.
+    fns = sorted({v.describe for v in m.values if v.describe})
+    for f in fns:
+        out.append(f"void {f}(ValueId id, int32_t value, ValueInfo* info);")
+    fns = sorted({v.print for v in m.values if v.print})
+    for f in fns:
+        out.append(f"void {f}(ValueId id, int32_t value, ValueTextMode mode);")
+    # Directory tables.
+    n = len(m.values)
+    out.append(f"const uint32_t Values_Count = {n};")
+    out.append(f"const uint16_t Values_SortedIds[{n}] = {{")
+    out.append(_rows([str(v.id) for v in m.values]))
+    out.append("};")
+    out.append(f"const ValueRecord Values_Records[{n}] = {{")
+    for v in m.values:
+        out.append(f"  {{{_storage(m, v)}, 0x{v.type:04X}, {v.flags}, {v.describe or 'nullptr'}, "
+                   f"{v.print or 'nullptr'}}},  // {v.id}")
+    out.append("};")
+    out.append(f"const char* const Values_Names[{n}] = {{")
+    out.append(_rows([c_string(v.name) for v in m.values], 4))
+    out.append("};")
+    out.append(f"const uint32_t Values_StorageKeys[{n}] = {{")
+    out.append(_rows([f"0x{v.key:08X}u" for v in m.values], 8))
+    out.append("};")
+    out.append(f"const uint16_t Values_Kinds[{n}] = {{")
+    out.append(_rows([str(v.kind) for v in m.values]))
+    out.append("};")
+    by_name = sorted(m.values, key=lambda v: vm.natural_key(v.name))
+    out.append(f"const char* const Values_NamesSorted[{n}] = {{")
+    out.append(_rows([c_string(v.name) for v in by_name], 4))
+    out.append("};")
+    out.append(f"const uint16_t Values_NamesSortedIds[{n}] = {{")
+    out.append(_rows([str(v.id) for v in by_name]))
+    out.append("};")
+    keyed = sorted((v for v in m.values if v.key), key=lambda v: v.key)
+    out.append(f"const uint32_t Values_KeyCount = {len(keyed)};")
+    out.append(f"const uint32_t Values_KeysSorted[{max(1, len(keyed))}] = {{")
+    out.append(_rows([f"0x{v.key:08X}u" for v in keyed], 8))
+    out.append("};")
+    out.append(f"const uint16_t Values_KeysSortedIds[{max(1, len(keyed))}] = {{")
+    out.append(_rows([str(v.id) for v in keyed]))
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def _rows(items, per_line=16) -> str:
+    return "\n".join("  " + ", ".join(items[i:i + per_line]) + "," for i in range(0, len(items), per_line))
+
+
+def _storage(m: vm.Model, v: vm.Value) -> str:
+    if v.type == vm.TYPE_GROUP:
+        fam = v.group.family
+        return f"{{.group = &{fam.name}_Records[{v.group.position}]}}"
+    if v.type == vm.TYPE_REDIRECT:
+        return f"{{.redirect = {REDIRECT_FN[v.redirect_bit]}}}"
+    if v.cell is None:
+        return "{.variable = nullptr}"
+    return f"{{.variable = {BLOCK_ARRAY[v.cell.block]} + {v.cell.offset + v.field_offset}}}"
+
+
+def report(m: vm.Model) -> str:
+    pub = m.published
+    lines = ["Value model:"]
+    lines.append(f"  values {len(m.values)} (published {pub.get('values', '-')})")
+    for label, test in TYPE_NAMES:
+        count = sum(1 for v in m.values if test(v.type))
+        lines.append(f"    {label:<14} {count:>6} (published {pub.get('types', {}).get(label, '-')})")
+    for block in vm.BLOCKS:
+        count = sum(1 for v in m.values if v.block == block)
+        lines.append(f"  block {block:<3} {count:>6} values, {m.used_bytes(block):>5} of "
+                     f"{m.blocks[block]['size']} bytes used (published {pub.get('blocks', {}).get(block, '-')} values)")
+    keys = sum(1 for v in m.values if v.key)
+    lines.append(f"  storage keys {keys} (published {pub.get('keys', '-')})")
+    given = {s: sum(1 for v in m.values if v.source == s) for s in vm.SOURCES}
+    lines.append("  ids " + ", ".join(f"{k} {n}" for k, n in given.items()))
+    return "\n".join(lines)
+
+
+def write_if_changed(path: str, text: str):
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def main(argv=None) -> int:
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--model", required=True)
+    ap.add_argument("--out")
+    ap.add_argument("--check", action="store_true")
+    ap.add_argument("--quiet", action="store_true")
+    args = ap.parse_args(argv)
+    try:
+        m = vm.Model.load(args.model)
+        m.validate()
+        m.layout()
+    except vm.ModelError as e:
+        print(f"value model error: {e}", file=sys.stderr)
+        return 1
+    if not args.quiet:
+        print(report(m))
+    if args.check or not args.out:
+        return 0
+    os.makedirs(args.out, exist_ok=True)
+    write_if_changed(os.path.join(args.out, "Values_Model.h"), generate_header(m))
+    write_if_changed(os.path.join(args.out, "Values_Model.cpp"), generate_source(m))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,76 @@
+// Lookups over the generated directory tables: every search is a binary
+// search over a sorted table, and a miss gives null, 0 or "none".
+#include "Values_Directory.h"
+
+#include "Persistents_Blocks.h"
+#include "Tvm_Util.h"
+#include "Values_Tables.h"
+
+namespace {
+
+int IndexOf(ValueId id) {
+  if (id == 0) return -1;
+  return Util_BinarySearchU16(Values_SortedIds, Values_Count, id);
+}
+
+ValueId RedirectBy(ValueId id, int bit) {
+  return static_cast<ValueId>(id + 1 + ((Persistents_GetUnitSelector() >> bit) & 1));
+}
+
+}  // namespace
+
+const ValueRecord* Values_FindRecordById(ValueId id) {
+  int i = IndexOf(id);
+  return i < 0 ? nullptr : &Values_Records[i];
+}
+
+ValueId Values_GetNextId(ValueId id) {
+  int i = IndexOf(id);
+  // An id outside the model starts the walk again at the first id.
+  if (i < 0) return Values_Count > 0 ? Values_SortedIds[0] : 0;
+  if (static_cast<uint32_t>(i) + 1 >= Values_Count) return 0;
+  return Values_SortedIds[i + 1];
+}
+
+const char* Values_GetName(ValueId id) {
+  int i = IndexOf(id);
+  return i < 0 ? nullptr : Values_Names[i];
+}
+
+ValueId Values_FindIdByName(const char* name) {
+  // The name table is sorted in natural order, so the search compares the same way.
+  int i = Util_BinarySearchNatural(Values_NamesSorted, Values_Count, name);
+  if (i < 0) return 0;
+  // Natural order ignores leading zeros of digit runs: only the exact name counts.
+  const char* found = Values_NamesSorted[i];
+  for (int k = 0;; ++k) {
+    if (found[k] != name[k]) return 0;
+    if (found[k] == 0) break;
+  }
+  return Values_NamesSortedIds[i];
+}
+
+uint32_t Values_GetStorageKey(ValueId id) {
+  int i = IndexOf(id);
+  return i < 0 ? 0 : Values_StorageKeys[i];
+}
+
+ValueId Values_FindIdByStorageKey(uint32_t key) {
+  if (key == 0) return 0;
+  int i = Util_BinarySearchU32(Values_KeysSorted, Values_KeyCount, key);
+  return i < 0 ? 0 : Values_KeysSortedIds[i];
+}
+
+uint32_t Values_GetCount() { return Values_Count; }
+
+ValueId Values_GetIdAt(uint32_t index) { return index < Values_Count ? Values_SortedIds[index] : 0; }
+
+uint16_t Values_GetModelKind(ValueId id) {
+  int i = IndexOf(id);
+  return i < 0 ? 0 : Values_Kinds[i];
+}
+
+ValueId Values_RedirectTemperatur(ValueId id) { return RedirectBy(id, 1); }
+ValueId Values_RedirectVolumenstrom(ValueId id) { return RedirectBy(id, 2); }
+ValueId Values_RedirectDruck(ValueId id) { return RedirectBy(id, 3); }
+ValueId Values_RedirectLeistung(ValueId id) { return RedirectBy(id, 5); }
