@@ -368,8 +368,9 @@ class Model:
             only = _parse_numbers(spec["only"], mwhere) if "only" in spec else None
             for inst in family.instances:
                 present = only is None or inst.number in only
-                # Defaults of stored fields apply whether or not the instance has the value.
-                if block is not None:
+                # Defaults of stored fields apply to the instances that have the value; the
+                # field of the others is unused and stays 0.
+                if block is not None and present:
                     cell = inst.cells[block]
                     dflt = _instance_default(spec, inst.number, mwhere)
                     if isinstance(ftype, tuple):

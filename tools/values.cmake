@@ -12,7 +12,7 @@ set(TAVEX_VALUE_MODEL_OUTPUTS
   ${TAVEX_GENERATED_DIR}/Values_Model.h)
 add_custom_command(
   OUTPUT ${TAVEX_VALUE_MODEL_OUTPUTS}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/values_gen.py
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/values_gen.py
           --model ${CMAKE_SOURCE_DIR}/model --out ${TAVEX_GENERATED_DIR}
   DEPENDS ${TAVEX_VALUE_MODEL_INPUTS}
   COMMENT "Generating the value model"
@@ -22,5 +22,5 @@ list(APPEND TAVEX_GENERATED_SOURCES ${TAVEX_VALUE_MODEL_OUTPUTS})
 # The generator's own tests: broken models must fail with a message naming the entry.
 if(TAVEX_BUILD_TESTS)
   add_test(NAME ValueModelGenerator
-    COMMAND ${Python3_EXECUTABLE} -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/values -p "*_test.py" -v)
+    COMMAND ${Python3_EXECUTABLE} -B -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/values -p "*_test.py" -v)
 endif()

@@ -1,0 +1,186 @@
+"""Tests of the value-model generator: a broken model fails with a message
+that names the entry, and the key registry never lets a key change."""
+import contextlib
+import io
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+import assign_keys  # noqa: E402
+import valuemodel as vm  # noqa: E402
+import values_gen  # noqa: E402
+
+
+class ModelCopy(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.model = os.path.join(self.tmp, "model")
+        shutil.copytree(os.path.join(ROOT, "model"), self.model)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def run_gen(self, *extra):
+        err = io.StringIO()
+        out = io.StringIO()
+        with contextlib.redirect_stderr(err), contextlib.redirect_stdout(out):
+            code = values_gen.main(["--model", self.model, "--out", os.path.join(self.tmp, "out"), *extra])
+        return code, err.getvalue(), out.getvalue()
+
+    def run_assign(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
+            code = assign_keys.main(["--model", self.model])
+        return code, out.getvalue()
+
+    def edit_json(self, name, change):
+        path = os.path.join(self.model, "values", name)
+        with open(path, encoding="utf-8") as f:
+            doc = json.load(f)
+        change(doc)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(doc, f)
+
+    def registry(self):
+        with open(os.path.join(self.model, "storage_keys.txt"), encoding="ascii") as f:
+            return f.read()
+
+    def write_registry(self, text):
+        with open(os.path.join(self.model, "storage_keys.txt"), "w", encoding="ascii") as f:
+            f.write(text)
+
+    def assertFails(self, *words):
+        code, err, _ = self.run_gen()
+        self.assertEqual(code, 1)
+        for w in words:
+            self.assertIn(w, err)
+        return err
+
+
+class GeneratorTest(ModelCopy):
+    def test_committed_model_generates_and_reports_totals(self):
+        code, err, out = self.run_gen()
+        self.assertEqual(code, 0, err)
+        self.assertIn("published 15683", out)
+        self.assertIn("storage keys", out)
+        for f in ("Values_Model.cpp", "Values_Model.h"):
+            self.assertTrue(os.path.exists(os.path.join(self.tmp, "out", f)))
+
+    def test_unchanged_output_keeps_its_time_stamp(self):
+        self.assertEqual(self.run_gen()[0], 0)
+        path = os.path.join(self.tmp, "out", "Values_Model.cpp")
+        os.utime(path, (1, 1))
+        self.assertEqual(self.run_gen()[0], 0)
+        self.assertEqual(os.stat(path).st_mtime, 1)
+
+    def test_duplicate_id_names_both_values(self):
+        self.edit_json("Global.json", lambda d: d["values"].append(
+            {"name": "Sprache_Doppelt", "id": 54, "source": "chosen", "type": "computed"}))
+        self.assertFails("Sprache_Doppelt", "duplicate id 54", "Language")
+
+    def test_duplicate_id_offset_inside_a_family(self):
+        def change(d):
+            d["families"][0]["values"].append({"name": "Doppelt", "id": 1, "type": "computed"})
+        self.edit_json("Relais.json", change)
+        self.assertFails("Doppelt", "id offset 1")
+
+    def test_changed_committed_key_fails_naming_the_value(self):
+        text = self.registry()
+        line = next(x for x in text.splitlines() if x.startswith("Language "))
+        self.write_registry(text.replace(line, "Language 0x12345678"))
+        self.assertFails("Language", "changed")
+
+    def test_colliding_key_fails(self):
+        text = self.registry()
+        lang = next(x for x in text.splitlines() if x.startswith("Language "))
+        schema = next(x for x in text.splitlines() if x.startswith("Schema "))
+        self.write_registry(text.replace(schema, "Schema " + lang.split()[1]))
+        self.assertFails("Schema", "collides with Language")
+
+    def test_new_keyed_value_needs_a_key_until_assigned(self):
+        before = self.registry()
+        self.edit_json("Global.json", lambda d: d["values"].append(
+            {"name": "Neuer_Wert", "id": 150, "source": "chosen", "type": "i16", "block": "A"}))
+        self.assertFails("Neuer_Wert", "no storage key", "assign_keys")
+        self.assertEqual(self.run_assign()[0], 0)
+        after = self.registry()
+        # Existing lines are kept as they were; the new key is appended.
+        self.assertTrue(after.startswith(before))
+        self.assertIn("Neuer_Wert 0x", after[len(before):])
+        self.assertEqual(self.run_gen()[0], 0)
+        # Nothing more to add the second time.
+        self.assertEqual(self.run_assign(), (0, "storage keys: nothing to add\n"))
+
+    def test_retired_key_is_not_reused(self):
+        text = self.registry()
+        line = next(x for x in text.splitlines() if x.startswith("Schema "))
+        self.write_registry(text.replace(line, line + " retired"))
+        self.assertFails("Schema", "retired")
+
+    def test_removed_line_would_change_later_keys_or_leave_a_value_without_key(self):
+        text = self.registry()
+        line = next(x for x in text.splitlines() if x.startswith("Schema "))
+        self.write_registry(text.replace(line + "\n", ""))
+        self.assertFails("Schema", "no storage key")
+
+    def test_redirect_without_unit_variants_fails(self):
+        def change(d):
+            d["values"].append({"name": "Umleitung_Ohne_Ziel", "id": 150, "source": "chosen", "type": "redirect",
+                                "unit_bit": 1})
+        self.edit_json("Global.json", change)
+        self.assertFails("Umleitung_Ohne_Ziel", "unit variant at id 151")
+
+    def test_chosen_id_outside_the_window_fails(self):
+        self.edit_json("Global.json", lambda d: d["values"].append(
+            {"name": "Ausserhalb", "id": 5000, "source": "chosen", "type": "computed"}))
+        self.assertFails("Ausserhalb", "window")
+
+    def test_id_outside_the_id_range_fails(self):
+        self.edit_json("Global.json", lambda d: d["values"].append(
+            {"name": "Zu_Gross", "id": 19106, "source": "given", "type": "computed"}))
+        self.assertFails("Zu_Gross", "outside 1..19105")
+
+    def test_fixed_position_overlap_fails(self):
+        self.edit_json("Global.json", lambda d: d["cells"].append(
+            {"cell": "Ueberlappt", "block": "A", "type": "u16", "at": 14754}))
+        self.assertFails("Ueberlappt", "overlaps")
+
+    def test_full_block_fails_naming_the_entry(self):
+        self.edit_json("Global.json", lambda d: d["values"].append(
+            {"name": "Zu_Viel_Text", "id": 150, "source": "chosen", "type": "bytes", "size": 7000,
+             "block": "RAM"}))
+        self.assertFails("Zu_Viel_Text", "block RAM is full")
+
+    def test_part_size_must_match_its_fields(self):
+        def change(d):
+            d["families"][0]["parts"]["A"]["size"] = 6
+        self.edit_json("Relais.json", change)
+        self.assertFails("family Relais", "part A", "5 bytes")
+
+
+class NaturalOrderTest(unittest.TestCase):
+    def test_matches_the_firmware_comparison(self):
+        names = ["Aktor10", "Aktor9_RelaisNr", "Aktor1", "Aktor100", "Aktor2", "Aktor10_X", "Akt"]
+        self.assertEqual(sorted(names, key=vm.natural_key),
+                         ["Akt", "Aktor1", "Aktor2", "Aktor9_RelaisNr", "Aktor10", "Aktor10_X", "Aktor100"])
+        self.assertLess(vm.compare_natural("S1", "S01a"), 0)
+        self.assertEqual(vm.compare_natural("Wmz7", "Wmz7"), 0)
+
+    def test_key_rule_skips_used_keys(self):
+        first = vm.choose_key("Language", {})
+        self.assertNotEqual(first, 0)
+        self.assertNotEqual(vm.choose_key("Language", {first: "x"}), first)
+
+    def test_crc_matches_the_firmware_check_value(self):
+        self.assertEqual(vm.crc16_x25(b"123456789"), 0x906E)
+
+
+if __name__ == "__main__":
+    unittest.main()
