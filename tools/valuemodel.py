@@ -161,6 +161,7 @@ class Model:
     def _load_module(self, path: str):
         doc = _read_json(path)
         fname = os.path.basename(path)
+        _check_keys(doc, MODULE_KEYS, fname)
         module = doc.get("module")
         if not module:
             raise ModelError(f"{fname}: 'module' is missing")
@@ -284,6 +285,7 @@ class Model:
         where = f"{fname}: family {fname_}"
         if not FIELD_RE.match(fname_):
             raise ModelError(f"{where}: a family needs a name")
+        _check_keys(fam, FAMILY_KEYS, where)
         stride = int(fam.get("stride", 0))
         if stride < 1:
             raise ModelError(f"{where}: stride must be at least 1")
@@ -438,6 +440,15 @@ class Model:
             if v.name in names:
                 raise ModelError(f"{v.where}: duplicate name {v.name} ({names[v.name].where})")
             names[v.name] = v
+        # The ids of an instance (base .. base + stride - 1) belong to that instance alone:
+        # the channel lookups map every id of the range to the instance.
+        for fam in self.families:
+            for inst in fam.instances:
+                for i in range(inst.base, inst.base + fam.stride):
+                    v = ids.get(i)
+                    if v is not None and v.instance is not inst:
+                        raise ModelError(f"{v.where}: id {i} lies inside the ids of {inst.name} "
+                                         f"({inst.base}..{inst.base + fam.stride - 1})")
         # Unit variants at base + 1 and base + 2.
         for v in self.values:
             if v.type == TYPE_REDIRECT:
@@ -631,7 +642,22 @@ def _check_window(val: Value, wins, where):
         raise ModelError(f"{where}: chosen id {val.id} lies outside the module's id window")
 
 
+VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
+              "defaults", "keyed", "change_handling", "kind", "tag", "range", "step", "text", "describe", "print",
+              "unit_bit", "only", "at", "field", "bits", "reserved"}
+FAMILY_KEYS = {"family", "record", "stride", "source", "member_source", "segments", "group", "parts", "values",
+               "comment"}
+MODULE_KEYS = {"module", "comment", "window", "extra_windows", "cells", "values", "families"}
+
+
+def _check_keys(entry: dict, allowed: set, where: str):
+    for k in entry:
+        if k not in allowed:
+            raise ModelError(f"{where}: unknown key {k!r}")
+
+
 def _check_template_row(v: dict, where: str, name: str):
+    _check_keys(v, VALUE_KEYS, where)
     row = v.get("range")
     if row is not None and not (isinstance(row, list) and len(row) == 2 and all(isinstance(x, int) for x in row)):
         raise ModelError(f"{where}: value {name}: range must be [min, max]")

@@ -158,6 +158,16 @@ class GeneratorTest(ModelCopy):
              "block": "RAM"}))
         self.assertFails("Zu_Viel_Text", "block RAM is full")
 
+    def test_value_inside_an_instance_id_range_fails(self):
+        # 1970 is the unused third id of relay 1: a value there would be taken for part of the relay.
+        self.edit_json("Relais.json", lambda d: d["values"].append(
+            {"name": "Fremder_Wert", "id": 1970, "source": "chosen", "type": "computed"}))
+        self.assertFails("Fremder_Wert", "Relais_Regler_R1")
+
+    def test_misspelt_key_fails(self):
+        self.edit_json("Global.json", lambda d: d["values"][1].update({"defualt": 1}))
+        self.assertFails("Language", "defualt")
+
     def test_part_size_must_match_its_fields(self):
         def change(d):
             d["families"][0]["parts"]["A"]["size"] = 6
