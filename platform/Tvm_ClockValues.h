@@ -7,8 +7,7 @@
 // Writes are raw: they store the variable and nothing else. No limits, no
 // on-change callback and no change tracking, so the synchronisation neither
 // raises the clock-write request again nor loses the seconds of the date.
-// Tvm_ClockValues_Static.cpp keeps them in variables of its own until the
-// value registry provides them; the registry's implementation replaces it.
+// The value registry holds them (values/Values_ClockValues.cpp).
 #include <cstdint>
 
 uint32_t ClockValues_GetSystemdatum();

@@ -717,12 +717,17 @@ def compare_natural(a: str, b: str) -> int:
     p, q = a.encode("utf-8") + b"\0", b.encode("utf-8") + b"\0"
     i = j = 0
     isdigit = lambda c: 48 <= c <= 57  # noqa: E731
+    # Names that differ only in leading zeros stay apart: fewer leading zeros first.
+    zeros_tie = 0
     while p[i] != 0 and q[j] != 0:
         if isdigit(p[i]) and isdigit(q[j]):
+            i0, j0 = i, j
             while p[i] == 48 and isdigit(p[i + 1]):
                 i += 1
             while q[j] == 48 and isdigit(q[j + 1]):
                 j += 1
+            if zeros_tie == 0 and i - i0 != j - j0:
+                zeros_tie = -1 if i - i0 < j - j0 else 1
             ei, ej = i, j
             while isdigit(p[ei]):
                 ei += 1
@@ -741,7 +746,7 @@ def compare_natural(a: str, b: str) -> int:
         i += 1
         j += 1
     if p[i] == q[j]:
-        return 0
+        return zeros_tie
     return -1 if p[i] == 0 else 1
 
 

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The blocks as they were before any test ran (they are constant-initialised).
+const std::vector<uint8_t> kInitialA(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE);
+const std::vector<uint8_t> kInitialB(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
+
 struct Family {
   const char* name;
   int (*idOf)(int);
@@ -200,18 +204,18 @@ TEST(ValuesChannels, DefaultImagesHoldTheDocumentedDefaults) {
 TEST(ValuesChannels, DefaultImagesAreSealedAndTheBlocksStartFromThem) {
   struct Block {
     const uint8_t* image;
-    const uint8_t* live;
+    const uint8_t* initial;
     uint32_t size;
     uint32_t check;
   };
   const Block blocks[] = {
-      {Persistents_DefaultsA, Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, PERSISTENTS_BLOCK_A_CHECK_OFFSET},
-      {Persistents_DefaultsB, Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE, PERSISTENTS_BLOCK_B_CHECK_OFFSET},
+      {Persistents_DefaultsA, kInitialA.data(), PERSISTENTS_BLOCK_A_SIZE, PERSISTENTS_BLOCK_A_CHECK_OFFSET},
+      {Persistents_DefaultsB, kInitialB.data(), PERSISTENTS_BLOCK_B_SIZE, PERSISTENTS_BLOCK_B_CHECK_OFFSET},
   };
   for (const Block& b : blocks) {
     EXPECT_EQ(b.image[0] | b.image[1] << 8, PERSISTENTS_VERSION);
     EXPECT_EQ(b.image[b.check] | b.image[b.check + 1] << 8, Crc16_Compute(b.image, static_cast<int>(b.check)));
-    EXPECT_EQ(std::memcmp(b.image, b.live, b.size), 0);
+    EXPECT_EQ(std::memcmp(b.image, b.initial, b.size), 0);
   }
   EXPECT_EQ(sizeof(Persistents_BlockA), 14756u);
   EXPECT_EQ(sizeof(Persistents_BlockB), 2212u);

@@ -182,6 +182,8 @@ class NaturalOrderTest(unittest.TestCase):
                          ["Akt", "Aktor1", "Aktor2", "Aktor9_RelaisNr", "Aktor10", "Aktor10_X", "Aktor100"])
         self.assertLess(vm.compare_natural("S1", "S01a"), 0)
         self.assertEqual(vm.compare_natural("Wmz7", "Wmz7"), 0)
+        self.assertLess(vm.compare_natural("a7", "a07"), 0)
+        self.assertGreater(vm.compare_natural("a07b", "a7b"), 0)
 
     def test_key_rule_skips_used_keys(self):
         first = vm.choose_key("Language", {})
