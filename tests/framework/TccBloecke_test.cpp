@@ -346,3 +346,40 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
 }
 
 }  // namespace
+
+namespace {
+
+void DefiniertKanaele(Umgebung* env, const BlockKontext*) {
+  Tcc_DefiniereRelaisFunktion(env, 4, 11, 1);
+  Tcc_DefiniereEingangsFunktion(env, 3, 1, 12, 1);
+}
+const BlockKlassenBenutzerFunktionen definierend = {nullptr, nullptr, nullptr, DefiniertKanaele, nullptr, nullptr,
+                                                    nullptr};
+
+class BlockBesitzer : public tcctest::Fixture {};
+
+TEST_F(BlockBesitzer, FunctionsDefinedInAnUpdateHookBelongToThatObject) {
+  Tcc_DefiniereRelais(env, 4, 1);
+  Tcc_DefiniereEingang(env, 3, 1, 1);
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 2);
+  Tcc_DefiniereBlockGruppe(env, 7, 1, 3);
+  Tcc_DefiniereBlockKlasse(env, 7, 1, 3, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 7, 1, &definierend);
+  Tcc_DefiniereBlockObjekt(env, 7, 1, 2, 1);
+  Tcc_AktualisiereBloecke(env, 7, 0, 1);
+
+  uint16_t fid = 0;
+  BlockKontext besitzer;
+  ASSERT_EQ(Tcc_GetRelaisFunktionUndBlock(env, 4, &fid, &besitzer, 0), 1);
+  EXPECT_EQ(fid, 0x010B);
+  EXPECT_EQ(besitzer.gruppe, 7);
+  EXPECT_EQ(besitzer.klasse, 1);
+  EXPECT_EQ(besitzer.objekt, 2);
+  EXPECT_EQ(besitzer.instanz, 1);
+  ASSERT_EQ(Tcc_GetEingangsFunktionUndBlock(env, 3, 0, &fid, &besitzer, 0), 1);
+  EXPECT_EQ(besitzer.gruppe, 7);
+  EXPECT_EQ(besitzer.objekt, 2);
+  EXPECT_EQ(env->bloecke.laufendesObjekt, 0);
+}
+
+}  // namespace
