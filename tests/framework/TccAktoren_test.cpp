@@ -1,0 +1,281 @@
+#include "TccAktoren.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TccTestUmgebung.h"
+
+namespace {
+
+using tcctest::Rec;
+using Liste = std::vector<std::string>;
+
+Liste laeufe;
+
+// Records its run and forwards the winning request on output 1.
+void Weiter(Umgebung* env, const uint16_t* fid) {
+  laeufe.push_back(std::to_string(*fid >> 8));
+  uint8_t p = 0;
+  int32_t v = 0;
+  Tcc_GetEingangsWertByAktorFunktion(env, *fid, 0, &p, &v);
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, *fid, 1, (int8_t)p, v);
+}
+uint8_t Ereignis(Umgebung*, const uint16_t* fid, int8_t e) { return (*fid >> 8) == e ? 1 : 0; }
+
+const AktorRegelungsFunktionen typ = {Weiter, Ereignis};
+
+class Aktoren : public tcctest::Fixture {
+ protected:
+  void SetUp() override {
+    tcctest::Fixture::SetUp();
+    laeufe.clear();
+    Tcc_DefiniereAktorTyp(env, 1, &typ);
+  }
+  uint16_t Aktor(uint8_t index) { return Tcc_DefiniereAktor(env, 1, 0, 9, index, nullptr); }
+  AktorVerbindung& Link(int k) { return zustand->kopf.aktorVerbindungen.verbindungen[k]; }
+  int BelegteLinks() {
+    int n = 0;
+    for (const AktorVerbindung& v : zustand->kopf.aktorVerbindungen.verbindungen) n += (v.flags & 3) != 0;
+    return n;
+  }
+  void ErwarteMeldung(const char* fn, int32_t zeile, int32_t code, int32_t wert) {
+    ASSERT_FALSE(Rec().meldungen.empty());
+    const tcctest::Meldung& m = Rec().meldungen.back();
+    EXPECT_EQ(m.funktion, fn);
+    EXPECT_EQ(m.datei, "TavexControllerFramework/src/TccAktoren.cpp");
+    EXPECT_EQ(m.zeile, zeile);
+    EXPECT_EQ(m.code, code);
+    EXPECT_EQ(m.wert, wert);
+  }
+};
+
+TEST_F(Aktoren, LowestPriorityNumberWinsAndTiesGoToTheLargerValue) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  Tcc_VerbindeAktoren(env, b, 1, a, 1);
+  Tcc_VerbindeAktoren(env, c, 1, a, 1);
+  struct Fall {
+    int8_t p1;
+    int32_t v1;
+    int8_t p2;
+    int32_t v2;
+    uint8_t prio;
+    int32_t wert;
+  } faelle[] = {
+      {75, 40, 20, 10, 20, 10}, {75, 40, 75, 60, 75, 60}, {0, 99, 75, 5, 75, 5}, {-5, 1, 75, 5, (uint8_t)-5, 1}};
+  for (const Fall& f : faelle) {
+    Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, b, 1, f.p1, f.v1);
+    Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, c, 1, f.p2, f.v2);
+    uint8_t p = 0;
+    int32_t v = 0;
+    EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, a, 1, &p, &v), 0);
+    EXPECT_EQ(p, f.prio);
+    EXPECT_EQ(v, f.wert);
+  }
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, b, 1, 0, 50);
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, c, 1, 0, 50);
+  uint8_t p = 9;
+  int32_t v = 9;
+  uint16_t t1 = 9;
+  EXPECT_EQ(Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, a, 0, &p, &v, &t1, nullptr), 0);
+  EXPECT_EQ(p, 0);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(t1, 0);
+
+  Tcc_SetEingangsWertByAktorFunktion(env, a, 1, 33);  // default priority 75, cycle times 1 and 0
+  EXPECT_EQ(Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, a, 1, &p, &v, &t1, nullptr), 1);
+  EXPECT_EQ(p, 75);
+  EXPECT_EQ(v, 33);
+  EXPECT_EQ(t1, 1);
+  EXPECT_EQ(Tcc_GetAusgangsWertByAktorFunktion(env, b, 1, &p, &v), 1);
+  EXPECT_EQ(v, 33);  // every link into input 1 took the request
+}
+
+TEST_F(Aktoren, LinksAreConfirmedOnceAndAgeOutWhenNotDeclaredAgain) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  const int k = Tcc_VerbindeAktoren(env, a, 1, b, 2);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, 2), k);
+  Tcc_VerbindeAktoren(env, b, 1, c, 1);
+  EXPECT_EQ(BelegteLinks(), 5);
+  EXPECT_EQ(Link(k).flags & 3, 2);
+
+  Tcc_VerarbeiteAktoren(env);  // clears the changed and pending bits
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, a, 1, 30, 70);
+  Tcc_InvalidiereAktoren(env);  // confirmed -> valid; the request was refreshed and stays
+  EXPECT_EQ(Link(k).flags & 3, 1);
+  EXPECT_EQ(Link(k).wert, 70);
+  Tcc_VerbindeAktoren(env, b, 1, c, 1);  // only b -> c is declared again
+  Tcc_InvalidiereAktoren(env);           // a -> b was not refreshed: its request goes, and so does the link
+  EXPECT_EQ(Link(k).wert, 0);
+  EXPECT_EQ(Link(k).prioritaet, 0);
+  EXPECT_EQ(Link(k).flags & 3, 0);
+  EXPECT_EQ(BelegteLinks(), 4);  // the initial links stay
+  EXPECT_NE(env->aktoren.aktoren[1].zustand & TCC_AKTOR_GEAENDERT, 0);
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);  // the receiver runs again without the link, and passes on
+  EXPECT_EQ(laeufe, (Liste{"2", "3"}));
+}
+
+TEST_F(Aktoren, LinksOfActuatorsNoLongerDefinedAgeOut) {
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  Tcc_VerbindeAktoren(env, a, 1, b, 1);
+  EXPECT_EQ(BelegteLinks(), 3);
+  // The next set-up defines neither of them again.
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  EXPECT_EQ(BelegteLinks(), 0);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);
+}
+
+TEST_F(Aktoren, StaleLinksCannotFillTheTable) {
+  // Many set-ups, each with new actuators: without ageing of orphaned links the
+  // table would fill and new links (and their requests) would silently vanish.
+  for (int runde = 0; runde < 40; ++runde) {
+    Tcc_InitialisiereUmgebung(env, 1);
+    Tcc_DefiniereAktorTyp(env, 1, &typ);
+    const uint16_t a = Tcc_DefiniereAktor(env, 1, 0, (uint8_t)(10 + runde), 1, nullptr);
+    const uint16_t b = Tcc_DefiniereAktor(env, 1, 0, (uint8_t)(10 + runde), 2, nullptr);
+    ASSERT_GE(Tcc_VerbindeAktoren(env, a, 1, b, 1), 0) << runde;
+    Tcc_InvalidiereAktoren(env);
+  }
+  EXPECT_LE(BelegteLinks(), 9);
+}
+
+TEST_F(Aktoren, AChainRunsInOneProcessing) {
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  Tcc_VerbindeAktoren(env, y, 1, z, 1);
+  Tcc_VerbindeAktoren(env, x, 1, y, 1);
+  Tcc_VerarbeiteAktoren(env);
+  laeufe.clear();
+  Tcc_SetEingangsWertByAktorFunktion(env, x, 1, 42);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 3);
+  EXPECT_EQ(laeufe, (Liste{"1", "2", "3"}));
+  uint8_t p = 0;
+  int32_t v = 0;
+  Tcc_GetEingangsWertByAktorFunktion(env, z, 1, &p, &v);
+  EXPECT_EQ(v, 42);
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);  // nothing fresh
+}
+
+TEST_F(Aktoren, ACycleIsOrderedAndProcessingStaysBounded) {
+  const uint16_t x = Aktor(1);
+  const uint16_t y = Aktor(2);
+  Tcc_VerbindeAktoren(env, x, 1, y, 1);
+  Tcc_VerbindeAktoren(env, y, 1, x, 2);
+  const int erste = Tcc_VerarbeiteAktoren(env);
+  EXPECT_GE(erste, 2);
+  EXPECT_LE(erste, 4);  // each link once in the ordered pass, each actuator once in the closing pass
+  EXPECT_EQ(zustand->kopf.aktorVerbindungen.reihenfolgeGueltig, 1u);
+  for (int i = 0; i < 10; ++i) EXPECT_LE(Tcc_VerarbeiteAktoren(env), 4);
+}
+
+TEST_F(Aktoren, DeepFanInDoesNotWrapTheWorkingOrder) {
+  // Depths of the links into E sum to 255; the link E -> F would reach 256,
+  // which a signed byte holds as 0 ("open") and the ordering would never end.
+  const uint16_t a = Aktor(1), b = Aktor(2), c = Aktor(3), d = Aktor(4), e = Aktor(5), f = Aktor(6);
+  const uint16_t stufen[] = {a, b, c, d, e};
+  for (int s = 0; s < 4; ++s)
+    for (int i = 1; i <= 3; ++i) Tcc_VerbindeAktoren(env, stufen[s], (int8_t)i, stufen[s + 1], (int8_t)i);
+  for (uint8_t g = 0; g < 7; ++g) Tcc_VerbindeAktoren(env, Aktor((uint8_t)(20 + g)), 1, e, 1);
+  Tcc_VerbindeAktoren(env, e, 1, f, 1);
+  Tcc_VerarbeiteAktoren(env);
+  const int8_t* tiefe = env->aktoren.tiefe;
+  int efLink = -1;
+  for (int k = 0; k < 100; ++k)
+    if (Link(k).vonFunktion == e && Link(k).zuFunktion == f) efLink = k;
+  ASSERT_GE(efLink, 0);
+  EXPECT_EQ(tiefe[efLink], 127);
+  laeufe.clear();
+  Tcc_SetEingangsWertByAktorFunktion(env, a, 1, 5);
+  Tcc_VerarbeiteAktoren(env);
+  EXPECT_EQ(laeufe, (Liste{"1", "2", "3", "4", "5", "6"}));
+}
+
+TEST_F(Aktoren, DefinitionMisuseIsReported) {
+  Tcc_DefiniereAktorTyp(env, 6, &typ);
+  ErwarteMeldung("Tcc_DefiniereAktorTyp", 632, TCC_FEHLER_UNGUELTIGERAKTORTYP, 6);
+  Tcc_DefiniereAktorTyp(env, 2, nullptr);
+  ErwarteMeldung("Tcc_DefiniereAktorTyp", 634, TCC_FEHLER_UNGUELTIGERAKTORREGELUNGSFUNKTIONEN, 0);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  ErwarteMeldung("Tcc_DefiniereAktorTyp", 639, TCC_FEHLER_UNGUELTIGERAKTORTYP, 1);
+  EXPECT_EQ(Tcc_DefiniereAktor(env, 2, 0, 5, 1, nullptr), 0);
+  ErwarteMeldung("Tcc_DefiniereAktor", 658, TCC_FEHLER_UNGUELTIGERAKTORTYP, 2);
+  EXPECT_EQ(Tcc_DefiniereAktor(env, 1, 0, 0, 1, nullptr), 0);
+  ErwarteMeldung("Tcc_DefiniereAktor", 662, TCC_FEHLER_UNGUELTIGERAKTORFUNKTIONSID, 0);
+  EXPECT_EQ(Aktor(1), 0x0109);
+  EXPECT_EQ(Aktor(1), 0);
+  ErwarteMeldung("Tcc_DefiniereAktor", 674, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0x0109);
+  for (int i = 2; i <= 60; ++i) ASSERT_NE(Aktor((uint8_t)i), 0);
+  EXPECT_EQ(Aktor(61), 0);
+  ErwarteMeldung("Tcc_DefiniereAktor", 666, TCC_FEHLER_UNGUELTIGERAKTORFUNKTIONSINDEX, 60);
+  Tcc_SetBenutzerDatenByAktorFunktion(env, 0x0F0F, 5);
+  ErwarteMeldung("Tcc_SetBenutzerDatenByAktorFunktion", 717, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0x0F0F);
+  Tcc_SetBenutzerDatenByAktorFunktion(env, 0x0109, 5);
+  EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0109), 5u);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, 0x0109, 1, 0, 1), -1);  // a failed definition left function 0
+  ErwarteMeldung("Tcc_VerbindeAktoren", 745, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
+}
+
+TEST_F(Aktoren, WithoutUserDataReportingOperationsReportAndSilentOnesDoNothing) {
+  Tcc_SetBenutzerDaten(env, nullptr);
+  EXPECT_EQ(Aktor(1), 0);
+  ErwarteMeldung("Tcc_DefiniereAktor", 654, TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS, 0);
+  Tcc_VerbindeAktoren(env, 1, 1, 2, 1);
+  ErwarteMeldung("Tcc_VerbindeAktoren", 742, TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS, 0);
+  Tcc_InvalidiereAktoren(env);
+  ErwarteMeldung("Tcc_InvalidiereAktoren", 756, TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS, 0);
+  Tcc_SetEingangsWertByAktorFunktion(env, 1, 1, 5);
+  ErwarteMeldung("Tcc_SetEingangsWertUndTaktzeitenByAktorFunktion", 819, TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS, 0);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);
+  ErwarteMeldung("Tcc_VerarbeiteAktoren", 1154, TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS, 0);
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, 2), 0);
+  ErwarteMeldung("Tcc_SendeAktorEreignis", 1172, TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS, 0);
+  const size_t vorher = Rec().meldungen.size();
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, 1, 1, 5, 5);
+  const AktorVerbindungsId id{1, 1, 2, 1};
+  Tcc_SetWertUndTaktzeitenByVerbindung(env, &id, 5, 5, 1, 0);
+  EXPECT_EQ(Tcc_GetAusgangsWertByAktorFunktion(env, 1, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(Tcc_IteriereEingaengeByAktorFunktion(env, 1, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Rec().meldungen.size(), vorher);
+}
+
+int Sammle(const AktorVerbindungsId* v, int8_t p, int32_t w, int16_t, int16_t, void* ctx) {
+  auto* liste = static_cast<Liste*>(ctx);
+  liste->push_back(std::to_string(v->vonFunktion >> 8) + ">" + std::to_string(v->zuIndex) + ":" +
+                   std::to_string(p) + "/" + std::to_string(w));
+  return liste->size() >= 2;
+}
+
+TEST_F(Aktoren, IterationEventsAndSingleLinkRequests) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  Tcc_VerbindeAktoren(env, b, 1, a, 2);
+  Tcc_VerbindeAktoren(env, c, 1, a, 2);
+  const AktorVerbindungsId id{c, 1, a, 2};
+  Tcc_SetWertUndTaktzeitenByVerbindung(env, &id, 40, 9, 1, 0);
+  Liste liste;
+  EXPECT_EQ(Tcc_IteriereEingaengeByAktorFunktion(env, a, 0, Sammle, &liste), 2);  // stopped by the callback
+  EXPECT_EQ(liste, (Liste{"0>1:0/0", "2>2:0/0"}));
+  liste.clear();
+  EXPECT_EQ(Tcc_IteriereEingaengeByAktorFunktion(env, a, 2, Sammle, &liste), 2);
+  EXPECT_EQ(liste, (Liste{"2>2:0/0", "3>2:40/9"}));
+  liste.clear();
+  EXPECT_EQ(Tcc_IteriereAusgaengeByAktorFunktion(env, c, 0, Sammle, &liste), 1);
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, 2), 1);  // the event operation answers for index 2 only
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "TccBloecke.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TccTestUmgebung.h"
+
+namespace {
+
+using tcctest::Rec;
+using Liste = std::vector<std::string>;
+
+Liste protokoll;
+uint8_t erlaubt = 1;
+
+std::string Text(const char* was, const BlockKontext* k) {
+  return std::string(was) + "(" + std::to_string(k->gruppe) + "," + std::to_string(k->klasse) + "," +
+         std::to_string(k->objekt) + "," + std::to_string(k->instanz) + "," + std::to_string(k->benutzerNr) + ")";
+}
+
+int32_t Verarbeite(Umgebung*, const BlockKontext* k) {
+  protokoll.push_back(Text("obj", k));
+  return 0;
+}
+void Beginn(Umgebung*, const BlockKontext* k) { protokoll.push_back(Text("beginn", k)); }
+void Ende(Umgebung*, const BlockKontext* k) { protokoll.push_back(Text("ende", k)); }
+
+int8_t Prio5() { return 5; }
+int8_t PrioMinus22() { return -22; }
+int8_t Prio120() { return 120; }
+uint16_t Intervall500() { return 500; }
+uint32_t Signatur() { return 0xABCD; }
+
+const BlockKlassenBeschreibung klasse5 = {nullptr, Prio5, nullptr, Verarbeite, Beginn, Ende};
+const BlockKlassenBeschreibung klasseMinus22 = {Signatur, PrioMinus22, Intervall500, Verarbeite, Beginn, Ende};
+const BlockKlassenBeschreibung klasse120 = {nullptr, Prio120, nullptr, Verarbeite, nullptr, nullptr};
+const BlockKlassenBeschreibung klasse0 = {nullptr, nullptr, nullptr, Verarbeite, nullptr, nullptr};
+
+uint8_t Erlaubt(Umgebung*, const BlockKontext* k) {
+  protokoll.push_back(Text("frage", k));
+  return erlaubt;
+}
+void Erzeugt(Umgebung*, const BlockKontext* k) { protokoll.push_back(Text("erzeugt", k)); }
+void Geloescht(Umgebung*, const BlockKontext* k) { protokoll.push_back(Text("geloescht", k)); }
+void Aktualisiert(Umgebung* env, const BlockKontext* k) {
+  protokoll.push_back(Text("akt", k) + "@" + std::to_string(env->bloecke.laufendesObjekt));
+}
+void* Daten(Umgebung*, const BlockKontext*) { return &protokoll; }
+int32_t Speichere(Umgebung*, const BlockKontext*, void*, void*) { return 77; }
+
+const BlockKlassenBenutzerFunktionen benutzer = {Erlaubt, Erzeugt, Geloescht, Aktualisiert, Daten, nullptr, Speichere};
+
+void Sammle(const BlockKontext* k, void* ctx) { static_cast<Liste*>(ctx)->push_back(Text("k", k)); }
+
+class Bloecke : public tcctest::Fixture {
+ protected:
+  void SetUp() override {
+    tcctest::Fixture::SetUp();
+    protokoll.clear();
+    erlaubt = 1;
+  }
+  void ErwarteMeldung(const char* fn, int32_t zeile, const char* fehler, int32_t code, int32_t wert) {
+    ASSERT_FALSE(Rec().meldungen.empty());
+    const tcctest::Meldung& m = Rec().meldungen.back();
+    EXPECT_EQ(m.funktion, fn);
+    EXPECT_EQ(m.datei, "TavexControllerFramework/src/TccBloecke.cpp");
+    EXPECT_EQ(m.zeile, zeile);
+    EXPECT_EQ(m.fehler, fehler);
+    EXPECT_EQ(m.code, code);
+    EXPECT_EQ(m.wert, wert);
+    EXPECT_EQ(env->letzterFehler, code);
+  }
+};
+
+TEST_F(Bloecke, GroupCapacityIs52ClassesAnd90Objects) {
+  const uint8_t klassen[] = {12, 14, 1, 3, 4, 1, 2, 15};
+  for (int g = 0; g < 8; ++g) Tcc_DefiniereBlockGruppe(env, (int8_t)(g + 1), klassen[g], 11);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  EXPECT_EQ(env->bloecke.klassenGesamt, 52);
+  EXPECT_EQ(env->bloecke.gruppen[7].ersteKlasse, 37);
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 0);
+  ErwarteMeldung("Tcc_DefiniereBlockGruppe", 913, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 1);
+  Tcc_DefiniereBlockGruppe(env, 1, 0, 3);
+  ErwarteMeldung("Tcc_DefiniereBlockGruppe", 915, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 3);
+  Tcc_DefiniereBlockGruppe(env, 9, 0, 0);
+  ErwarteMeldung("Tcc_DefiniereBlockGruppe", 911, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 9);
+  EXPECT_EQ(env->bloecke.klassenGesamt, 52);
+}
+
+TEST_F(Bloecke, ClassDefinitionMisuseIsReportedWithFunctionFileAndLine) {
+  Tcc_DefiniereBlockGruppe(env, 2, 2, 4);
+  Tcc_DefiniereBlockKlasse(env, 0, 1, 1, &klasse5);
+  ErwarteMeldung("Tcc_DefiniereBlockKlasse", 935, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 0);
+  Tcc_DefiniereBlockKlasse(env, 2, 3, 1, &klasse5);
+  ErwarteMeldung("Tcc_DefiniereBlockKlasse", 937, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 3);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 5, &klasse5);
+  ErwarteMeldung("Tcc_DefiniereBlockKlasse", 939, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 5);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 4, &klasse5);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 4, &klasse5);
+  ErwarteMeldung("Tcc_DefiniereBlockKlasse", 944, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 1);
+  Tcc_SetBlockKlassenBenutzerPrioritaet(env, 2, 1, 101);
+  ErwarteMeldung("Tcc_SetBlockKlassenBenutzerPrioritaet", 1010, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENPRIORITAET",
+                 -16380, 101);
+  Tcc_SetBlockKlassenIntervall(env, 2, 3, 5);
+  ErwarteMeldung("Tcc_SetBlockKlassenIntervall", 993, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 3);
+  Tcc_VerarbeiteBloecke(env, 0, 1, 0);
+  ErwarteMeldung("Tcc_VerarbeiteBloecke", 1305, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 1);
+  Tcc_AktualisiereBloecke(env, 9, 0, 0);
+  ErwarteMeldung("Tcc_AktualisiereBloecke", 1273, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 9);
+  EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 5), 0);
+  ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1050, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 5);
+  EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1), 1);
+  EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 2), 0);
+  ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1052, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 1);
+  EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, nullptr), 0);
+  ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1331, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 0);
+  BlockKontext k{};
+  k.beschreibung = &klasse5;
+  Tcc_VerarbeiteBlockDirekt(env, &k);
+  ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1335, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 2);
+  k.benutzerFunktionen = &benutzer;
+  Tcc_VerarbeiteBlockDirekt(env, &k);
+  EXPECT_EQ(protokoll, (Liste{"obj(0,0,0,0,0)"}));
+}
+
+TEST_F(Bloecke, ClassPriorityOutsideTheWalkedRangeIsReportedAndStillProcessed) {
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse120);
+  ErwarteMeldung("Tcc_DefiniereBlockKlasse", 949, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENPRIORITAET", -16380, 120);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  EXPECT_EQ(protokoll, (Liste{"obj(1,1,1,1,0)"}));
+}
+
+TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
+  Tcc_DefiniereBlockGruppe(env, 3, 3, 6);
+  Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse5);
+  Tcc_DefiniereBlockKlasse(env, 3, 2, 2, &klasseMinus22);
+  Tcc_DefiniereBlockKlasse(env, 3, 3, 1, &klasse5);
+  Tcc_DefiniereBlockObjekt(env, 3, 1, 1, 3);
+  Tcc_DefiniereBlockObjekt(env, 3, 1, 2, 1);
+  Tcc_DefiniereBlockObjekt(env, 3, 2, 3, 1);
+  Tcc_DefiniereBlockObjekt(env, 3, 3, 4, 1);
+  Tcc_DefiniereBlockObjekt(env, 3, 1, 5, 2);
+  Tcc_SetBlockObjektFlags(env, 3, 5, TCC_BLOCKOBJEKT_NICHT_VERARBEITEN);
+  Tcc_AktualisiereBloecke(env, 3, 0, 0);
+  EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 3, 2), 500);
+  EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 3, 1), 1000);
+  EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 3, 5), 1);
+
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  const Liste erwartet = {
+      "beginn(3,2,0,0,0)", "obj(3,2,3,1,0)",  "ende(3,2,0,0,0)",  // priority -22
+      "beginn(3,1,0,0,0)", "obj(3,1,2,1,1)",  "obj(3,1,1,3,3)",    // priority 5, flagged instance 2 skipped
+      "ende(3,1,0,0,0)",   "beginn(3,3,0,0,0)", "obj(3,3,4,1,0)", "ende(3,3,0,0,0)",
+  };
+  EXPECT_EQ(protokoll, erwartet);
+
+  protokoll.clear();
+  Tcc_VerarbeiteBloecke(env, 3, 0, 500);
+  EXPECT_EQ(protokoll, (Liste{"beginn(3,2,0,0,0)", "obj(3,2,3,1,0)", "ende(3,2,0,0,0)"}));
+
+  // The resumable form: one unit per step, the same order; it does not skip flagged objects.
+  protokoll.clear();
+  BlockIterator it;
+  Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 3, 0, 0, &it);
+  int schritte = 0;
+  while (it.schritt(&it) != 0) {
+    ++schritte;
+    ASSERT_LT(schritte, 100);
+  }
+  const Liste iteriert = {
+      "beginn(3,2,0,0,0)", "obj(3,2,3,1,0)", "ende(3,2,0,0,0)",   "beginn(3,1,0,0,0)",
+      "obj(3,1,2,1,1)",    "obj(3,1,5,2,2)", "obj(3,1,1,3,3)",    "ende(3,1,0,0,0)",
+      "beginn(3,3,0,0,0)", "obj(3,3,4,1,0)", "ende(3,3,0,0,0)",
+  };
+  EXPECT_EQ(protokoll, iteriert);
+  EXPECT_EQ(schritte, 3 * 3 + 5);  // per class: find, begin, end; and one step per object
+}
+
+TEST_F(Bloecke, WalksInUserPriorityOrderAndIteratorsResume) {
+  Tcc_DefiniereBlockGruppe(env, 1, 3, 3);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse5);
+  Tcc_DefiniereBlockKlasse(env, 1, 2, 1, &klasseMinus22);
+  Tcc_DefiniereBlockKlasse(env, 1, 3, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerPrioritaet(env, 1, 1, -50);
+  Tcc_SetBlockKlassenBenutzerPrioritaet(env, 1, 2, 50);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_DefiniereBlockObjekt(env, 1, 2, 2, 1);
+  Tcc_DefiniereBlockObjekt(env, 1, 3, 3, 1);
+
+  Liste klassen;
+  Tcc_IteriereKlassenSortiertNachPrioritaet(env, 1, 0, 1, Sammle, &klassen);
+  EXPECT_EQ(klassen, (Liste{"k(1,1,0,0,0)", "k(1,3,0,0,0)", "k(1,2,0,0,0)"}));
+  klassen.clear();
+  Tcc_IteriereKlassenSortiertNachPrioritaet(env, 1, 0, 0, Sammle, &klassen);
+  EXPECT_EQ(klassen, (Liste{"k(1,2,0,0,0)", "k(1,3,0,0,0)", "k(1,1,0,0,0)"}));
+
+  Liste objekte;
+  BlockIterator it;
+  Tcc_ErzeugeIterator_ObjekteSortiertNachPrioritaet(env, 1, 0, 1, Sammle, &objekte, &it);
+  EXPECT_EQ(it.schritt(&it), 1);
+  EXPECT_EQ(objekte, (Liste{"k(1,1,1,1,0)"}));
+  EXPECT_EQ(it.schritt(&it), 1);
+  EXPECT_EQ(it.schritt(&it), 1);
+  EXPECT_EQ(it.schritt(&it), 0);
+  EXPECT_EQ(objekte, (Liste{"k(1,1,1,1,0)", "k(1,3,3,1,0)", "k(1,2,2,1,0)"}));
+
+  Liste schleife;
+  Tcc_IteriereObjekteSortiertNachPrioritaet(env, 1, 0, 1, Sammle, &schleife);
+  EXPECT_EQ(schleife, objekte);
+  schleife.clear();
+  Tcc_IteriereObjekteSortiertNachPrioritaet(env, 0, 2, 1, Sammle, &schleife);  // class without group
+  EXPECT_TRUE(schleife.empty());
+  EXPECT_TRUE(Rec().meldungen.empty());
+
+  klassen.clear();
+  Tcc_ErzeugeIterator_KlassenSortiertNachPrioritaet(env, 1, 2, 0, Sammle, &klassen, &it);
+  EXPECT_EQ(it.schritt(&it), 1);
+  EXPECT_EQ(it.schritt(&it), 0);
+  EXPECT_EQ(klassen, (Liste{"k(1,2,0,0,0)"}));
+}
+
+TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 5);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 4, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 1, &benutzer);
+  Tcc_AktualisiereBloecke(env, 2, 0, 0);
+  BlockKontext k;
+  ASSERT_EQ(Tcc_GetBlockKlassenInfo(env, 2, 1, &k), 1);
+  EXPECT_EQ(k.instanz, 1);
+  EXPECT_EQ(k.benutzerNr, 0);  // a first object would be instance 1 with user number 0
+
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 0), 1);
+  BlockKontext o;
+  ASSERT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 2, 1, &o), 1);
+  EXPECT_EQ(o.instanz, 1);
+  EXPECT_EQ(o.benutzerNr, 0);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 0), 2);
+  Tcc_GetBlockObjektInfoByNummer(env, 2, 1, &o);
+  EXPECT_EQ(o.benutzerNr, 1);  // renumbered once a second object exists
+  Tcc_GetBlockObjektInfoByNummer(env, 2, 2, &o);
+  EXPECT_EQ(o.instanz, 2);
+  EXPECT_EQ(o.benutzerNr, 2);
+  EXPECT_EQ(protokoll[1], "erzeugt(2,1,1,1,0)");
+
+  // Instances 1 and 3 present: the next is 2 when the class agrees, none when it refuses.
+  Tcc_LoescheBlockObjekt(env, 2, 2);
+  env->bloecke.objekte[1] = TccBlockObjekt{};
+  Tcc_BlockObjektNeuMitNummer(env, 2, 1, 3, 3);
+  Tcc_AktualisiereBloecke(env, 2, 1, 0);
+  Tcc_GetBlockKlassenInfo(env, 2, 1, &k);
+  EXPECT_EQ(k.instanz, 2);
+  EXPECT_EQ(k.benutzerNr, 2);
+  erlaubt = 0;
+  Tcc_AktualisiereBloecke(env, 2, 1, 0);
+  Tcc_GetBlockKlassenInfo(env, 2, 1, &k);
+  EXPECT_EQ(k.instanz, 0);
+  EXPECT_EQ(k.benutzerNr, 0);
+
+  BlockKontext schluessel{};
+  schluessel.gruppe = 2;
+  schluessel.klasse = 1;
+  schluessel.instanz = 3;
+  schluessel.benutzerNr = 0xFF;
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 3);
+  schluessel.instanz = 0xFF;
+  schluessel.benutzerNr = 1;
+  EXPECT_EQ(Tcc_GetBlockObjektInfo(env, &schluessel), 1);
+  EXPECT_EQ(schluessel.objekt, 1);
+  schluessel.instanz = 0xFF;
+  schluessel.benutzerNr = 0xFF;
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 0);
+
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &o), &protokoll);
+  EXPECT_EQ(Tcc_SpeichereErgebnisse(env, &o, nullptr, nullptr), 77);
+  Tcc_LadeParameter(env, &o, nullptr);  // no slot: nothing happens
+}
+
+TEST_F(Bloecke, CreationFailuresAndDeletion) {
+  Tcc_DefiniereBlockGruppe(env, 4, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 4, 1, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 4, 1, &benutzer);
+  Tcc_AktualisiereBloecke(env, 4, 0, 0);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 4, 1, 0), 1);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 4, 1, 0), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 865, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, -1);
+  EXPECT_EQ(Tcc_BlockObjektNeuMitNummer(env, 4, 1, 1, 1), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 867, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 0);
+  EXPECT_EQ(Tcc_BlockObjektNeuMitNummer(env, 4, 1, 2, 1), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 849, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 2);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 4, 2, 0), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 847, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 2);
+
+  protokoll.clear();
+  Tcc_LoescheBlockObjekt(env, 4, 1);
+  EXPECT_EQ(protokoll, (Liste{"geloescht(4,1,1,1,0)"}));
+  EXPECT_EQ(env->bloecke.klassen[0].objektAnzahl, 1);  // stays counted until the environment is rebuilt
+  Tcc_LoescheBlockObjekt(env, 4, 2);
+  ErwarteMeldung("Tcc_LoescheBlockObjekt", 1358, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 2);
+}
+
+TEST_F(Bloecke, UpdateHooksRunInOrderWithTheRunningMarkAndResume) {
+  Tcc_DefiniereBlockGruppe(env, 5, 2, 4);
+  Tcc_DefiniereBlockKlasse(env, 5, 1, 2, &klasse5);
+  Tcc_DefiniereBlockKlasse(env, 5, 2, 2, &klasseMinus22);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 5, 1, &benutzer);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 5, 2, &benutzer);
+  Tcc_DefiniereBlockObjekt(env, 5, 1, 1, 2);
+  Tcc_DefiniereBlockObjekt(env, 5, 1, 2, 1);
+  Tcc_DefiniereBlockObjekt(env, 5, 2, 3, 1);
+
+  Tcc_AktualisiereBloecke(env, 5, 0, 1);
+  const Liste erwartet = {
+      "akt(5,2,3,1,0)@3", "akt(5,1,2,1,1)@2", "akt(5,1,1,2,2)@1",
+      "frage(5,2,0,2,2)"};  // class 1 holds both its instances: nothing to ask
+  EXPECT_EQ(protokoll, erwartet);
+  EXPECT_EQ(env->bloecke.laufendesObjekt, 0);
+  EXPECT_EQ(env->bloecke.gruppen[4].erstesFreiesObjekt, 3);
+
+  protokoll.clear();
+  BlockIterator it;
+  Tcc_ErzeugeIterator_AktualisiereBloecke(env, 5, 0, 1, &it);
+  int schritte = 0;
+  while (it.schritt(&it) != 0) ++schritte;
+  EXPECT_EQ(protokoll, erwartet);
+  EXPECT_EQ(schritte, 2 + 3 + 2);  // recount per class, update per object, next instance per class
+}
+
+TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
+  Tcc_DefiniereBlockGruppe(env, 6, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 6, 1, 1, &klasseMinus22);
+  BlockKontext k;
+  EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, 6, 2, &k), 0);
+  EXPECT_EQ(k.gruppe, 0);
+  EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 6, 1, &k), 0);  // free slot
+  EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 9, 1), 0);
+  EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 6, 2), 0);
+  ASSERT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 0, 0xABCD, &k), 1);
+  EXPECT_EQ(k.gruppe, 6);
+  EXPECT_EQ(Tcc_GetBlockKlassenSignatur(env, &k), 0xABCDu);
+  EXPECT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 6, 0x1234, &k), 0);
+  EXPECT_TRUE(Rec().meldungen.empty());
+}
+
+}  // namespace
+
+namespace {
+
+void DefiniertKanaele(Umgebung* env, const BlockKontext*) {
+  Tcc_DefiniereRelaisFunktion(env, 4, 11, 1);
+  Tcc_DefiniereEingangsFunktion(env, 3, 1, 12, 1);
+}
+const BlockKlassenBenutzerFunktionen definierend = {nullptr, nullptr, nullptr, DefiniertKanaele, nullptr, nullptr,
+                                                    nullptr};
+
+class BlockBesitzer : public tcctest::Fixture {};
+
+TEST_F(BlockBesitzer, FunctionsDefinedInAnUpdateHookBelongToThatObject) {
+  Tcc_DefiniereRelais(env, 4, 1);
+  Tcc_DefiniereEingang(env, 3, 1, 1);
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 2);
+  Tcc_DefiniereBlockGruppe(env, 7, 1, 3);
+  Tcc_DefiniereBlockKlasse(env, 7, 1, 3, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 7, 1, &definierend);
+  Tcc_DefiniereBlockObjekt(env, 7, 1, 2, 1);
+  Tcc_AktualisiereBloecke(env, 7, 0, 1);
+
+  uint16_t fid = 0;
+  BlockKontext besitzer;
+  ASSERT_EQ(Tcc_GetRelaisFunktionUndBlock(env, 4, &fid, &besitzer, 0), 1);
+  EXPECT_EQ(fid, 0x010B);
+  EXPECT_EQ(besitzer.gruppe, 7);
+  EXPECT_EQ(besitzer.klasse, 1);
+  EXPECT_EQ(besitzer.objekt, 2);
+  EXPECT_EQ(besitzer.instanz, 1);
+  ASSERT_EQ(Tcc_GetEingangsFunktionUndBlock(env, 3, 0, &fid, &besitzer, 0), 1);
+  EXPECT_EQ(besitzer.gruppe, 7);
+  EXPECT_EQ(besitzer.objekt, 2);
+  EXPECT_EQ(env->bloecke.laufendesObjekt, 0);
+}
+
+}  // namespace

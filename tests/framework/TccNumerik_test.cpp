@@ -1,0 +1,85 @@
+#include "TccNumerik.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(Numerik, PercentIsClampedTo0To100) {
+  EXPECT_EQ(Tcc_BerechneProzent(50, 200), 25);
+  EXPECT_EQ(Tcc_BerechneProzent(300, 200), 100);
+  EXPECT_EQ(Tcc_BerechneProzent(50, -200), 0);
+  EXPECT_EQ(Tcc_BerechneProzent(199, 200), 99);  // truncates
+  EXPECT_EQ(Tcc_BerechneProzent(50, 0), 0);
+}
+
+TEST(Numerik, TenthsWithHysteresis) {
+  struct Fall {
+    int16_t wert;
+    uint16_t teiler;
+    uint16_t vorher;
+    uint16_t ergebnis;
+  } faelle[] = {
+      {25, 10, 0, 25},  {26, 4, 0, 65},  {7, 4, 17, 17}, {7, 4, 18, 18},
+      {7, 4, 0, 17},    {7, 0, 9, 0},    {-7, 4, 0, 0},  {7, 0x8000, 5, 0},  // divisor read as negative
+  };
+  for (const Fall& f : faelle) {
+    uint16_t vorher = f.vorher;
+    EXPECT_EQ(Tcc_BerechneZehntelMitHysterese(f.wert, f.teiler, &vorher), f.ergebnis)
+        << f.wert << "/" << f.teiler << " after " << f.vorher;
+    EXPECT_EQ(vorher, f.ergebnis);
+  }
+}
+
+TEST(Numerik, QuotientWithHysteresis) {
+  // value 25, divisor 10: up (25 + 15) / 10 = 4, down (25 + 10) / 10 = 3.
+  int16_t vorher = 3;
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(25, 10, &vorher), 3);
+  vorher = 4;
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(25, 10, &vorher), 4);
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(30, 10, &vorher), 4);  // up 4 == down 4
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(30, 0, &vorher), 0);
+  EXPECT_EQ(vorher, 0);
+}
+
+TEST(Numerik, InterpolationClampsUnlessAskedNot) {
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 0, 10, 100, 15, 0), 100.0f);
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 0, 10, 100, 15, 1), 150.0f);
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 0, 10, 100, 5, 0), 50.0f);
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, -5, 0), 100.0f);  // falling line
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, 15, 0), 0.0f);
+}
+
+TEST(Numerik, InterpolationNeverAnswersNaN) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Fall {
+    float x1, y1, x2, y2, x;
+    uint8_t ohne;
+  } faelle[] = {
+      {5, 20, 5, 40, 5, 0},    {5, 20, 5, 40, 7, 1},  {0, 0, 10, 100, nan, 0}, {0, 0, 10, 100, nan, 1},
+      {nan, 0, 10, 100, 3, 0}, {0, 0, 10, 100, inf, 1}, {0, nan, 10, 100, 3, 0}, {0, 5, 10, 5, inf, 1},
+  };
+  for (const Fall& f : faelle) {
+    const float y = Tcc_Interpoliere(f.x1, f.y1, f.x2, f.y2, f.x, f.ohne);
+    EXPECT_TRUE(std::isfinite(y)) << f.x1 << " " << f.x2 << " " << f.x;
+  }
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(5, 20, 5, 40, 5, 0), 20.0f);
+}
+
+TEST(Numerik, LowestBitAndWeekdays) {
+  EXPECT_EQ(Tcc_GetNiedrigstesBit(12), 4u);
+  EXPECT_EQ(Tcc_GetNiedrigstesBit(0), 0u);
+  EXPECT_EQ(Tcc_GetNiedrigstesBit(0x80000000u), 0x80000000u);
+  EXPECT_TRUE(Tcc_IstWochentagGesetzt(0, 1));        // 2001-01-01, a Monday
+  EXPECT_FALSE(Tcc_IstWochentagGesetzt(86400, 1));
+  EXPECT_TRUE(Tcc_IstWochentagGesetzt(6 * 86400 + 3600, 0x40));  // Sunday
+  EXPECT_TRUE(Tcc_IstWochentagGesetzt(7 * 86400, 1));
+  const uint32_t record[4] = {0, 0, 0, 86400};
+  EXPECT_TRUE(Tcc_IstWochentagGesetztByRecord(record, 2));
+  EXPECT_FALSE(Tcc_IstWochentagGesetztByRecord(record, 1));
+}
+
+}  // namespace

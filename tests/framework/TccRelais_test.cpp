@@ -1,0 +1,157 @@
+#include "TccRelais.h"
+
+#include <gtest/gtest.h>
+
+#include "TccTestUmgebung.h"
+
+namespace {
+
+using tcctest::Rec;
+using Liste = std::vector<std::string>;
+
+class Relais : public tcctest::Fixture {};
+using RelaisDeathTest = Relais;
+
+const char* const FATAL = "FATAL ERROR - GURU MEDITATION";
+
+TEST_F(Relais, AutomaticWritesRaisePositiveValuesToTheMinimum) {
+  Tcc_DefiniereRelais(env, 5, 1);
+  Tcc_SetRelaisMinimum(env, 5, 30);
+  EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 10), TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 0), TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 50), TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeiten(env, 5, 20, 7, 10, 9), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste,
+            (Liste{"relais(5,30,1,0,0)", "relais(5,0,1,0,0)", "relais(5,50,1,0,0)", "relais(5,30,7,30,9)"}));
+}
+
+TEST_F(Relais, ManualModesAnswerWithoutTheCallbacks) {
+  Tcc_DefiniereRelais(env, 5, 1);
+  Tcc_SetRelaisMinimum(env, 5, 30);
+  struct Fall {
+    uint8_t modus;
+    uint8_t wert;
+    uint8_t status;
+  } faelle[] = {{2, 0, 2}, {3, 30, 3}, {4, 100, 4}, {5, 100, 5}};
+  for (const Fall& f : faelle) {
+    Tcc_SetRelaisBetriebsart(env, 5, f.modus);
+    uint8_t status = 0;
+    EXPECT_EQ(Tcc_LeseRelais(env, 5, &status), f.wert);
+    EXPECT_EQ(status, f.status);
+    EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 70), f.status);
+    EXPECT_EQ(Tcc_IstRelaisAktiv(env, 5), f.modus == 2 ? 0 : 1);
+  }
+  EXPECT_TRUE(Rec().liste.empty());
+
+  Tcc_SetRelaisBetriebsart(env, 5, 9);  // unknown modes behave as automatic
+  Rec().relaisWert = 42;
+  Rec().relaisStatus = TCC_STATUS_EIN;
+  uint8_t status = 0;
+  EXPECT_EQ(Tcc_LeseRelais(env, 5, &status), 42);
+  EXPECT_EQ(status, TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_IstRelaisAktiv(env, 5), 1);
+}
+
+TEST_F(Relais, BadAndUndefinedNumbers) {
+  uint8_t status = 0;
+  EXPECT_EQ(Tcc_LeseRelais(env, 46, &status), 0);
+  EXPECT_EQ(status, TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_LeseRelais(env, 7, &status), 0);
+  EXPECT_EQ(status, TCC_STATUS_NICHT_DEFINIERT);
+  EXPECT_EQ(Tcc_SchreibeRelais(env, 0, 5), TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_GetRelaisTyp(env, 46), 0);
+  EXPECT_EQ(Tcc_GetRelaisGeteilt(env, -1), 0);
+  EXPECT_EQ(Tcc_SchreibeRelaisByFunktion(env, 0x0101, 5), TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_KopiereRelaisByFunktion(env, 0x0101, 5), TCC_STATUS_UNGUELTIG);
+  Tcc_SetzeRelaisZurueck(env, 46);
+  EXPECT_TRUE(Rec().liste.empty());
+}
+
+TEST_F(Relais, CopyAndReset) {
+  Tcc_DefiniereRelais(env, 5, 1);
+  Tcc_DefiniereRelais(env, 6, 1);
+  Rec().relaisStatus = TCC_STATUS_AUS;
+  EXPECT_EQ(Tcc_KopiereRelais(env, 5, 5), TCC_STATUS_AUS);
+  EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)"}));
+  EXPECT_EQ(Tcc_KopiereRelais(env, 5, 6), TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_KopiereRelais(env, 5, 46), TCC_STATUS_UNGUELTIG);
+  Tcc_SetzeRelaisZurueck(env, 6);
+  EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)", "kopiere(5,6)", "reset(6)"}));
+}
+
+TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {
+  Tcc_DefiniereRelais(env, 5, 2);
+  Tcc_DefiniereRelais(env, 40, 7);
+  EXPECT_EQ(Tcc_GetRelaisAnzahl(env), 2);
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 0, 1), 2);
+  const uint16_t fid = Tcc_DefiniereRelaisFunktion(env, 5, 19, 2);
+  EXPECT_EQ(fid, (2 << 8) | 19);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, fid), 5);
+  EXPECT_FALSE(Tcc_IstRelaisVorhanden(env, 5, 0, 1));
+  EXPECT_TRUE(Tcc_IstRelaisVorhanden(env, 5, 2, 0));
+  EXPECT_FALSE(Tcc_IstRelaisVorhanden(env, 5, 1, 0));
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 0, 1), 1);
+  Tcc_SetRelaisGeteilt(env, 5, 1);
+  EXPECT_TRUE(Tcc_IstRelaisVorhanden(env, 5, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 7, 0), 1);
+
+  uint16_t gefunden = 0;
+  BlockKontext besitzer;
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 5, &gefunden, 0), 1);
+  EXPECT_EQ(gefunden, fid);
+  EXPECT_EQ(Tcc_GetRelaisFunktionUndBlock(env, 5, &gefunden, &besitzer, 1), 0);
+  EXPECT_EQ(gefunden, 0);
+
+  EXPECT_EQ(Tcc_SchreibeRelaisByFunktion(env, fid, 60), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste.back(), "relais(5,60,1,0,0)");
+}
+
+TEST_F(Relais, SignalOutputs) {
+  Tcc_DefiniereAusgang(env, 2, 1, 4);
+  EXPECT_EQ(Tcc_GetAusgangsAnzahl(env), 1);
+  EXPECT_EQ(Tcc_GetAusgangsOption(env, 2), 4);
+  EXPECT_EQ(Tcc_GetAusgangsOption(env, 5), 0);
+  EXPECT_EQ(Tcc_GetAusgangsBetriebsart(env, 2), TCC_BETRIEBSART_AUTOMATIK);
+  Tcc_SetAusgangMinimum(env, 2, 300);
+  EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 2, 100), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste.back(), "ausgang(2,300,1,0,0)");
+  uint8_t status = 0;
+  EXPECT_EQ(Tcc_LeseAusgang(env, 2, &status), 55);
+  EXPECT_EQ(Tcc_IstAusgangAktiv(env, 2), 1);
+
+  Tcc_SetAusgangBetriebsart(env, 2, 5);  // mode 5 is automatic for signal outputs
+  EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 2, 400), TCC_STATUS_EIN);
+  Tcc_SetAusgangBetriebsart(env, 2, 3);
+  EXPECT_EQ(Tcc_LeseAusgang(env, 2, &status), 300);
+  EXPECT_EQ(status, TCC_STATUS_MINIMUM);
+  EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 2, 400), TCC_STATUS_MINIMUM);
+  EXPECT_EQ(Tcc_LeseAusgang(env, 3, &status), 0);
+  EXPECT_EQ(status, TCC_STATUS_NICHT_DEFINIERT);
+
+  const uint16_t fid = Tcc_DefiniereAusgangsFunktion(env, 2, 53, 2);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, fid), 2);
+  EXPECT_FALSE(Tcc_IstAusgangVorhanden(env, 2, 0, 1));
+  Tcc_SetAusgangGeteilt(env, 2, 1);
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 1, 1), 1);
+  EXPECT_EQ(Tcc_SchreibeAusgangByFunktion(env, 0x0909, 5), TCC_STATUS_UNGUELTIG);
+}
+
+TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
+  EXPECT_DEATH(Tcc_DefiniereRelais(env, 46, 1), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 8), FATAL);
+  Tcc_DefiniereRelais(env, 1, 1);
+  EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 1), FATAL);
+  EXPECT_DEATH(Tcc_SetRelaisGeteilt(env, 0, 1), FATAL);
+  EXPECT_DEATH(Tcc_GetRelaisMinimum(env, 46), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereRelaisFunktion(env, 1, 0, 1), FATAL);
+  for (int i = 0; i < 60; ++i) Tcc_DefiniereRelaisFunktion(env, 1, 3, (uint8_t)i);
+  EXPECT_DEATH(Tcc_DefiniereRelaisFunktion(env, 1, 3, 61), FATAL);
+
+  EXPECT_DEATH(Tcc_DefiniereAusgang(env, 1, 2, 0), FATAL);
+  EXPECT_DEATH(Tcc_GetAusgangGeteilt(env, 5), FATAL);
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  for (int i = 0; i < 4; ++i) Tcc_DefiniereAusgangsFunktion(env, 1, 3, (uint8_t)i);
+  EXPECT_DEATH(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), FATAL);
+}
+
+}  // namespace
