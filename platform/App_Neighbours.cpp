@@ -28,12 +28,7 @@ int SDKarte_Start() { return 0; }
 int SDKarte_Signal() { return 0; }
 
 int Config_Initialize() { return 0; }
-int Persistents_OpenStore(PersistentStore*) { return 0; }
-int Persistents_CheckAndRepair(PersistentStore*) { return 0; }
-int Persistents_StoreStep(PersistentStore*) { return 0; }
-int Persistents_Tick1s(PersistentStore*) { return 0; }
 int Persistents_TickLocks() { return 0; }
-PersistentStore* Persistents_GetMainStore() { return nullptr; }
 
 int Buttons_Poll() { return 0; }
 

@@ -4,6 +4,8 @@
 // App_Neighbours.cpp stands in for it and succeeds.
 #include <cstdint>
 
+#include "Persistents_Store.h"
+
 struct PersistentStore;
 struct PulseMeter;
 
@@ -33,12 +35,7 @@ int SDKarte_Signal();
 
 // Settings store and configuration image
 int Config_Initialize();
-int Persistents_OpenStore(PersistentStore* store);
-int Persistents_CheckAndRepair(PersistentStore* store);
-int Persistents_StoreStep(PersistentStore* store);
-int Persistents_Tick1s(PersistentStore* store);
 int Persistents_TickLocks();
-PersistentStore* Persistents_GetMainStore();
 
 // Button scan of the 20 ms interrupt
 int Buttons_Poll();
