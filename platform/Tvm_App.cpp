@@ -37,7 +37,15 @@ void TimerTaskLoop() {
 }
 
 void WorkerTaskLoop() {
-  for (;;) Tvm_Timer_RunLoop(&workerTask.timerList, -1, 0);
+  TimerList* list = &workerTask.timerList;
+  for (;;) {
+    Tvm_Timer_RunLoop(list, -1, 0);
+    // The run loop returns at once while the list has no triggered timer (no
+    // display installed yet). Wait on the list instead of spinning: a
+    // cooperative task that never waits would starve every other task.
+    Tvm_TimerList_Wait(list, TVM_NO_TIMEOUT);
+    Tvm_Timer_RunDue(list, 1);
+  }
 }
 
 }  // namespace

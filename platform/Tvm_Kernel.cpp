@@ -8,7 +8,106 @@
 namespace {
 Task* currentTask = nullptr;
 uint32_t kernelRunning = 0;
-TimerList mainTimerList;
+uint32_t lastSwitchIn = 0;
+
+// Time-outs are compared as signed differences of 32-bit tick counts, so a
+// span of 2^31 ticks or more would read as already passed. A longer wait is
+// cut to the longest span that compares correctly: waits end without a
+// result and their callers look at their objects again, so waking early is
+// harmless, whereas expiring at once would turn a long wait into a busy loop.
+constexpr uint32_t kLongestSpan = 0x7FFFFFFFu;
+
+uint32_t SpanTicks(uint32_t us) {
+  uint32_t ticks = Tvm_GetPrecisionInterval(us);
+  return ticks > kLongestSpan ? kLongestSpan : ticks;
+}
+
+bool IsObjectReady(uint8_t type, void* object) {
+  switch (type) {
+    case TVM_WAIT_EVENT:
+      return Tvm_Event_IsSet(static_cast<EventFlag*>(object)) != 0;
+    case TVM_WAIT_FIFO:
+      return Tvm_Fifo_GetCount(static_cast<Fifo*>(object)) > 0;
+    case TVM_WAIT_MSG_QUEUE:
+      return Tvm_MsgQueue_GetFirstLength(static_cast<MsgQueue*>(object)) != 0;
+    case TVM_WAIT_EVENT_QUEUE:
+      return Tvm_EventQueue_GetCount(static_cast<EventQueue*>(object)) > 0;
+    case TVM_WAIT_TIMER_LIST:
+      return object != nullptr && Tvm_Timer_RunDue(static_cast<TimerList*>(object), 0) == 0;
+    default:
+      return false;  // an unknown object never becomes ready; only its time-out ends the wait
+  }
+}
+
+void SwitchIn() {
+  Task* task = currentTask;
+  uint8_t old = task->state;
+  task->state = TVM_TASK_READY;
+  ++task->switchCount;
+  lastSwitchIn = Tvm_GetPrecisionTime();
+  if (old == TVM_TASK_NOT_STARTED)
+    Host_StartThread(task);
+  else
+    Host_ResumeThread(task);
+}
+
+void SchedulerPass(uint32_t argument) {
+  Task* self = currentTask;
+  self->switchArgument = argument;
+  self->runTime += Tvm_GetPrecisionTime() - lastSwitchIn;
+  Task* best = nullptr;
+  for (;;) {
+    uint8_t bestPriority = 0;
+    uint32_t shortest = 0xFFFFFFFFu;
+    uint32_t now = Tvm_GetPrecisionTime();
+    Task* task = self;
+    do {
+      uint8_t s = task->state;
+      if ((s & TVM_TASK_TIMEOUT_ARMED) != 0) {
+        int32_t remaining = static_cast<int32_t>(task->wakeUpTime - now);
+        if (remaining > 0) {
+          s = static_cast<uint8_t>(s & ~TVM_TASK_TIMEOUT_ARMED);
+          if (static_cast<uint32_t>(remaining) < shortest) shortest = static_cast<uint32_t>(remaining);
+        } else {
+          s = TVM_TASK_READY;  // the time-out has passed
+        }
+      }
+      if (s == TVM_TASK_WAITING) {
+        for (uint32_t i = 0; i < task->waitCount; ++i) {
+          if (IsObjectReady(task->waitTypes[i], task->waitObjects[i])) {
+            s = TVM_TASK_READY;
+            break;
+          }
+        }
+      } else if (s == TVM_TASK_NOT_STARTED) {
+        s = TVM_TASK_READY;
+      }
+      // Less-or-equal: among ready tasks of one priority the last met wins, so
+      // the task that just blocked loses every tie.
+      if (s == TVM_TASK_READY && bestPriority <= task->priority) {
+        best = task;
+        bestPriority = task->priority;
+      }
+      task = task->next;
+    } while (task != self);
+    if (best != nullptr) break;
+    Host_Idle(shortest == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(shortest));
+  }
+  currentTask = best;
+  SwitchIn();
+}
+
+void Block(uint8_t state, uint32_t timeout) {
+  Task* task = currentTask;
+  task->state = state;
+  if (timeout != TVM_NO_TIMEOUT) {
+    task->state = static_cast<uint8_t>(task->state | TVM_TASK_TIMEOUT_ARMED);
+    task->wakeUpTime = Tvm_GetPrecisionTime() + SpanTicks(timeout);
+  }
+  SchedulerPass(0);
+}
+
+bool KernelActive() { return kernelRunning != 0 && currentTask != nullptr; }
 }  // namespace
 
 void Tvm_Kernel_Reset() { currentTask = nullptr; }
@@ -21,8 +120,9 @@ Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack
   uintptr_t end = (start + stackSize) & ~uintptr_t{3};
   task->entry = entry;
   task->stackBase = reinterpret_cast<uint8_t*>(base);
-  task->stackSize = static_cast<uint32_t>(end - base);
+  task->stackSize = end > base ? static_cast<uint32_t>(end - base) : 0;
   task->priority = priority;
+  task->state = TVM_TASK_NOT_STARTED;
   Tvm_TimerList_Init(&task->timerList);
   if (currentTask == nullptr) {
     currentTask = task;
@@ -36,33 +136,89 @@ Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack
 
 void Tvm_Kernel_Start() {
   kernelRunning = 0xFFFFFFFFu;
-  if (currentTask != nullptr) {
-    currentTask->state = 1;
-    Host_StartThread(currentTask);
-  }
+  if (currentTask != nullptr) SwitchIn();
 }
 
 void Tvm_Task_Sleep(uint32_t us) {
-  uint32_t end = Tvm_GetPrecisionTime() + Tvm_GetPrecisionInterval(us);
+  if (KernelActive()) {
+    currentTask->waitCount = 0;
+    Block(TVM_TASK_WAITING, us);
+    return;
+  }
+  // No kernel (headless start): spin on the precision timer.
+  uint32_t end = Tvm_GetPrecisionTime() + SpanTicks(us);
   while (static_cast<int32_t>(end - Tvm_GetPrecisionTime()) >= 0) {
   }
 }
 
-uint32_t Tvm_IsThreaded() { return kernelRunning; }
-Task* Tvm_Task_GetCurrent() { return currentTask; }
-TimerList* Tvm_Task_GetTimerList() { return currentTask ? &currentTask->timerList : nullptr; }
-
-int Tvm_TimerList_Init(TimerList* list) {
-  list->triggered = nullptr;
-  list->timed = nullptr;
-  list->stop = 0;
-  return 0;
+void Tvm_Task_WaitAny(uint32_t count, const uint8_t* types, void* const* objects, uint32_t timeout) {
+  // Without a running kernel there is nobody to hand over to: the caller looks again.
+  if (!KernelActive()) return;
+  Task* task = currentTask;
+  task->waitCount = count;
+  task->waitTypes = types;
+  task->waitObjects = objects;
+  Block(TVM_TASK_WAITING, timeout);
 }
 
-int Tvm_Timer_RunDue(TimerList*, int) { return 1; }
-int Tvm_Timer_RunLoop(TimerList*, int, int) { return 0; }
-TimerList* Tvm_GetMainTimerList() { return &mainTimerList; }
+void Tvm_Task_WaitOne(uint8_t type, void* object, uint32_t timeout) {
+  // The wait keeps pointers to these until the task runs again, which is
+  // before this frame ends.
+  const uint8_t types[1] = {type};
+  void* const objects[1] = {object};
+  Tvm_Task_WaitAny(1, types, objects, timeout);
+}
+
+void Tvm_Event_Wait(EventFlag* flag, uint32_t timeout) { Tvm_Task_WaitOne(TVM_WAIT_EVENT, flag, timeout); }
+void Tvm_Fifo_Wait(Fifo* fifo, uint32_t timeout) { Tvm_Task_WaitOne(TVM_WAIT_FIFO, fifo, timeout); }
+void Tvm_MsgQueue_Wait(MsgQueue* queue, uint32_t timeout) {
+  Tvm_Task_WaitOne(TVM_WAIT_MSG_QUEUE, queue, timeout);
+}
+void Tvm_EventQueue_Wait(EventQueue* queue, uint32_t timeout) {
+  Tvm_Task_WaitOne(TVM_WAIT_EVENT_QUEUE, queue, timeout);
+}
+void Tvm_TimerList_Wait(TimerList* list, uint32_t timeout) {
+  Tvm_Task_WaitOne(TVM_WAIT_TIMER_LIST, list, timeout);
+}
+
+uint32_t Tvm_IsThreaded() { return kernelRunning; }
+Task* Tvm_Task_GetCurrent() { return currentTask; }
+TimerList* Tvm_Task_GetTimerList() { return currentTask != nullptr ? &currentTask->timerList : nullptr; }
+
+uint32_t Tvm_Task_GetStackUnused(const Task* task) {
+  if (task == nullptr || task->stackBase == nullptr) return 0;
+  uint32_t n = 0;
+  while (n < task->stackSize && task->stackBase[n] == 0xA5) ++n;
+  return n;
+}
+
+uint32_t Tvm_Task_GetCurrentStackUnused() { return Tvm_Task_GetStackUnused(currentTask); }
+
+void Tvm_Task_MarkReady(Task* task) {
+  if (task != nullptr) task->state = TVM_TASK_READY;
+}
+
+uint32_t Tvm_Counter_Increment(uint32_t* counter) {
+  Tvm_EnterCritical();
+  uint32_t v = ++*counter;
+  Tvm_LeaveCritical();
+  return v;
+}
+
+uint32_t Tvm_Counter_Decrement(uint32_t* counter) {
+  Tvm_EnterCritical();
+  uint32_t v = --*counter;
+  Tvm_LeaveCritical();
+  return v;
+}
 
 void Tvm_Task_RunEntry(Task* task) {
-  if (task != nullptr && task->entry != nullptr) task->entry();
+  if (task == nullptr) return;
+  if (task->entry != nullptr) task->entry();
+  // The entry returned: the task counts as not started again and is started
+  // afresh on a new host thread the next time it is chosen. This thread is
+  // never resumed.
+  if (currentTask != task) return;
+  task->waitCount = 0;
+  Block(TVM_TASK_NOT_STARTED, TVM_NO_TIMEOUT);
 }

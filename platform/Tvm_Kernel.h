@@ -1,63 +1,77 @@
 #pragma once
-// Cooperative task kernel: tasks, kernel objects and software timers.
+// Cooperative task kernel. Each task runs on a host thread of its own, but
+// exactly one task runs at a time: the running task hands the processor over
+// only when it waits on kernel objects or sleeps. Waiting is by polling: the
+// scheduler looks at every waiting task's objects each time it runs.
 #include <cstdint>
 
-struct TimerList;
-struct Timer;
-struct TimedEntry;
+#include "Tvm_KernelObjects.h"
+#include "Tvm_Timer.h"
 
-using Timer_Callback = int (*)(Timer* timer);
-using TimedEntry_Callback = int (*)(TimedEntry* entry);
-
-struct TimedEntry {
-  TimerList* list;
-  TimedEntry* next;
-  TimedEntry_Callback callback;
-  void* argument;
-  uint32_t startTime;
-  uint32_t dueTime;
-  uint32_t latestTime;
+// Task states; bit 7 is set while a time-out is armed.
+enum : uint8_t {
+  TVM_TASK_NOT_STARTED = 0,
+  TVM_TASK_READY = 1,
+  TVM_TASK_WAITING = 16,
+  TVM_TASK_TIMEOUT_ARMED = 0x80,
 };
 
-struct TimerList {
-  Timer* triggered;
-  TimedEntry* timed;
-  uint32_t stop;
+// Types of wait object.
+enum : uint8_t {
+  TVM_WAIT_EVENT = 1,        // EventFlag, ready while set
+  TVM_WAIT_FIFO = 2,         // Fifo, ready while it holds a byte
+  TVM_WAIT_MSG_QUEUE = 3,    // MsgQueue, ready while its oldest message has a length
+  TVM_WAIT_EVENT_QUEUE = 4,  // EventQueue, ready while it holds a record
+  TVM_WAIT_TIMER_LIST = 5,   // TimerList, ready when a timer is ready or an entry due
 };
+
+// A time-out of all ones waits without limit.
+inline constexpr uint32_t TVM_NO_TIMEOUT = 0xFFFFFFFFu;
 
 struct Task {
-  Task* next;
+  Task* next;  // next task in the circular ring
   void (*entry)();
   uint32_t stackSize;
-  uint8_t priority;
+  uint8_t priority;  // higher number is preferred
   uint8_t state;
   uint8_t* stackBase;
   uint32_t switchArgument;
-  uint32_t waitCount;
+  uint32_t waitCount;  // 0 for a sleep
   const uint8_t* waitTypes;
   void* const* waitObjects;
-  uint32_t wakeUpTime;
+  uint32_t wakeUpTime;  // precision-timer ticks
   uint32_t switchCount;
-  uint32_t runTime;
+  uint32_t runTime;  // precision-timer ticks
   TimerList timerList;
   void* hostThread;  // the host's thread object (a global reference on the JNI host)
 };
 
-#include "Tvm_KernelObjects.h"
-
+// Platform start, before the first creation: no current task.
 void Tvm_Kernel_Reset();
 Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack, uint32_t stackSize);
+// Marks the kernel running and switches in the current task. On the host the
+// calling thread is parked for ever.
 void Tvm_Kernel_Start();
+
 void Tvm_Task_Sleep(uint32_t us);
+void Tvm_Task_WaitAny(uint32_t count, const uint8_t* types, void* const* objects, uint32_t timeout);
+void Tvm_Task_WaitOne(uint8_t type, void* object, uint32_t timeout);
+void Tvm_Event_Wait(EventFlag* flag, uint32_t timeout);
+void Tvm_Fifo_Wait(Fifo* fifo, uint32_t timeout);
+void Tvm_MsgQueue_Wait(MsgQueue* queue, uint32_t timeout);
+void Tvm_EventQueue_Wait(EventQueue* queue, uint32_t timeout);
+void Tvm_TimerList_Wait(TimerList* list, uint32_t timeout);
+
 uint32_t Tvm_IsThreaded();
 Task* Tvm_Task_GetCurrent();
 TimerList* Tvm_Task_GetTimerList();
+uint32_t Tvm_Task_GetStackUnused(const Task* task);
+uint32_t Tvm_Task_GetCurrentStackUnused();
+void Tvm_Task_MarkReady(Task* task);
 
-int Tvm_TimerList_Init(TimerList* list);
-int Tvm_Timer_RunDue(TimerList* list, int run);
-int Tvm_Timer_RunLoop(TimerList* list, int timeout, int once);
-TimerList* Tvm_GetMainTimerList();
-
+// Counter changes inside the critical section; each returns the new value.
+uint32_t Tvm_Counter_Increment(uint32_t* counter);
+uint32_t Tvm_Counter_Decrement(uint32_t* counter);
 
 // Runs a task's entry on its new host thread; called by the host binding.
 void Tvm_Task_RunEntry(Task* task);

@@ -73,13 +73,6 @@ void Host_ReportFatalError() {
 }
 void Host_InitializationCompleted() { ++Host().initializationCompletedCalls; }
 
-void Host_StartThread(Task*) { Host().threadCalls.push_back("start"); }
-void Host_ResumeThread(Task*) { Host().threadCalls.push_back("resume"); }
-void Host_Idle(int64_t ticks) {
-  Host().threadCalls.push_back("idle " + std::to_string(ticks));
-  if (ticks > 0) Host().precisionTime += static_cast<uint64_t>(ticks);
-}
-
 int Uart_Create(int count, const int* baudRates, Fifo**) {
   return fake::Creation("Uart_Create", fake::Join(count, baudRates));
 }

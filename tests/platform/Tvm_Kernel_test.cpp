@@ -1,0 +1,243 @@
+#include "Tvm_Kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake/FakePlatform.h"
+#include "fake/FakeThreading.h"
+
+namespace {
+
+// Tasks, stacks and what the task bodies saw. Task bodies are plain functions,
+// so they share this state with the test.
+Task timerTask, workerTask, sdTask;
+alignas(4) uint8_t stacks[3][256];
+std::vector<std::string> seen;
+EventFlag flag;
+
+class Kernel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::Reset();
+    seen.clear();
+    Tvm_Event_Init(&flag);
+    Tvm_Kernel_Reset();
+  }
+};
+
+TEST_F(Kernel, SystemRingStartsTimerThenWorkerThenSdCard) {
+  auto run = [] {
+    Tvm_Task_Create(&timerTask, [] {
+      seen.push_back("timer");
+      Tvm_Task_Sleep(20000);
+      seen.push_back("timer again");
+      fake::Finish();
+    }, 0, stacks[0], sizeof stacks[0]);
+    Tvm_Task_Create(&workerTask, [] {
+      seen.push_back("worker");
+      Tvm_Event_Wait(&flag, TVM_NO_TIMEOUT);
+    }, 10, stacks[1], sizeof stacks[1]);
+    Tvm_Task_Create(&sdTask, [] {
+      seen.push_back("sd");
+      Tvm_Event_Wait(&flag, TVM_NO_TIMEOUT);
+    }, 10, stacks[2], sizeof stacks[2]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  // The ring: timer task, SD-card task, worker task.
+  EXPECT_EQ(timerTask.next, &sdTask);
+  EXPECT_EQ(sdTask.next, &workerTask);
+  EXPECT_EQ(workerTask.next, &timerTask);
+  // The worker is met last in the walk from the sleeping timer task and wins the
+  // tie; when it waits, the walk starts at the worker and the SD-card task is last.
+  EXPECT_EQ(seen, (std::vector<std::string>{"timer", "worker", "sd", "timer again"}));
+  EXPECT_EQ(fake::Threading().started, (std::vector<Task*>{&timerTask, &workerTask, &sdTask}));
+  // Nothing ready until the sleep ends: the host idles for its remaining time.
+  ASSERT_FALSE(fake::Threading().idles.empty());
+  EXPECT_GT(fake::Threading().idles.front(), 0);
+  EXPECT_LE(fake::Threading().idles.front(), 20000);
+  EXPECT_EQ(timerTask.switchCount, 2u);
+  EXPECT_EQ(sdTask.state, TVM_TASK_WAITING);
+}
+
+TEST_F(Kernel, SleepZeroYieldsToAnEqualTaskAndComesBackAtOnceWhenAlone) {
+  auto run = [] {
+    Tvm_Task_Create(&timerTask, [] {
+      seen.push_back("a");
+      Tvm_Task_Sleep(0);  // b is ready with the same priority: b runs
+      seen.push_back("a after b");
+      Tvm_Task_Sleep(0);  // b waits: a comes back at once, without idling
+      seen.push_back("a alone");
+      fake::Finish();
+    }, 10, stacks[0], sizeof stacks[0]);
+    Tvm_Task_Create(&workerTask, [] {
+      seen.push_back("b");
+      Tvm_Event_Wait(&flag, TVM_NO_TIMEOUT);
+    }, 10, stacks[1], sizeof stacks[1]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "a after b", "a alone"}));
+  EXPECT_TRUE(fake::Threading().idles.empty());
+  // The last hand-over was to the running task itself.
+  EXPECT_EQ(fake::Threading().resumed.back(), &timerTask);
+}
+
+TEST_F(Kernel, EveryTaskWaitingWithoutTimeOutIdlesWithoutLimit) {
+  auto run = [] {
+    fake::Threading().onIdle = [](int64_t ticks) {
+      seen.push_back("idle " + std::to_string(ticks));
+      Tvm_Event_Set(&flag);  // an interrupt makes the flag ready
+    };
+    Tvm_Task_Create(&timerTask, [] {
+      Tvm_Event_Wait(&flag, TVM_NO_TIMEOUT);
+      seen.push_back("woken");
+      fake::Finish();
+    }, 0, stacks[0], sizeof stacks[0]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(seen, (std::vector<std::string>{"idle -1", "woken"}));
+}
+
+TEST_F(Kernel, PassedTimeOutKeepsItsArmedStateUntilChosen) {
+  auto run = [] {
+    Tvm_Task_Create(&timerTask, [] {
+      Tvm_Task_Sleep(100);
+      seen.push_back("low");
+      fake::Finish();
+    }, 0, stacks[0], sizeof stacks[0]);
+    Tvm_Task_Create(&workerTask, [] {
+      fake::Host().precisionTime += 1000;  // well past the low task's wake-up time
+      Tvm_Task_Sleep(0);                   // the low task is ready too, but has the lower priority
+      seen.push_back("high, low state " + std::to_string(timerTask.state));
+      Tvm_Event_Wait(&flag, TVM_NO_TIMEOUT);
+    }, 10, stacks[1], sizeof stacks[1]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(seen, (std::vector<std::string>{"high, low state 144", "low"}));
+}
+
+TEST_F(Kernel, WaitsEndWhenTheirObjectBecomesReady) {
+  alignas(4) static uint8_t fifoMemory[32], queueMemory[64], msgMemory[64];
+  static Fifo* fifo;
+  static EventQueue* events;
+  static MsgQueue* messages;
+  static TimerList list;
+  static Timer timer;
+  fifo = Tvm_Fifo_Init(fifoMemory, sizeof fifoMemory);
+  events = Tvm_EventQueue_Init(queueMemory, sizeof queueMemory);
+  messages = Tvm_MsgQueue_Init(msgMemory, sizeof msgMemory);
+  Tvm_TimerList_Init(&list);
+  static EventFlag trigger;
+  Tvm_Event_Init(&trigger);
+  Tvm_Timer_InitEventTriggered(&list, &timer, [](Timer*) { return 0; }, &trigger);
+  Tvm_Timer_Add(&list, &timer);
+
+  auto run = [] {
+    // The waiter has the higher priority: it runs as soon as its object is ready.
+    Tvm_Task_Create(&workerTask, [] {
+      Tvm_Event_Wait(&flag, TVM_NO_TIMEOUT);
+      seen.push_back("event");
+      Tvm_Fifo_Wait(fifo, TVM_NO_TIMEOUT);
+      seen.push_back("fifo");
+      Tvm_MsgQueue_Wait(messages, TVM_NO_TIMEOUT);
+      seen.push_back("message");
+      Tvm_EventQueue_Wait(events, TVM_NO_TIMEOUT);
+      seen.push_back("event queue");
+      Tvm_TimerList_Wait(&list, TVM_NO_TIMEOUT);
+      seen.push_back("timer list");
+      // An object of an unknown type never becomes ready: only the time-out ends the wait.
+      Tvm_Task_WaitOne(9, &flag, 500);
+      seen.push_back("time-out");
+      fake::Finish();
+    }, 10, stacks[1], sizeof stacks[1]);
+    Tvm_Task_Create(&timerTask, [] {
+      Tvm_Event_Set(&flag);
+      seen.push_back("set");
+      Tvm_Task_Sleep(0);
+      const uint8_t byte = 7;
+      Tvm_Fifo_Write(fifo, &byte, 1);
+      seen.push_back("set");
+      Tvm_Task_Sleep(0);
+      std::memcpy(Tvm_MsgQueue_GetWritePointer(messages), "abc", 3);
+      Tvm_MsgQueue_Commit(messages, 3);
+      seen.push_back("set");
+      Tvm_Task_Sleep(0);
+      Tvm_EventQueue_Put(events, 0x1000, 0, 0);
+      seen.push_back("set");
+      Tvm_Task_Sleep(0);
+      Tvm_Event_Set(&trigger);
+      seen.push_back("set");
+      Tvm_Task_Sleep(0);
+      seen.push_back("low runs");
+      for (;;) Tvm_Task_Sleep(100);
+    }, 0, stacks[0], sizeof stacks[0]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(seen, (std::vector<std::string>{"set", "event", "set", "fifo", "set", "message", "set", "event queue",
+                                            "set", "timer list", "low runs", "time-out"}));
+}
+
+TEST_F(Kernel, TimeOutBeyondHalfTheClockWaitsInsteadOfExpiringAtOnce) {
+  auto run = [] {
+    fake::Threading().onIdle = [](int64_t ticks) {
+      seen.push_back(ticks > 0x70000000 ? "long idle" : "idle " + std::to_string(ticks));
+      Tvm_Event_Set(&flag);
+    };
+    Tvm_Task_Create(&timerTask, [] {
+      Tvm_Event_Wait(&flag, 0xF0000000u);
+      seen.push_back(Tvm_Event_IsSet(&flag) ? "woken by the flag" : "expired");
+      fake::Finish();
+    }, 0, stacks[0], sizeof stacks[0]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(seen, (std::vector<std::string>{"long idle", "woken by the flag"}));
+}
+
+TEST_F(Kernel, EntryThatReturnsStartsAgainOnANewThread) {
+  static int runs;
+  runs = 0;
+  auto run = [] {
+    Tvm_Task_Create(&timerTask, [] {
+      if (++runs < 3) return;
+      fake::Finish();
+    }, 5, stacks[0], sizeof stacks[0]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(fake::Threading().started, (std::vector<Task*>{&timerTask, &timerTask, &timerTask}));
+}
+
+TEST_F(Kernel, CreationPaintsTheStackAndAlignsIt) {
+  alignas(4) uint8_t stack[64];
+  Task task;
+  Tvm_Task_Create(&task, [] {}, 3, stack + 1, 50);
+  EXPECT_EQ(task.stackBase, stack + 4);
+  EXPECT_EQ(task.stackSize, 48u - 4u);  // (stack + 51) rounded down to 4 is stack + 48
+  EXPECT_EQ(Tvm_Task_GetStackUnused(&task), task.stackSize);
+  stack[10] = 0;
+  EXPECT_EQ(Tvm_Task_GetStackUnused(&task), 6u);
+  EXPECT_EQ(task.state, TVM_TASK_NOT_STARTED);
+  EXPECT_EQ(task.next, &task);
+  EXPECT_EQ(Tvm_Task_GetCurrent(), &task);
+  EXPECT_EQ(Tvm_Task_GetTimerList(), &task.timerList);
+}
+
+TEST_F(Kernel, SleepWithoutKernelSpinsOnThePrecisionTimer) {
+  const uint64_t start = 0xFFFFFF00u;  // across the wrap of the 32-bit clock
+  fake::Host().precisionTime = start;
+  Tvm_Task_Sleep(1000);
+  EXPECT_GE(fake::Host().precisionTime, start + 1000);
+  EXPECT_LT(fake::Host().precisionTime, start + 1010);
+  EXPECT_TRUE(fake::Threading().idles.empty());
+}
+
+TEST_F(Kernel, CountersChangeInsideTheCriticalSection) {
+  uint32_t counter = 0;
+  EXPECT_EQ(Tvm_Counter_Increment(&counter), 1u);
+  EXPECT_EQ(Tvm_Counter_Decrement(&counter), 0u);
+  EXPECT_EQ(fake::Host().interruptSwitches, (std::vector<bool>{false, true, false, true}));
+}
+
+}  // namespace
