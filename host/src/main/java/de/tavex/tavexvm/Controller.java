@@ -5,6 +5,7 @@ import de.tavex.tavexvm.platform.PlatformComponent;
 import de.tavex.tavexvm.platform.Threading;
 
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
 import java.util.function.Consumer;
@@ -59,6 +60,89 @@ public class Controller {
     public native void nativeGetApproxValuesById(int count, int[] ids, double[] approx, int[] values, boolean clamp);
     public native int nativeStorageToBuffer(int unused, byte[] buffer);
     public native int nativeBufferToStorage(int length, byte[] buffer);
+
+    // ---- Starts and exports, serialised with the firmware's tasks ----
+
+    /** Starts the controller with its tasks; returns only when a start-up step failed. */
+    public int run() {
+        threading.enterFirmware();
+        try {
+            return nativeRun();
+        } finally {
+            threading.leaveFirmware();
+        }
+    }
+
+    /** Initialises the controller without tasks; exports may run at any time afterwards. */
+    public void runHeadless() {
+        threading.enterFirmware();
+        try {
+            nativeRunHeadless();
+        } finally {
+            threading.leaveFirmware();
+        }
+    }
+
+    /** Hands a configuration blob to the firmware; its result code. */
+    public int setConfiguration(int key1, int key2, byte[] data) {
+        return threading.runExport(() -> nativeSetConfiguration(key1, key2, data));
+    }
+
+    /** The raw values of the id words; entries of unknown ids stay 0. */
+    public int[] getValues(int... ids) {
+        int[] values = new int[ids.length];
+        threading.runExport(() -> {
+            nativeGetValuesById(ids.length, ids, values);
+            return null;
+        });
+        return values;
+    }
+
+    /** Writes raw values by id word, without limits or callbacks. */
+    public void setValues(int[] ids, int[] values) {
+        int n = Math.min(ids.length, values.length);
+        threading.runExport(() -> {
+            nativeSetValuesById(n, ids, values);
+            return null;
+        });
+    }
+
+    /** The display text of each value for the value given. */
+    public String[] displayValues(int[] ids, int[] values, boolean editForm) {
+        int n = Math.min(ids.length, values.length);
+        String[] texts = new String[n];
+        threading.runExport(() -> {
+            nativeDisplayValuesById(n, ids, values, texts, editForm);
+            return null;
+        });
+        return texts;
+    }
+
+    /** The raw values on each value's grid nearest to the numbers given. */
+    public int[] getApproxValues(int[] ids, double[] approx, boolean clamp) {
+        int n = Math.min(ids.length, approx.length);
+        int[] values = new int[n];
+        threading.runExport(() -> {
+            nativeGetApproxValuesById(n, ids, approx, values, clamp);
+            return null;
+        });
+        return values;
+    }
+
+    /** Room for every page of the stored settings in the buffer format. */
+    public static final int STORAGE_BUFFER_BYTES = 256 * 512;
+
+    /** The stored settings in the buffer format (pages of 512 bytes); empty on failure. */
+    public byte[] storageToBuffer() {
+        byte[] buffer = new byte[STORAGE_BUFFER_BYTES];
+        int n = threading.runExport(() -> nativeStorageToBuffer(0, buffer));
+        return Arrays.copyOf(buffer, Math.max(0, Math.min(n, buffer.length)));
+    }
+
+    /** Replaces the stored settings by the buffer's. */
+    public void bufferToStorage(byte[] data) {
+        threading.runExport(() -> nativeBufferToStorage(data.length, data));
+    }
 
     // ---- Methods the library calls ----
 

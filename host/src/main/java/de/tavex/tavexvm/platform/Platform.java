@@ -24,6 +24,9 @@ public class Platform {
     private final AtomicLong virtualMicros = new AtomicLong();
     private final AtomicLong ticks = new AtomicLong();
     private final long[] nextDue = PERIOD_US.clone();
+    private final AtomicLong[] delivered = {new AtomicLong(), new AtomicLong(), new AtomicLong()};
+    // Waiters for the clock to reach a time; woken on every 1 s interrupt.
+    private final Object clockWatch = new Object();
 
     // Held while an interrupt runs in the firmware: disabling waits for it.
     private final ReentrantLock delivery = new ReentrantLock();
@@ -89,6 +92,33 @@ public class Platform {
             case IRQ_20MS -> nativeTimer20msInterrupt();
             default -> nativeTimer1sInterrupt();
         }
+        delivered[Integer.numberOfTrailingZeros(irq)].incrementAndGet();
+        if (irq == IRQ_1S) {
+            synchronized (clockWatch) {
+                clockWatch.notifyAll();
+            }
+        }
+    }
+
+    /** How many interrupts of the kind (IRQ_5MS, IRQ_20MS or IRQ_1S) reached the firmware. */
+    public long getDeliveredCount(int irq) {
+        return delivered[Integer.numberOfTrailingZeros(irq)].get();
+    }
+
+    /**
+     * Waits until the controller's clock has reached the time given (microseconds),
+     * or until the wait limit in wall-clock milliseconds has passed; true when reached.
+     */
+    public boolean awaitTime(long us, long limitMs) throws InterruptedException {
+        long end = System.nanoTime() + limitMs * 1_000_000L;
+        synchronized (clockWatch) {
+            while (now() < us) {
+                long left = (end - System.nanoTime()) / 1_000_000L;
+                if (left <= 0) return false;
+                clockWatch.wait(Math.min(left, 100));
+            }
+        }
+        return true;
     }
 
     /** Raises one interrupt: delivered now when enabled, else once they are enabled again. */

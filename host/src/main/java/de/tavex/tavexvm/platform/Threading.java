@@ -1,14 +1,36 @@
 package de.tavex.tavexvm.platform;
 
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.Semaphore;
+import java.util.concurrent.atomic.AtomicInteger;
+import java.util.concurrent.atomic.AtomicLong;
+import java.util.function.Supplier;
 
 /**
  * The host half of the kernel's task switch: every task runs on a thread of
  * its own, and exactly one of them runs firmware code at a time. Each thread
  * has a binary semaphore on which it parks until another thread resumes it.
+ *
+ * The threading object also serialises the host's calls into the firmware
+ * (value and storage exports) with the tasks: an export runs only while no
+ * task runs firmware code, that is while the kernel idles, before the start
+ * or after the headless start.
  */
 public class Threading {
     private final Platform platform;
+
+    // What the host shows of the tasks: their threads in the order they started.
+    private final List<TvmThread> started = new ArrayList<>();
+    // Task threads running firmware code now (neither parked nor idling).
+    private final AtomicInteger active = new AtomicInteger();
+    private final AtomicInteger idling = new AtomicInteger();
+
+    // The gate between firmware code and exports.
+    private final Object gate = new Object();
+    private boolean firmwareBusy;
+    private boolean exportRunning;
+    private int exportsWaiting;
 
     public Threading(Platform platform) {
         this.platform = platform;
@@ -17,7 +39,13 @@ public class Threading {
     /** The host thread of one kernel task. */
     public static final class TvmThread {
         private final Semaphore resume = new Semaphore(0);
+        private final long task;
+        private final AtomicLong switchIns = new AtomicLong();
         private Thread thread;
+
+        TvmThread(long task) {
+            this.task = task;
+        }
 
         public native void nativeStartThread(long task);
         public native Object nativeGetJniObject(long task);
@@ -31,6 +59,10 @@ public class Threading {
         }
 
         public Thread getThread() { return thread; }
+        /** The kernel's handle of the task this thread runs. */
+        public long getTask() { return task; }
+        /** How often the kernel switched this task in after its start (resumes, its own included). */
+        public long getSwitchIns() { return switchIns.get(); }
     }
 
     public native long nativeGetCurrentThread();
@@ -39,12 +71,25 @@ public class Threading {
 
     /** Starts a thread for the task and parks the caller (for ever when it is null: the start thread). */
     public void startThreadInternal(TvmThread current, long task) {
-        TvmThread t = new TvmThread();
-        t.thread = new Thread(() -> t.nativeStartThread(task), "tavex-task-" + Long.toHexString(task));
+        TvmThread t = new TvmThread(task);
+        synchronized (started) {
+            started.add(t);
+        }
+        if (current == null) {
+            // The kernel starts: from now on the tasks run firmware code.
+            enterFirmware();
+        } else {
+            active.decrementAndGet();
+        }
+        t.thread = new Thread(() -> {
+            active.incrementAndGet();
+            t.nativeStartThread(task);
+        }, "tavex-task-" + Long.toHexString(task));
         t.thread.setDaemon(true);
         t.thread.start();
         if (current != null) {
             current.park();
+            active.incrementAndGet();
         } else {
             new Semaphore(0).acquireUninterruptibly();
         }
@@ -52,13 +97,100 @@ public class Threading {
 
     /** Wakes the second thread and parks the first; nothing to do when they are the same. */
     public void resumeThreadInternal(TvmThread from, TvmThread to) {
+        if (to != null) to.switchIns.incrementAndGet();
         if (from == to) return;
+        if (from != null) active.decrementAndGet();
         if (to != null) to.unpark();
-        if (from != null) from.park();
+        if (from != null) {
+            from.park();
+            active.incrementAndGet();
+        }
     }
 
     /** Waits at most the given ticks (-1: no limit); returns early on an interrupt or a received byte. */
     public void enterIdleModeInternal(TvmThread current, long ticks) {
-        platform.idle(ticks);
+        active.decrementAndGet();
+        idling.incrementAndGet();
+        leaveFirmware();
+        try {
+            platform.idle(ticks);
+        } finally {
+            enterFirmware();
+            idling.decrementAndGet();
+            active.incrementAndGet();
+        }
     }
+
+    // ---- Serialisation of firmware code and exports ----
+
+    /** Firmware code is about to run on behalf of the tasks or a start: waits for a running export. */
+    public void enterFirmware() {
+        synchronized (gate) {
+            // Already running firmware code (the kernel starting inside a start call).
+            if (firmwareBusy) return;
+            boolean interrupted = false;
+            // Exports that wait go first, so that a quick idle cannot starve them.
+            while (exportRunning || exportsWaiting > 0) {
+                try {
+                    gate.wait();
+                } catch (InterruptedException e) {
+                    interrupted = true;
+                }
+            }
+            firmwareBusy = true;
+            if (interrupted) Thread.currentThread().interrupt();
+        }
+    }
+
+    /** Firmware code stops running (the kernel idles, or a start returned). */
+    public void leaveFirmware() {
+        synchronized (gate) {
+            firmwareBusy = false;
+            gate.notifyAll();
+        }
+    }
+
+    /** Runs a call into the firmware while no task runs firmware code. */
+    public <T> T runExport(Supplier<T> call) {
+        synchronized (gate) {
+            boolean interrupted = false;
+            exportsWaiting++;
+            try {
+                while (firmwareBusy || exportRunning) {
+                    try {
+                        gate.wait();
+                    } catch (InterruptedException e) {
+                        interrupted = true;
+                    }
+                }
+            } finally {
+                exportsWaiting--;
+            }
+            exportRunning = true;
+            if (interrupted) Thread.currentThread().interrupt();
+        }
+        try {
+            return call.get();
+        } finally {
+            synchronized (gate) {
+                exportRunning = false;
+                gate.notifyAll();
+            }
+        }
+    }
+
+    // ---- What the host shows of the tasks ----
+
+    /** The task threads in the order the kernel started them. */
+    public List<TvmThread> getStartedThreads() {
+        synchronized (started) {
+            return new ArrayList<>(started);
+        }
+    }
+
+    /** Task threads that run firmware code now (not parked, not idling). */
+    public int getActiveThreads() { return active.get(); }
+
+    /** Task threads parked in the kernel's idle now. */
+    public int getIdlingThreads() { return idling.get(); }
 }
