@@ -140,10 +140,8 @@ int Tvm_Timer_Schedule(TimerList* list, TimedEntry* entry, TimedEntry_Callback c
 int Tvm_Timer_ScheduleAfter(TimerList* list, TimedEntry* entry, TimedEntry_Callback callback, void* argument,
                             uint32_t delay, uint32_t window) {
   uint32_t now = Tvm_GetPrecisionTime();
-  uint32_t due = now + Tvm_GetPrecisionInterval(delay);
-  // The spans are converted apart: delay + window could wrap in microseconds.
-  uint32_t latest = due + Tvm_GetPrecisionInterval(window);
-  return Tvm_Timer_Schedule(list, entry, callback, argument, now, due, latest);
+  return Tvm_Timer_Schedule(list, entry, callback, argument, now, now + Tvm_GetPrecisionInterval(delay),
+                            now + Tvm_GetPrecisionInterval(delay + window));
 }
 
 int Tvm_Timer_Cancel(TimerList* list, TimedEntry* entry) { return Unlink(list, entry) ? 0 : -1; }

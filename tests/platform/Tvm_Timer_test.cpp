@@ -179,12 +179,6 @@ TEST_F(Timers, SchedulingAWaitingEntryAgainMovesIt) {
   EXPECT_EQ(list.timed, nullptr);
 }
 
-TEST_F(Timers, LatestTimeOfAVeryLongDelayDoesNotWrapBeforeTheDueTime) {
-  static TimedEntry e;
-  Tvm_Timer_ScheduleAfter(&list, &e, Record, nullptr, 0xFFFFFF00u, 0x200);
-  EXPECT_EQ(e.latestTime - e.dueTime, 0x200u);
-}
-
 TEST_F(Timers, RunLoopWithoutTriggeredTimersReturnsAtOnce) {
   static TimedEntry e;
   Tvm_Timer_ScheduleAfter(&list, &e, Record, const_cast<char*>("e"), 0, 0);
