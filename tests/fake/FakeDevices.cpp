@@ -17,7 +17,12 @@ DeviceState& Devices() {
   return state;
 }
 
-void ResetDevices() { Devices() = DeviceState{}; }
+void ResetDevices() {
+  Devices() = DeviceState{};
+  // Nothing the firmware keeps of a former host survives a reset.
+  Storage_SetAreaSizes(0, nullptr);
+  Uart_SetTxFifos(0, nullptr);
+}
 
 namespace {
 
