@@ -177,7 +177,9 @@ int Display_Create(int kind, int width, int height) {
   display.object = array != nullptr
                        ? Tvm_Jni_CreateDevice(env, "de/tavex/tavexvm/platform/Display", methods, 2, "(III[B)V", args)
                        : nullptr;
-  if (display.object != nullptr) displayArray = static_cast<jbyteArray>(env->NewGlobalRef(array));
+  // The host's addPlatformComponent may have thrown: check before the next call.
+  if (display.object != nullptr && !env->ExceptionCheck())
+    displayArray = static_cast<jbyteArray>(env->NewGlobalRef(array));
   if (array != nullptr) env->DeleteLocalRef(array);
   return Tvm_Jni_ExceptionStatus(env);
 }
