@@ -3,6 +3,7 @@
 #include "App_Neighbours.h"
 
 #include "Tvm_Kernel.h"
+#include "Tvm_KernelObjects.h"
 
 void Anzeige_Wochenschaltuhr_Initialize() {}
 int Anzeige_Initialize() { return 0; }
@@ -25,7 +26,22 @@ int Bus_SendAll(uint32_t* waitTime) {
 }
 int Bus_AgePackets() { return 0; }
 int Bus_Tick1s() { return 0; }
-int Bus_OnReceiveByte(int, uint8_t) { return 0; }
+namespace {
+alignas(4) uint8_t busReceiveMemory[2][144];
+Fifo* busReceiveFifos[2] = {Tvm_Fifo_Init(busReceiveMemory[0], sizeof busReceiveMemory[0]),
+                            Tvm_Fifo_Init(busReceiveMemory[1], sizeof busReceiveMemory[1])};
+alignas(4) uint8_t menuEventMemory[128];
+EventQueue* menuEvents = Tvm_EventQueue_Init(menuEventMemory, sizeof menuEventMemory);
+}  // namespace
+
+int Bus_OnReceiveByte(int channel, uint8_t byte) {
+  // A full FIFO drops the byte, like a receiver overrun.
+  if (channel == 0 || channel == 1) Tvm_Fifo_Write(busReceiveFifos[channel], &byte, 1);
+  return 0;
+}
+Fifo* Bus_GetReceiveFifo(int channel) {
+  return channel == 0 || channel == 1 ? busReceiveFifos[channel] : nullptr;
+}
 namespace {
 // The SD-card task as the card worker will run it, with an empty worker pass.
 EventFlag sdKarteEvent;
@@ -53,7 +69,10 @@ int SDKarte_Signal() {
 int Config_Initialize() { return 0; }
 int Persistents_TickLocks() { return 0; }
 
-int Buttons_Poll() { return 0; }
+int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
+  return Tvm_EventQueue_Put(menuEvents, code, param, value);
+}
+EventQueue* Menu_GetEventQueue() { return menuEvents; }
 
 int Impuls_MeasurePeriod(PulseMeter*, int, int) { return 0; }
 void Impuls_ResetPeriod(PulseMeter*) {}

@@ -6,6 +6,8 @@
 
 #include "Persistents_Store.h"
 
+struct EventQueue;
+struct Fifo;
 struct PersistentStore;
 struct PulseMeter;
 
@@ -29,7 +31,11 @@ int Bus_Initialize();
 int Bus_SendAll(uint32_t* waitTime);
 int Bus_AgePackets();
 int Bus_Tick1s();
+// Appends a received byte to the receive FIFO of bus channel 0 or 1 when it
+// has room; other channels are ignored.
 int Bus_OnReceiveByte(int channel, uint8_t byte);
+// The receive FIFO of bus channel 0 or 1 (null for others).
+Fifo* Bus_GetReceiveFifo(int channel);
 int SDKarte_Start();
 int SDKarte_Signal();
 
@@ -37,8 +43,10 @@ int SDKarte_Signal();
 int Config_Initialize();
 int Persistents_TickLocks();
 
-// Button scan of the 20 ms interrupt
-int Buttons_Poll();
+// Menu engine: puts one event record into the menu event queue (an event
+// queue over 128 bytes); 1 when stored, 0 when the queue is full.
+int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value);
+EventQueue* Menu_GetEventQueue();
 
 // The pulse-period meter of input 8
 int Impuls_MeasurePeriod(PulseMeter* meter, int level, int timeout);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "App_Neighbours.h"
+#include "Tvm_Buttons.h"
 #include "Tvm_ClockSync.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Host.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tvm_Platform.h"
+#include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "fake/FakeRtc.h"
 
@@ -79,6 +80,7 @@ TEST_F(App, MainCycleTakesTheTicksAndReadsTheClock) {
 
 TEST_F(App, InterruptBodiesSetTheirFlagsAndSampleInput8) {
   std::vector<std::pair<int, int>> reads;
+  fake::Devices().bound.insert("Input");
   fake::Host().input = [&](int input, int type) {
     reads.emplace_back(input, type);
     return 1;

@@ -43,6 +43,7 @@ class HeadlessStartTest {
         assertTrue(r.out().contains("COMPONENTS Uart Led Display Buttons Input Output Rtc Storage File"), r.out());
         // -Xcheck:jni reports misuse of the interface on the error output.
         assertFalse(r.err().contains("WARNING in native method"), r.err());
+        assertFalse(r.out().contains("WARNING in native method"), r.out());
     }
 
     @Test

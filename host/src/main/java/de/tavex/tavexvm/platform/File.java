@@ -1,33 +1,334 @@
 package de.tavex.tavexvm.platform;
 
-/** The SD card as a file store. */
+import de.tavex.tavexvm.Controller;
+
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.OpenOption;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.HashMap;
+import java.util.HashSet;
+import java.util.Iterator;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+import java.util.stream.Stream;
+
+/**
+ * The SD card, kept as the folder "sdcard" under the controller's data folder.
+ * A test (or the simulator) can take the card out, put it back and switch its
+ * write protection. Paths are the firmware's ("0:/TAVEX/LOG/A.TXT"): a drive
+ * prefix and leading slashes are dropped, and no path leaves the card's folder.
+ *
+ * Open modes, by bit: 1 read, 2 write, 4 the file must exist (written at its
+ * end when opened for writing only), 8 create or empty it, 32 create it when
+ * missing. The firmware uses 5 (read an existing file), 6 (append to an
+ * existing file), 10 (create for writing) and 34 (write whether or not it
+ * exists, from the start).
+ *
+ * Every failure is an exception: the firmware reports it as a failed card
+ * operation (after mode 6: the file does not exist yet).
+ */
 public class File implements PlatformComponent {
+    public static final int STATE_PRESENT = 1;
+    public static final int STATE_WRITE_PROTECTED = 2;
+
     private final int a;
     private final int b;
+    private Path root;
+    private boolean present = true;
+    private boolean writeProtected;
+    private boolean mounted;
+    private long capacityKiB = -1;
+    private int nextHandle = 1;
+    private final Map<Integer, FileChannel> files = new HashMap<>();
+    private final Map<Integer, Iterator<String>> folders = new HashMap<>();
 
     public File(int a, int b) {
         this.a = a;
         this.b = b;
     }
 
-    public int getState() { return 0; }
-    public void mount() { throw new IllegalStateException("no card"); }
-    public void unmount() {}
-    public int open(String path, int mode) { throw new IllegalStateException("no card"); }
-    public void close(int handle) {}
-    public int seek(int handle, int offset, int whence) { return -1; }
-    public int read(int handle, byte[] data, int offset, int length) { return -1; }
-    public int write(int handle, byte[] data, int offset, int length) { return -1; }
-    public void sync(int handle) {}
-    public void truncate(int handle) {}
-    public void unlink(String path) {}
-    public void mkDir(String path) {}
-    public int openDir(String path) { return -1; }
-    public void closeDir(int handle) {}
-    public String readDir(int handle) { return null; }
-    public void mkFs() {}
-    public int getFree() { return 0; }
+    @Override
+    public synchronized void attach(Controller controller) {
+        root = controller.getConfig().dataDir().resolve("sdcard").toAbsolutePath().normalize();
+    }
+
+    // ---- What a user (or a test) does with the card ----
+
+    /** The card's folder. */
+    public synchronized Path getRoot() { return root; }
+
+    /** Puts the card in or takes it out; taking it out closes everything open on it. */
+    public synchronized void setPresent(boolean present) {
+        this.present = present;
+        if (!present) unmount();
+    }
+
+    public synchronized void setWriteProtected(boolean on) { writeProtected = on; }
+
+    /** Limits the card's size in KiB (-1: the free space of the disk under the folder). */
+    public synchronized void setCapacityKiB(long kib) { capacityKiB = kib; }
+
+    public synchronized boolean isMounted() { return mounted; }
+
+    // ---- The firmware's operations ----
+
+    public synchronized int getState() {
+        return (present ? STATE_PRESENT : 0) | (writeProtected ? STATE_WRITE_PROTECTED : 0);
+    }
+
+    public synchronized void mount() {
+        if (!present) throw new IllegalStateException("no card");
+        try {
+            Files.createDirectories(root());
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        mounted = true;
+    }
+
+    public synchronized void unmount() {
+        mounted = false;
+        for (FileChannel c : files.values()) {
+            try {
+                c.close();
+            } catch (IOException ignored) {
+                // the card is gone either way
+            }
+        }
+        files.clear();
+        folders.clear();
+    }
+
+    public synchronized int open(String path, int mode) {
+        boolean read = (mode & 1) != 0;
+        boolean write = (mode & 2) != 0;
+        if (!read && !write) throw new IllegalArgumentException("open mode " + mode + " neither reads nor writes");
+        Path p = resolve(path, write);
+        Set<OpenOption> options = new HashSet<>();
+        if (read) options.add(StandardOpenOption.READ);
+        if (write) options.add(StandardOpenOption.WRITE);
+        if ((mode & 8) != 0) {
+            options.add(StandardOpenOption.CREATE);
+            options.add(StandardOpenOption.TRUNCATE_EXISTING);
+        } else if ((mode & 32) != 0) {
+            options.add(StandardOpenOption.CREATE);
+        }
+        try {
+            if (Files.isDirectory(p)) throw new IOException(path + " is a folder");
+            FileChannel c = FileChannel.open(p, options);
+            if (write && !read && (mode & 4) != 0) c.position(c.size());
+            int handle = nextHandle++;
+            files.put(handle, c);
+            return handle;
+        } catch (NoSuchFileException e) {
+            throw new IllegalStateException("no such file: " + path, e);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized void close(int handle) {
+        FileChannel c = files.remove(handle);
+        if (c == null) throw new IllegalArgumentException("no open file " + handle);
+        try {
+            c.close();
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized int seek(int handle, int offset, int whence) {
+        FileChannel c = channel(handle);
+        try {
+            long base = switch (whence) {
+                case 0 -> 0;
+                case 1 -> c.position();
+                case 2 -> c.size();
+                default -> throw new IllegalArgumentException("whence " + whence);
+            };
+            long position = base + offset;
+            if (position < 0 || position > Integer.MAX_VALUE) throw new IllegalArgumentException("seek to " + position);
+            c.position(position);
+            return (int) position;
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized int read(int handle, byte[] data, int offset, int length) {
+        FileChannel c = channel(handle);
+        try {
+            int n = c.read(ByteBuffer.wrap(data, offset, length));
+            return Math.max(n, 0);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized int write(int handle, byte[] data, int offset, int length) {
+        FileChannel c = channel(handle);
+        writable();
+        try {
+            if (capacityKiB >= 0 && usedBytes() + length > capacityKiB * 1024)
+                throw new IllegalStateException("card full");
+            ByteBuffer buffer = ByteBuffer.wrap(data, offset, length);
+            int n = 0;
+            while (buffer.hasRemaining()) n += c.write(buffer);
+            return n;
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized void sync(int handle) {
+        try {
+            channel(handle).force(true);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized void truncate(int handle) {
+        FileChannel c = channel(handle);
+        writable();
+        try {
+            c.truncate(c.position());
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized void unlink(String path) {
+        Path p = resolve(path, true);
+        if (p.equals(root())) throw new IllegalArgumentException("the card's root cannot be removed");
+        try {
+            Files.delete(p);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized void mkDir(String path) {
+        Path p = resolve(path, true);
+        try {
+            Files.createDirectory(p);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    public synchronized int openDir(String path) {
+        Path p = resolve(path, false);
+        if (!Files.isDirectory(p)) throw new IllegalStateException("no such folder: " + path);
+        List<String> names = new ArrayList<>();
+        try (DirectoryStream<Path> entries = Files.newDirectoryStream(p)) {
+            for (Path e : entries) names.add(e.getFileName().toString());
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        names.sort(null);
+        int handle = nextHandle++;
+        folders.put(handle, names.iterator());
+        return handle;
+    }
+
+    public synchronized void closeDir(int handle) {
+        if (folders.remove(handle) == null) throw new IllegalArgumentException("no open folder " + handle);
+    }
+
+    /** The next entry's bare name, or null at the end of the folder. */
+    public synchronized String readDir(int handle) {
+        Iterator<String> it = folders.get(handle);
+        if (it == null) throw new IllegalArgumentException("no open folder " + handle);
+        return it.hasNext() ? it.next() : null;
+    }
+
+    /** Empties the card. */
+    public synchronized void mkFs() {
+        if (!present) throw new IllegalStateException("no card");
+        writable();
+        unmount();
+        try (Stream<Path> all = Files.walk(root())) {
+            for (Path p : all.sorted(Comparator.reverseOrder()).toList())
+                if (!p.equals(root())) Files.delete(p);
+        } catch (NoSuchFileException e) {
+            // nothing on the card yet
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    /** Free space in units of 1,024 bytes. */
+    public synchronized int getFree() {
+        usable();
+        try {
+            long kib = capacityKiB >= 0 ? capacityKiB - usedBytes() / 1024
+                    : Files.getFileStore(root()).getUsableSpace() / 1024;
+            return (int) Math.max(0, Math.min(kib, Integer.MAX_VALUE));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
 
     public int getA() { return a; }
     public int getB() { return b; }
+
+    // ---- Inside ----
+
+    private Path root() {
+        if (root == null) throw new IllegalStateException("the card has no folder");
+        return root;
+    }
+
+    private void usable() {
+        if (!present) throw new IllegalStateException("no card");
+        if (!mounted) throw new IllegalStateException("card not mounted");
+    }
+
+    private void writable() {
+        if (writeProtected) throw new IllegalStateException("card write-protected");
+    }
+
+    private FileChannel channel(int handle) {
+        usable();
+        FileChannel c = files.get(handle);
+        if (c == null) throw new IllegalArgumentException("no open file " + handle);
+        return c;
+    }
+
+    /** The path on the card as a path in its folder; never outside it. */
+    private Path resolve(String path, boolean writing) {
+        usable();
+        if (writing) writable();
+        if (path == null) throw new IllegalArgumentException("no path");
+        String p = path.replace('\\', '/');
+        if (p.length() >= 2 && p.charAt(1) == ':') p = p.substring(2);
+        Path result = root();
+        for (String part : p.split("/")) {
+            if (part.isEmpty()) continue;
+            if (part.equals(".") || part.equals("..")) throw new IllegalArgumentException("bad path: " + path);
+            result = result.resolve(part);
+        }
+        if (!result.normalize().startsWith(root())) throw new IllegalArgumentException("bad path: " + path);
+        return result;
+    }
+
+    private long usedBytes() throws IOException {
+        if (!Files.exists(root())) return 0;
+        try (Stream<Path> all = Files.walk(root())) {
+            long sum = 0;
+            for (Path p : all.toList()) if (Files.isRegularFile(p)) sum += Files.size(p);
+            return sum;
+        }
+    }
 }

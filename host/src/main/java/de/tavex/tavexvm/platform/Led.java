@@ -1,16 +1,51 @@
 package de.tavex.tavexvm.platform;
 
-/** The status LED: the firmware sends a 16-bit light pattern. */
+import java.util.ArrayList;
+import java.util.List;
+import java.util.function.IntConsumer;
+
+/**
+ * The status LED: the firmware sends a 16-bit light pattern. The host keeps
+ * the current pattern and every change.
+ */
 public class Led implements PlatformComponent {
     private final int[] params;
+    private final List<Integer> history = new ArrayList<>();
     private volatile int state;
+    private volatile IntConsumer listener;
 
     public Led(int[] params) {
         this.params = params.clone();
     }
 
-    public void setLedState(int led, int pattern) { state = pattern; }
+    public void setLedState(int led, int pattern) {
+        state = pattern;
+        synchronized (history) {
+            history.add(pattern);
+        }
+        IntConsumer l = listener;
+        if (l != null) l.accept(pattern);
+    }
 
     public int getState() { return state; }
     public int[] getParams() { return params.clone(); }
+
+    /** Every pattern sent, in order. */
+    public List<Integer> getHistory() {
+        synchronized (history) {
+            return new ArrayList<>(history);
+        }
+    }
+
+    public void setListener(IntConsumer listener) { this.listener = listener; }
+
+    /** The pattern as the terminal shows it: the 16 bits, lit ones as '*'. */
+    public static String describe(int pattern) {
+        StringBuilder sb = new StringBuilder("LED ");
+        for (int bit = 15; bit >= 0; bit--) {
+            sb.append((pattern & (1 << bit)) != 0 ? '*' : '.');
+            if (bit % 4 == 0 && bit > 0) sb.append(' ');
+        }
+        return sb.append(String.format(" (0x%04X)", pattern & 0xFFFF)).toString();
+    }
 }

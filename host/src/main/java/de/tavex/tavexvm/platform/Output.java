@@ -1,10 +1,24 @@
 package de.tavex.tavexvm.platform;
 
-/** The seven outputs (relays and signal outputs); the firmware writes each as a value of a type. */
+import java.util.ArrayList;
+import java.util.List;
+import java.util.function.Consumer;
+
+/**
+ * The seven outputs: relays R1..R5 (outputs 0..4) and the signal outputs A1
+ * and A2 (outputs 5 and 6). The firmware writes each as a value of a type
+ * (0x100: a percentage 0..100; 0x04: the second signal mode of A1 and A2).
+ * The host keeps the current value and every change.
+ */
 public class Output implements PlatformComponent {
+    /** One write of the firmware. */
+    public record Change(int output, int type, int value) {}
+
     private final int[] typeMasks;
     private final int[] values;
     private final int[] types;
+    private final List<Change> history = new ArrayList<>();
+    private volatile Consumer<Change> listener;
 
     public Output(int[] typeMasks) {
         this.typeMasks = typeMasks.clone();
@@ -13,11 +27,18 @@ public class Output implements PlatformComponent {
     }
 
     public void setOutputValueForType(int output, int type, int value) {
+        Change change = new Change(output, type, value);
         synchronized (values) {
-            if (output < 0 || output >= values.length) return;
+            if (output < 0 || output >= values.length)
+                throw new IndexOutOfBoundsException("no output " + output);
+            boolean changed = values[output] != value || types[output] != type;
             values[output] = value;
             types[output] = type;
+            if (!changed) return;
+            history.add(change);
         }
+        Consumer<Change> l = listener;
+        if (l != null) l.accept(change);
     }
 
     public int getValue(int output) {
@@ -32,5 +53,29 @@ public class Output implements PlatformComponent {
         }
     }
 
+    public int getCount() { return values.length; }
     public int[] getTypeMasks() { return typeMasks.clone(); }
+
+    /** Every change of an output's value or type, in order. */
+    public List<Change> getHistory() {
+        synchronized (values) {
+            return new ArrayList<>(history);
+        }
+    }
+
+    public void setListener(Consumer<Change> listener) { this.listener = listener; }
+
+    /** One line for the terminal: "R1 on  R2 off ... A1 40% A2 0%". */
+    public String describe() {
+        StringBuilder sb = new StringBuilder();
+        synchronized (values) {
+            for (int i = 0; i < values.length; i++) {
+                if (sb.length() > 0) sb.append("  ");
+                if (i < 5) sb.append('R').append(i + 1).append(values[i] > 0 ? " on " + values[i] + "%" : " off");
+                else sb.append('A').append(i - 4).append(' ').append(values[i])
+                        .append(types[i] == 0x04 ? " (mode 2)" : "%");
+            }
+        }
+        return sb.toString();
+    }
 }

@@ -1,32 +1,95 @@
 package de.tavex.tavexvm.platform;
 
+import de.tavex.tavexvm.Controller;
+
+import java.io.IOException;
+import java.io.RandomAccessFile;
+import java.io.UncheckedIOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.Arrays;
 
-/** The persistent storage areas; bytes never written read 0xFF. */
+/**
+ * The persistent storage areas, each kept in a file "storage/area&lt;n&gt;.bin"
+ * under the controller's data folder so that settings survive a restart.
+ * Bytes never written read 0xFF, as erased flash does. A read or write outside
+ * an area, or while a fault is switched on, fails with an exception.
+ */
 public class Storage implements PlatformComponent {
     private final byte[][] areas;
+    private final RandomAccessFile[] files;
+    private volatile boolean fault;
 
     public Storage(int[] sizes) {
         areas = new byte[sizes.length][];
+        files = new RandomAccessFile[sizes.length];
         for (int i = 0; i < sizes.length; i++) {
             areas[i] = new byte[Math.max(0, sizes[i])];
             Arrays.fill(areas[i], (byte) 0xFF);
         }
     }
 
+    /** Opens the area files in the data folder and loads what they hold. */
+    @Override
+    public void attach(Controller controller) {
+        Path folder = controller.getConfig().dataDir().resolve("storage");
+        try {
+            Files.createDirectories(folder);
+            for (int i = 0; i < areas.length; i++) {
+                RandomAccessFile f = new RandomAccessFile(folder.resolve("area" + i + ".bin").toFile(), "rw");
+                byte[] a = areas[i];
+                synchronized (a) {
+                    int stored = (int) Math.min(f.length(), a.length);
+                    f.seek(0);
+                    f.readFully(a, 0, stored);
+                    files[i] = f;
+                }
+            }
+        } catch (IOException e) {
+            throw new UncheckedIOException("storage areas in " + folder, e);
+        }
+    }
+
     public void readStorage(int area, int offset, byte[] data, int dataOffset, int length) {
-        byte[] a = areas[area];
+        byte[] a = area(area, offset, length);
         synchronized (a) {
             System.arraycopy(a, offset, data, dataOffset, length);
         }
     }
 
     public void writeStorage(int area, int offset, byte[] data, int dataOffset, int length) {
-        byte[] a = areas[area];
+        byte[] a = area(area, offset, length);
         synchronized (a) {
             System.arraycopy(data, dataOffset, a, offset, length);
+            RandomAccessFile f = files[area];
+            if (f == null) return;
+            try {
+                // The file grows only as far as written; a gap before the write stays erased.
+                long end = f.length();
+                if (end < offset) {
+                    f.seek(end);
+                    f.write(a, (int) end, (int) (offset - end));
+                }
+                f.seek(offset);
+                f.write(a, offset, length);
+            } catch (IOException e) {
+                throw new UncheckedIOException("writing storage area " + area, e);
+            }
         }
     }
 
+    private byte[] area(int area, int offset, int length) {
+        if (fault) throw new IllegalStateException("storage fault");
+        if (area < 0 || area >= areas.length) throw new IndexOutOfBoundsException("no storage area " + area);
+        byte[] a = areas[area];
+        if (offset < 0 || length < 0 || (long) offset + length > a.length)
+            throw new IndexOutOfBoundsException("storage area " + area + ": " + offset + "+" + length);
+        return a;
+    }
+
+    public int getAreaCount() { return areas.length; }
     public int getAreaSize(int area) { return areas[area].length; }
+
+    /** While on, every read and write fails, as a broken flash would. */
+    public void setFault(boolean on) { fault = on; }
 }

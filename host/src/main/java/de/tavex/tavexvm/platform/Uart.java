@@ -1,35 +1,109 @@
 package de.tavex.tavexvm.platform;
 
-import java.io.ByteArrayOutputStream;
+import de.tavex.tavexvm.Controller;
 
-/** The two serial ports of the bus: transmitted bursts are recorded, received bytes go to the firmware. */
+import java.io.ByteArrayOutputStream;
+import java.util.ArrayDeque;
+import java.util.Deque;
+
+/**
+ * The two serial ports of the bus. Every burst the firmware transmits is
+ * recorded and handed to the bus peer attached to the port; bytes a peer (or
+ * a test) sends to the controller enter the firmware through nativeDidReceive,
+ * while the host's interrupts are enabled, else as soon as the next byte comes
+ * or {@link #deliverPending()} runs with them enabled.
+ */
 public class Uart implements PlatformComponent {
+    /** A simulated device on the bus wire of one port. */
+    public interface BusPeer {
+        /** The controller sent these bytes on the port; the peer may answer with {@link Uart#receive}. */
+        void onTransmit(Uart uart, int port, byte[] data);
+    }
+
     private final int[] baudRates;
     private final int[] txCapacities;
     private final ByteArrayOutputStream[] sent;
+    private final BusPeer[] peers;
+    private final Deque<int[]> pending = new ArrayDeque<>();
+    private volatile Platform platform;
 
     public Uart(int[] baudRates, int[] txCapacities) {
         this.baudRates = baudRates.clone();
         this.txCapacities = txCapacities.clone();
         this.sent = new ByteArrayOutputStream[baudRates.length];
+        this.peers = new BusPeer[baudRates.length];
         for (int i = 0; i < sent.length; i++) sent[i] = new ByteArrayOutputStream();
     }
+
+    @Override
+    public void attach(Controller controller) { platform = controller.getPlatform(); }
 
     public native void nativeDidReceive(int port, int value);
 
     public void flushTxBuffer(int port, byte[] data, int offset, int length) {
-        if (port < 0 || port >= sent.length) return;
+        if (port < 0 || port >= sent.length) throw new IndexOutOfBoundsException("no port " + port);
+        byte[] burst = new byte[length];
+        System.arraycopy(data, offset, burst, 0, length);
         synchronized (sent[port]) {
-            sent[port].write(data, offset, length);
+            sent[port].write(burst, 0, length);
+        }
+        BusPeer peer;
+        synchronized (peers) {
+            peer = peers[port];
+        }
+        if (peer != null) peer.onTransmit(this, port, burst);
+    }
+
+    /** Attaches a peer to the port (null detaches it). */
+    public void attachPeer(int port, BusPeer peer) {
+        synchronized (peers) {
+            peers[port] = peer;
         }
     }
 
+    /** Everything transmitted on the port so far. */
     public byte[] getSent(int port) {
         synchronized (sent[port]) {
             return sent[port].toByteArray();
         }
     }
 
+    /** Forgets what was transmitted on the port. */
+    public void clearSent(int port) {
+        synchronized (sent[port]) {
+            sent[port].reset();
+        }
+    }
+
+    /** Bytes arriving at the controller on the port. */
+    public void receive(int port, byte... data) {
+        if (port < 0 || port >= sent.length) throw new IndexOutOfBoundsException("no port " + port);
+        synchronized (pending) {
+            for (byte b : data) pending.add(new int[] {port, b & 0xFF});
+        }
+        deliverPending();
+    }
+
+    /** Hands the bytes waiting for the controller over while the host's interrupts are enabled. */
+    public void deliverPending() {
+        Platform p = platform;
+        synchronized (pending) {
+            while (!pending.isEmpty() && (p == null || p.areInterruptsEnabled())) {
+                int[] b = pending.removeFirst();
+                nativeDidReceive(b[0], b[1]);
+            }
+        }
+        if (p != null) p.wake();
+    }
+
+    /** Received bytes not yet handed to the controller. */
+    public int getPendingCount() {
+        synchronized (pending) {
+            return pending.size();
+        }
+    }
+
+    public int getPortCount() { return sent.length; }
     public int[] getBaudRates() { return baudRates.clone(); }
     public int[] getTxCapacities() { return txCapacities.clone(); }
 }

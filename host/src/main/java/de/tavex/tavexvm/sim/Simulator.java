@@ -2,55 +2,235 @@ package de.tavex.tavexvm.sim;
 
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.platform.Buttons;
+import de.tavex.tavexvm.platform.Display;
+import de.tavex.tavexvm.platform.Led;
+import de.tavex.tavexvm.platform.Output;
 
+import java.io.IOException;
+import java.io.InputStream;
 import java.nio.file.Path;
+import java.util.Locale;
 
 /**
- * Runs the controller on a desk: loads the firmware, plays its hardware and
- * shows what it prints.
+ * Runs the controller on a desk: loads the firmware, plays its hardware, shows
+ * the display, the LED and the outputs in the terminal and turns keys into
+ * button presses.
  *
  * Options: --headless (initialise only), --virtual (virtual time),
- * --seconds N (stop after N seconds of controller time), --data DIR.
+ * --seconds N (stop after N seconds of controller time), --data DIR (storage
+ * areas, SD card and scenario.txt), --scenario FILE (sensor scenario, see
+ * Input), --png FILE (write the last picture as PNG when the run ends),
+ * --quiet (no terminal screen).
+ *
+ * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
+ * Backspace or q back, h the sixth button; an upper-case letter holds the
+ * button for six seconds (long press), c presses buttons 2 and 4 together for
+ * a second; p writes the display as PNG into the data folder; Ctrl-C ends.
  */
 public final class Simulator {
-    private Simulator() {}
+    private static final String[] BUTTON_NAMES = {"left", "right", "up", "down", "OK", "back", "home"};
 
-    public static void main(String[] args) throws InterruptedException {
+    private final Controller controller;
+    private final boolean screen;
+    private int pngCount;
+
+    private Simulator(Controller controller, boolean screen) {
+        this.controller = controller;
+        this.screen = screen;
+    }
+
+    public static void main(String[] args) throws Exception {
         boolean headless = false;
         boolean virtual = false;
+        boolean quiet = false;
         long seconds = -1;
         Path data = HostConfig.defaults().dataDir();
+        Path png = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--headless" -> headless = true;
                 case "--virtual" -> virtual = true;
+                case "--quiet" -> quiet = true;
                 case "--seconds" -> seconds = Long.parseLong(args[++i]);
                 case "--data" -> data = Path.of(args[++i]);
+                case "--scenario" -> System.setProperty("tavex.scenario", args[++i]);
+                case "--png" -> png = Path.of(args[++i]);
                 default -> {
-                    System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]");
+                    System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
+                            + " [--scenario FILE] [--png FILE] [--quiet]");
                     System.exit(2);
                 }
             }
         }
         Controller.loadLibrary();
-        Controller controller = new Controller(new HostConfig(virtual, data, true));
+        boolean interactive = System.console() != null && !quiet;
+        Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
+        Simulator sim = new Simulator(controller, interactive);
         if (headless) {
             controller.nativeRunHeadless();
+            sim.finish(png);
             return;
         }
         controller.getPlatform().startRealTime();
         Thread run = new Thread(() -> {
             int result = controller.nativeRun();
+            sim.restoreTerminal();
             System.err.println("Controller start failed: " + result);
             System.exit(1);
         }, "tavex-start");
         run.setDaemon(true);
         run.start();
-        if (seconds < 0) {
-            run.join();
+        if (interactive) sim.startKeyboard();
+        long lastFrame = -1;
+        int lastLed = -1;
+        String lastOutputs = "";
+        while (run.isAlive() && (seconds < 0 || controller.getPlatform().now() < seconds * 1_000_000L)) {
+            Thread.sleep(100);
+            if (!interactive) continue;
+            Display d = controller.getComponent(Display.class);
+            Led led = controller.getComponent(Led.class);
+            Output out = controller.getComponent(Output.class);
+            long frame = d != null ? d.getFrames() : -1;
+            int ledState = led != null ? led.getState() : -1;
+            String outputs = out != null ? out.describe() : "";
+            if (frame != lastFrame || ledState != lastLed || !outputs.equals(lastOutputs)) {
+                sim.draw();
+                lastFrame = frame;
+                lastLed = ledState;
+                lastOutputs = outputs;
+            }
+        }
+        sim.finish(png);
+        System.exit(0);
+    }
+
+    /** The whole screen: display, LED, outputs and the key help. */
+    String render() {
+        StringBuilder sb = new StringBuilder();
+        Display d = controller.getComponent(Display.class);
+        String border = "+" + "-".repeat(64) + "+\n";
+        sb.append(border);
+        if (d != null) {
+            for (String line : d.toBraille().split("\n")) sb.append('|').append(line).append("|\n");
         } else {
-            while (controller.getPlatform().now() < seconds * 1_000_000L && run.isAlive()) Thread.sleep(50);
-            System.exit(0);
+            sb.append("| (no display)").append(" ".repeat(51)).append("|\n");
+        }
+        sb.append(border);
+        if (d != null) sb.append(String.format(Locale.ROOT, "backlight %d%%  frames %d%n", d.getBacklightDuty(), d.getFrames()));
+        Led led = controller.getComponent(Led.class);
+        if (led != null) sb.append(Led.describe(led.getState())).append('\n');
+        Output out = controller.getComponent(Output.class);
+        if (out != null) sb.append(out.describe()).append('\n');
+        sb.append(String.format(Locale.ROOT, "time %.1f s%n", controller.getPlatform().now() / 1e6));
+        sb.append("keys: w/a/s/d up/left/down/right, Enter OK, q back, h home, Shift long, c combination, p PNG\n");
+        return sb.toString();
+    }
+
+    private synchronized void draw() {
+        // Home, then the screen, then clear what an earlier longer screen left.
+        System.out.print("\033[H" + render().replace("\n", "\033[K\r\n") + "\033[J");
+        System.out.flush();
+    }
+
+    private void finish(Path png) throws IOException {
+        restoreTerminal();
+        Display d = controller.getComponent(Display.class);
+        if (!screen) {
+            if (d != null) System.out.print(render());
+        }
+        if (png != null && d != null) {
+            d.writePng(png, 4);
+            System.out.println("display written to " + png);
+        }
+    }
+
+    // ---- Keyboard ---------------------------------------------------------
+
+    private volatile boolean rawTerminal;
+
+    private void startKeyboard() {
+        rawTerminal = stty("-icanon -echo min 1");
+        Runtime.getRuntime().addShutdownHook(new Thread(this::restoreTerminal));
+        System.out.print("\033[2J");
+        Thread keys = new Thread(() -> {
+            InputStream in = System.in;
+            try {
+                int c;
+                while ((c = in.read()) >= 0) {
+                    if (c == 0x1B) {  // an escape sequence: the arrow keys
+                        if (in.read() != '[') continue;
+                        c = switch (in.read()) {
+                            case 'A' -> 'w';
+                            case 'B' -> 's';
+                            case 'C' -> 'd';
+                            case 'D' -> 'a';
+                            default -> 0;
+                        };
+                    }
+                    key(c);
+                }
+            } catch (IOException e) {
+                // the terminal went away
+            }
+        }, "tavex-keyboard");
+        keys.setDaemon(true);
+        keys.start();
+    }
+
+    /** One key: a short press of its button (a long one for an upper-case letter). */
+    void key(int c) {
+        Buttons buttons = controller.getComponent(Buttons.class);
+        if (buttons == null) return;
+        if (c == 'c') {
+            buttons.script("press 2", "press 4", "wait 60", "release 4", "release 2");
+            return;
+        }
+        if (c == 'p') {
+            Display d = controller.getComponent(Display.class);
+            try {
+                if (d != null) d.writePng(controller.getConfig().dataDir().resolve("display-" + (++pngCount) + ".png"), 4);
+            } catch (IOException e) {
+                System.err.println("PNG not written: " + e.getMessage());
+            }
+            return;
+        }
+        boolean hold = Character.isUpperCase(c);
+        int button = switch (Character.toLowerCase(c)) {
+            case 'a' -> 0;
+            case 'd' -> 1;
+            case 'w' -> 2;
+            case 's' -> 3;
+            case 'e', '\n', '\r' -> 4;
+            case 'q', 0x7F, 0x08 -> 5;
+            case 'h' -> 6;
+            default -> -1;
+        };
+        if (button < 0 || button >= buttons.getCount()) return;
+        buttons.script("press " + button, "wait " + (hold ? 300 : 5), "release " + button);
+    }
+
+    /** The name of a button on the front panel. */
+    public static String buttonName(int index) {
+        return index >= 0 && index < BUTTON_NAMES.length ? BUTTON_NAMES[index] : "button " + index;
+    }
+
+    private synchronized void restoreTerminal() {
+        if (rawTerminal) {
+            stty("sane");
+            rawTerminal = false;
+        }
+    }
+
+    private static boolean stty(String settings) {
+        try {
+            Process p = new ProcessBuilder("sh", "-c", "stty " + settings + " < /dev/tty").inheritIO().start();
+            return p.waitFor() == 0;
+        } catch (IOException e) {
+            return false;
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return false;
         }
     }
 }

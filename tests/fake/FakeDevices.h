@@ -1,0 +1,56 @@
+#pragma once
+// The fake devices: what the firmware hands to the host's devices is recorded
+// here, and a test sets up what they answer. Creations are logged in
+// fake::Host().creations; a device counts as bound once its creation returned
+// a non-negative status.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct FakeFile {
+  std::vector<uint8_t> data;
+};
+
+struct DeviceState {
+  std::set<std::string> bound;  // "Led", "Display", ...
+
+  std::vector<std::pair<int, int>> ledStates;  // (led, pattern)
+
+  int buttons[16] = {};         // level per button index
+  std::vector<int> buttonReads;  // indices read, in order
+
+  int invalidations = 0;
+  std::vector<uint8_t> shownFrame;  // the framebuffer as of the last invalidate
+  std::vector<int> backlightDuties;
+
+  std::vector<std::string> outputs;  // "output,type,value"
+
+  std::vector<std::pair<int, std::vector<uint8_t>>> uartFlushes;  // (port, bytes)
+
+  // Storage areas: bytes never written read 0xFF. A positive failStorage makes
+  // that many coming transfers fail as a host exception would.
+  std::map<int, std::vector<uint8_t>> areas;
+  int failStorage = 0;
+
+  // Boot stage.
+  bool hasStage2 = true;
+  int platformNumber = 0;
+  int stage2Creations = 0;
+
+  // File store: an in-memory card of files and folders by path.
+  int cardState = 1;  // bit 0 present, bit 1 write-protected
+  std::map<std::string, FakeFile> files;
+  std::set<std::string> folders;
+  int freeKiB = 1 << 20;
+  std::vector<std::string> fileCalls;  // every host call, e.g. "open(A/B.TXT,10)"
+};
+
+DeviceState& Devices();
+void ResetDevices();
+
+}  // namespace fake
