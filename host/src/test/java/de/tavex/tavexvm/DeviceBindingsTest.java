@@ -339,4 +339,35 @@ class DeviceBindingsTest {
     void scriptedButtonsBecomeMenuKeysThroughThe20msInterrupt(@TempDir Path data) throws Exception {
         DeviceJvm.run(ButtonsScenario.class, data.toString()).assertClean();
     }
+
+    /** The same key sequence with the controller running its tasks in virtual time. */
+    public static final class RunningButtonsScenario {
+        public static void main(String[] args) throws Exception {
+            Controller.loadLibrary();
+            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
+            Platform platform = c.getPlatform();
+            Thread run = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
+            run.setDaemon(true);
+            run.start();
+            assertTrue(platform.awaitTime(1_000_000L, 30_000), "the controller did not start");
+            Buttons buttons = c.getComponent(Buttons.class);
+            buttons.script("press 5", "wait 260", "release 5", "wait 10", "tap 4", "wait 10",
+                    "press 2", "wait 20", "press 4", "wait 60", "release 4", "release 2", "wait 10",
+                    "press 6", "wait 3", "release 6", "wait 10");
+            long end = buttons.getScriptEnd() + 2;
+            assertTrue(platform.awaitTime(platform.now() + (end - platform.getTicksTimer() + 5) * 20_000L, 30_000));
+            int[] e = c.getThreading().runExport(DeviceProbe::menuEvents);
+            List<String> keys = new ArrayList<>();
+            for (int i = 0; i < e.length; i += 3) keys.add(Integer.toHexString(e[i]) + "/" + e[i + 1]);
+            assertEquals(List.of("1113/5", "1104/4", "1100/2", "1100/2", "1116/4", "1111/6"), keys);
+            System.out.println("DONE");
+            System.exit(0);
+        }
+    }
+
+    @Test
+    void buttonsReachTheMenuWhileTheControllerRunsInVirtualTime(@TempDir Path data) throws Exception {
+        DeviceJvm.Result r = DeviceJvm.run(RunningButtonsScenario.class, data.toString()).assertClean();
+        assertTrue(r.out().contains("DONE"), r.out());
+    }
 }

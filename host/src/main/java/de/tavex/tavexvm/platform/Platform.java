@@ -30,6 +30,7 @@ public class Platform {
 
     // Held while an interrupt runs in the firmware: disabling waits for it.
     private final ReentrantLock delivery = new ReentrantLock();
+    private final java.util.List<Runnable> enableListeners = new java.util.concurrent.CopyOnWriteArrayList<>();
     private volatile boolean enabled = false;  // the firmware enables them once it has started
     private int pending;
 
@@ -83,6 +84,30 @@ public class Platform {
         } finally {
             delivery.unlock();
         }
+        // Callbacks held back while disabled (received bytes) follow, outside the lock.
+        if (on) for (Runnable r : enableListeners) r.run();
+    }
+
+    /**
+     * Runs a host callback into the firmware (a received byte) the way an
+     * interrupt runs: only while interrupts are enabled, and never while the
+     * firmware is disabling them. False when it did not run.
+     */
+    public boolean runIfEnabled(Runnable callback) {
+        delivery.lock();
+        try {
+            if (!enabled) return false;
+            callback.run();
+        } finally {
+            delivery.unlock();
+        }
+        wake();
+        return true;
+    }
+
+    /** Called whenever the firmware enables interrupts again. */
+    public void addEnableListener(Runnable listener) {
+        enableListeners.add(listener);
     }
 
     private void deliver(int irq) {

@@ -26,6 +26,8 @@ public class Uart implements PlatformComponent {
     private final BusPeer[] peers;
     private final Deque<int[]> pending = new ArrayDeque<>();
     private volatile Platform platform;
+    // Keeps the received bytes in order when several threads hand them over.
+    private final Object delivering = new Object();
 
     public Uart(int[] baudRates, int[] txCapacities) {
         this.baudRates = baudRates.clone();
@@ -36,7 +38,10 @@ public class Uart implements PlatformComponent {
     }
 
     @Override
-    public void attach(Controller controller) { platform = controller.getPlatform(); }
+    public void attach(Controller controller) {
+        platform = controller.getPlatform();
+        platform.addEnableListener(this::deliverPending);
+    }
 
     public native void nativeDidReceive(int port, int value);
 
@@ -87,13 +92,25 @@ public class Uart implements PlatformComponent {
     /** Hands the bytes waiting for the controller over while the host's interrupts are enabled. */
     public void deliverPending() {
         Platform p = platform;
-        synchronized (pending) {
-            while (!pending.isEmpty() && (p == null || p.areInterruptsEnabled())) {
-                int[] b = pending.removeFirst();
-                nativeDidReceive(b[0], b[1]);
+        // One byte at a time, each like an interrupt: through the platform's
+        // delivery lock, so it never enters while the firmware disables interrupts.
+        synchronized (delivering) {
+            for (;;) {
+                int[] b;
+                synchronized (pending) {
+                    if (pending.isEmpty()) break;
+                    b = pending.getFirst();
+                }
+                if (p != null) {
+                    if (!p.runIfEnabled(() -> nativeDidReceive(b[0], b[1]))) break;
+                } else {
+                    nativeDidReceive(b[0], b[1]);
+                }
+                synchronized (pending) {
+                    pending.removeFirst();
+                }
             }
         }
-        if (p != null) p.wake();
     }
 
     /** Received bytes not yet handed to the controller. */

@@ -68,13 +68,13 @@ public final class Simulator {
         Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
         Simulator sim = new Simulator(controller, interactive);
         if (headless) {
-            controller.nativeRunHeadless();
+            controller.runHeadless();
             sim.finish(png);
             return;
         }
         controller.getPlatform().startRealTime();
         Thread run = new Thread(() -> {
-            int result = controller.nativeRun();
+            int result = controller.run();
             sim.restoreTerminal();
             System.err.println("Controller start failed: " + result);
             System.exit(1);
