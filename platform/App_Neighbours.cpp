@@ -67,7 +67,6 @@ int SDKarte_Signal() {
 }
 
 int Config_Initialize() { return 0; }
-int Persistents_TickLocks() { return 0; }
 
 int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
   return Tvm_EventQueue_Put(menuEvents, code, param, value);
@@ -76,5 +75,3 @@ EventQueue* Menu_GetEventQueue() { return menuEvents; }
 
 int Impuls_MeasurePeriod(PulseMeter*, int, int) { return 0; }
 void Impuls_ResetPeriod(PulseMeter*) {}
-
-void App_SetHeadlessValues(int, int) {}

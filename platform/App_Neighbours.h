@@ -41,7 +41,6 @@ int SDKarte_Signal();
 
 // Settings store and configuration image
 int Config_Initialize();
-int Persistents_TickLocks();
 
 // Menu engine: puts one event record into the menu event queue (an event
 // queue over 128 bytes); 1 when stored, 0 when the queue is full.
@@ -51,6 +50,3 @@ EventQueue* Menu_GetEventQueue();
 // The pulse-period meter of input 8
 int Impuls_MeasurePeriod(PulseMeter* meter, int level, int timeout);
 void Impuls_ResetPeriod(PulseMeter* meter);
-
-// Values the headless start and the factory reset tail write
-void App_SetHeadlessValues(int resetMain, int setClock);

@@ -4,6 +4,9 @@
 
 #include "App_Neighbours.h"
 #include "Tvm_Buttons.h"
+#include "Persistents_Locks.h"
+#include "Tvm_ClockValues.h"
+#include "Values_Access.h"
 #include "Tvm_ClockSync.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Host.h"
@@ -193,7 +196,13 @@ void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
   (void)resetSecond;
   Presets_ApplySystem();
   Regelung_InitIdentityValues();
-  App_SetHeadlessValues(resetMain, setClock);
+  // Raw writes by name: the flags belong to the heating and system models.
+  if (resetMain) Values_SetRawById(Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
+  Values_SetRawById(Values_FindIdByName("IsParameterizationOnly"), 1);
+  if (setClock) {
+    ClockValues_SetSystemzeit(APP_DEFAULT_SYSTEMZEIT);
+    ClockValues_SetSystemdatum(APP_DEFAULT_SYSTEMDATUM);
+  }
 }
 
 int App_MainCycle(uint32_t* waitTime) {

@@ -47,6 +47,9 @@ int App_PlatformInit();
 int App_InitChain();
 int App_MainCycle(uint32_t* waitTime);
 void App_AfterDefaults(int resetMain, int resetSecond, int setClock);
+// The clock that the after-defaults step sets: 2019-01-01 12:01:00.
+inline constexpr uint32_t APP_DEFAULT_SYSTEMDATUM = 568036860;
+inline constexpr uint16_t APP_DEFAULT_SYSTEMZEIT = 721;
 TimerList* App_GetWorkerTimerList();
 
 int App_Timer5msInterrupt();

@@ -1,6 +1,10 @@
 #include "Values_Access.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "Values_PostSet.h"
+#include "Values_Text.h"
 
 void Values_FollowRedirect(ValueId* id, const ValueRecord** record) {
   const ValueRecord* r = *record;
@@ -78,6 +82,77 @@ void Values_SetRaw(ValueId, const ValueRecord* record, int32_t value) {
   }
 }
 
+void Values_Set(ValueId id, const ValueRecord* record, int32_t value) {
+  const bool changeHandling = record != nullptr && (record->flags & VALUE_FLAG_CHANGE_HANDLING) != 0;
+  const int32_t oldValue = changeHandling ? Values_GetRaw(id, record, 1) : 0;
+  Values_SetRaw(id, record, value);
+  if (changeHandling) {
+    // Only the static properties are wanted: the describe supplies the callback.
+    ValueInfo info{};
+    info.flags = VALUE_INFO_QUICK;
+    Values_Describe(id, record, 0, &info, 1);
+    if (info.onChange != nullptr) info.onChange(id, record, oldValue, value);
+  }
+  Anzeige_OnValueChanged(id, record, value);
+}
+
+int32_t Values_Describe(ValueId id, const ValueRecord* record, int32_t value, ValueInfo* info, int follow) {
+  if (info == nullptr) return 0;
+  if (follow) Values_FollowRedirect(&id, &record);
+  if (record != nullptr && record->describe != nullptr) {
+    record->describe(id, value, info);
+  } else {
+    Anzeige_DescribeValueDefault(id, value, info);
+  }
+  return 0;
+}
+
+int32_t Values_DescribeClean(ValueId id, const ValueRecord* record, int32_t value, ValueInfo* info, int follow) {
+  if (info == nullptr) return 0;
+  const uint32_t editDigit = info->editDigit;
+  *info = ValueInfo{};
+  info->editDigit = editDigit;
+  return Values_Describe(id, record, value, info, follow);
+}
+
+void Values_AppendText(ValueId id, const ValueRecord* record, int32_t value, ValueTextMode mode, int follow) {
+  if (follow) Values_FollowRedirect(&id, &record);
+  if ((mode & VALUE_TEXT_APPEND) == 0) Values_ClearLine();
+  if (record != nullptr && record->print != nullptr) {
+    record->print(id, value, mode);
+  } else {
+    Anzeige_PrintValueDefault(id, value, mode);
+  }
+}
+
 int32_t Values_GetById(ValueId id) { return Values_GetRaw(id, Values_FindRecordById(id), 1); }
 
+void Values_SetById(ValueId id, int32_t value) { Values_Set(id, Values_FindRecordById(id), value); }
+
 void Values_SetRawById(ValueId id, int32_t value) { Values_SetRaw(id, Values_FindRecordById(id), value); }
+
+int32_t Values_DescribeById(ValueId id, int32_t value, ValueInfo* info) {
+  return Values_DescribeClean(id, Values_FindRecordById(id), value, info, 1);
+}
+
+int32_t Values_DescribeByIdKeep(ValueId id, int32_t value, ValueInfo* info) {
+  return Values_Describe(id, Values_FindRecordById(id), value, info, 1);
+}
+
+void Values_AppendTextById(ValueId id, int32_t value, ValueTextMode mode) {
+  Values_AppendText(id, Values_FindRecordById(id), value, mode, 1);
+}
+
+uint16_t Values_GetKind(ValueId id, const ValueRecord* record) {
+  ValueInfo info{};
+  info.flags = VALUE_INFO_QUICK;
+  Values_Describe(id, record, 0, &info, 0);
+  return info.kind != 0 ? info.kind : Values_GetModelKind(id);
+}
+
+void Anzeige_DescribeValueDefault(ValueId, int32_t, ValueInfo*) {}
+
+void Anzeige_PrintValueDefault(ValueId id, int32_t value, ValueTextMode) {
+  ValueInfo info{};
+  Values_Describe(id, Values_FindRecordById(id), value, &info, 0);
+}

@@ -80,6 +80,7 @@ struct ValueInfo {
   uint16_t parentId;
   uint32_t quantityKey;
   ValueChangeCallback onChange;
+  const void* textTable;  // the text table of an enumeration-like value, set by its template; may be null
 };
 
 inline constexpr uint32_t VALUE_INFO_QUICK = 0x0001;

@@ -1,0 +1,26 @@
+#pragma once
+// What the value registry calls in the display and the menu engine: the
+// display's copy of the control environment, the reactions to a new scheme
+// and a new solar system number, the commissioning wizard's notice of a set
+// value, the text language and the redraw request.
+#include <cstdint>
+
+#include "Values_Directory.h"
+
+struct Umgebung;
+
+// The display's own copy of the framework environment.
+Umgebung* Anzeige_GetUmgebung();
+// Reloads the presets of a hydraulic scheme; the result of Config_LoadSchema.
+int Anzeige_OnSchemaChanged(int32_t schema);
+// Re-applies the solar system layout of the number.
+int Anzeige_OnSolarSystemIdChanged(int32_t systemId);
+// Tells the commissioning wizard which value was set.
+void Inbetriebnahme_OnValueSet(ValueId id);
+
+// Text language index 0..6 (German, English, French, Spanish, Italian,
+// Finnish, Dutch); any other value selects 0.
+void Menu_SetLanguageIndex(int32_t index);
+int32_t Menu_GetLanguageIndex();
+// Asks the event pump to redraw the current screen.
+void Menu_RequestRedraw();

@@ -1,0 +1,29 @@
+// Stand-ins for the display and menu engine until they are built: the
+// language index and the redraw request are kept, the reactions to a new
+// scheme or solar system number do nothing.
+#include "anzeige/Anzeige_Hooks.h"
+
+#include "TccUmgebung.h"
+
+namespace {
+
+Umgebung displayCopy;
+int32_t languageIndex = 0;
+bool redrawRequested = false;
+ValueId lastSetId = 0;
+
+}  // namespace
+
+Umgebung* Anzeige_GetUmgebung() { return &displayCopy; }
+
+int Anzeige_OnSchemaChanged(int32_t) { return 0; }
+
+int Anzeige_OnSolarSystemIdChanged(int32_t) { return 0; }
+
+void Inbetriebnahme_OnValueSet(ValueId id) { lastSetId = id; }
+
+void Menu_SetLanguageIndex(int32_t index) { languageIndex = index >= 0 && index <= 6 ? index : 0; }
+
+int32_t Menu_GetLanguageIndex() { return languageIndex; }
+
+void Menu_RequestRedraw() { redrawRequested = true; }
