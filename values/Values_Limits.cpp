@@ -68,8 +68,9 @@ int32_t Values_SnapToGridRecord(ValueId id, const ValueRecord* record, double ap
   if (q < -qLimit) q = -qLimit;
   const double qr = std::floor(q + 0.5);
   int64_t candidate = o + static_cast<int64_t>(qr) * g;
-  while (candidate > INT32_MAX) candidate -= g;
-  while (candidate < INT32_MIN) candidate += g;
+  // Back onto the grid inside the 32-bit range.
+  if (candidate > INT32_MAX) candidate -= (candidate - INT32_MAX + g - 1) / g * g;
+  if (candidate < INT32_MIN) candidate += (INT32_MIN - candidate + g - 1) / g * g;
 
   // A value without a describe function has no limits to check against.
   const bool described = record != nullptr && record->describe != nullptr;
