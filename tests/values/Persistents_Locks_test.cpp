@@ -1,0 +1,119 @@
+// The lock slots and the deferred commit of the settings blocks.
+#include "Persistents_Locks.h"
+
+#include <gtest/gtest.h>
+
+#include "Persistents_Blocks.h"
+#include "Tvm_App.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "ValuesTestState.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<int, int>>;
+
+struct Locks : ValuesStateFixture {};
+
+TEST_F(Locks, FiveSlotsTheSixthIsRefused) {
+  uint8_t handles[6] = {};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Persistents_LockSlot(&handles[i]), 0);
+    EXPECT_EQ(handles[i], i + 1);
+  }
+  EXPECT_EQ(Persistents_LockSlot(&handles[5]), -1024);
+  EXPECT_EQ(handles[5], 0);
+  EXPECT_EQ(Persistents_LockSlot(nullptr), -1023);
+  // A held handle refreshes its own slot.
+  EXPECT_EQ(Persistents_LockSlot(&handles[2]), 0);
+  EXPECT_EQ(handles[2], 3);
+  Persistents_UnlockSlot(&handles[1]);
+  EXPECT_EQ(handles[1], 0);
+  EXPECT_EQ(Persistents_LockSlot(&handles[5]), 0);
+  EXPECT_EQ(handles[5], 2);  // the lowest free slot
+  for (uint8_t& h : handles) Persistents_UnlockSlot(&h);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+TEST_F(Locks, AHandleNamingASlotNotItsOwnTakesAFreeOne) {
+  uint8_t owner = 0;
+  Persistents_LockSlot(&owner);
+  uint8_t stale = 1;  // names slot 1, which records another handle
+  EXPECT_EQ(Persistents_LockSlot(&stale), 0);
+  EXPECT_EQ(stale, 2);
+  uint8_t wild = 200;
+  EXPECT_EQ(Persistents_LockSlot(&wild), 0);
+  EXPECT_EQ(wild, 3);
+  Persistents_UnlockSlot(&stale);
+  EXPECT_EQ(owner, 1);
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+}
+
+TEST_F(Locks, ASlotExpiresAfterTenTicksAndThePendingBlockIsWritten) {
+  uint8_t handle = 0;
+  Persistents_LockSlot(&handle);
+  Values_SetById(ValueId_Language, 1);  // block A, deferred
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
+  EXPECT_TRUE(App_GetFlags() & APP_FLAG_PENDING_A);
+  for (int i = 0; i < 9; ++i) Persistents_TickLocks();
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
+  Persistents_TickLocks();
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  EXPECT_EQ(handle, 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+  EXPECT_FALSE(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B));
+}
+
+TEST_F(Locks, RefreshingRestartsTheCountdown) {
+  uint8_t handle = 0;
+  Persistents_LockSlot(&handle);
+  for (int i = 0; i < 8; ++i) Persistents_TickLocks();
+  Persistents_LockSlot(&handle);
+  for (int i = 0; i < 9; ++i) Persistents_TickLocks();
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  Persistents_TickLocks();
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+TEST_F(Locks, ABlockBChangeDragsAPendingA) {
+  uint8_t handle = 0;
+  Persistents_LockSlot(&handle);
+  Values_SetById(ValueId_Schema, 3);  // A pending
+  Persistents_UnlockSlot(&handle);
+  StoreRequestLog::Entries().clear();
+  // Pending A without a write (as a lock that was released with slots still held leaves it).
+  App_SetFlags(APP_FLAG_PENDING_A);
+  const ValueId seconds = Values_FindIdByName("Relais_Regler_R1_Betriebssekunden");
+  Values_SetById(seconds, 123456);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 1}}));
+  EXPECT_FALSE(App_GetFlags() & APP_FLAG_PENDING_A);
+}
+
+TEST_F(Locks, UnlockWithOtherSlotsHeldOnlyReseals) {
+  uint8_t first = 0;
+  uint8_t second = 0;
+  Persistents_LockSlot(&first);
+  Persistents_LockSlot(&second);
+  Values_SetById(ValueId_Language, 2);
+  StoreRequestLog::Entries().clear();
+  Persistents_UnlockSlot(&first);
+  ASSERT_EQ(StoreRequestLog::Entries().size(), 1u);
+  EXPECT_FALSE(StoreRequestLog::Entries()[0].write);
+  EXPECT_TRUE(App_GetFlags() & APP_FLAG_PENDING_A);
+  Persistents_UnlockSlot(&second);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+}
+
+TEST_F(Locks, DeferredNotificationOnlySeals) {
+  Persistents_NotifyChanged(Persistents_BlockB + 10, 4, 1);
+  ASSERT_EQ(StoreRequestLog::Entries().size(), 1u);
+  EXPECT_FALSE(StoreRequestLog::Entries()[0].write);
+  EXPECT_EQ(StoreRequestLog::Entries()[0].b, 1);
+  // Outside the blocks: nothing to seal, nothing pending, nothing written.
+  int outside = 0;
+  Persistents_NotifyChanged(&outside, 4, 0);
+  EXPECT_EQ(StoreRequestLog::Entries().size(), 1u);
+}
+
+}  // namespace
