@@ -1,0 +1,107 @@
+// Settings blocks: small writes, range resets, the factory reset and schemes.
+#include "Persistents_Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Persistents_Blocks.h"
+#include "Tvm_App.h"
+#include "Tvm_ClockValues.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "ValuesTestState.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<int, int>>;
+
+struct Settings : ValuesStateFixture {
+  static int32_t Get(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+};
+
+TEST_F(Settings, SetByteAndWordNotifyOnlyAChange) {
+  uint8_t* language = static_cast<uint8_t*>(Values_FindRecordById(ValueId_Language)->storage.variable);
+  EXPECT_EQ(Persistents_SetByte(language, *language), 0);
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  EXPECT_EQ(Persistents_SetByte(language, static_cast<uint8_t>(*language + 1)), 1);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+  EXPECT_EQ(Persistents_SetByte(nullptr, 1), 0);
+  auto* schema = static_cast<uint16_t*>(Values_FindRecordById(ValueId_Schema)->storage.variable);
+  EXPECT_EQ(Persistents_SetWord(schema, 4711), 1);
+  EXPECT_EQ(Persistents_SetWord(schema, 4711), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Schema), 4711);
+}
+
+TEST_F(Settings, RangesResetOnlyInsideTheirBlock) {
+  // Block A from its image.
+  std::memset(Persistents_BlockA + 400, 0x5A, 8);
+  Persistents_RestoreDefaults(Persistents_BlockA + 400, 8, 1);
+  EXPECT_EQ(std::memcmp(Persistents_BlockA + 400, Persistents_DefaultsA + 400, 8), 0);
+  // Past the end of block A: nothing at all, by either operation.
+  uint8_t* tail = Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE - 4;
+  std::memset(tail, 0x5A, 4);
+  StoreRequestLog::Entries().clear();
+  Persistents_RestoreDefaults(tail, 8, 0);
+  Persistents_ResetRange(tail, 8, 0);
+  EXPECT_TRUE(std::all_of(tail, tail + 4, [](uint8_t b) { return b == 0x5A; }));
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  // Block B from its image, notified.
+  std::memset(Persistents_BlockB + 16, 0x5A, 4);
+  Persistents_ResetRange(Persistents_BlockB + 16, 4, 0);
+  EXPECT_EQ(std::memcmp(Persistents_BlockB + 16, Persistents_DefaultsB + 16, 4), 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{0, 1}}));
+  // A RAM variable is zeroed and notifies nothing.
+  StoreRequestLog::Entries().clear();
+  std::memset(Persistents_RamBlock + 100, 0x5A, 4);
+  Persistents_ResetRange(Persistents_RamBlock + 100, 4, 0);
+  EXPECT_TRUE(std::all_of(Persistents_RamBlock + 100, Persistents_RamBlock + 104, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+}
+
+TEST_F(Settings, FactoryResetOfBlockBOnly) {
+  std::memset(Persistents_BlockA + 500, 0x5A, 4);
+  std::memset(Persistents_BlockB + 500, 0x5A, 4);
+  std::memset(Persistents_RamBlock + 500, 0x5A, 4);
+  Persistents_FactoryReset(0, 1, 0);
+  EXPECT_EQ(Persistents_BlockA[500], 0x5A);
+  EXPECT_EQ(std::memcmp(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_SIZE), 0);
+  EXPECT_TRUE(std::all_of(Persistents_RamBlock, Persistents_RamBlock + PERSISTENTS_RAM_BLOCK_SIZE,
+                          [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());  // nothing notified
+}
+
+TEST_F(Settings, FactoryResetGivesTheNamedDefaults) {
+  Values_SetRawById(ValueId_Language, 4);
+  Values_SetRawById(ValueId_Schema, 77);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Values_SetRawById(Values_FindIdByName("Relais_Regler_R1_Handbetrieb"), 4);
+  Values_SetRawById(Values_FindIdByName("Relais_Regler_R1_Betriebssekunden"), 99);
+  Persistents_FactoryReset(1, 1, 1);
+  EXPECT_EQ(Values_GetById(ValueId_Language), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Schema), 0);
+  EXPECT_EQ(Persistents_GetUnitSelector(), 0x01);  // only automatic summer time: all first units
+  EXPECT_EQ(Get("Relais_Regler_R1_Handbetrieb"), 2);
+  EXPECT_EQ(Get("Relais_Regler_R1_MinDrehzahl"), 30);
+  EXPECT_EQ(Get("Modul1_Aktiviert"), 0);
+  EXPECT_EQ(Get("Relais_Regler_R1_Betriebssekunden"), 0);
+  EXPECT_EQ(Get("Sensor_Regler_S1_MinimumWert_C"), 9999);
+  // The clock: first 2015-01-01 12:01, then the after-defaults step's 2019-01-01 12:01.
+  EXPECT_EQ(ClockValues_GetSystemdatum(), 568036860u);
+  EXPECT_EQ(ClockValues_GetSystemzeit(), 721);
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_WRITE | APP_FLAG_CLOCK_VALID), APP_FLAG_CLOCK_WRITE | APP_FLAG_CLOCK_VALID);
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+}
+
+TEST_F(Settings, SchemeWithoutPresetsLeavesDefaultsAndStillWritesBlockA) {
+  Values_SetRawById(ValueId_Language, 3);
+  EXPECT_EQ(Config_LoadSchema(5), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Schema), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Language), 0);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+  EXPECT_EQ(Config_ApplyValuePresets(-1, 0, 0), 0);
+}
+
+}  // namespace
