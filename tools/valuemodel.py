@@ -85,6 +85,8 @@ class Cell:
     default: bytearray = field(default_factory=bytearray)
     c_type: str = "uint8_t"
     order: int = 0
+    run: list = field(default_factory=list)  # cells placed right behind this one (contiguous parts)
+    leader: "Cell | None" = None  # the cell whose run this one belongs to
 
 
 @dataclass
@@ -327,7 +329,9 @@ class Model:
         for a, b in zip(family.instances, family.instances[1:]):
             if b.base < a.base + stride:
                 raise ModelError(f"{where}: instance {b.name} (id {b.base}) overlaps {a.name}: stride {stride}")
-        # Cells of each instance part.
+        # Cells of each instance part. With 'contiguous' the parts of one block form one
+        # run: instance k's part sits at the first one's offset + k * part size.
+        contiguous = bool(fam.get("contiguous", False))
         for inst in family.instances:
             for block, part in family.parts.items():
                 cell = Cell(f"{inst.name}_Teil{block.capitalize() if block != 'RAM' else 'Ram'}", block, part.size,
@@ -336,6 +340,10 @@ class Model:
                 cell.c_type = part.struct
                 cell.part_of = (family, block)
                 inst.cells[block] = cell
+                if contiguous and inst is not family.instances[0]:
+                    first = family.instances[0].cells[block]
+                    first.run.append(cell)
+                    cell.leader = first
                 self.cells.append(cell)
         group = fam.get("group", {})
         members = []  # (offset, spec, block or None, field offset, field type, field entry)
@@ -399,6 +407,11 @@ class Model:
                     else:
                         val.type = SCALAR_TYPES[ftype][0]
                         val.c_type = C_TYPES[ftype]
+                elif spec.get("type") == "group":
+                    # A group node inside the instance (a relay, a sensor, a thermostat of a
+                    # heating circuit): its member list is the instance's record.
+                    val.type = TYPE_GROUP
+                    val.group = inst
                 else:
                     self._apply_storage(val, spec, vwhere, {}, module)
                     if val.cell is not None:
@@ -530,17 +543,20 @@ class Model:
                 placed.append(c)
             free = _free_list(placed, size)
             for c in cells:
-                if c.at is not None:
+                if c.at is not None or c.leader is not None:
                     continue
+                total = c.size + sum(r.size for r in c.run)
                 for idx, (start, end) in enumerate(free):
                     off = (start + c.align - 1) // c.align * c.align
-                    if off + c.size <= end:
+                    if off + total <= end:
                         c.offset = off
+                        for k, r in enumerate(c.run, 1):
+                            r.offset = off + k * c.size
                         pieces = []
                         if off > start:
                             pieces.append((start, off))
-                        if off + c.size < end:
-                            pieces.append((off + c.size, end))
+                        if off + total < end:
+                            pieces.append((off + total, end))
                         free[idx:idx + 1] = pieces
                         break
                 else:
@@ -644,8 +660,9 @@ def _check_window(val: Value, wins, where):
 
 VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
               "defaults", "keyed", "change_handling", "kind", "tag", "range", "step", "text", "describe", "print",
-              "unit_bit", "only", "at", "field", "bits", "reserved"}
+              "unit_bit", "only", "at", "field", "bits", "reserved", "wrap"}
 FAMILY_KEYS = {"family", "record", "stride", "source", "member_source", "segments", "group", "parts", "values",
+               "contiguous",
                "comment"}
 MODULE_KEYS = {"module", "comment", "window", "extra_windows", "cells", "values", "families"}
 
