@@ -70,6 +70,7 @@ class Value:
     key: int = 0
     c_type: str | None = None
     instance: "Instance | None" = None  # the family instance a member belongs to
+    row: dict = field(default_factory=dict)  # the template row given in the model
 
 
 @dataclass
@@ -220,6 +221,8 @@ class Model:
         val = Value(name=name, id=vid, source=source, type=0, where=where, module=module)
         val.flags = 1 if v.get("change_handling") else 0
         val.kind = int(v.get("kind", 0))
+        # The template row the value's describe and print follow (kind, tag, range, step, text, wrap).
+        val.row = {k: v[k] for k in ROW_KEYS if k in v}
         val.describe = v.get("describe")
         val.print = v.get("print")
         for fn in (val.describe, val.print):
@@ -658,6 +661,7 @@ def _check_window(val: Value, wins, where):
         raise ModelError(f"{where}: chosen id {val.id} lies outside the module's id window")
 
 
+ROW_KEYS = ("kind", "tag", "range", "step", "text", "wrap")
 VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
               "defaults", "keyed", "change_handling", "kind", "tag", "range", "step", "text", "describe", "print",
               "unit_bit", "only", "at", "field", "bits", "reserved", "wrap"}
