@@ -70,7 +70,7 @@ class Value:
     key: int = 0
     c_type: str | None = None
     instance: "Instance | None" = None  # the family instance a member belongs to
-    row: dict = field(default_factory=dict)  # the template row given in the model
+    row_spec: dict = field(default_factory=dict)  # the template row as the model gives it
 
 
 @dataclass
@@ -222,7 +222,7 @@ class Model:
         val.flags = 1 if v.get("change_handling") else 0
         val.kind = int(v.get("kind", 0))
         # The template row the value's describe and print follow (kind, tag, range, step, text, wrap).
-        val.row = {k: v[k] for k in ROW_KEYS if k in v}
+        val.row_spec = {k: v[k] for k in ROW_KEYS if k in v}
         val.describe = v.get("describe")
         val.print = v.get("print")
         for fn in (val.describe, val.print):
@@ -663,8 +663,8 @@ def _check_window(val: Value, wins, where):
 
 ROW_KEYS = ("kind", "tag", "range", "step", "text", "wrap")
 VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
-              "defaults", "keyed", "change_handling", "kind", "tag", "range", "step", "text", "describe", "print",
-              "unit_bit", "only", "at", "field", "bits", "reserved", "wrap"}
+              "defaults", "keyed", "change_handling", "kind", "tag", "wrap", "range", "step", "text", "describe", "print",
+              "unit_bit", "only", "at", "field", "bits", "reserved"}
 FAMILY_KEYS = {"family", "record", "stride", "source", "member_source", "segments", "group", "parts", "values",
                "contiguous",
                "comment"}

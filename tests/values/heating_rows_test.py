@@ -288,11 +288,11 @@ class HeatingRows(unittest.TestCase):
                     want_type = 0xFFFF - int(storage.split()[1]) if storage.startswith("bit") else STORAGE[storage]
                     self.assertEqual(v.type, want_type, v.name)
                     self.assertEqual(v.kind, int(k[0]), v.name)
-                    self.assertEqual(v.row.get("tag"), k[1] if len(k) > 1 and k[1] != "wrap" else None, v.name)
-                    self.assertEqual(bool(v.row.get("wrap")), "wrap" in k, v.name)
-                    self.assertEqual(v.row.get("range"), [lo, hi], v.name)
-                    self.assertEqual(v.row.get("step", "1"), step, v.name)
-                    self.assertEqual(v.row.get("text"), text, v.name)
+                    self.assertEqual(v.row_spec.get("tag"), k[1] if len(k) > 1 and k[1] != "wrap" else None, v.name)
+                    self.assertEqual(bool(v.row_spec.get("wrap")), "wrap" in k, v.name)
+                    self.assertEqual(v.row_spec.get("range"), [lo, hi], v.name)
+                    self.assertEqual(v.row_spec.get("step", "1"), step, v.name)
+                    self.assertEqual(v.row_spec.get("text"), text, v.name)
 
     def test_group_values(self):
         for name, count, kind in GROUPS:
@@ -312,7 +312,7 @@ class HeatingRows(unittest.TestCase):
         for v in m.values:
             if not v.name.startswith("Heizung") or v.cell is None or v.block == "RAM" or v.type >= 0xFFF8:
                 continue
-            rng = v.row.get("range")
+            rng = v.row_spec.get("range")
             if not rng or rng == [0, 0]:
                 continue
             size = {7: 1, 8: 1, 15: 2, 16: 2, 31: 4}[v.type]
@@ -322,7 +322,7 @@ class HeatingRows(unittest.TestCase):
                 continue
             with self.subTest(value=v.name):
                 self.assertTrue(rng[0] <= value <= rng[1], f"{v.name}: default {value} outside {rng}")
-                step = v.row.get("step", "1")
+                step = v.row_spec.get("step", "1")
                 grid = int(step.split("grid")[1].strip(" )")) if "grid" in step else (
                     int(step.split()[-1].split("/")[-1]) if step.startswith("per digit") else int(step))
                 self.assertEqual((value - rng[0]) % grid if grid > 1 else 0, 0,
