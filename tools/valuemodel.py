@@ -70,6 +70,7 @@ class Value:
     key: int = 0
     c_type: str | None = None
     instance: "Instance | None" = None  # the family instance a member belongs to
+    row_spec: dict = field(default_factory=dict)  # the template row as the model gives it
 
 
 @dataclass
@@ -85,6 +86,8 @@ class Cell:
     default: bytearray = field(default_factory=bytearray)
     c_type: str = "uint8_t"
     order: int = 0
+    run: list = field(default_factory=list)  # cells placed right behind this one (contiguous parts)
+    leader: "Cell | None" = None  # the cell whose run this one belongs to
 
 
 @dataclass
@@ -218,6 +221,8 @@ class Model:
         val = Value(name=name, id=vid, source=source, type=0, where=where, module=module)
         val.flags = 1 if v.get("change_handling") else 0
         val.kind = int(v.get("kind", 0))
+        # The template row the value's describe and print follow (kind, tag, range, step, text, wrap).
+        val.row_spec = {k: v[k] for k in ROW_KEYS if k in v}
         val.describe = v.get("describe")
         val.print = v.get("print")
         for fn in (val.describe, val.print):
@@ -327,7 +332,9 @@ class Model:
         for a, b in zip(family.instances, family.instances[1:]):
             if b.base < a.base + stride:
                 raise ModelError(f"{where}: instance {b.name} (id {b.base}) overlaps {a.name}: stride {stride}")
-        # Cells of each instance part.
+        # Cells of each instance part. With 'contiguous' the parts of one block form one
+        # run: instance k's part sits at the first one's offset + k * part size.
+        contiguous = bool(fam.get("contiguous", False))
         for inst in family.instances:
             for block, part in family.parts.items():
                 cell = Cell(f"{inst.name}_Teil{block.capitalize() if block != 'RAM' else 'Ram'}", block, part.size,
@@ -336,6 +343,10 @@ class Model:
                 cell.c_type = part.struct
                 cell.part_of = (family, block)
                 inst.cells[block] = cell
+                if contiguous and inst is not family.instances[0]:
+                    first = family.instances[0].cells[block]
+                    first.run.append(cell)
+                    cell.leader = first
                 self.cells.append(cell)
         group = fam.get("group", {})
         members = []  # (offset, spec, block or None, field offset, field type, field entry)
@@ -399,6 +410,11 @@ class Model:
                     else:
                         val.type = SCALAR_TYPES[ftype][0]
                         val.c_type = C_TYPES[ftype]
+                elif spec.get("type") == "group":
+                    # A group node inside the instance (a relay, a sensor, a thermostat of a
+                    # heating circuit): its member list is the instance's record.
+                    val.type = TYPE_GROUP
+                    val.group = inst
                 else:
                     self._apply_storage(val, spec, vwhere, {}, module)
                     if val.cell is not None:
@@ -530,17 +546,20 @@ class Model:
                 placed.append(c)
             free = _free_list(placed, size)
             for c in cells:
-                if c.at is not None:
+                if c.at is not None or c.leader is not None:
                     continue
+                total = c.size + sum(r.size for r in c.run)
                 for idx, (start, end) in enumerate(free):
                     off = (start + c.align - 1) // c.align * c.align
-                    if off + c.size <= end:
+                    if off + total <= end:
                         c.offset = off
+                        for k, r in enumerate(c.run, 1):
+                            r.offset = off + k * c.size
                         pieces = []
                         if off > start:
                             pieces.append((start, off))
-                        if off + c.size < end:
-                            pieces.append((off + c.size, end))
+                        if off + total < end:
+                            pieces.append((off + total, end))
                         free[idx:idx + 1] = pieces
                         break
                 else:
@@ -642,10 +661,12 @@ def _check_window(val: Value, wins, where):
         raise ModelError(f"{where}: chosen id {val.id} lies outside the module's id window")
 
 
+ROW_KEYS = ("kind", "tag", "range", "step", "text", "wrap")
 VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
-              "defaults", "keyed", "change_handling", "kind", "tag", "range", "step", "text", "describe", "print",
+              "defaults", "keyed", "change_handling", "kind", "tag", "wrap", "range", "step", "text", "describe", "print",
               "unit_bit", "only", "at", "field", "bits", "reserved"}
 FAMILY_KEYS = {"family", "record", "stride", "source", "member_source", "segments", "group", "parts", "values",
+               "contiguous",
                "comment"}
 MODULE_KEYS = {"module", "comment", "window", "extra_windows", "cells", "values", "families"}
 

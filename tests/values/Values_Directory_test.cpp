@@ -208,11 +208,29 @@ TEST(ValuesDirectory, ChangeHandlingFlagsMarkExactlyTheListedValues) {
     ValueId id = Values_GetIdAt(i);
     if (Values_FindRecordById(id)->flags & VALUE_FLAG_CHANGE_HANDLING) flagged.insert(Values_GetName(id));
   }
-  std::set<std::string> expected = {"EinheitenSelector", "SensorGrundfosDigital_Regler_S19_Type",
-                                    "SensorGrundfosDigital_Regler_S20_Type"};
-  for (ValueId id = 19073; id <= 19087; ++id) expected.insert(Values_GetName(id));
+  // The 66 values with change handling; those of modules not yet in the model are left out.
+  std::vector<std::string> listed = {"EinheitenSelector", "SensorGrundfosDigital_Regler_S19_Type",
+                                     "SensorGrundfosDigital_Regler_S20_Type",
+                                     "Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert"};
+  for (const char* f : {"RelaisAnforderung1", "RelaisAnforderung2"})
+    for (const char* v : {"Aktiviert_Modus", "Relais1_Nr", "Ausgang1_Nr"})
+      listed.push_back(std::string("Heizung_") + f + "_" + v);
+  for (const char* f : {"RelaisPumpe1", "RelaisPumpe2", "RelaisVentil1", "RelaisVentil2"})
+    listed.push_back(std::string("Heizung_") + f + "_Aktiviert_Modus");
+  for (int n = 1; n <= 16; ++n) listed.push_back("Heizung_Wf" + std::to_string(n) + "_ThDesinfektion_OAbbruch");
+  for (int n = 1; n <= 7; ++n) listed.push_back("Heizung_Heizkreis" + std::to_string(n) + "_Betriebsart");
+  for (int n = 1; n <= 7; ++n) {
+    listed.push_back("Wmz" + std::to_string(n) + "_WertUebertrag");
+    listed.push_back("Wmz" + std::to_string(n) + "_Impulszaehler_Uebertrag");
+  }
+  for (ValueId id = 19073; id <= 19087; ++id) listed.push_back(Values_GetName(id));
+  EXPECT_EQ(listed.size(), 66u);
+  std::set<std::string> expected;
+  for (const std::string& name : listed)
+    if (Values_FindIdByName(name.c_str()) != 0) expected.insert(name);
   EXPECT_EQ(flagged, expected);
-  EXPECT_EQ(expected.size(), 18u);
+  // The heating values are all in the model.
+  EXPECT_GE(expected.size(), 18u + 10u + 16u + 7u);
 }
 
 TEST(ValuesDirectory, RecordTypesFollowTheStorage) {
