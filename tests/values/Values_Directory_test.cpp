@@ -211,8 +211,13 @@ TEST(ValuesDirectory, ChangeHandlingFlagsMarkExactlyTheListedValues) {
   std::set<std::string> expected = {"EinheitenSelector", "SensorGrundfosDigital_Regler_S19_Type",
                                     "SensorGrundfosDigital_Regler_S20_Type"};
   for (ValueId id = 19073; id <= 19087; ++id) expected.insert(Values_GetName(id));
+  expected.insert("Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert");
+  for (int n = 1; n <= 7; ++n) {
+    expected.insert("Wmz" + std::to_string(n) + "_WertUebertrag");
+    expected.insert("Wmz" + std::to_string(n) + "_Impulszaehler_Uebertrag");
+  }
   EXPECT_EQ(flagged, expected);
-  EXPECT_EQ(expected.size(), 18u);
+  EXPECT_EQ(expected.size(), 33u);
 }
 
 TEST(ValuesDirectory, RecordTypesFollowTheStorage) {
