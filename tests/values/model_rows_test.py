@@ -442,6 +442,14 @@ class ModelRowsTest(unittest.TestCase):
                     self.assertEqual(e.get("tag"), " ".join(k[1:]) or None, v.name)
                     self.assertEqual(e.get("text"), None if text == "-" else text, v.name)
 
+    def test_every_computed_value_names_the_kind_of_its_live_source(self):
+        # The live-value getter picks the source by kind; a computed value without
+        # one would stop the controller when read.
+        exempt = {"Solar_Funktionskontrolle_CodeZuSenden", "Solar_Funktionskontrolle_InfoZuSenden"}
+        for name, v in self.values.items():
+            if v.type == vm.TYPE_COMPUTED and v.module != "Global" and name not in exempt:
+                self.assertNotEqual(v.kind, 0, name)
+
 
 if __name__ == "__main__":
     unittest.main()
