@@ -270,7 +270,9 @@ class Model:
             val.type = TYPE_REDIRECT
             val.redirect_bit = b
         elif t == "group":
-            raise ModelError(f"{where}: value {val.name}: group values belong to families")
+            # A group that stands for a container without a channel record of its own
+            # (a menu, a monitoring category): its member list is empty.
+            val.type = TYPE_GROUP
         else:
             raise ModelError(f"{where}: value {val.name}: unknown storage type {t!r}")
 
@@ -388,6 +390,9 @@ class Model:
                     dflt = _instance_default(spec, inst.number, mwhere)
                     if isinstance(ftype, tuple):
                         _set_default_bit(cell, foff, ftype[1], dflt, mwhere)
+                    elif ftype == "bytes":
+                        fsize = int(spec["size"])
+                        cell.default[foff:foff + fsize] = _encode_default(dflt, "bytes", fsize, mwhere)
                     else:
                         cell.default[foff:foff + SCALAR_TYPES[ftype][1]] = _encode_default(
                             dflt, ftype, SCALAR_TYPES[ftype][1], mwhere)
@@ -398,7 +403,9 @@ class Model:
                 vwhere = f"{where}: value {vname}"
                 val = self._value_common(spec, vwhere, module, inst.base + off, vname, vsource)
                 val.instance = inst
-                if off == 0:
+                if off == 0 or (block is None and spec.get("type") == "group"):
+                    # The instance's group and its sub-groups (a function's sensor, relay or
+                    # switch reference) all stand for the instance's record.
                     val.type = TYPE_GROUP
                     val.group = inst
                 elif block is not None:
@@ -407,6 +414,8 @@ class Model:
                     val.field_offset = foff
                     if isinstance(ftype, tuple):
                         val.type = bit_type(ftype[1])
+                    elif ftype == "bytes":
+                        val.type = TYPE_BYTES + int(spec["size"])
                     else:
                         val.type = SCALAR_TYPES[ftype][0]
                         val.c_type = C_TYPES[ftype]
@@ -468,7 +477,9 @@ class Model:
         # Unit variants at base + 1 and base + 2.
         for v in self.values:
             if v.type == TYPE_REDIRECT:
-                for d in (1, 2):
+                # Power has one unit: its redirect leads to id + 1 or, with the second unit
+                # selected, to the next value of the instance, which needs no variable.
+                for d in ((1,) if v.redirect_bit == 5 else (1, 2)):
                     t = ids.get(v.id + d)
                     if t is None or t.type in (TYPE_REDIRECT, TYPE_GROUP, TYPE_COMPUTED) or t.cell is None:
                         raise ModelError(f"{v.where}: unit redirect needs a stored unit variant at id {v.id + d}")
@@ -698,6 +709,12 @@ def _layout_part(family: Family, block: str, spec: dict, where: str) -> Part:
             continue
         name = f.get("field")
         t = f.get("type")
+        if t == "bytes" and name and FIELD_RE.match(name) and int(f.get("size", 0)) > 0:
+            # A byte block (a day of a week program): raw bytes, no alignment.
+            size = int(f["size"])
+            fields.append((name, t, off, size, f))
+            off += size
+            continue
         if not name or not FIELD_RE.match(name) or t not in SCALAR_TYPES:
             raise ModelError(f"{where}: field {i + 1} needs a name and a type of {', '.join(SCALAR_TYPES)}")
         size = SCALAR_TYPES[t][1]

@@ -62,6 +62,8 @@ def generate_header(m: vm.Model) -> str:
             for name, t, off, size, entry in part.fields:
                 if name is None:
                     out.append(f"  uint8_t Reserviert{off}[{size}];")
+                elif t == "bytes":
+                    out.append(f"  uint8_t {name}[{size}];")
                 else:
                     out.append(f"  {vm.C_TYPES[t]} {name};")
             out.append("};")
@@ -196,6 +198,8 @@ def _rows(items, per_line=16) -> str:
 
 
 def _storage(m: vm.Model, v: vm.Value) -> str:
+    if v.type == vm.TYPE_GROUP and v.group is None:
+        return "{.group = nullptr}"
     if v.type == vm.TYPE_GROUP:
         fam = v.group.family
         return f"{{.group = &{fam.name}_Records[{v.group.position}]}}"

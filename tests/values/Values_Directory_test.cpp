@@ -208,7 +208,7 @@ TEST(ValuesDirectory, ChangeHandlingFlagsMarkExactlyTheListedValues) {
     ValueId id = Values_GetIdAt(i);
     if (Values_FindRecordById(id)->flags & VALUE_FLAG_CHANGE_HANDLING) flagged.insert(Values_GetName(id));
   }
-  // The 66 values with change handling; those of modules not yet in the model are left out.
+  // The 66 values with change handling.
   std::vector<std::string> listed = {"EinheitenSelector", "SensorGrundfosDigital_Regler_S19_Type",
                                      "SensorGrundfosDigital_Regler_S20_Type",
                                      "Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert"};
@@ -226,11 +226,12 @@ TEST(ValuesDirectory, ChangeHandlingFlagsMarkExactlyTheListedValues) {
   for (ValueId id = 19073; id <= 19087; ++id) listed.push_back(Values_GetName(id));
   EXPECT_EQ(listed.size(), 66u);
   std::set<std::string> expected;
-  for (const std::string& name : listed)
-    if (Values_FindIdByName(name.c_str()) != 0) expected.insert(name);
+  for (const std::string& name : listed) {
+    EXPECT_NE(Values_FindIdByName(name.c_str()), 0u) << name;
+    expected.insert(name);
+  }
+  EXPECT_EQ(expected.size(), 66u);
   EXPECT_EQ(flagged, expected);
-  // The heating values are all in the model.
-  EXPECT_GE(expected.size(), 18u + 10u + 16u + 7u);
 }
 
 TEST(ValuesDirectory, RecordTypesFollowTheStorage) {
