@@ -4,9 +4,10 @@
 
 #include "Persistents_Blocks.h"
 #include "Values_Access.h"
+#include "Values_Limits.h"
 #include "Values_Text.h"
 #include "Values_TextTables.h"
-#include "menu/Menu_Language.h"
+#include "anzeige/Anzeige_Hooks.h"
 
 namespace {
 
@@ -148,17 +149,8 @@ const BaseTemplate* FindBase(uint16_t kind) {
 }
 
 // Minimum and maximum as the base layer sets them: the limit, its base and no source.
-void SetMin(ValueInfo* info, int32_t v) {
-  info->min = info->baseMin = v;
-  info->minSourceId = 0;
-  info->minSourceFlags = 0;
-}
-
-void SetMax(ValueInfo* info, int32_t v) {
-  info->max = info->baseMax = v;
-  info->maxSourceId = 0;
-  info->maxSourceFlags = 0;
-}
+void SetMin(ValueInfo* info, int32_t v) { Values_InfoSetMin(info, v); }
+void SetMax(ValueInfo* info, int32_t v) { Values_InfoSetMax(info, v); }
 
 int32_t StepAt(const int32_t* steps, int count, uint32_t digit) {
   return digit < static_cast<uint32_t>(count) ? steps[digit] : 0;
@@ -296,6 +288,11 @@ void Values_BaseText(uint16_t kind, ValueId id, int32_t value, ValueTextMode mod
     default:
       break;
   }
+}
+
+void Values_TemplateSetRange(ValueInfo* info, int32_t min, int32_t max) {
+  SetMin(info, min);
+  SetMax(info, max);
 }
 
 void Values_TemplateInfo_ByKind(ValueId id, int32_t, ValueInfo* info) { Values_BaseInfo(Values_GetModelKind(id), info); }

@@ -49,6 +49,8 @@ bool Values_KindHasEnumeration(uint16_t kind);
 // selector as the table of base templates gives them. A kind without a row of
 // its own gets the general rule with range 0..0. Returns 1 for a known kind.
 int Values_BaseInfo(uint16_t kind, ValueInfo* info);
+// Sets minimum and maximum as a base layer does: with their base values and no source.
+void Values_TemplateSetRange(ValueInfo* info, int32_t min, int32_t max);
 // The base describe and print of the value's own kind (the kind the model gives it).
 void Values_TemplateInfo_ByKind(ValueId id, int32_t value, ValueInfo* info);
 void Values_TemplateText_ByKind(ValueId id, int32_t value, ValueTextMode mode);

@@ -10,7 +10,7 @@
 #include "Values_Model.h"
 #include "Values_Text.h"
 #include "Values_TextTables.h"
-#include "menu/Menu_Language.h"
+#include "anzeige/Anzeige_Hooks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Values_Templates.h"
 #include "Values_Text.h"
 #include "Values_TextTables.h"
-#include "menu/Menu_Language.h"
+#include "anzeige/Anzeige_Hooks.h"
 
 namespace {
 
