@@ -9,10 +9,10 @@ from __future__ import annotations
 import re
 
 QUANTITIES = {"T": 1, "dT": 2, "p": 3, "Q": 4, "E": 5, "S": 6, "RH": 7}
-STYLE = {"kind": "VALUE_TEXT_KIND", "number": "VALUE_TEXT_NUMBER", "hhmm": "VALUE_TEXT_HOURS_MINUTES",
-         "enum": "VALUE_TEXT_ENUM", "none": "VALUE_TEXT_NONE", "collector": "VALUE_TEXT_MASK_COLLECTOR",
-         "store": "VALUE_TEXT_MASK_STORE", "circuit": "VALUE_TEXT_MASK_CIRCUIT", "unit": "VALUE_TEXT_BY_UNIT",
-         "handler": "VALUE_TEXT_HANDLER"}
+STYLE = {"kind": "VALUE_STYLE_KIND", "number": "VALUE_STYLE_NUMBER", "hhmm": "VALUE_STYLE_HOURS_MINUTES",
+         "enum": "VALUE_STYLE_ENUM", "none": "VALUE_STYLE_NONE", "collector": "VALUE_STYLE_MASK_COLLECTOR",
+         "store": "VALUE_STYLE_MASK_STORE", "circuit": "VALUE_STYLE_MASK_CIRCUIT", "unit": "VALUE_STYLE_BY_UNIT",
+         "handler": "VALUE_STYLE_HANDLER"}
 # Unit-selector bit of a "by unit selector" text, by the suffix of its first form.
 UNIT_BITS = {" °C": 1, " K": 1, " l": 2, " l/h": 2, " l/min": 2, " bar": 3}
 DIVISORS = (1, 10, 100, 1000, 3600, 86400)

@@ -17,8 +17,8 @@
 
 namespace {
 
-bool WantsNumber(ValueTextMode mode) { return (mode & VALUE_MODE_NUMBER) != 0; }
-bool WantsUnit(ValueTextMode mode) { return (mode & VALUE_MODE_UNIT) != 0; }
+bool WantsNumber(ValueTextMode mode) { return (mode & VALUE_TEXT_NUMBER) != 0; }
+bool WantsUnit(ValueTextMode mode) { return (mode & VALUE_TEXT_UNIT) != 0; }
 bool IsUnassigned(int32_t value) { return static_cast<uint32_t>(value) == VALUE_UNASSIGNED; }
 
 void Number(int32_t n) { Values_AppendNumber(n, 10, 12, 0, 0); }
@@ -283,7 +283,7 @@ void Values_PrintWmzAlternativWert(ValueId id, int32_t v, ValueTextMode mode) {
   Values_AppendUtf8(" ");
   const ValueId unitId = static_cast<ValueId>(id - 3);
   const ValueRecord* r = Values_FindRecordById(unitId);
-  if (r != nullptr && r->print != nullptr) r->print(unitId, Values_GetRaw(unitId, r, 1), VALUE_MODE_NUMBER);
+  if (r != nullptr && r->print != nullptr) r->print(unitId, Values_GetRaw(unitId, r, 1), VALUE_TEXT_NUMBER);
 }
 
 void Values_PrintKwhZaehler(ValueId, int32_t v, ValueTextMode mode) {
@@ -301,7 +301,7 @@ void Values_PrintDatum(ValueId, int32_t v, ValueTextMode mode) {
   if (!WantsNumber(mode)) return;
   int year = 0, month = 0, day = 0;
   Time_SplitSeconds(static_cast<uint32_t>(v), &year, &month, &day, nullptr, nullptr, nullptr, nullptr);
-  int32_t position = (mode & VALUE_MODE_EDIT) ? Menu_GetEditPosition() : INT32_MAX;
+  int32_t position = (mode & VALUE_TEXT_EDIT) ? Menu_GetEditPosition() : INT32_MAX;
   if (position >= 0 && position < 2) Values_AppendUtf8("??"); else Values_AppendNumber(day, 10, 2, 0, 1);
   Values_AppendUtf8(".");
   if (position >= 0 && position < 1) Values_AppendUtf8("??"); else Values_AppendNumber(month, 10, 2, 0, 1);
@@ -409,7 +409,7 @@ void Values_PrintSolarSystemId(ValueId, int32_t v, ValueTextMode mode) {
     Values_AppendUtf8("0");
     return;
   }
-  int32_t level = (mode & VALUE_MODE_EDIT) ? Menu_GetEditPosition() : 2;
+  int32_t level = (mode & VALUE_TEXT_EDIT) ? Menu_GetEditPosition() : 2;
   if (level < 0) level = 2;
   Number(a);
   Values_AppendUtf8("-");

@@ -21,16 +21,16 @@ enum ValueQuantity : uint8_t {
 
 // How a row prints its value.
 enum ValueTextStyle : uint8_t {
-  VALUE_TEXT_KIND = 0,        // the base print of the row's kind
-  VALUE_TEXT_NUMBER,          // form 0; with enumNr set, that enumeration first ("special enum")
-  VALUE_TEXT_HOURS_MINUTES,   // hh:mm of minutes
-  VALUE_TEXT_ENUM,            // enumeration enumNr, in every mode
-  VALUE_TEXT_NONE,            // nothing
-  VALUE_TEXT_MASK_COLLECTOR,  // bit-mask text; -1 all collectors
-  VALUE_TEXT_MASK_STORE,      // bit-mask text; -1 all stores
-  VALUE_TEXT_MASK_CIRCUIT,    // bit-mask text; -1 all heating circuits
-  VALUE_TEXT_BY_UNIT,         // form 0 or form 1 by the unit-selector bit unitBit
-  VALUE_TEXT_HANDLER,         // printed by a handler of its own
+  VALUE_STYLE_KIND = 0,        // the base print of the row's kind
+  VALUE_STYLE_NUMBER,          // form 0; with enumNr set, that enumeration first ("special enum")
+  VALUE_STYLE_HOURS_MINUTES,   // hh:mm of minutes
+  VALUE_STYLE_ENUM,            // enumeration enumNr, in every mode
+  VALUE_STYLE_NONE,            // nothing
+  VALUE_STYLE_MASK_COLLECTOR,  // bit-mask text; -1 all collectors
+  VALUE_STYLE_MASK_STORE,      // bit-mask text; -1 all stores
+  VALUE_STYLE_MASK_CIRCUIT,    // bit-mask text; -1 all heating circuits
+  VALUE_STYLE_BY_UNIT,         // form 0 or form 1 by the unit-selector bit unitBit
+  VALUE_STYLE_HANDLER,         // printed by a handler of its own
 };
 
 // Flags of a row's info part.
@@ -57,8 +57,8 @@ struct ValueTemplateRow {
   const int32_t* steps;  // step per edit digit
   uint8_t stepCount;
   uint8_t textStyle;  // ValueTextStyle
-  uint8_t enumNr;     // enumeration of VALUE_TEXT_ENUM, or the special enumeration of VALUE_TEXT_NUMBER
-  uint8_t unitBit;    // selector bit of VALUE_TEXT_BY_UNIT
+  uint8_t enumNr;     // enumeration of VALUE_STYLE_ENUM, or the special enumeration of VALUE_STYLE_NUMBER
+  uint8_t unitBit;    // selector bit of VALUE_STYLE_BY_UNIT
   ValueTextForm forms[2];
 };
 

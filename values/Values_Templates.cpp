@@ -194,7 +194,7 @@ uint32_t AppendFromTable(const TextTable* table, int32_t value) {
 }
 
 void AppendQuantityNumber(int32_t value, ValueTextMode mode) {
-  if (mode & VALUE_MODE_NUMBER) Values_AppendNumber(value, 10, 12, 0, 0);
+  if (mode & VALUE_TEXT_NUMBER) Values_AppendNumber(value, 10, 12, 0, 0);
 }
 
 void AppendHoursMinutesOrBlank(int32_t minutes) {
@@ -263,6 +263,7 @@ int Values_BaseInfo(uint16_t kind, ValueInfo* info) {
   if (b->flags & BASE_WRAP) info->wrap = 1;
   if (b->flags & BASE_DIGITWISE) info->digitwise = 1;
   if (b->unitSelectorId != 0) info->unitSelectorId = b->unitSelectorId;
+  if (b->print == PRINT_ENUM) info->textTable = KindTable(kind);
   return 1;
 }
 
@@ -378,7 +379,7 @@ void Values_TemplateInfo_Zaehler(ValueId, int32_t, ValueInfo* info) { Quantity(i
 void Values_TemplateText_Zahl(ValueId, int32_t value, ValueTextMode mode) { AppendQuantityNumber(value, mode); }
 
 void Values_TemplateText_Minuten(ValueId, int32_t value, ValueTextMode mode) {
-  if (mode & VALUE_MODE_NUMBER) AppendHoursMinutesOrBlank(value);
+  if (mode & VALUE_TEXT_NUMBER) AppendHoursMinutesOrBlank(value);
 }
 
 void Values_TemplateText_Text(ValueId id, int32_t, ValueTextMode) {
@@ -401,21 +402,21 @@ void Values_TemplateText_Leer(ValueId, int32_t, ValueTextMode) {}
 
 void Values_TemplateText_Prozent(ValueId, int32_t value, ValueTextMode mode) {
   AppendQuantityNumber(value, mode);
-  if (mode & VALUE_MODE_UNIT) Values_AppendUtf8("%");
+  if (mode & VALUE_TEXT_UNIT) Values_AppendUtf8("%");
 }
 
 void Values_TemplateText_EinAus(ValueId, int32_t value, ValueTextMode) { Values_AppendEnumText(7, value); }
 
 void Values_AppendForm(const ValueTextForm* form, int32_t value, ValueTextMode mode) {
-  if (mode & VALUE_MODE_NUMBER) {
+  if (mode & VALUE_TEXT_NUMBER) {
     int32_t d = form->divisor > 0 ? form->divisor : 1;
     Values_AppendNumber(value / d, 10, 12, form->decimals, 0);
   }
-  if ((mode & VALUE_MODE_UNIT) && form->suffix != nullptr) Values_AppendUtf8(form->suffix);
+  if ((mode & VALUE_TEXT_UNIT) && form->suffix != nullptr) Values_AppendUtf8(form->suffix);
 }
 
 void Values_AppendMaskText(int32_t value, ValueTextMode mode) {
-  if (!(mode & VALUE_MODE_NUMBER)) return;
+  if (!(mode & VALUE_TEXT_NUMBER)) return;
   if (value < 0) {
     Values_AppendUtf8("???");
     return;
@@ -425,7 +426,7 @@ void Values_AppendMaskText(int32_t value, ValueTextMode mode) {
     return;
   }
   uint32_t v = static_cast<uint32_t>(value);
-  if (mode & VALUE_MODE_EDIT) {
+  if (mode & VALUE_TEXT_EDIT) {
     int lowest = 0;
     while (!((v >> lowest) & 1)) ++lowest;
     Values_AppendNumber(lowest + 1, 10, 12, 0, 0);
@@ -475,28 +476,30 @@ void Values_RowInfo(const ValueTemplateRow* row, ValueInfo* info) {
     info->digitwise = 0;
   }
   if (row->flags & VALUE_ROW_WRAP) info->wrap = 1;
+  if (row->textStyle == VALUE_STYLE_ENUM && row->enumNr >= 1 && row->enumNr <= TEXT_ENUM_LAST)
+    info->textTable = &Texts_Enums[row->enumNr];
 }
 
 void Values_RowText(const ValueTemplateRow* row, ValueId id, int32_t value, ValueTextMode mode) {
   if (row == nullptr) return;
   switch (row->textStyle) {
-    case VALUE_TEXT_NUMBER:
+    case VALUE_STYLE_NUMBER:
       if (row->enumNr != 0 && Values_AppendEnumText(row->enumNr, value)) return;
       Values_AppendForm(&row->forms[0], value, mode);
       break;
-    case VALUE_TEXT_HOURS_MINUTES:
+    case VALUE_STYLE_HOURS_MINUTES:
       Values_TemplateText_Minuten(id, value, mode);
       break;
-    case VALUE_TEXT_ENUM:
+    case VALUE_STYLE_ENUM:
       Values_AppendEnumText(row->enumNr, value);
       break;
-    case VALUE_TEXT_MASK_COLLECTOR:
-    case VALUE_TEXT_MASK_STORE:
-    case VALUE_TEXT_MASK_CIRCUIT:
-      if (value == -1 && (mode & VALUE_MODE_NUMBER)) {
-        if (row->textStyle == VALUE_TEXT_MASK_COLLECTOR) {
+    case VALUE_STYLE_MASK_COLLECTOR:
+    case VALUE_STYLE_MASK_STORE:
+    case VALUE_STYLE_MASK_CIRCUIT:
+      if (value == -1 && (mode & VALUE_TEXT_NUMBER)) {
+        if (row->textStyle == VALUE_STYLE_MASK_COLLECTOR) {
           Values_AppendWord(TEXT_WORD_AlleKollektoren);
-        } else if (row->textStyle == VALUE_TEXT_MASK_STORE) {
+        } else if (row->textStyle == VALUE_STYLE_MASK_STORE) {
           Values_AppendWord(TEXT_WORD_AlleSpeicher);
         } else {
           Values_AppendWord(TEXT_WORD_AlleHeizkreise);
@@ -506,14 +509,14 @@ void Values_RowText(const ValueTemplateRow* row, ValueId id, int32_t value, Valu
       }
       Values_AppendMaskText(value, mode);
       break;
-    case VALUE_TEXT_BY_UNIT:
+    case VALUE_STYLE_BY_UNIT:
       if (static_cast<uint32_t>(value) == VALUE_UNASSIGNED) {
-        if (mode & VALUE_MODE_NUMBER) Values_PrintDashes();
+        if (mode & VALUE_TEXT_NUMBER) Values_PrintDashes();
         return;
       }
       Values_AppendForm(&row->forms[(Persistents_GetUnitSelector() >> row->unitBit) & 1], value, mode);
       break;
-    case VALUE_TEXT_KIND:
+    case VALUE_STYLE_KIND:
       Values_BaseText(row->kind, id, value, mode);
       break;
     default:  // none, or a handler of its own

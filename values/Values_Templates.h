@@ -5,6 +5,7 @@
 // of the template rows that the value model generates.
 #include <cstdint>
 
+#include "Values_Access.h"
 #include "Values_Directory.h"
 #include "Values_TemplateRows.h"
 
@@ -24,12 +25,6 @@ inline constexpr ValueId VALUE_SELECTOR_VOLUMENSTROM = 61;
 inline constexpr ValueId VALUE_SELECTOR_DRUCK = 62;
 inline constexpr ValueId VALUE_SELECTOR_LEISTUNG = 64;
 
-// Print mode bits.
-inline constexpr ValueTextMode VALUE_MODE_APPEND = 0x01;
-inline constexpr ValueTextMode VALUE_MODE_NUMBER = 0x04;
-inline constexpr ValueTextMode VALUE_MODE_UNIT = 0x08;
-inline constexpr ValueTextMode VALUE_MODE_EDIT = 0x10;
-
 // ---------------------------------------------------------------- languages
 // The current text language, 0..6.
 int Values_GetLanguageIndex();
@@ -47,7 +42,9 @@ bool Values_KindHasEnumeration(uint16_t kind);
 // ----------------------------------------------------------- base templates
 // The base template of a kind code: kind, range, steps, grid, wrap and unit
 // selector as the table of base templates gives them. A kind without a row of
-// its own gets the general rule with range 0..0. Returns 1 for a known kind.
+// its own gets the general rule with range 0..0. An enumerated kind names its
+// text table (a TextTable of the generated text tables) in textTable.
+// Returns 1 for a known kind.
 int Values_BaseInfo(uint16_t kind, ValueInfo* info);
 // Sets minimum and maximum as a base layer does: with their base values and no source.
 void Values_TemplateSetRange(ValueInfo* info, int32_t min, int32_t max);

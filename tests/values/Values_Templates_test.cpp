@@ -49,7 +49,7 @@ class Templates : public ::testing::Test {
 ValueTemplateRow NumberRow(int32_t divisor, uint8_t decimals, const char* suffix, uint8_t specialEnum = 0) {
   ValueTemplateRow row{};
   row.kind = 130;
-  row.textStyle = VALUE_TEXT_NUMBER;
+  row.textStyle = VALUE_STYLE_NUMBER;
   row.enumNr = specialEnum;
   row.forms[0] = {divisor, decimals, suffix};
   return row;
@@ -66,6 +66,8 @@ TEST_F(Templates, BaseRuleAndKindsWithStepsOfTheirOwn) {
   EXPECT_EQ(info.step, 1);
   EXPECT_EQ(info.grid, 1);
   EXPECT_EQ(info.wrap, 0u);
+  ASSERT_NE(info.textTable, nullptr);
+  EXPECT_EQ(static_cast<const TextTable*>(info.textTable)->count, 2);
   info = {};
   info.editDigit = 1;
   Values_BaseInfo(37, &info);
@@ -158,6 +160,13 @@ TEST_F(Templates, RowInfoLayersBaseQuantityRangeAndSteps) {
     EXPECT_EQ(info.grid, 1);
     EXPECT_EQ(info.wrap, 1u);
   }
+  ValueTemplateRow onOff{};
+  onOff.kind = 241;
+  onOff.textStyle = VALUE_STYLE_ENUM;
+  onOff.enumNr = 7;
+  ValueInfo enumInfo{};
+  Values_RowInfo(&onOff, &enumInfo);
+  EXPECT_EQ(enumInfo.textTable, &Texts_Enums[7]);
   // A row of a unit-bearing value through the model: Celsius sensor values are "130 T", -9999..9999.
   const ValueRecord* r = Values_FindRecordById(Sensor_IdOf(1) + 5);
   ASSERT_NE(r, nullptr);
@@ -194,7 +203,7 @@ TEST_F(Templates, ModeRulesOfNumberTexts) {
 
 TEST_F(Templates, EnumerationsPrintInEveryModeAndNothingOutsideTheirEntries) {
   ValueTemplateRow row{};
-  row.textStyle = VALUE_TEXT_ENUM;
+  row.textStyle = VALUE_STYLE_ENUM;
   row.enumNr = 7;
   for (ValueTextMode mode : {0u, 4u, 8u, 12u}) EXPECT_EQ(Print(row, 1, mode), "Ein") << mode;
   EXPECT_EQ(Print(row, 2, 12), "");
@@ -228,7 +237,7 @@ TEST_F(Templates, SpecialEnumerationFirstThenTheNumber) {
 
 TEST_F(Templates, HoursMinutesAndTheTimeNotSet) {
   ValueTemplateRow row{};
-  row.textStyle = VALUE_TEXT_HOURS_MINUTES;
+  row.textStyle = VALUE_STYLE_HOURS_MINUTES;
   EXPECT_EQ(Print(row, 75, 12), "01:15");
   EXPECT_EQ(Print(row, 75, 8), "");
   EXPECT_EQ(Print(row, -1, 4), "--:--");
@@ -236,7 +245,7 @@ TEST_F(Templates, HoursMinutesAndTheTimeNotSet) {
 
 TEST_F(Templates, UnitSelectorChoosesTheForm) {
   ValueTemplateRow row{};
-  row.textStyle = VALUE_TEXT_BY_UNIT;
+  row.textStyle = VALUE_STYLE_BY_UNIT;
   row.unitBit = 1;
   row.forms[0] = {10, 0, " °C"};
   row.forms[1] = {10, 0, " °F"};
@@ -250,11 +259,11 @@ TEST_F(Templates, UnitSelectorChoosesTheForm) {
 
 TEST_F(Templates, BitMaskTexts) {
   ValueTemplateRow collector{};
-  collector.textStyle = VALUE_TEXT_MASK_COLLECTOR;
+  collector.textStyle = VALUE_STYLE_MASK_COLLECTOR;
   ValueTemplateRow store = collector;
-  store.textStyle = VALUE_TEXT_MASK_STORE;
+  store.textStyle = VALUE_STYLE_MASK_STORE;
   ValueTemplateRow circuit = collector;
-  circuit.textStyle = VALUE_TEXT_MASK_CIRCUIT;
+  circuit.textStyle = VALUE_STYLE_MASK_CIRCUIT;
   struct Case {
     int32_t value;
     ValueTextMode mode;

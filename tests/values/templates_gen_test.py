@@ -59,7 +59,7 @@ class TemplateRowTest(ModelCopy):
         out = self.generated()
         self.assertIn("Values_TemplateInfo_Row, Values_TemplateText_Row},  // 150", out)
         self.assertIn('{130, 1, 3, 0, 940, 10, Values_TemplateSteps', out)
-        self.assertIn('VALUE_TEXT_NUMBER, 0, 0, {{10, 0, " \\xC2""\\xB0""C"}', out)
+        self.assertIn('VALUE_STYLE_NUMBER, 0, 0, {{10, 0, " \\xC2""\\xB0""C"}', out)
 
     def test_kind_alone_uses_the_base_template(self):
         self.add_value(kind=37)
