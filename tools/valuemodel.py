@@ -15,6 +15,8 @@ import re
 import zlib
 from dataclasses import dataclass, field
 
+import templaterows
+
 ID_MIN = 1
 ID_MAX = 19105
 
@@ -71,6 +73,8 @@ class Value:
     c_type: str | None = None
     instance: "Instance | None" = None  # the family instance a member belongs to
     row_spec: dict = field(default_factory=dict)  # the template row as the model gives it
+    row: "templaterows.Row | None" = None  # the template row (kind, tag, range, step, text)
+    uses_row: bool = False  # describe or print reads the row table
 
 
 @dataclass
@@ -229,6 +233,7 @@ class Model:
             if fn is not None and not FIELD_RE.match(fn):
                 raise ModelError(f"{where}: value {name}: {fn!r} is not a function name")
         _check_template_row(v, where, name)
+        val.row = templaterows.parse(v, where)
         return val
 
     def _apply_storage(self, val: Value, v: dict, where: str, cells_by_name: dict, module: str):

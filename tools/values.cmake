@@ -6,6 +6,7 @@ set(TAVEX_VALUE_MODEL_INPUTS
   ${CMAKE_SOURCE_DIR}/model/blocks.json
   ${CMAKE_SOURCE_DIR}/model/storage_keys.txt
   ${CMAKE_SOURCE_DIR}/tools/values_gen.py
+  ${CMAKE_SOURCE_DIR}/tools/templaterows.py
   ${CMAKE_SOURCE_DIR}/tools/valuemodel.py)
 set(TAVEX_VALUE_MODEL_OUTPUTS
   ${TAVEX_GENERATED_DIR}/Values_Model.cpp

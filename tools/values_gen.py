@@ -16,6 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the build writes nothing into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import templaterows  # noqa: E402
 import valuemodel as vm  # noqa: E402
 
 TYPE_NAMES = [
@@ -96,7 +97,8 @@ def _block_suffix(block: str) -> str:
 def generate_source(m: vm.Model) -> str:
     out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
            "#include <cstddef>", "#include <cstdint>", "",
-           '#include "Persistents_Blocks.h"', '#include "Tvm_Util.h"', '#include "Values_Model.h"', '#include "Values_Tables.h"', ""]
+           '#include "Persistents_Blocks.h"', '#include "Tvm_Util.h"', '#include "Values_Model.h"', '#include "Values_Tables.h"',
+           '#include "Values_TemplateRows.h"', ""]
     images = {}
     for block, check in (("A", 14754), ("B", 2208)):
         img = m.image(block)
@@ -148,6 +150,7 @@ def generate_source(m: vm.Model) -> str:
         out.append(f"  return &{fam.name}_Records[{fam.name}_Positions[n]];")
         out.append("}")
         out.append("")
+    out += templaterows.generate(m.values)
     # Describe and print functions named by the model.
     fns = sorted({v.describe for v in m.values if v.describe})
     for f in fns:
@@ -250,6 +253,7 @@ def main(argv=None) -> int:
         m = vm.Model.load(args.model)
         m.validate()
         m.layout()
+        templaterows.assign(m.values)
     except vm.ModelError as e:
         print(f"value model error: {e}", file=sys.stderr)
         return 1

@@ -93,7 +93,7 @@ TEST_F(ValuesSet, DescribeCleanKeepsOnlyTheEditDigit) {
   EXPECT_EQ(info.textTable, nullptr);
   // Keep form: a value without describe leaves the info as it is.
   info.max = 77;
-  Values_DescribeByIdKeep(ValueId_Language, 0, &info);
+  Values_DescribeByIdKeep(static_cast<ValueId>(Modul_IdOf(1) + 3), 0, &info);
   EXPECT_EQ(info.max, 77);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ValuesSet, PrintEmptiesTheLineUnlessAppending) {
   for (int i = 0; i < 20; ++i) Values_AppendText(1, &r, 0, 13, 1);
   EXPECT_EQ(Values_GetLineLength(), 31);
   // No print function, or no record: nothing is appended.
-  Values_AppendTextById(ValueId_Language, 3, 12);
+  Values_AppendTextById(static_cast<ValueId>(Modul_IdOf(1) + 3), 3, 12);
   EXPECT_EQ(Line(), "");
   Values_AppendText(1, nullptr, 0, 12, 1);
   EXPECT_EQ(Line(), "");

@@ -1,0 +1,16 @@
+#pragma once
+// The solar system layouts: one row per selectable system number a-b-c.
+#include <cstdint>
+
+struct SolarLayout {
+  uint8_t a, b, c;   // collector fields, stores, hydraulic variant
+  uint8_t d, e;      // drawing symbols of collector and store side
+  uint8_t mask1, mask2;
+  uint8_t reserved;
+};
+
+// The last row with exactly (a, b, c), or null.
+const SolarLayout* Solar_FindLayout(int32_t a, int32_t b, int32_t c);
+// Each argument below 0 matches any row; among the matching rows the one with
+// the largest such part wins (the later row on ties). Null when none matches.
+const SolarLayout* Solar_FindLayoutWildcard(int32_t a, int32_t b, int32_t c);

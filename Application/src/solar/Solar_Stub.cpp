@@ -1,0 +1,40 @@
+// Stand-in for the solar control's layout table and lookups until the solar
+// control is built; the rows are the layouts of the system numbers.
+#include "solar/Solar_Layout.h"
+
+namespace {
+
+constexpr SolarLayout kLayouts[28] = {
+    {0, 0, 1, 0, 0, 0, 0, 0},  {1, 1, 1, 0, 0, 2, 2, 0},   {2, 1, 1, 1, 0, 6, 6, 0},   {2, 1, 2, 2, 0, 2, 14, 0},
+    {3, 1, 1, 1, 0, 14, 14, 0}, {3, 1, 2, 2, 0, 2, 30, 0},  {1, 2, 1, 0, 3, 2, 6, 0},   {1, 2, 2, 0, 1, 6, 6, 0},
+    {1, 2, 3, 0, 2, 2, 14, 0},  {2, 2, 1, 1, 3, 6, 14, 0},  {2, 2, 2, 1, 2, 6, 30, 0},  {2, 2, 3, 2, 1, 6, 30, 0},
+    {2, 2, 4, 2, 3, 2, 30, 0},  {2, 2, 5, 2, 2, 2, 62, 0},  {3, 2, 1, 1, 3, 14, 30, 0}, {3, 2, 2, 1, 2, 14, 62, 0},
+    {3, 2, 3, 2, 1, 6, 62, 0},  {3, 2, 4, 2, 3, 2, 62, 0},  {1, 3, 1, 0, 2, 2, 30, 0},  {1, 3, 2, 0, 1, 14, 14, 0},
+    {1, 3, 3, 0, 3, 2, 14, 0},  {2, 3, 1, 1, 2, 6, 62, 0},  {2, 3, 2, 2, 1, 14, 62, 0}, {2, 3, 4, 1, 3, 6, 30, 0},
+    {2, 3, 5, 2, 3, 2, 62, 0},  {1, 4, 1, 0, 2, 2, 62, 0},  {1, 4, 2, 0, 3, 2, 30, 0},  {1, 4, 3, 0, 1, 30, 30, 0},
+};
+
+}  // namespace
+
+const SolarLayout* Solar_FindLayout(int32_t a, int32_t b, int32_t c) {
+  const SolarLayout* found = nullptr;
+  for (const SolarLayout& row : kLayouts)
+    if (row.a == a && row.b == b && row.c == c) found = &row;
+  return found;
+}
+
+const SolarLayout* Solar_FindLayoutWildcard(int32_t a, int32_t b, int32_t c) {
+  const SolarLayout* best = nullptr;
+  const int32_t want[3] = {a, b, c};
+  for (const SolarLayout& row : kLayouts) {
+    const int32_t have[3] = {row.a, row.b, row.c};
+    const int32_t top[3] = {best ? best->a : 0, best ? best->b : 0, best ? best->c : 0};
+    bool pass = true;
+    for (int k = 0; k < 3 && pass; ++k) {
+      if (want[k] >= 0 && want[k] != have[k]) pass = false;
+      else if (want[k] < 0 && best != nullptr && top[k] > have[k]) pass = false;
+    }
+    if (pass) best = &row;
+  }
+  return best;
+}

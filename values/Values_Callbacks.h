@@ -1,0 +1,61 @@
+#pragma once
+// Hand-written describe and print functions of particular kinds of values:
+// channel and reference numbers, function names, live values, heat-meter
+// displays, dates and durations, the solar system number and a few fixed
+// formats. Value records name them in the model ("describe" / "print").
+#include <cstdint>
+
+#include "Values_Directory.h"
+
+// Channel and reference numbers.
+void Values_PrintSensorNr(ValueId id, int32_t value, ValueTextMode mode);     // S1, IMP1, M2-S3, HK4 ...
+void Values_PrintRelaisNr(ValueId id, int32_t value, ValueTextMode mode);     // R1, M1-R2, Anf.1 ...
+void Values_PrintAusgangNr(ValueId id, int32_t value, ValueTextMode mode);    // A .. D
+void Values_PrintRelaisOderAusgang(ValueId id, int32_t value, ValueTextMode mode);
+// The sensor of a heat meter's impulse counter: 0, or 13..15 with sensor type 7 (impulse).
+void Values_InfoImpulszaehlerSensorNr(ValueId id, int32_t value, ValueInfo* info);
+
+// Function references and sorted lists: the name of the low byte, a blank and the index above 255.
+void Values_PrintSensorFunktion(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintAktorFunktion(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintSortierteAnlageWf(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintSortierteSolarWf(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintSortierteHeizungWf(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintSortierteRelaisFunktion(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintSortierterWmz(ValueId id, int32_t value, ValueTextMode mode);
+// A group-object reference: "-" for 0, a heating function (group 5), a heating circuit (group 6), else "???".
+void Values_PrintGruppenObjekt(ValueId id, int32_t value, ValueTextMode mode);
+
+// Live values (0xDEADDEAD prints "---").
+void Values_PrintEinAusLive(ValueId id, int32_t value, ValueTextMode mode);
+void Values_PrintProzentLive(ValueId id, int32_t value, ValueTextMode mode);
+// A relay state: -1 Aus, -2 Ein, -3..-6 the manual modes Aus, Min., Max., Ein; otherwise a percentage.
+void Values_PrintRelaisZustand(ValueId id, int32_t value, ValueTextMode mode);
+
+// Heat-meter displays.
+void Values_PrintWmzVolumenAnzeige(ValueId id, int32_t value, ValueTextMode mode);  // total one id below
+void Values_PrintWmzEnergieAnzeige(ValueId id, int32_t value, ValueTextMode mode);  // low word id - 2, 10^9 count id - 1
+// The two displays from their counts: litres, and Wh below 10^9 with the count of 10^9 Wh.
+void Values_AppendWmzVolumen(uint32_t litres, ValueTextMode mode);
+void Values_AppendWmzEnergie(uint32_t wh, uint32_t gwh, ValueTextMode mode);
+void Values_PrintWmzFaktor(ValueId id, int32_t value, ValueTextMode mode);          // 7 decimals
+void Values_PrintWmzAlternativWert(ValueId id, int32_t value, ValueTextMode mode);  // number, blank, text of id - 3
+void Values_PrintKwhZaehler(ValueId id, int32_t value, ValueTextMode mode);         // 9 digits and " kWh"
+
+// Dates and durations.
+void Values_InfoDatum(ValueId id, int32_t value, ValueInfo* info);
+void Values_PrintDatum(ValueId id, int32_t value, ValueTextMode mode);             // dd.mm.yyyy
+void Values_PrintDauerSekunden(ValueId id, int32_t value, ValueTextMode mode);     // "1 d, 1 h" or hh:mm
+void Values_PrintCountdownMinuten(ValueId id, int32_t value, ValueTextMode mode);  // seconds as h:mm
+void Values_PrintStundenTage(ValueId id, int32_t value, ValueTextMode mode);       // hours as "1d 2h"
+void Values_PrintDauerTageStunden(ValueId id, int32_t value, ValueTextMode mode);  // seconds as "1d 2h", mm:ss
+
+// Solar system number a-b-c.
+void Values_InfoSolarSystemId(ValueId id, int32_t value, ValueInfo* info);
+void Values_PrintSolarSystemId(ValueId id, int32_t value, ValueTextMode mode);
+
+// Fixed formats.
+void Values_PrintVierstellig(ValueId id, int32_t value, ValueTextMode mode);       // 4 digits, zero-padded
+void Values_PrintSoftwareversion(ValueId id, int32_t value, ValueTextMode mode);   // "2.08"
+// Values 1..3 as two bits: bit 0 the value 16 ids below, bit 1 the value 32 ids below, "," between.
+void Values_PrintGesperrtPaar(ValueId id, int32_t value, ValueTextMode mode);
