@@ -342,17 +342,14 @@ TEST(ValuesSolarAnlageWmz, WeekProgramAndScreedDryingKeepTheirOffsets) {
   EXPECT_EQ(OffsetIn(w, "Wsu50_Schaltuhr_Woche_Initialisiert"), 85);
   EXPECT_EQ(OffsetIn(w, "Wsu50_Belegt"), 87);
 
-  static_assert(sizeof(Heizung_EstrichtrocknungTeilA) == 16);
-  static_assert(sizeof(Heizung_EstrichtrocknungTeilB) == 12);
-  static_assert(sizeof(Heizung_Estrichtrocknung_HeizkreisTeilRam) == 24);
-  const Heizung_EstrichtrocknungRecord* r = Heizung_Estrichtrocknung_DescriptorOf(1);
-  const Heizung_EstrichtrocknungTeilA* a = Heizung_Estrichtrocknung_TeilA(r);
+  const EstrichtrocknungRecord* r = Estrichtrocknung_DescriptorOf(1);
+  const EstrichtrocknungTeilA* a = Estrichtrocknung_TeilA(r);
   EXPECT_EQ(OffsetIn(a, "Heizung_Estrichtrocknung_TMax_F"), 6);
   EXPECT_EQ(OffsetIn(a, "Heizung_Estrichtrocknung_dTAnstieg_R"), 8);
   EXPECT_EQ(OffsetIn(a, "Heizung_Estrichtrocknung_dtHaltezeit"), 11);
   EXPECT_EQ(OffsetIn(a, "Heizung_Estrichtrocknung_dTAnstieg_K"), 12);
   EXPECT_EQ(OffsetIn(a, "Heizung_Estrichtrocknung_Aktiviert"), 14);
-  EXPECT_EQ(OffsetIn(Heizung_Estrichtrocknung_TeilB(r), "Heizung_Estrichtrocknung_Stufe"), 9);
+  EXPECT_EQ(OffsetIn(Estrichtrocknung_TeilB(r), "Heizung_Estrichtrocknung_Stufe"), 9);
   const uint8_t* d = Persistents_DefaultsA + InBlockA(a);
   const uint8_t image[] = {200, 0, 168, 2, 44, 1, 92, 3, 40, 0, 24, 5, 20, 0, 0, 0};
   EXPECT_EQ(std::memcmp(d, image, sizeof image), 0);

@@ -439,8 +439,12 @@ class ModelRowsTest(unittest.TestCase):
                     e = self.entries[v.name]
                     self.assertEqual(e.get("range"), [lo, hi], v.name)
                     self.assertEqual(e.get("step"), step, v.name)
-                    self.assertEqual(e.get("tag"), " ".join(k[1:]) or None, v.name)
-                    self.assertEqual(e.get("text"), None if text == "-" else text, v.name)
+                    self.assertEqual(e.get("tag"), " ".join(x for x in k[1:] if x != "wrap") or None, v.name)
+                    self.assertEqual(bool(e.get("wrap")), "wrap" in k, v.name)
+                    if text == "-":  # printed by a named function; the entry may leave the text out
+                        self.assertIn(e.get("text"), (None, "-"), v.name)
+                    else:
+                        self.assertEqual(e.get("text"), text, v.name)
 
     def test_every_computed_value_names_the_kind_of_its_live_source(self):
         # The live-value getter picks the source by kind; a computed value without
