@@ -58,6 +58,7 @@ def generate_header(m: vm.Model) -> str:
     out.append("")
     for fam in m.families:
         out.append(f"// {fam.name}: {len(fam.instances)} instances, {fam.stride} ids each.")
+        out.append(f"#define VALUES_MODEL_HAS_{fam.name} 1")
         for block, part in fam.parts.items():
             out.append(f"struct {part.struct} {{")
             for name, t, off, size, entry in part.fields:

@@ -59,3 +59,68 @@ void Values_PrintVierstellig(ValueId id, int32_t value, ValueTextMode mode);    
 void Values_PrintSoftwareversion(ValueId id, int32_t value, ValueTextMode mode);   // "2.08"
 // Values 1..3 as two bits: bit 0 the value 16 ids below, bit 1 the value 32 ids below, "," between.
 void Values_PrintGesperrtPaar(ValueId id, int32_t value, ValueTextMode mode);
+
+// ------------------------------------------------------ on-change callbacks
+// The unit selector (value 59): bit 0 of the new value goes into the
+// temperature, flow, pressure and energy bits of the unit-selector byte; the
+// power bit is cleared. Its describe installs the callback.
+void EinheitenSelector_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void EinheitenSelector_Info(ValueId id, int32_t value, ValueInfo* info);
+
+// Heat-meter carry-overs. The total entered in kWh becomes meter n's stored
+// total (Wh below 10^9 and count of 10^9 Wh); the impulse count entered
+// becomes its impulse counter's count. Each sets the meter's transfer mark
+// and notifies the stored record.
+void Wmz_WertUebertragen(int32_t n, int32_t kwh);
+void Wmz_ImpulszaehlerUebertragen(int32_t n, int32_t count);
+void Wmz1_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz2_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz3_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz4_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz5_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz6_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz7_WertUebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz1_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz2_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz3_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz4_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz5_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz6_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void Wmz7_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+// Describes of WmzN_WertUebertrag and WmzN_Impulszaehler_Uebertrag: the row, then the meter's callback.
+void Values_InfoWmzWertUebertrag(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoWmzImpulszaehlerUebertrag(ValueId id, int32_t value, ValueInfo* info);
+
+// ------------------------------------------------- choices of the installation
+// Bit masks: the highest mask of the current solar layout's collectors or
+// stores; a store priority up to the number of stores; the solid-fuel boiler
+// mask with a bit for each system function slot 1..7 of that type.
+void Values_InfoKollektorMaske(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoSpeicherMaske(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoSpeicherVorrang(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoFeststoffkesselMaske(ValueId id, int32_t value, ValueInfo* info);
+int32_t Values_FeststoffkesselMaske();
+
+// Sensor types: a type must deliver every value kind that the input
+// functions bound to the channel read; others are not allowed.
+void Values_InfoSensorTyp(ValueId id, int32_t value, ValueInfo* info);             // Sensor_*_Type
+void Values_InfoVolumenstromSensorTyp(ValueId id, int32_t value, ValueInfo* info); // analog flow sensors
+void Values_InfoTurbovaneTyp(ValueId id, int32_t value, ValueInfo* info);          // flow sensor of input 21
+// The union of the kind masks that the input functions bound to input n read.
+uint16_t Values_GebundeneEingangsMaske(int n);
+
+// Manual modes: Min. and Max. only on speed-controlled relays and outputs;
+// the demand relays, heating pumps and valves up to Max.
+void Values_InfoRelaisHandbetrieb(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoAusgangHandbetrieb(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoHandbetriebBisMax(ValueId id, int32_t value, ValueInfo* info);
+// A heating circuit's operating mode: while its mode switch is active only
+// Urlaub and the switch's own mode are allowed.
+void Values_InfoHeizkreisBetriebsart(ValueId id, int32_t value, ValueInfo* info);
+
+// Collector temperature partners (Celsius and Fahrenheit forms): the
+// emergency temperature stays above the cooling functions' maximum collector
+// temperatures, and they stay below it.
+void Values_InfoKollektorTnot(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoKuehlungTKolMax(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoUrlaubTKolMax(ValueId id, int32_t value, ValueInfo* info);

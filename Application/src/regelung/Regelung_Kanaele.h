@@ -33,3 +33,7 @@ int Sensor_HasSchalterFaehigkeit(const Umgebung* env, int8_t input);
 // it has one, else 0 with all outputs 0. Null out-parameters are skipped.
 int Aktor_GetZustand(int n, uint32_t* speedControlled, uint32_t* manualMode, uint32_t* value);
 int Aktor_GetHandbetriebUndWert(int n, uint32_t* manualMode, uint32_t* value);
+
+// The variant descriptor's Calvantis PB flag: the variant offers the digital
+// sensor type on sensor 15.
+int Variant_IsCalvantisPB();

@@ -82,3 +82,6 @@ int Aktor_GetZustand(int n, uint32_t* speedControlled, uint32_t* manualMode, uin
 int Aktor_GetHandbetriebUndWert(int n, uint32_t* manualMode, uint32_t* value) {
   return Aktor_GetZustand(n, nullptr, manualMode, value);
 }
+
+// No variant of this build sets the flag until the variant descriptor is built.
+int Variant_IsCalvantisPB() { return 0; }

@@ -2,6 +2,9 @@
 // control is built; the rows are the layouts of the system numbers.
 #include "solar/Solar_Layout.h"
 
+#include "Values_Access.h"
+#include "Values_PostSet.h"
+
 namespace {
 
 constexpr SolarLayout kLayouts[28] = {
@@ -38,3 +41,23 @@ const SolarLayout* Solar_FindLayoutWildcard(int32_t a, int32_t b, int32_t c) {
   }
   return best;
 }
+
+namespace {
+
+// The layout of the stored system number; layout 1-1-1 when there is none.
+const SolarLayout* CurrentLayout() {
+  const ValueRecord* record = Values_FindRecordById(VALUE_ID_SOLAR_SYSTEM_ID);
+  const SolarLayout* row = nullptr;
+  if (record != nullptr) {
+    const int32_t id = Values_GetRaw(VALUE_ID_SOLAR_SYSTEM_ID, record, 1);
+    row = Solar_FindLayout(id / 10000 % 100, id / 100 % 100, id % 100);
+  }
+  return row != nullptr ? row : Solar_FindLayout(1, 1, 1);
+}
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+int32_t Solar_GetKollektorAnzahl(const Umgebung*) { return Clamp(CurrentLayout()->a, 1, 3); }
+int32_t Solar_GetSpeicherAnzahl(const Umgebung*) { return Clamp(CurrentLayout()->b, 1, 5); }
