@@ -3,6 +3,7 @@
 // and operating modes, collector temperature partners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -188,6 +189,64 @@ TEST_F(Choices, MasksFollowTheLayoutAndTheSystemFunctions) {
     EXPECT_EQ(Describe(kessel, 0).max, 0x12);
   } else {
     EXPECT_EQ(Describe(kessel, 0).max, 0);
+  }
+}
+
+TEST_F(Choices, CollectorTemperaturePartners) {
+  if (Values_FindIdByName("Solar_Kol1_Tnot_C") == 0) GTEST_SKIP() << "no solar values in the model";
+  char name[64];
+  for (int n = 1; n <= 16; ++n) {
+    std::snprintf(name, sizeof name, "Solar_Wf%d_Type", n);
+    Values_SetRawById(Id(name), 0);
+  }
+  Values_SetRawById(Id("Solar_Urlaubsfunktion_Kuehlung"), 0);
+  const ValueId tnotC = Id("Solar_Kol1_Tnot_C");
+  const ValueId tnotF = Id("Solar_Kol2_Tnot_F");
+  const int32_t baseMin = Describe(tnotC, 0).min;
+
+  // A heat dump in slot 3 raises the emergency temperature above its maximum.
+  Values_SetRawById(Id("Solar_Wf3_Type"), 12);
+  Values_SetRawById(Id("Solar_Wf3_Ueberwaerme_TKolMax_C"), 1100);
+  Values_SetRawById(Id("Solar_Wf3_Ueberwaerme_TKolMax_F"), 2000);
+  ValueInfo info = Describe(tnotC, 0);
+  EXPECT_EQ(info.min, std::max(baseMin, 1200));
+  EXPECT_EQ(Describe(tnotF, 0).min, std::max(Describe(tnotF, 0).baseMin, 2180));
+
+  // The readiness function counts only in its variant 2.
+  Values_SetRawById(Id("Solar_Wf5_Type"), 8);
+  Values_SetRawById(Id("Solar_Wf1_Bereitschaft_TKolMax_C"), 1250);
+  Values_SetRawById(Id("Solar_Wf1_Bereitschaft_Variante"), 1);
+  EXPECT_EQ(Describe(tnotC, 0).min, std::max(baseMin, 1200));
+  Values_SetRawById(Id("Solar_Wf1_Bereitschaft_Variante"), 2);
+  EXPECT_EQ(Describe(tnotC, 0).min, 1350);
+
+  // The holiday cooling names itself as the source.
+  Values_SetRawById(Id("Solar_Urlaubsfunktion_Kuehlung"), 2);
+  Values_SetRawById(Id("Solar_Urlaubsfunktion_Kollektorkuehlung_TKolMax_C"), 1300);
+  info = Describe(tnotC, 0);
+  EXPECT_EQ(info.min, 1400);
+  EXPECT_EQ(info.minSourceId, 6330);
+
+  // The quick describe skips the partners.
+  ValueInfo quick{};
+  quick.flags = VALUE_INFO_QUICK;
+  Values_DescribeByIdKeep(tnotC, 0, &quick);
+  EXPECT_EQ(quick.min, baseMin);
+
+  // The other way round: the maxima stay below an emergency shutdown collector.
+  Values_SetRawById(Id("Solar_Kol1_Tnot_C"), 1300);
+  Values_SetRawById(Id("Solar_Kol1_Onot"), 0);
+  const ValueId dump = Id("Solar_Wf3_Ueberwaerme_TKolMax_C");
+  const int32_t dumpMax = Describe(dump, 0).baseMax;
+  EXPECT_EQ(Describe(dump, 0).max, dumpMax);
+  Values_SetRawById(Id("Solar_Kol1_Onot"), 1);
+  EXPECT_EQ(Describe(dump, 0).max, std::min(dumpMax, 1200));
+  EXPECT_EQ(Describe(Id("Solar_Wf1_Bereitschaft_TKolMax_C"), 0).max,
+            std::min(Describe(Id("Solar_Wf1_Bereitschaft_TKolMax_C"), 0).baseMax, 1200));
+  info = Describe(Id("Solar_Urlaubsfunktion_Kollektorkuehlung_TKolMax_C"), 0);
+  EXPECT_EQ(info.max, std::min(info.baseMax, 1200));
+  if (info.baseMax > 1200) {
+    EXPECT_EQ(info.maxSourceId, 3542);
   }
 }
 

@@ -3,7 +3,6 @@
 #include "solar/Solar_Layout.h"
 
 #include "Values_Access.h"
-#include "Values_PostSet.h"
 
 namespace {
 
@@ -46,10 +45,11 @@ namespace {
 
 // The layout of the stored system number; layout 1-1-1 when there is none.
 const SolarLayout* CurrentLayout() {
-  const ValueRecord* record = Values_FindRecordById(VALUE_ID_SOLAR_SYSTEM_ID);
+  const ValueId systemId = Values_FindIdByName("Solar_SystemId");
+  const ValueRecord* record = Values_FindRecordById(systemId);
   const SolarLayout* row = nullptr;
   if (record != nullptr) {
-    const int32_t id = Values_GetRaw(VALUE_ID_SOLAR_SYSTEM_ID, record, 1);
+    const int32_t id = Values_GetRaw(systemId, record, 1);
     row = Solar_FindLayout(id / 10000 % 100, id / 100 % 100, id % 100);
   }
   return row != nullptr ? row : Solar_FindLayout(1, 1, 1);
