@@ -85,6 +85,13 @@ TEST_F(Settings, FactoryResetGivesTheNamedDefaults) {
   EXPECT_EQ(Get("Relais_Regler_R1_Handbetrieb"), 2);
   EXPECT_EQ(Get("Relais_Regler_R1_MinDrehzahl"), 30);
   EXPECT_EQ(Get("Modul1_Aktiviert"), 0);
+  EXPECT_EQ(Get("Solar_SystemId"), 10101);
+  EXPECT_EQ(Get("Solar_Kol1_Tnot_C"), 1300);
+  EXPECT_EQ(Get("SDKarte_Logging_Intervall"), 60);
+  EXPECT_EQ(Get("StatusMenuVerknuepfung"), 63);
+  EXPECT_EQ(Get("Blockierschutz_tStartzeit"), 720);
+  EXPECT_EQ(Get("Blockierschutz_dtLaufzeit"), 10);
+  EXPECT_EQ(Get("InbetriebnahmeAbgeschlossen"), 0);
   EXPECT_EQ(Get("Relais_Regler_R1_Betriebssekunden"), 0);
   EXPECT_EQ(Get("Sensor_Regler_S1_MinimumWert_C"), 9999);
   // The clock: first 2015-01-01 12:01, then the after-defaults step's 2019-01-01 12:01.

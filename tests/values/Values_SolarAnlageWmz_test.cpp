@@ -25,6 +25,7 @@ std::string N(const char* prefix, int n, const char* rest) { return prefix + std
 // expanded over their strides.
 std::vector<NamedId> DocumentedIds() {
   std::vector<NamedId> v = {
+      {"Solar_SystemId", 3416},
       {"Solar_Spreizladung_dTDifferenz", 3425},
       {"Solar_Urlaubsfunktion_Kollektorkuehlung_TKolMax", 6330},
       {"Solar_Urlaubsfunktion_Speicherkuehlung_dTEin_K", 6340},
