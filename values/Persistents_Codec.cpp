@@ -1,0 +1,365 @@
+#include "Persistents_Codec.h"
+
+#include <cstring>
+
+#include "Persistents_Store.h"
+#include "Tvm_Result.h"
+#include "Tvm_Util.h"
+#include "Values_Access.h"
+
+namespace {
+
+// Smallest buffer that holds the header, the map start, one small pair and the break.
+constexpr int kMinimumBuffer = STORE_BUFFER_HEADER_SIZE + 4;
+constexpr int kFixedRecordIds = 8;
+constexpr int kFixedRecordKeys = 10;
+
+int HeadSize(uint32_t argument) {
+  if (argument < 24) return 1;
+  if (argument < 256) return 2;
+  if (argument <= 0xFFFF) return 3;
+  return 5;
+}
+
+// Bytes of a value's variable, 0 for a value that holds no variable of its own.
+uint32_t VariableSize(const ValueRecord* record) {
+  if (record == nullptr || record->storage.variable == nullptr) return 0;
+  uint16_t type = record->type;
+  if (Values_IsBitType(type)) return 1;
+  switch (type) {
+    case VALUE_TYPE_I8:
+    case VALUE_TYPE_U8:
+      return 1;
+    case VALUE_TYPE_I16:
+    case VALUE_TYPE_U16:
+      return 2;
+    case VALUE_TYPE_32:
+      return 4;
+    default:
+      break;
+  }
+  if (type > VALUE_TYPE_BYTES && type < VALUE_TYPE_BYTES + 0x1000) return type - VALUE_TYPE_BYTES;
+  if (type > VALUE_TYPE_TEXT && type < VALUE_TYPE_TEXT + 0x1000) return type - VALUE_TYPE_TEXT;
+  return 0;
+}
+
+// Texts and byte blocks travel as byte strings of their full length.
+bool IsByteType(uint16_t type) {
+  return (type > VALUE_TYPE_BYTES && type < VALUE_TYPE_BYTES + 0x1000) ||
+         (type > VALUE_TYPE_TEXT && type < VALUE_TYPE_TEXT + 0x1000);
+}
+
+// The address that stands for the variable: inside the codec's target when
+// the store moves values through a buffer of its own, else the variable.
+// Null when the variable does not lie wholly in the store's data range.
+uint8_t* MapVariable(const PersistentStore* store, const ValueRecord* record) {
+  uint32_t size = VariableSize(record);
+  if (size == 0 || store->dataStart == nullptr) return nullptr;
+  auto* variable = static_cast<uint8_t*>(record->storage.variable);
+  uintptr_t start = reinterpret_cast<uintptr_t>(store->dataStart);
+  uintptr_t v = reinterpret_cast<uintptr_t>(variable);
+  if (v < start || v - start >= store->dataLength || store->dataLength - (v - start) < size) return nullptr;
+  if (store->codecTarget == nullptr) return variable;
+  return store->codecTarget + (v - start);
+}
+
+uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+struct ReadState {
+  PersistentStore* store;
+  const uint8_t* buffer;
+  int limit;
+  bool applicable;  // a pair reached a variable of the data range
+};
+
+// Applies one pair. valuePosition is where the value item begins in a map
+// buffer (-1 for fixed records, which carry no byte strings).
+void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
+  PersistentStore* store = state->store;
+  const PersistentStoreDescriptor* d = store->descriptor;
+  if (id == 0 || d->findRecord == nullptr) return;
+  const ValueRecord* record = d->findRecord(id);
+  if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
+      record->type == VALUE_TYPE_COMPUTED)
+    return;
+  uint8_t* target = MapVariable(store, record);
+  if (target == nullptr) return;
+  state->applicable = true;
+  if (IsByteType(record->type)) {
+    if (valuePosition < 0) return;
+    uint32_t size = VariableSize(record);
+    uint8_t bytes[STORE_PAGE_SIZE];
+    uint32_t copied = 0;
+    int position = valuePosition;
+    if (size > sizeof bytes) return;
+    if (!Cbor_ReadByteString(state->buffer, state->limit, &position, bytes, size, &copied) || copied != size) return;
+    std::memcpy(target, bytes, size);
+  } else {
+    ValueRecord moved = *record;
+    moved.storage.variable = target;
+    Values_SetRaw(id, &moved, value);
+  }
+  ++store->codecApplied;
+}
+
+}  // namespace
+
+void Persistents_MakeBufferHeader(StoreBufferHeader* header, int useStorageKeys) {
+  uint8_t* h = header->bytes;
+  h[0] = 0x00;
+  h[1] = 0x00;
+  h[2] = STORE_BUFFER_FORMAT;
+  h[3] = 0x00;
+  h[4] = useStorageKeys ? STORE_BUFFER_MODE_MAP_KEYS : STORE_BUFFER_MODE_MAP_IDS;
+  h[5] = 0x00;
+  uint16_t crc = Crc16_Compute(h, 6);
+  h[6] = static_cast<uint8_t>(crc);
+  h[7] = static_cast<uint8_t>(crc >> 8);
+}
+
+void Persistents_MakeEndMarker(uint8_t record[8]) {
+  const uint8_t head[6] = {0x00, 0x00, STORE_BUFFER_FORMAT, 0x00, STORE_BUFFER_MODE_IDS, 0x00};
+  std::memcpy(record, head, 6);
+  uint16_t crc = Crc16_Compute(head, 6);
+  record[6] = static_cast<uint8_t>(crc);
+  record[7] = static_cast<uint8_t>(crc >> 8);
+}
+
+int Cbor_WriteHead(uint8_t* buffer, int limit, int* position, uint32_t argument, uint8_t majorType) {
+  if (buffer == nullptr || position == nullptr || majorType > 7) return 0;
+  int p = *position;
+  int size = HeadSize(argument);
+  if (p < 0 || p > limit - size) return 0;
+  uint8_t major = static_cast<uint8_t>(majorType << 5);
+  if (size == 1) {
+    buffer[p] = static_cast<uint8_t>(major | argument);
+  } else if (size == 2) {
+    buffer[p] = major | 24;
+    buffer[p + 1] = static_cast<uint8_t>(argument);
+  } else if (size == 3) {
+    buffer[p] = major | 25;
+    buffer[p + 1] = static_cast<uint8_t>(argument >> 8);
+    buffer[p + 2] = static_cast<uint8_t>(argument);
+  } else {
+    buffer[p] = major | 26;
+    buffer[p + 1] = static_cast<uint8_t>(argument >> 24);
+    buffer[p + 2] = static_cast<uint8_t>(argument >> 16);
+    buffer[p + 3] = static_cast<uint8_t>(argument >> 8);
+    buffer[p + 4] = static_cast<uint8_t>(argument);
+  }
+  *position = p + size;
+  return 1;
+}
+
+int Cbor_WriteInteger(uint8_t* buffer, int limit, int* position, int32_t value) {
+  if (value >= 0) return Cbor_WriteHead(buffer, limit, position, static_cast<uint32_t>(value), CBOR_MAJOR_UNSIGNED);
+  return Cbor_WriteHead(buffer, limit, position, ~static_cast<uint32_t>(value), CBOR_MAJOR_NEGATIVE);
+}
+
+int Cbor_WriteByteString(uint8_t* buffer, int limit, int* position, const uint8_t* bytes, uint32_t length) {
+  if (position == nullptr || (bytes == nullptr && length > 0)) return 0;
+  int p = *position;
+  if (length > 0xFFFFu || !Cbor_WriteHead(buffer, limit, &p, length, CBOR_MAJOR_BYTES)) return 0;
+  if (static_cast<int>(length) > limit - p) return 0;
+  if (length > 0) std::memcpy(buffer + p, bytes, length);
+  *position = p + static_cast<int>(length);
+  return 1;
+}
+
+int Cbor_ReadHead(const uint8_t* buffer, int limit, int* position, uint32_t* argument, uint8_t* majorType) {
+  if (buffer == nullptr || position == nullptr) return 0;
+  int p = *position;
+  if (p < 0 || p >= limit) return 0;
+  uint8_t head = buffer[p];
+  uint8_t info = head & 0x1F;
+  int extra = 0;
+  if (info < 24)
+    extra = 0;
+  else if (info == 24)
+    extra = 1;
+  else if (info == 25)
+    extra = 2;
+  else if (info == 26)
+    extra = 4;
+  else
+    return 0;
+  if (extra > limit - p - 1) return 0;
+  uint32_t a = info;
+  if (extra > 0) {
+    a = 0;
+    for (int i = 0; i < extra; ++i) a = (a << 8) | buffer[p + 1 + i];
+  }
+  if (argument != nullptr) *argument = a;
+  if (majorType != nullptr) *majorType = static_cast<uint8_t>(head >> 5);
+  *position = p + 1 + extra;
+  return 1;
+}
+
+int Cbor_ReadInteger(const uint8_t* buffer, int limit, int* position, int32_t* value) {
+  if (position == nullptr) return 0;
+  int p = *position;
+  uint32_t argument = 0;
+  uint8_t major = 0;
+  if (!Cbor_ReadHead(buffer, limit, &p, &argument, &major)) return 0;
+  int32_t v = 0;
+  if (major == CBOR_MAJOR_UNSIGNED) {
+    v = static_cast<int32_t>(argument);
+  } else if (major == CBOR_MAJOR_NEGATIVE) {
+    v = static_cast<int32_t>(~argument);
+  } else if (major == CBOR_MAJOR_BYTES) {
+    // A byte string where a number was expected counts as its length.
+    if (argument > static_cast<uint32_t>(limit - p)) return 0;
+    p += static_cast<int>(argument);
+    v = static_cast<int32_t>(argument);
+  } else {
+    return 0;
+  }
+  if (value != nullptr) *value = v;
+  *position = p;
+  return 1;
+}
+
+int Cbor_ReadByteString(const uint8_t* buffer, int limit, int* position, uint8_t* destination,
+                        uint32_t destinationSize, uint32_t* copied) {
+  if (position == nullptr) return 0;
+  int p = *position;
+  uint32_t length = 0;
+  uint8_t major = 0;
+  if (!Cbor_ReadHead(buffer, limit, &p, &length, &major) || major != CBOR_MAJOR_BYTES) return 0;
+  if (length > static_cast<uint32_t>(limit - p) || length > destinationSize) return 0;
+  if (length > 0) {
+    if (destination == nullptr) return 0;
+    std::memcpy(destination, buffer + p, length);
+  }
+  if (copied != nullptr) *copied = length;
+  *position = p + static_cast<int>(length);
+  return 1;
+}
+
+int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int length) {
+  if (store == nullptr || store->descriptor == nullptr || nextId == nullptr) return TVM_ERR_MISSING;
+  if (length < kMinimumBuffer || length > STORE_PAGE_SIZE) return TVM_ERR_BAD_ARGUMENT;
+  const PersistentStoreDescriptor* d = store->descriptor;
+  uint8_t* buffer = store->page;
+  StoreBufferHeader header;
+  Persistents_MakeBufferHeader(&header, d->useStorageKeys != 0);
+  std::memcpy(buffer, header.bytes, STORE_BUFFER_HEADER_SIZE);
+  buffer[STORE_BUFFER_HEADER_SIZE] = CBOR_MAP_START;
+  int position = STORE_BUFFER_HEADER_SIZE + 1;
+  const int first = position;
+  // The last byte always stays free for the map's break.
+  const int limit = length - 1;
+
+  ValueId id = *nextId;
+  if (id == 0 && d->nextId != nullptr) id = d->nextId(0);
+  while (id != 0) {
+    const ValueRecord* record = d->findRecord != nullptr ? d->findRecord(id) : nullptr;
+    uint8_t* variable = nullptr;
+    if (record != nullptr && record->type != VALUE_TYPE_REDIRECT && record->type != VALUE_TYPE_GROUP &&
+        record->type != VALUE_TYPE_COMPUTED)
+      variable = MapVariable(store, record);
+    uint32_t key = id;
+    if (variable != nullptr && d->useStorageKeys) {
+      key = d->storageKey != nullptr ? d->storageKey(id) : 0;
+      if (key == 0) variable = nullptr;  // a value without a key could never be read back
+    }
+    if (variable != nullptr) {
+      int start = position;
+      bool fits = Cbor_WriteInteger(buffer, limit, &position, static_cast<int32_t>(key)) != 0;
+      if (fits) {
+        if (IsByteType(record->type)) {
+          fits = Cbor_WriteByteString(buffer, limit, &position, variable, VariableSize(record)) != 0;
+        } else {
+          ValueRecord moved = *record;
+          moved.storage.variable = variable;
+          fits = Cbor_WriteInteger(buffer, limit, &position, Values_GetRaw(id, &moved, 0)) != 0;
+        }
+      }
+      if (!fits) {
+        position = start;
+        // A pair too large for an empty buffer would hold every following
+        // buffer up: it is left out.
+        if (start != first) break;
+      }
+    }
+    id = d->nextId != nullptr ? d->nextId(id) : 0;
+  }
+  std::memset(buffer + position, CBOR_BREAK, static_cast<size_t>(length - position));
+  *nextId = id;
+  return id != 0 ? 1 : 0;
+}
+
+int Persistents_BufferToStorage(PersistentStore* store, int length) {
+  if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
+  if (length <= 0 || length > STORE_PAGE_SIZE) return TVM_ERR_BAD_ARGUMENT;
+  const PersistentStoreDescriptor* d = store->descriptor;
+  const uint8_t* buffer = store->page;
+  ReadState state{store, buffer, length - 1, false};
+  uint32_t appliedBefore = store->codecApplied;
+  bool onlyHeaders = true;
+  uint32_t mode = STORE_BUFFER_MODE_IDS;
+  int position = 0;
+
+  while (position < length) {
+    if ((mode & STORE_BUFFER_MODE_MAP_IDS) == 0) {
+      bool keys = (mode & STORE_BUFFER_MODE_KEYS) != 0;
+      int size = keys ? kFixedRecordKeys : kFixedRecordIds;
+      if (size > length - position) break;
+      const uint8_t* r = buffer + position;
+      position += size;
+      if (Crc16_Compute(r, size - 2) != GetU16(r + size - 2)) {
+        onlyHeaders = false;
+        continue;
+      }
+      uint32_t key = keys ? GetU32(r) : GetU16(r);
+      uint32_t value = GetU32(r + (keys ? 4 : 2));
+      if (key == 0) {
+        store->formatWord = static_cast<int32_t>(value & 0xFFFF);
+        mode = value >> 16;
+        continue;
+      }
+      onlyHeaders = false;
+      ValueId id = static_cast<ValueId>(key);
+      if (keys) id = (d->useStorageKeys && d->idOfStorageKey != nullptr) ? d->idOfStorageKey(key) : 0;
+      else if (key > 0xFFFF) id = 0;
+      ApplyPair(&state, id, static_cast<int32_t>(value), -1);
+      continue;
+    }
+
+    onlyHeaders = false;
+    if (buffer[position] != CBOR_MAP_START) break;
+    ++position;
+    bool broken = false;
+    while (position < length && buffer[position] != CBOR_BREAK) {
+      int32_t key = 0;
+      int32_t value = 0;
+      if (!Cbor_ReadInteger(buffer, state.limit, &position, &key)) {
+        broken = true;
+        break;
+      }
+      int valuePosition = position;
+      if (!Cbor_ReadInteger(buffer, state.limit, &position, &value)) {
+        broken = true;
+        break;
+      }
+      ValueId id = 0;
+      if ((mode & STORE_BUFFER_MODE_KEYS) != 0)
+        id = d->idOfStorageKey != nullptr ? d->idOfStorageKey(static_cast<uint32_t>(key)) : 0;
+      else
+        id = static_cast<ValueId>(static_cast<uint32_t>(key) & 0xFFFF);
+      ApplyPair(&state, id, value, valuePosition);
+    }
+    if (broken) break;
+    while (position < length && buffer[position] == CBOR_BREAK) ++position;
+    // Something other than padding: passed over; only another map may follow it.
+    if (position < length) ++position;
+  }
+
+  if (onlyHeaders) return 0;
+  if (state.applicable || store->codecApplied != appliedBefore) return 1;
+  return TVM_ERR_FATAL;
+}

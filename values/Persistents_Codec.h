@@ -1,0 +1,61 @@
+#pragma once
+// The storage buffer codec: the values of one settings block as a sequence of
+// self-contained buffers. Each buffer is an 8-byte header followed by a map
+// of key/value pairs in a small subset of CBOR (unsigned and negative
+// integers, byte strings), closed and padded with 0xFF. The reader also takes
+// the older layouts of fixed 8-byte (value id) and 10-byte (storage key)
+// records.
+#include <cstdint>
+
+struct PersistentStore;
+
+// The header: 00 00 01 00 <mode> 00 <CRC-16/X-25 of bytes 0-5, low byte first>.
+inline constexpr int STORE_BUFFER_HEADER_SIZE = 8;
+struct StoreBufferHeader {
+  uint8_t bytes[STORE_BUFFER_HEADER_SIZE];
+};
+// Layout modes: bit 0 keys are storage keys, bit 1 the map layout follows.
+enum : uint16_t {
+  STORE_BUFFER_MODE_IDS = 0,
+  STORE_BUFFER_MODE_KEYS = 1,
+  STORE_BUFFER_MODE_MAP_IDS = 2,
+  STORE_BUFFER_MODE_MAP_KEYS = 3,
+};
+inline constexpr uint16_t STORE_BUFFER_FORMAT = 1;
+inline constexpr uint8_t CBOR_MAP_START = 0xBF;
+inline constexpr uint8_t CBOR_BREAK = 0xFF;
+
+enum : uint8_t {
+  CBOR_MAJOR_UNSIGNED = 0,
+  CBOR_MAJOR_NEGATIVE = 1,
+  CBOR_MAJOR_BYTES = 2,
+};
+
+// The header of a buffer written with (mode 3) or without (mode 2) storage keys.
+void Persistents_MakeBufferHeader(StoreBufferHeader* header, int useStorageKeys);
+// The 8-byte end-marker record (a mode-0 header record of format 1, mode 0).
+void Persistents_MakeEndMarker(uint8_t record[8]);
+
+// Item helpers. Each returns 1 and moves *position past the item, or returns 0
+// and leaves *position alone when the item does not fit below limit or is not
+// accepted.
+int Cbor_WriteHead(uint8_t* buffer, int limit, int* position, uint32_t argument, uint8_t majorType);
+int Cbor_WriteInteger(uint8_t* buffer, int limit, int* position, int32_t value);
+int Cbor_WriteByteString(uint8_t* buffer, int limit, int* position, const uint8_t* bytes, uint32_t length);
+int Cbor_ReadHead(const uint8_t* buffer, int limit, int* position, uint32_t* argument, uint8_t* majorType);
+// An integer; a byte string read as an integer yields its length and is skipped.
+int Cbor_ReadInteger(const uint8_t* buffer, int limit, int* position, int32_t* value);
+// A byte string copied into destination; longer than destinationSize is not accepted.
+int Cbor_ReadByteString(const uint8_t* buffer, int limit, int* position, uint8_t* destination,
+                        uint32_t destinationSize, uint32_t* copied);
+
+// Fills the store's page buffer (length bytes) with the values of its data
+// range from *nextId on (0: from the first value). *nextId becomes the value
+// still to write, 0 when all are written. Returns 1 while values remain, 0
+// when the last one is in this buffer, or -1018 for a bad length.
+int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int length);
+// Applies the store's page buffer (length bytes) to the values of its data
+// range. 0: the buffer holds only header records (the end of the data); 1: at
+// least one value applied; -1024: something else, and nothing applied. The
+// caller sets the codec format word to -1 before the first buffer of a series.
+int Persistents_BufferToStorage(PersistentStore* store, int length);

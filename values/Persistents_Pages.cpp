@@ -1,0 +1,450 @@
+#include "Persistents_Pages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Persistents_Blocks.h"
+#include "Persistents_Store.h"
+#include "Tvm_Result.h"
+#include "Tvm_Util.h"
+
+namespace {
+
+constexpr uint32_t kSector = 4096;
+
+// Save sub-states: odd states set a copy up, the even state after writes one page per step.
+enum : uint32_t {
+  SAVE_START = 0,
+  SAVE_RAW_PRIMARY_SETUP = 1,
+  SAVE_RAW_PRIMARY = 2,
+  SAVE_RAW_BACKUP_SETUP = 3,
+  SAVE_RAW_BACKUP = 4,
+  SAVE_KV_PRIMARY_SETUP = 5,
+  SAVE_KV_PRIMARY = 6,
+  SAVE_KV_BACKUP_SETUP = 7,
+  SAVE_KV_BACKUP = 8,
+  SAVE_MARKERS_PRIMARY_SETUP = 9,
+  SAVE_MARKERS_PRIMARY = 10,
+  SAVE_MARKERS_BACKUP_SETUP = 11,
+  SAVE_MARKERS_BACKUP = 12,
+  SAVE_DONE = 13,
+};
+
+void PutU32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint32_t AreaSize(const PersistentStore* s) { return s->area < 2 ? s->areaInfo[s->area].size : 0; }
+
+// A page at offset fits wholly inside the job's area.
+bool PageFits(const PersistentStore* s, uint32_t offset, uint32_t length) {
+  uint32_t size = AreaSize(s);
+  return offset <= size && length <= size - offset;
+}
+
+int WritePage(PersistentStore* s) {
+  if (!PageFits(s, s->offset, s->pageSize)) return TVM_ERR_BUFFER;
+  int r = Persistents_PrepareSector(s);
+  if (r < 0) return r;
+  Persistents_AppendTrailer(s->page, static_cast<int>(s->pageSize));
+  return Storage_WriteStorage(static_cast<int>(s->area), static_cast<int>(s->offset), s->page,
+                              static_cast<int>(s->pageSize));
+}
+
+uint32_t* CompletedCounter(PersistentStore* s) {
+  if (s->blockIndex == STORE_DATA_A) return &s->writesCompletedA;
+  if (s->blockIndex == STORE_DATA_B) return &s->writesCompletedB;
+  return &s->writesCompletedStatistics;
+}
+
+// Where the raw copy being written or read ends: the key-value copy begins there.
+uint32_t RawLimit(const PersistentStore* s, bool backup) {
+  return s->regionBase + (backup ? s->backupOffset : 0) + s->keyValueOffset;
+}
+
+// Counts a failed page write; true when the copy is to be given up (the third in a row).
+bool GiveUpAfterFailure(PersistentStore* s) {
+  if (++s->failedWrites < static_cast<uint32_t>(STORE_WRITE_RETRIES)) return false;
+  s->failedWrites = 0;
+  return true;
+}
+
+// The state after a raw copy is done (or given up).
+uint32_t AfterRawCopy(const PersistentStore* s, uint32_t state) {
+  if (state == SAVE_RAW_PRIMARY) return s->primaryGood ? SAVE_KV_PRIMARY_SETUP : SAVE_RAW_BACKUP_SETUP;
+  return s->primaryGood ? SAVE_RAW_PRIMARY_SETUP : SAVE_KV_PRIMARY_SETUP;
+}
+
+int RawPageStep(PersistentStore* s) {
+  const uint32_t state = s->subState;
+  const bool backup = state == SAVE_RAW_BACKUP;
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  if (s->changeCheck && s->savedTimer != nullptr &&
+      Persistents_BlockCrc(s->dataStart, s->checksumLength) != s->expectedCrc)
+    *s->savedTimer = 5;  // changed while being written: written again 5 s later
+  if (s->done >= s->dataLength) {
+    s->subState = AfterRawCopy(s, state);
+    return 1;
+  }
+  if (s->offset + s->pageSize > RawLimit(s, backup)) {
+    s->resultBits |= backup ? STORE_BIT_BACKUP_RAW_OVERRUN : STORE_BIT_PRIMARY_RAW_OVERRUN;
+    s->subState = AfterRawCopy(s, state);
+    return 1;
+  }
+  uint32_t chunk = std::min(s->dataLength - s->done, payload);
+  std::memcpy(s->page, s->saveSource + s->done, chunk);
+  std::memset(s->page + chunk, STORE_RAW_FILL, payload - chunk);
+  if (WritePage(s) < 0) {
+    if (GiveUpAfterFailure(s)) {
+      s->resultBits |= backup ? STORE_BIT_BACKUP_RAW : STORE_BIT_PRIMARY_RAW;
+      s->subState = AfterRawCopy(s, state);
+    } else {
+      s->subState = state - 1;  // start the copy again from its first page
+    }
+    return 1;
+  }
+  s->done += chunk;
+  s->offset += s->pageSize;
+  return 1;
+}
+
+int KeyValuePageStep(PersistentStore* s) {
+  const uint32_t state = s->subState;
+  const bool backup = state == SAVE_KV_BACKUP;
+  const uint32_t limit = backup ? s->regionEnd : s->regionBase + s->backupOffset;
+  if (s->offset + s->pageSize > limit) {
+    s->resultBits |= backup ? STORE_BIT_REGION_END : STORE_BIT_PRIMARY_KV_OVERRUN;
+    return TVM_ERR_FATAL;
+  }
+  uint16_t next = s->keyValueNextId;
+  int r = Persistents_StorageToBuffer(s, &next, Persistents_PayloadSize(s));
+  if (r >= 0) r = WritePage(s);
+  if (r < 0) {
+    if (!GiveUpAfterFailure(s)) {
+      s->subState = state - 1;
+      return 1;
+    }
+    if (backup) {
+      s->resultBits |= STORE_BIT_BACKUP_KV;
+      return TVM_ERR_FATAL;
+    }
+    s->resultBits |= STORE_BIT_PRIMARY_KV;
+    s->subState = SAVE_KV_BACKUP_SETUP;
+    return 1;
+  }
+  s->keyValueNextId = next;
+  s->offset += s->pageSize;
+  if (next == 0) s->subState = backup ? SAVE_MARKERS_BACKUP_SETUP : SAVE_MARKERS_PRIMARY_SETUP;
+  return 1;
+}
+
+int MarkerPageStep(PersistentStore* s) {
+  const uint32_t state = s->subState;
+  const bool backup = state == SAVE_MARKERS_BACKUP;
+  const uint32_t limit = backup ? s->regionEnd : s->regionBase + s->backupOffset;
+  if (s->offset + s->pageSize > limit) {
+    s->resultBits |= backup ? STORE_BIT_REGION_END : STORE_BIT_PRIMARY_KV_OVERRUN;
+    return TVM_ERR_FATAL;
+  }
+  const int payload = Persistents_PayloadSize(s);
+  uint8_t marker[8];
+  Persistents_MakeEndMarker(marker);
+  std::memset(s->page, 0xFF, static_cast<size_t>(payload));
+  for (int p = 0; p + 8 <= payload; p += 8) std::memcpy(s->page + p, marker, 8);
+  if (WritePage(s) < 0) {
+    if (!GiveUpAfterFailure(s)) {
+      s->subState = state - 1;
+      return 1;
+    }
+    if (backup) {
+      s->resultBits |= STORE_BIT_BACKUP_KV;
+      return TVM_ERR_FATAL;
+    }
+    // The backup key-value copy stays as it was: whole, from the previous save.
+    s->resultBits |= STORE_BIT_PRIMARY_KV;
+    s->subState = SAVE_DONE;
+    return 1;
+  }
+  s->offset += s->pageSize;
+  if (++s->done >= static_cast<uint32_t>(STORE_END_MARKER_PAGES))
+    s->subState = backup ? SAVE_DONE : SAVE_KV_BACKUP_SETUP;
+  return 1;
+}
+
+// Reads the page of one copy that holds byte position `done` of the data:
+// the primary copy, the backup copy, or (mixed) the primary else the backup.
+int ReadDataPage(PersistentStore* s, uint32_t mode) {
+  int r = TVM_ERR_FATAL;
+  if (mode != STORE_READ_BACKUP) {
+    r = Persistents_ReadPage(s, s->offset, s->page, static_cast<int>(s->pageSize));
+    if (r >= 0) return r;
+    s->resultBits |= STORE_BIT_PRIMARY_RAW;
+    if (mode == STORE_READ_PRIMARY) return r;
+  }
+  r = Persistents_ReadPage(s, s->offset + s->backupOffset, s->page, static_cast<int>(s->pageSize));
+  if (r < 0) s->resultBits |= STORE_BIT_BACKUP_RAW;
+  return r;
+}
+
+}  // namespace
+
+int Persistents_PayloadSize(const PersistentStore* store) {
+  return static_cast<int>(store->pageSize) - STORE_PAGE_TRAILER_SIZE;
+}
+
+void Persistents_AppendTrailer(uint8_t* page, int pageSize) {
+  const int payload = pageSize - STORE_PAGE_TRAILER_SIZE;
+  uint8_t* t = page + payload;
+  PutU32(t, STORE_PAGE_MAGIC);
+  PutU32(t + 4, Crc32_Compute(page, payload));
+  PutU32(t + 8, 0);
+  PutU32(t + 12, Crc32_Compute(t, 12));
+}
+
+int Persistents_IsPageValid(const uint8_t* page, int pageSize) {
+  if (page == nullptr || pageSize <= STORE_PAGE_TRAILER_SIZE) return 0;
+  const int payload = pageSize - STORE_PAGE_TRAILER_SIZE;
+  const uint8_t* t = page + payload;
+  if (GetU32(t) != STORE_PAGE_MAGIC) return 0;
+  if (GetU32(t + 12) != Crc32_Compute(t, 12)) return 0;
+  return GetU32(t + 4) == Crc32_Compute(page, payload) ? 1 : 0;
+}
+
+uint32_t Persistents_RoundToSector(const PersistentStore* store, uint32_t offset) {
+  int out = 0;
+  if (offset <= 0x7FFFF000u && Storage_RoundToSector(static_cast<int>(store->area), static_cast<int>(offset), &out) >= 0 &&
+      out >= 0 && static_cast<uint32_t>(out) >= offset && static_cast<uint32_t>(out) - offset < kSector)
+    return static_cast<uint32_t>(out);
+  return (offset + kSector - 1) / kSector * kSector;
+}
+
+int Persistents_ReadPage(PersistentStore* store, uint32_t offset, uint8_t* buffer, int length) {
+  if (store == nullptr || buffer == nullptr || length <= STORE_PAGE_TRAILER_SIZE) return TVM_ERR_MISSING;
+  if (!PageFits(store, offset, static_cast<uint32_t>(length))) return TVM_ERR_BUFFER;
+  int r = Storage_ReadStorage(static_cast<int>(store->area), static_cast<int>(offset), buffer, length);
+  if (r < 0) return r;
+  return Persistents_IsPageValid(buffer, length) ? 0 : TVM_ERR_FATAL;
+}
+
+int Persistents_PrepareSector(PersistentStore* store) {
+  if (store->offset < store->eraseBoundary) return 0;
+  if (store->area < 2 && store->areaInfo[store->area].flags == 0) {
+    int r = Storage_EraseStorage(static_cast<int>(store->area), static_cast<int>(store->offset));
+    if (r < 0) return r;
+  }
+  store->eraseBoundary = (store->offset / kSector + 1) * kSector;
+  return 0;
+}
+
+int Persistents_SaveJob(PersistentStore* s) {
+  for (;;) {
+    switch (s->subState) {
+      case SAVE_START:
+        s->skipKeyValue = 0;
+        s->subState = s->primaryGood ? SAVE_RAW_BACKUP_SETUP : SAVE_RAW_PRIMARY_SETUP;
+        break;
+      case SAVE_RAW_PRIMARY_SETUP:
+        s->offset = Persistents_RoundToSector(s, s->regionBase);
+        s->eraseBoundary = s->offset;
+        s->done = 0;
+        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_PRIMARY_RAW | STORE_BIT_PRIMARY_RAW_OVERRUN));
+        s->subState = SAVE_RAW_PRIMARY;
+        break;
+      case SAVE_RAW_BACKUP_SETUP:
+        s->offset = Persistents_RoundToSector(s, s->regionBase + s->backupOffset);
+        s->eraseBoundary = s->offset;
+        s->done = 0;
+        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_BACKUP_RAW | STORE_BIT_BACKUP_RAW_OVERRUN));
+        s->subState = SAVE_RAW_BACKUP;
+        break;
+      case SAVE_KV_PRIMARY_SETUP:
+        // The statistics have no values of their own to list.
+        if (s->skipKeyValue || s->blockIndex == STORE_DATA_STATISTICS) {
+          s->subState = SAVE_DONE;
+          break;
+        }
+        s->offset = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset);
+        s->eraseBoundary = s->offset;
+        s->keyValueNextId = 0;
+        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN));
+        s->subState = SAVE_KV_PRIMARY;
+        break;
+      case SAVE_KV_BACKUP_SETUP:
+        s->offset = Persistents_RoundToSector(s, s->regionBase + s->backupOffset + s->keyValueOffset);
+        s->eraseBoundary = s->offset;
+        s->keyValueNextId = 0;
+        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END));
+        s->subState = SAVE_KV_BACKUP;
+        break;
+      case SAVE_MARKERS_PRIMARY_SETUP:
+      case SAVE_MARKERS_BACKUP_SETUP:
+        s->done = 0;
+        s->subState += 1;
+        break;
+      case SAVE_RAW_PRIMARY:
+      case SAVE_RAW_BACKUP:
+        return RawPageStep(s);
+      case SAVE_KV_PRIMARY:
+      case SAVE_KV_BACKUP:
+        return KeyValuePageStep(s);
+      case SAVE_MARKERS_PRIMARY:
+      case SAVE_MARKERS_BACKUP:
+        return MarkerPageStep(s);
+      case SAVE_DONE:
+        ++*CompletedCounter(s);
+        return 0;
+      default:
+        return TVM_ERR_FATAL;
+    }
+  }
+}
+
+int Persistents_ReadJob(PersistentStore* s) {
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  if (s->subState == 0) {
+    s->done = 0;
+    s->offset = Persistents_RoundToSector(s, s->regionBase);
+    s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW));
+    s->primaryGood = 0;
+    s->subState = 1;
+  }
+  if (s->done >= s->dataLength) {
+    s->primaryGood = (s->resultBits & STORE_BIT_PRIMARY_RAW) == 0 ? 1 : 0;
+    if (s->readMode == STORE_READ_MIXED && s->blockIndex <= STORE_DATA_STATISTICS)
+      s->primaryGoodOf[s->blockIndex] = s->primaryGood;
+    return 0;
+  }
+  int r = ReadDataPage(s, s->readMode);
+  if (r < 0) return r;
+  uint8_t* destination = s->codecTarget != nullptr ? s->codecTarget : s->dataStart;
+  uint32_t chunk = std::min(s->dataLength - s->done, payload);
+  std::memcpy(destination + s->done, s->page, chunk);
+  s->done += chunk;
+  s->offset += s->pageSize;
+  return 1;
+}
+
+int Persistents_ReadKeyValueJob(PersistentStore* s) {
+  if (s->subState == 0) {
+    s->offset = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset);
+    s->badKeyValuePages = 0;
+    s->badPagesSeen = 0;
+    s->keyValueComplete = 0;
+    s->formatWord = -1;
+    s->subState = 1;
+  }
+  if (s->offset + s->pageSize > s->regionBase + s->backupOffset) return TVM_ERR_FATAL;
+  int r = Persistents_ReadPage(s, s->offset, s->page, static_cast<int>(s->pageSize));
+  if (r < 0) r = Persistents_ReadPage(s, s->offset + s->backupOffset, s->page, static_cast<int>(s->pageSize));
+  if (r >= 0) r = Persistents_BufferToStorage(s, Persistents_PayloadSize(s));
+  s->offset += s->pageSize;
+  if (r == 0) {
+    s->keyValueComplete = s->badPagesSeen == 0 ? 1 : 0;
+    return 0;
+  }
+  if (r > 0) {
+    s->badKeyValuePages = 0;
+    return 1;
+  }
+  ++s->badPagesSeen;
+  if (++s->badKeyValuePages > static_cast<uint32_t>(STORE_KV_BAD_PAGES_FORGIVEN)) return r;
+  return 1;
+}
+
+int Persistents_VerifyJob(PersistentStore* s) {
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  if (s->subState == 0) {
+    s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW));
+    s->primaryGood = 0;
+    s->readMode = STORE_READ_PRIMARY;
+    s->subState = 1;
+  }
+  if (s->subState == 1) {  // set up a pass over one copy
+    s->done = 0;
+    s->offset = Persistents_RoundToSector(s, s->regionBase);
+    s->crc = Crc16_Init();
+    s->expectedCrc = 0;
+    s->subState = 2;
+  }
+  // Each copy is checked on its own: a copy that only reads well with the
+  // help of the other is not a copy to rely on.
+  const uint32_t end = s->checksumLength + 2;
+  bool passDone = false;
+  bool copyBad = false;
+  if (s->done < end) {
+    if (ReadDataPage(s, s->readMode) < 0) {
+      copyBad = true;
+      passDone = true;
+    } else {
+      uint32_t chunk = std::min(end - s->done, payload);
+      for (uint32_t i = 0; i < chunk; ++i) {
+        uint32_t at = s->done + i;
+        uint8_t b = s->page[i];
+        if (at < s->checksumLength)
+          s->crc = Crc16_Update(s->crc, b);
+        else if (at == s->checksumLength)
+          s->expectedCrc = b;
+        else
+          s->expectedCrc = static_cast<uint16_t>(s->expectedCrc | (b << 8));
+      }
+      s->done += chunk;
+      s->offset += s->pageSize;
+      if (s->done < end) return 1;
+      passDone = true;
+      copyBad = Crc16_Final(s->crc) != s->expectedCrc;
+    }
+  }
+  if (!passDone) return 1;
+  if (s->readMode == STORE_READ_PRIMARY) {
+    s->primaryGood = copyBad ? 0 : 1;
+    if (s->blockIndex <= STORE_DATA_STATISTICS) s->primaryGoodOf[s->blockIndex] = s->primaryGood;
+    if (copyBad) s->resultBits |= STORE_BIT_PRIMARY_RAW;
+    s->readMode = STORE_READ_BACKUP;
+    s->subState = 1;
+    return 1;
+  }
+  if (copyBad) s->resultBits |= STORE_BIT_BACKUP_RAW;
+  if ((s->resultBits & (STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW)) == 0) return 0;
+  s->requests |= s->blockIndex == STORE_DATA_A ? STORE_REQ_WRITE_A : STORE_REQ_WRITE_B;
+  return TVM_ERR_FATAL;
+}
+
+int Persistents_CheckRamJob(PersistentStore* s) {
+  const PersistentStoreDescriptor* d = s->descriptor;
+  StorageStatistics* stats = Persistents_MutableStatistics();
+  for (uint32_t index = 0; index < 2; ++index) {
+    uint8_t* block = index == 0 ? d->blockA : d->blockB;
+    uint32_t size = index == 0 ? d->sizeA : d->sizeB;
+    const uint16_t* versionWord = index == 0 ? d->versionA : d->versionB;
+    const uint16_t* checkWord = index == 0 ? d->checkA : d->checkB;
+    if (block == nullptr || versionWord == nullptr || checkWord == nullptr) continue;
+    uint16_t version;
+    uint16_t check;
+    std::memcpy(&version, versionWord, 2);
+    std::memcpy(&check, checkWord, 2);
+    uint32_t checksumLength = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(checkWord) - block);
+    bool good = version == d->version && Persistents_BlockCrc(block, checksumLength) == check;
+    int16_t* run = index == 0 ? &s->ramFailureRunA : &s->ramFailureRunB;
+    uint8_t* mirror = index == 0 ? s->mirrorA : s->mirrorB;
+    if (good) {
+      *run = 0;
+      if (mirror != nullptr) std::memcpy(mirror, block, size);
+      continue;
+    }
+    uint16_t* failures = index == 0 ? &stats->ramCheckFailuresA : &stats->ramCheckFailuresB;
+    ++*failures;
+    if (*run < 0) continue;
+    if (++*run > 20) {
+      *run = -1;
+      s->requests |= index == 0 ? STORE_REQ_READ_KV_A : STORE_REQ_READ_KV_B;
+    }
+  }
+  return 0;
+}
