@@ -469,6 +469,11 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   // until the user's next change replaces them.
   if (rewriteA && bitsA == 0) store->requests |= STORE_REQ_WRITE_A;
   if (rewriteB && bitsB == 0) store->requests |= STORE_REQ_WRITE_B;
+  // The start read each page from one copy only: both copies of a good block
+  // are verified on their own soon after, so that a copy torn by a power cut
+  // is rewritten now rather than at the next hourly verification.
+  if (bitsA == 0 && !rewriteA) store->requests |= STORE_REQ_VERIFY_A;
+  if (bitsB == 0 && !rewriteB) store->requests |= STORE_REQ_VERIFY_B;
   store->requests |= STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS;
   return bitsA | (bitsB << 4);
 }

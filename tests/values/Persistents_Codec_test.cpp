@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Persistents_Blocks.h"
+#include "Persistents_Codec.h"
+#include "Persistents_Store.h"
+#include "Tvm_Util.h"
+#include "Values_Access.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes WriteInt(int32_t v) {
+  uint8_t b[8] = {};
+  int p = 0;
+  EXPECT_EQ(Cbor_WriteInteger(b, 8, &p, v), 1);
+  return Bytes(b, b + p);
+}
+
+TEST(PersistentsCodec, HeaderAndEndMarkerBytes) {
+  StoreBufferHeader h;
+  Persistents_MakeBufferHeader(&h, 1);
+  EXPECT_EQ(Bytes(h.bytes, h.bytes + 8), (Bytes{0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1}));
+  Persistents_MakeBufferHeader(&h, 0);
+  EXPECT_EQ(Bytes(h.bytes, h.bytes + 8), (Bytes{0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x84, 0xD8}));
+  uint8_t m[8];
+  Persistents_MakeEndMarker(m);
+  EXPECT_EQ(Bytes(m, m + 8), (Bytes{0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x34, 0xEB}));
+}
+
+TEST(PersistentsCodec, IntegersTakeTheShortestFormAndReadBack) {
+  struct Case {
+    int32_t value;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {0, {0x00}},
+      {23, {0x17}},
+      {24, {0x18, 0x18}},
+      {255, {0x18, 0xFF}},
+      {256, {0x19, 0x01, 0x00}},
+      {65535, {0x19, 0xFF, 0xFF}},
+      {65536, {0x1A, 0x00, 0x01, 0x00, 0x00}},
+      {2147483647, {0x1A, 0x7F, 0xFF, 0xFF, 0xFF}},
+      {-1, {0x20}},
+      {-24, {0x37}},
+      {-25, {0x38, 0x18}},
+      {-65537, {0x3A, 0x00, 0x01, 0x00, 0x00}},
+      // A u32 with the top bit set travels as a negative integer.
+      {static_cast<int32_t>(0xDEADDEADu), {0x3A, 0x21, 0x52, 0x21, 0x52}},
+      {INT32_MIN, {0x3A, 0x7F, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Bytes b = WriteInt(c.value);
+    EXPECT_EQ(b, c.bytes);
+    int p = 0;
+    int32_t v = 0;
+    ASSERT_EQ(Cbor_ReadInteger(b.data(), static_cast<int>(b.size()), &p, &v), 1);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(p, static_cast<int>(b.size()));
+  }
+}
+
+TEST(PersistentsCodec, ItemsThatDoNotFitOrAreNotAcceptedLeaveThePosition) {
+  uint8_t b[8] = {};
+  int p = 5;
+  EXPECT_EQ(Cbor_WriteInteger(b, 8, &p, 65536), 0);  // needs 5 bytes, 3 left
+  EXPECT_EQ(p, 5);
+  EXPECT_EQ(Cbor_WriteInteger(b, 8, &p, 256), 1);
+  EXPECT_EQ(p, 8);
+  const uint8_t bytes[3] = {1, 2, 3};
+  p = 4;
+  EXPECT_EQ(Cbor_WriteByteString(b, 8, &p, bytes, 4), 0);
+  EXPECT_EQ(Cbor_WriteByteString(b, 8, &p, bytes, 3), 1);
+  EXPECT_EQ(p, 8);
+
+  int32_t v = 0;
+  for (uint8_t head : {0x1B, 0x1C, 0x1F, 0x3F, 0x5F, 0x60, 0x80, 0xA0, 0xBF, 0xFF}) {
+    SCOPED_TRACE(head);
+    uint8_t in[9] = {head, 0, 0, 0, 0, 0, 0, 0, 1};
+    p = 0;
+    EXPECT_EQ(Cbor_ReadInteger(in, 9, &p, &v), 0);
+    EXPECT_EQ(p, 0);
+  }
+  // Arguments running past the limit.
+  const uint8_t cut[] = {0x1A, 0x00, 0x01, 0x00};
+  p = 0;
+  EXPECT_EQ(Cbor_ReadInteger(cut, 4, &p, &v), 0);
+  const uint8_t longString[] = {0x5A, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  p = 0;
+  EXPECT_EQ(Cbor_ReadInteger(longString, 6, &p, &v), 0);
+  uint8_t dest[4];
+  uint32_t copied = 0;
+  EXPECT_EQ(Cbor_ReadByteString(longString, 6, &p, dest, 4, &copied), 0);
+  EXPECT_EQ(p, 0);
+}
+
+TEST(PersistentsCodec, AByteStringReadAsANumberGivesItsLength) {
+  const uint8_t in[] = {0x43, 7, 8, 9, 0x05};
+  int p = 0;
+  int32_t v = 0;
+  ASSERT_EQ(Cbor_ReadInteger(in, 5, &p, &v), 1);
+  EXPECT_EQ(v, 3);
+  EXPECT_EQ(p, 4);
+  uint8_t dest[3];
+  uint32_t copied = 0;
+  p = 0;
+  EXPECT_EQ(Cbor_ReadByteString(in, 5, &p, dest, 2, &copied), 0);  // longer than the destination
+  ASSERT_EQ(Cbor_ReadByteString(in, 5, &p, dest, 3, &copied), 1);
+  EXPECT_EQ(copied, 3u);
+  EXPECT_EQ(dest[2], 9);
+}
+
+// A small directory of its own: ids 1..kCount with variables in one test
+// block, so that buffers can be built to the byte.
+struct TestDirectory {
+  static constexpr int kCount = 8;
+  static inline uint8_t block[64];
+  static inline ValueRecord records[kCount];
+
+  static void Setup() {
+    std::memset(block, 0, sizeof block);
+    const uint16_t types[kCount] = {VALUE_TYPE_U8,  VALUE_TYPE_I16, VALUE_TYPE_32,           VALUE_TYPE_U16,
+                                    VALUE_TYPE_BIT0, 0xFFFD /*bit 2*/, VALUE_TYPE_BYTES + 6, VALUE_TYPE_TEXT + 4};
+    const int offsets[kCount] = {0, 2, 4, 8, 10, 10, 12, 20};
+    for (int i = 0; i < kCount; ++i) records[i] = {{block + offsets[i]}, types[i], 0, nullptr, nullptr};
+  }
+  static const ValueRecord* Find(ValueId id) { return id >= 1 && id <= kCount ? &records[id - 1] : nullptr; }
+  static ValueId Next(ValueId id) { return id < kCount ? static_cast<ValueId>(id + 1) : 0; }
+  // Keys of three bytes each (0x19 and two bytes).
+  static uint32_t Key(ValueId id) { return 300u * id; }
+  static ValueId IdOfKey(uint32_t key) {
+    return key % 300 == 0 && key / 300 >= 1 && key / 300 <= kCount ? static_cast<ValueId>(key / 300) : 0;
+  }
+};
+
+class PersistentsCodecBuffers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDirectory::Setup();
+    descriptor = {};
+    descriptor.blockA = TestDirectory::block;
+    descriptor.sizeA = sizeof TestDirectory::block;
+    descriptor.findRecord = TestDirectory::Find;
+    descriptor.nextId = TestDirectory::Next;
+    descriptor.storageKey = TestDirectory::Key;
+    descriptor.idOfStorageKey = TestDirectory::IdOfKey;
+    descriptor.useStorageKeys = 1;
+    store = {};
+    store.descriptor = &descriptor;
+    store.dataStart = TestDirectory::block;
+    store.dataLength = sizeof TestDirectory::block;
+    store.formatWord = -1;
+  }
+  void Fill() {
+    uint8_t* b = TestDirectory::block;
+    b[0] = 200;
+    const int16_t i16 = -300;
+    std::memcpy(b + 2, &i16, 2);
+    const uint32_t u32 = 0xDEADDEADu;
+    std::memcpy(b + 4, &u32, 4);
+    const uint16_t u16 = 65535;
+    std::memcpy(b + 8, &u16, 2);
+    b[10] = 0x05;  // bits 0 and 2
+    std::memcpy(b + 12, "\x01\x02\x03\x04\x05\x06", 6);
+    std::memcpy(b + 20, "Abc\0", 4);
+  }
+  Bytes Page(int n) { return Bytes(store.page, store.page + n); }
+  void SetPage(const Bytes& b) {
+    std::memset(store.page, 0xFF, sizeof store.page);
+    if (!b.empty()) std::memcpy(store.page, b.data(), b.size());
+  }
+  PersistentStoreDescriptor descriptor{};
+  PersistentStore store{};
+};
+
+TEST_F(PersistentsCodecBuffers, WritesEveryValueAsKeyAndValueAndReadsItBack) {
+  Fill();
+  Bytes expected = {0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1, 0xBF};
+  auto key = [&](int id) {
+    Bytes k = WriteInt(static_cast<int32_t>(TestDirectory::Key(static_cast<ValueId>(id))));
+    expected.insert(expected.end(), k.begin(), k.end());
+  };
+  auto value = [&](Bytes v) { expected.insert(expected.end(), v.begin(), v.end()); };
+  key(1), value({0x18, 200});
+  key(2), value({0x39, 0x01, 0x2B});
+  key(3), value({0x3A, 0x21, 0x52, 0x21, 0x52});
+  key(4), value({0x19, 0xFF, 0xFF});
+  key(5), value({0x01});
+  key(6), value({0x01});
+  key(7), value({0x46, 1, 2, 3, 4, 5, 6});
+  key(8), value({0x44, 'A', 'b', 'c', 0});
+  uint16_t next = 0;
+  EXPECT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+  EXPECT_EQ(next, 0);
+  Bytes page = Page(496);
+  ASSERT_EQ(Bytes(page.begin(), page.begin() + static_cast<long>(expected.size())), expected);
+  for (size_t i = expected.size(); i < page.size(); ++i) ASSERT_EQ(page[i], 0xFF) << i;
+
+  uint8_t saved[64];
+  std::memcpy(saved, TestDirectory::block, 64);
+  std::memset(TestDirectory::block, 0, 64);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+  EXPECT_EQ(0, std::memcmp(saved, TestDirectory::block, 64));
+}
+
+TEST_F(PersistentsCodecBuffers, PairsNeverSplitAcrossBuffers) {
+  Fill();
+  // Value 1 (key 300, value 200) needs 5 bytes, value 2 (key 600, -300) 6.
+  // Items end before position N-1: with N = 20, five bytes remain after the
+  // first pair and the second starts the next buffer; with N = 21 it fits.
+  uint16_t next = 0;
+  EXPECT_EQ(Persistents_StorageToBuffer(&store, &next, 20), 1);
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(store.page[14], 0xFF);
+  EXPECT_EQ(store.page[19], 0xFF);
+  next = 0;
+  EXPECT_EQ(Persistents_StorageToBuffer(&store, &next, 21), 1);
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(Page(21), (Bytes{0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1, 0xBF, 0x19, 0x01, 0x2C, 0x18, 200,
+                             0x19, 0x02, 0x58, 0x39, 0x01, 0x2B, 0xFF}));
+  // Write all buffers, then read them back in order.
+  std::vector<Bytes> pages;
+  next = 0;
+  int r = 1;
+  while (r == 1) {
+    r = Persistents_StorageToBuffer(&store, &next, 20);
+    pages.push_back(Page(20));
+    ASSERT_LT(pages.size(), 20u);
+  }
+  uint8_t saved[64];
+  std::memcpy(saved, TestDirectory::block, 64);
+  std::memset(TestDirectory::block, 0, 64);
+  for (const Bytes& p : pages) {
+    SetPage(p);
+    EXPECT_EQ(Persistents_BufferToStorage(&store, 20), 1);
+  }
+  EXPECT_EQ(0, std::memcmp(saved, TestDirectory::block, 64));
+}
+
+TEST_F(PersistentsCodecBuffers, AValueTooLargeForAnyBufferIsLeftOutInsteadOfStallingEveryBuffer) {
+  Fill();
+  // The 6-byte block needs 3 + 7 bytes and the text 3 + 5; an empty buffer of
+  // 16 bytes holds 6.
+  uint16_t next = 7;
+  EXPECT_EQ(Persistents_StorageToBuffer(&store, &next, 16), 0);
+  EXPECT_EQ(next, 0);
+  EXPECT_EQ(store.page[9], 0xFF);
+}
+
+TEST_F(PersistentsCodecBuffers, ValueIdsWithoutStorageKeys) {
+  descriptor.useStorageKeys = 0;
+  Fill();
+  uint16_t next = 0;
+  EXPECT_EQ(Persistents_StorageToBuffer(&store, &next, 512), 0);
+  EXPECT_EQ(Page(11), (Bytes{0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x84, 0xD8, 0xBF, 0x01, 0x18}));
+  std::memset(TestDirectory::block, 0, 64);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 512), 1);
+  EXPECT_EQ(TestDirectory::block[0], 200);
+}
+
+TEST_F(PersistentsCodecBuffers, ResultsOfTheReader) {
+  // An empty map: no value applied.
+  store.dataLength = 0;
+  uint16_t next = 0;
+  EXPECT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+  EXPECT_EQ(Page(10), (Bytes{0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1, 0xBF, 0xFF}));
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 496), -1024);
+  store.dataLength = sizeof TestDirectory::block;
+
+  // Only end markers: the end of the data.
+  uint8_t marker[8];
+  Persistents_MakeEndMarker(marker);
+  for (int p = 0; p < 496; p += 8) std::memcpy(store.page + p, marker, 8);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 0);
+
+  // Pairs of unknown keys only.
+  SetPage({0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1, 0xBF, 0x05, 0x01, 0x19, 0x0B, 0xB8, 0x01});
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 496), -1024);
+
+  // Erased storage.
+  SetPage({});
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 496), -1024);
+}
+
+TEST_F(PersistentsCodecBuffers, OlderFixedRecordsAreStillRead) {
+  auto record8 = [](uint16_t id, uint32_t value) {
+    Bytes r = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value),
+               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint16_t crc = Crc16_Compute(r.data(), 6);
+    r.push_back(static_cast<uint8_t>(crc));
+    r.push_back(static_cast<uint8_t>(crc >> 8));
+    return r;
+  };
+  auto record10 = [](uint32_t key, uint32_t value) {
+    Bytes r;
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(key >> (8 * i)));
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    uint16_t crc = Crc16_Compute(r.data(), 8);
+    r.push_back(static_cast<uint8_t>(crc));
+    r.push_back(static_cast<uint8_t>(crc >> 8));
+    return r;
+  };
+  // Mode 0: value ids; one record with a bad CRC is skipped.
+  Bytes b = record8(1, 42);
+  Bytes bad = record8(4, 999);
+  bad[7] ^= 1;
+  b.insert(b.end(), bad.begin(), bad.end());
+  Bytes two = record8(2, static_cast<uint32_t>(-5));
+  b.insert(b.end(), two.begin(), two.end());
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 24), 1);
+  EXPECT_EQ(TestDirectory::block[0], 42);
+  EXPECT_EQ(Values_GetRaw(2, TestDirectory::Find(2), 0), -5);
+  EXPECT_EQ(Values_GetRaw(4, TestDirectory::Find(4), 0), 0);
+
+  // A header record switching to mode 1, then storage-key records.
+  b = record8(0, 0x00010001);
+  Bytes k = record10(TestDirectory::Key(4), 1234);
+  b.insert(b.end(), k.begin(), k.end());
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
+  EXPECT_EQ(store.formatWord, 1);
+  EXPECT_EQ(Values_GetRaw(4, TestDirectory::Find(4), 0), 1234);
+}
+
+TEST_F(PersistentsCodecBuffers, WhatFollowsAMapAndBrokenItems) {
+  Fill();
+  std::memset(TestDirectory::block, 0, 64);
+  const Bytes header = {0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1};
+  Bytes key1 = WriteInt(static_cast<int32_t>(TestDirectory::Key(1)));
+  Bytes key4 = WriteInt(static_cast<int32_t>(TestDirectory::Key(4)));
+  // map {1: 5}, break, a stray byte, then a second map {4: 6}
+  Bytes b = header;
+  b.push_back(0xBF);
+  b.insert(b.end(), key1.begin(), key1.end());
+  b.push_back(0x05);
+  b.push_back(0xFF);
+  b.push_back(0x12);
+  b.push_back(0xBF);
+  b.insert(b.end(), key4.begin(), key4.end());
+  b.push_back(0x06);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 64), 1);
+  EXPECT_EQ(TestDirectory::block[0], 5);
+  EXPECT_EQ(TestDirectory::block[8], 6);
+
+  // An item that cannot be read ends the parse; what was read stays.
+  b = header;
+  b.push_back(0xBF);
+  b.insert(b.end(), key1.begin(), key1.end());
+  b.push_back(0x07);
+  b.insert(b.end(), key4.begin(), key4.end());
+  b.push_back(0x7F);  // a text string: not accepted
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 64), 1);
+  EXPECT_EQ(TestDirectory::block[0], 7);
+  EXPECT_EQ(TestDirectory::block[8], 6);
+
+  // A byte block shorter than its value fails that item only.
+  Bytes key7 = WriteInt(static_cast<int32_t>(TestDirectory::Key(7)));
+  b = header;
+  b.push_back(0xBF);
+  b.insert(b.end(), key7.begin(), key7.end());
+  b.insert(b.end(), {0x42, 9, 9});
+  b.insert(b.end(), key1.begin(), key1.end());
+  b.push_back(0x08);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 64), 1);
+  EXPECT_EQ(TestDirectory::block[12], 0);
+  EXPECT_EQ(TestDirectory::block[0], 8);
+
+  // A value beyond the data range is skipped.
+  store.dataLength = 8;
+  b = header;
+  b.push_back(0xBF);
+  b.insert(b.end(), key4.begin(), key4.end());  // variable at 8..9
+  b.push_back(0x09);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 64), -1024);
+  EXPECT_EQ(TestDirectory::block[8], 6);
+}
+
+TEST_F(PersistentsCodecBuffers, WritesIntoAStandInBufferWhenOneIsSet) {
+  uint8_t scratch[64] = {};
+  store.codecTarget = scratch;
+  Bytes key1 = WriteInt(static_cast<int32_t>(TestDirectory::Key(1)));
+  Bytes b = {0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1, 0xBF};
+  b.insert(b.end(), key1.begin(), key1.end());
+  b.push_back(0x11);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 64), 1);
+  EXPECT_EQ(scratch[0], 0x11);
+  EXPECT_EQ(TestDirectory::block[0], 0);
+  EXPECT_EQ(store.codecApplied, 1u);
+}
+
+// Whole settings blocks through buffers of the storage (496) and of the host
+// (512), with storage keys and with value ids.
+void RoundTripBlock(uint8_t* block, uint32_t size, int useKeys, int length) {
+  PersistentStoreDescriptor d = *Persistents_GetStoreDescriptor();
+  d.useStorageKeys = static_cast<uint32_t>(useKeys);
+  PersistentStore s{};
+  s.descriptor = &d;
+  s.dataStart = block;
+  s.dataLength = size;
+  // Give every value of the block a value of its own.
+  int count = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->type == VALUE_TYPE_REDIRECT || r->type == VALUE_TYPE_GROUP || r->storage.variable == nullptr)
+      continue;
+    auto* v = static_cast<uint8_t*>(r->storage.variable);
+    if (v < block || v >= block + size) continue;
+    Values_SetRaw(id, r, static_cast<int32_t>(id * 2654435761u));
+    ++count;
+  }
+  ASSERT_GT(count, 100);
+  std::vector<uint8_t> expected(block, block + size);
+  std::vector<Bytes> pages;
+  uint16_t next = 0;
+  int r = 1;
+  while (r == 1) {
+    r = Persistents_StorageToBuffer(&s, &next, length);
+    ASSERT_GE(r, 0);
+    pages.emplace_back(s.page, s.page + length);
+    ASSERT_LT(pages.size(), 400u);
+  }
+  std::memset(block, 0, size);
+  for (const Bytes& p : pages) {
+    std::memcpy(s.page, p.data(), p.size());
+    ASSERT_EQ(Persistents_BufferToStorage(&s, length), 1);
+  }
+  // Every value is back; bytes that belong to no value may differ.
+  int differ = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* rec = Values_FindRecordById(id);
+    if (rec == nullptr || rec->type == VALUE_TYPE_REDIRECT || rec->type == VALUE_TYPE_GROUP ||
+        rec->storage.variable == nullptr)
+      continue;
+    auto* v = static_cast<uint8_t*>(rec->storage.variable);
+    if (v < block || v >= block + size) continue;
+    ValueRecord old = *rec;
+    old.storage.variable = expected.data() + (v - block);
+    if (Values_GetRaw(id, rec, 0) != Values_GetRaw(id, &old, 0)) ++differ;
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(PersistentsCodecBlocks, WholeBlocksRoundTripInBothKeyModes) {
+  for (int keys : {1, 0}) {
+    for (int length : {496, 512}) {
+      SCOPED_TRACE(testing::Message() << "keys " << keys << " length " << length);
+      RoundTripBlock(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, keys, length);
+      RoundTripBlock(Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE, keys, length);
+    }
+  }
+  std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  std::memcpy(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_SIZE);
+}
+
+}  // namespace

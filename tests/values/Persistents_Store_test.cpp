@@ -1,0 +1,630 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Persistents_Blocks.h"
+#include "Persistents_Pages.h"
+#include "Persistents_Store.h"
+#include "Tvm_App.h"
+#include "Tvm_ClockValues.h"
+#include "Tvm_Util.h"
+#include "Values_Access.h"
+#include "fake/FakeStorageArea.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kPage = 512;
+constexpr uint32_t kPayload = 496;
+constexpr uint32_t kHalf = 1572864 / 2;       // block B's region starts here
+constexpr uint32_t kBackup = kHalf / 2;       // backup copies, from the region base
+constexpr uint32_t kKeyValue = 73728;         // 70,144 rounded up to a sector
+constexpr uint32_t kRawPagesA = 30;
+constexpr uint32_t kRawPagesB = 5;
+
+struct Value {
+  ValueId id;
+  const ValueRecord* record;
+  uint32_t offset;
+};
+
+std::vector<Value> ValuesOf(const uint8_t* block, uint32_t size) {
+  std::vector<Value> out;
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->type == VALUE_TYPE_REDIRECT || r->type == VALUE_TYPE_GROUP || r->storage.variable == nullptr)
+      continue;
+    auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v >= block && v < block + size) out.push_back({id, r, static_cast<uint32_t>(v - block)});
+  }
+  return out;
+}
+
+int32_t ValueIn(const Value& v, const uint8_t* image, const uint8_t* block) {
+  ValueRecord r = *v.record;
+  r.storage.variable = const_cast<uint8_t*>(image) + (static_cast<const uint8_t*>(v.record->storage.variable) - block);
+  return Values_GetRaw(v.id, &r, 0);
+}
+
+Bytes ReadArea(int area, uint32_t offset, uint32_t length) {
+  const auto& a = fake::StorageArea().areas.at(static_cast<size_t>(area));
+  return Bytes(a.begin() + offset, a.begin() + offset + length);
+}
+
+uint32_t U32(const Bytes& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+class PersistentsStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::ResetStorageArea();
+    App_ClearFlags(0xFF);
+    Persistents_FactoryReset(1, 1, 0);
+    App_ClearFlags(0xFF);
+    valuesA = ValuesOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE);
+    valuesB = ValuesOf(Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE);
+    ASSERT_GT(valuesA.size(), 100u);
+    ASSERT_GT(valuesB.size(), 50u);
+  }
+  void TearDown() override {
+    Persistents_FactoryReset(1, 1, 0);
+    App_ClearFlags(0xFF);
+    fake::ResetStorageArea();
+  }
+
+  // A start of the controller: whatever RAM held is gone.
+  int Start() {
+    std::memset(Persistents_BlockA, 0x5A, PERSISTENTS_BLOCK_A_SIZE);
+    std::memset(Persistents_BlockB, 0xA5, PERSISTENTS_BLOCK_B_SIZE);
+    store = PersistentStore{};
+    store.descriptor = descriptor;
+    Persistents_OpenStore(&store);
+    return Persistents_CheckAndRepair(&store);
+  }
+  // Runs the engine until nothing is left to do (a failed job ends a run).
+  void Settle() {
+    for (int i = 0; i < 10 && Persistents_RunUntilIdle(&store) != 0; ++i) {
+    }
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) {
+      Persistents_Tick1s(&store);
+      Persistents_RunUntilIdle(&store);
+    }
+  }
+  // Every value of the block set to its default plus g, as the registry would.
+  void SetGeneration(uint8_t* block, const std::vector<Value>& values, const uint8_t* defaults, int g) {
+    for (const Value& v : values) Values_SetRaw(v.id, v.record, ValueIn(v, defaults, block) + g);
+  }
+  void CommitBoth(int g) {
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, g);
+    SetGeneration(Persistents_BlockB, valuesB, Persistents_DefaultsB, g);
+    Persistents_RequestWrite(&store, 1, 1);
+    Ticks(6);
+  }
+  // Counts the values of block A that hold neither image's value.
+  int Strangers(const std::vector<Value>& values, const uint8_t* block, const Bytes& a, const Bytes& b) {
+    int n = 0;
+    for (const Value& v : values) {
+      int32_t live = Values_GetRaw(v.id, v.record, 0);
+      if (live != ValueIn(v, a.data(), block) && live != ValueIn(v, b.data(), block)) ++n;
+    }
+    return n;
+  }
+  Bytes ImageA() const { return Bytes(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE); }
+  Bytes ImageB() const { return Bytes(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE); }
+  void BreakPage(uint32_t offset) { fake::CorruptStorageByte(1, static_cast<int>(offset + 100), 0x01); }
+
+  const PersistentStoreDescriptor* descriptor = Persistents_GetStoreDescriptor();
+  PersistentStore store{};
+  std::vector<Value> valuesA;
+  std::vector<Value> valuesB;
+};
+
+TEST_F(PersistentsStore, FirstStartOnErasedStorageKeepsDefaultsAndLeavesTheClockAlone) {
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ | STORE_CHECK_B_READ);
+  Bytes a = ImageA();
+  EXPECT_EQ(0, std::memcmp(a.data() + 2, Persistents_DefaultsA + 2, PERSISTENTS_BLOCK_A_CHECK_OFFSET - 2));
+  EXPECT_EQ(0, std::memcmp(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_CHECK_OFFSET));
+  // The defaults are sealed; the clock is to be read, not overwritten with the factory date.
+  EXPECT_EQ(Persistents_BlockCrc(Persistents_BlockA, PERSISTENTS_BLOCK_A_CHECK_OFFSET),
+            Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] |
+                (Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET + 1] << 8));
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_WRITE | APP_FLAG_CLOCK_VALID), 0);
+  EXPECT_EQ(ClockValues_GetSystemdatum(), 441806460u);
+  EXPECT_EQ(Persistents_GetStatistics()->starts, 1);
+  EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, 1);
+  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, 1);
+
+  // Only the statistics are written; the blocks wait for a change.
+  fake::StorageArea().writeLog.clear();
+  Persistents_RunUntilIdle(&store);
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+  EXPECT_EQ(store.writesCompletedStatistics, 1u);
+
+  // A clock write requested before the check stays requested.
+  App_SetFlags(APP_FLAG_CLOCK_WRITE);
+  Start();
+  EXPECT_NE(App_GetFlags() & APP_FLAG_CLOCK_WRITE, 0);
+}
+
+TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
+  Start();
+  CommitBoth(1);
+  Bytes a = ImageA();
+  Bytes b = ImageB();
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), a);
+  EXPECT_EQ(ImageB(), b);
+  EXPECT_EQ(Persistents_GetStatistics()->starts, 2);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 1);
+  // A clean check writes nothing but the statistics.
+  fake::StorageArea().writeLog.clear();
+  Persistents_RunUntilIdle(&store);
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+}
+
+TEST_F(PersistentsStore, PagesAndCopiesSitAtTheirPlaces) {
+  Start();
+  CommitBoth(1);
+  // Raw page 29 of block A: 372 data bytes, 124 bytes 0xAA, the trailer.
+  Bytes p = ReadArea(1, 29 * kPage, kPage);
+  EXPECT_EQ(0, std::memcmp(p.data(), Persistents_BlockA + 29 * kPayload, 372));
+  for (uint32_t i = 372; i < kPayload; ++i) ASSERT_EQ(p[i], 0xAA) << i;
+  EXPECT_EQ(Bytes(p.begin() + kPayload, p.begin() + kPayload + 4), (Bytes{0x15, 0x08, 0x11, 0x47}));
+  EXPECT_EQ(U32(p, kPayload + 4), Crc32_Compute(p.data(), kPayload));
+  EXPECT_EQ(U32(p, kPayload + 8), 0u);
+  EXPECT_EQ(U32(p, kPayload + 12), Crc32_Compute(p.data() + kPayload, 12));
+  // Check words: block A at position 370 of raw page 29, block B at 224 of raw page 4.
+  uint16_t checkA = Persistents_BlockCrc(Persistents_BlockA, PERSISTENTS_BLOCK_A_CHECK_OFFSET);
+  EXPECT_EQ(p[370] | (p[371] << 8), checkA);
+  Bytes pb = ReadArea(1, kHalf + 4 * kPage, kPage);
+  EXPECT_EQ(pb[224] | (pb[225] << 8), Persistents_BlockCrc(Persistents_BlockB, PERSISTENTS_BLOCK_B_CHECK_OFFSET));
+  // The backup raw copy equals the primary; the raw copy ends where its pages end.
+  EXPECT_EQ(ReadArea(1, kBackup, kRawPagesA * kPage), ReadArea(1, 0, kRawPagesA * kPage));
+  EXPECT_EQ(ReadArea(1, kRawPagesA * kPage, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(ReadArea(1, kHalf + kBackup, kRawPagesB * kPage), ReadArea(1, kHalf, kRawPagesB * kPage));
+
+  // Key-value copies: a buffer per page, then five pages of end markers, the same in the backup.
+  for (uint32_t base : {0u, kHalf}) {
+    SCOPED_TRACE(base);
+    uint32_t kv = base + kKeyValue;
+    EXPECT_EQ(ReadArea(1, kv, 9), (Bytes{0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x5C, 0xC1, 0xBF}));
+    uint32_t page = 0;
+    while (ReadArea(1, kv + page * kPage, 8) != Bytes{0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x34, 0xEB}) {
+      ASSERT_TRUE(Persistents_IsPageValid(ReadArea(1, kv + page * kPage, kPage).data(), kPage));
+      ASSERT_LT(++page, 200u);
+    }
+    for (uint32_t m = 0; m < 5; ++m) {
+      Bytes marker = ReadArea(1, kv + (page + m) * kPage, kPage);
+      ASSERT_TRUE(Persistents_IsPageValid(marker.data(), kPage));
+      for (uint32_t i = 0; i < kPayload; i += 8)
+        ASSERT_EQ(Bytes(marker.begin() + i, marker.begin() + i + 8),
+                  (Bytes{0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x34, 0xEB}));
+    }
+    EXPECT_EQ(ReadArea(1, kv + (page + 5) * kPage, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(ReadArea(1, kv + kBackup, (page + 5) * kPage), ReadArea(1, kv, (page + 5) * kPage));
+  }
+  // Statistics: 22 bytes in area 0, with their CRC, in two copies.
+  Bytes s = ReadArea(0, 0, kPage);
+  EXPECT_TRUE(Persistents_IsPageValid(s.data(), kPage));
+  EXPECT_EQ(s[20] | (s[21] << 8), Crc16_Compute(s.data(), 20));
+  EXPECT_EQ(ReadArea(0, 524288 / 2, kPage), s);
+}
+
+TEST_F(PersistentsStore, APageIsValidWhateverItsZeroWordHolds) {
+  uint8_t page[kPage];
+  std::memset(page, 0x33, sizeof page);
+  Persistents_AppendTrailer(page, kPage);
+  EXPECT_TRUE(Persistents_IsPageValid(page, kPage));
+  page[kPayload + 8] = 7;
+  uint32_t crc = Crc32_Compute(page + kPayload, 12);
+  std::memcpy(page + kPayload + 12, &crc, 4);
+  EXPECT_TRUE(Persistents_IsPageValid(page, kPage));
+  page[10] ^= 1;
+  EXPECT_FALSE(Persistents_IsPageValid(page, kPage));
+}
+
+TEST_F(PersistentsStore, BlockAIsWrittenFiveSecondsAfterItsLastChange) {
+  Start();
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(3);
+  Persistents_RequestWrite(&store, 1, 0);  // a further change restarts the countdown
+  Ticks(4);
+  EXPECT_EQ(store.writesCompletedA, 0u);
+  Ticks(1);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(store.writesCompletedB, 0u);
+  Ticks(20);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 2);
+}
+
+TEST_F(PersistentsStore, BlockBIsWrittenAfterAChangeAndEveryHour) {
+  Start();
+  Ticks(3600);
+  EXPECT_EQ(store.writesCompletedB, 0u);
+  uint32_t stats = store.writesCompletedStatistics;
+  Ticks(1);  // 3,601 ticks after start
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(store.writesCompletedStatistics, stats + 1);
+  Ticks(3600);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  Ticks(1);
+  EXPECT_EQ(store.writesCompletedB, 2u);
+  Persistents_RequestWrite(&store, 0, 1);
+  Ticks(4);
+  EXPECT_EQ(store.writesCompletedB, 2u);
+  Ticks(1);
+  EXPECT_EQ(store.writesCompletedB, 3u);
+  EXPECT_EQ(store.writesCompletedA, 0u);
+}
+
+TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockAWritesItAgain) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  Settle();
+  Persistents_RequestWrite(&store, 1, 0);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  Persistents_StoreStep(&store);  // seals and starts the save
+  Persistents_StoreStep(&store);  // first page
+  Bytes before = ImageA();
+  Values_SetRaw(valuesA[0].id, valuesA[0].record, Values_GetRaw(valuesA[0].id, valuesA[0].record, 0) + 1);
+  Persistents_RequestSeal(&store, 1, 0);
+  Persistents_RunUntilIdle(&store);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(store.timerA, 5);
+  EXPECT_EQ(store.requests & STORE_REQ_START_TIMER_A, 0u);
+  // What went to storage is the image sealed when the save began.
+  Bytes after = ImageA();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), before);
+  (void)after;
+}
+
+TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  Settle();
+  fake::StorageArea().writeLog.clear();
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(5);
+  ASSERT_FALSE(fake::StorageArea().writeLog.empty());
+  EXPECT_EQ(fake::StorageArea().writeLog.front(), std::make_pair(1, static_cast<int>(kBackup)));
+
+  // With a primary page lost, the primary is rewritten first.
+  BreakPage(3 * kPage);
+  EXPECT_EQ(Start(), 0);
+  fake::StorageArea().writeLog.clear();
+  Persistents_RunUntilIdle(&store);  // the repair write
+  ASSERT_FALSE(fake::StorageArea().writeLog.empty());
+  EXPECT_EQ(fake::StorageArea().writeLog.front(), std::make_pair(1, 0));
+  EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, 3 * kPage, kPage).data(), kPage));
+}
+
+// Power is cut at every page write of a commit of block A and of block B.
+// After the restart every value holds the committed value before or after the
+// commit, and the store repairs itself.
+TEST_F(PersistentsStore, PowerCutAtEveryPageWriteOfACommit) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  const Bytes oldA = ImageA();
+  const Bytes oldB = ImageB();
+  const auto committed = fake::StorageArea().areas;
+  const PersistentStore started = store;
+
+  for (int block = 0; block < 2; ++block) {
+    // A dry run counts the writes of the commit.
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, block == 0 ? 2 : 0);
+    SetGeneration(Persistents_BlockB, valuesB, Persistents_DefaultsB, block == 1 ? 2 : 0);
+    if (block == 0) std::memcpy(Persistents_BlockB, oldB.data(), oldB.size());
+    if (block == 1) std::memcpy(Persistents_BlockA, oldA.data(), oldA.size());
+    const Bytes newA = ImageA();
+    const Bytes newB = ImageB();
+    fake::StorageArea().writeLog.clear();
+    Persistents_RequestWrite(&store, block == 0, block == 1);
+    Ticks(6);
+    const int writes = static_cast<int>(fake::StorageArea().writeLog.size());
+    ASSERT_GT(writes, block == 0 ? 60 : 10);
+
+    for (int torn : {-1, 0, static_cast<int>(kPage)}) {
+      for (int cut = 0; cut < writes; ++cut) {
+        SCOPED_TRACE(testing::Message() << "block " << block << " cut at write " << cut << " torn " << torn);
+        fake::StorageArea().areas = committed;
+        store = started;
+        std::memcpy(Persistents_BlockA, newA.data(), newA.size());
+        std::memcpy(Persistents_BlockB, newB.data(), newB.size());
+        fake::StorageArea().writesBeforePowerCut = cut;
+        fake::StorageArea().tornBytes = torn;
+        Persistents_RequestWrite(&store, block == 0, block == 1);
+        Ticks(6);
+        ASSERT_TRUE(fake::StorageArea().powerOff);
+        fake::RestorePower();
+
+        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(Strangers(valuesA, Persistents_BlockA, oldA, newA), 0);
+        ASSERT_EQ(Strangers(valuesB, Persistents_BlockB, oldB, newB), 0);
+        const Bytes afterA = ImageA();
+        const Bytes afterB = ImageB();
+        // The repair leaves two whole copies: the next start is clean and equal.
+        Settle();
+        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(ImageA(), afterA);
+        ASSERT_EQ(ImageB(), afterB);
+        uint8_t single[kPage];
+        for (uint32_t copy : {0u, kBackup}) {
+          uint32_t base = (block == 0 ? 0 : kHalf) + copy;
+          for (uint32_t p = 0; p < (block == 0 ? kRawPagesA : kRawPagesB); ++p) {
+            std::memcpy(single, ReadArea(1, base + p * kPage, kPage).data(), kPage);
+            ASSERT_TRUE(Persistents_IsPageValid(single, kPage)) << "copy " << copy << " page " << p;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Each byte of the primary raw copies and of the statistics is flipped once:
+// the start takes the settings from the backup and asks for the repair.
+TEST_F(PersistentsStore, ABadByteAnywhereInAStoredCopyLosesNothing) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  Settle();
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  const uint16_t starts = Persistents_GetStatistics()->starts;
+
+  struct Range {
+    int area;
+    uint32_t start;
+    uint32_t length;
+    uint32_t repairFlag;
+  };
+  const Range ranges[] = {{1, 0, kRawPagesA * kPage, STORE_REQ_WRITE_A},
+                          {1, kHalf, kRawPagesB * kPage, STORE_REQ_WRITE_B},
+                          {0, 0, kPage, 0}};
+  for (const Range& r : ranges) {
+    for (uint32_t i = 0; i < r.length; ++i) {
+      SCOPED_TRACE(testing::Message() << "area " << r.area << " byte " << r.start + i);
+      fake::CorruptStorageByte(r.area, static_cast<int>(r.start + i), 0x10);
+      ASSERT_EQ(Start(), 0);
+      ASSERT_EQ(ImageA(), a);
+      ASSERT_EQ(ImageB(), b);
+      if (r.repairFlag != 0) {
+        ASSERT_NE(store.requests & r.repairFlag, 0u);
+      }
+      ASSERT_EQ(Persistents_GetStatistics()->starts, static_cast<uint16_t>(starts + 1));
+      fake::CorruptStorageByte(r.area, static_cast<int>(r.start + i), 0x10);
+    }
+  }
+
+  // With both raw copies broken, each byte of the key-value copy's first pages
+  // is flipped: the values come from the key-value copies.
+  BreakPage(0);
+  BreakPage(kBackup);
+  for (uint32_t i = 0; i < 2 * kPage; ++i) {
+    SCOPED_TRACE(testing::Message() << "key-value byte " << i);
+    fake::CorruptStorageByte(1, static_cast<int>(kKeyValue + i), 0x04);
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
+    ASSERT_NE(store.requests & STORE_REQ_WRITE_A, 0u);
+    fake::CorruptStorageByte(1, static_cast<int>(kKeyValue + i), 0x04);
+  }
+}
+
+TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
+  Start();
+  const StorageStatistics before = *Persistents_GetStatistics();
+  PersistentStoreDescriptor older = *descriptor;
+  older.version = 0x1234;
+  store.descriptor = &older;
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  descriptor = Persistents_GetStoreDescriptor();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
+  EXPECT_EQ(Persistents_BlockA[0] | (Persistents_BlockA[1] << 8), PERSISTENTS_VERSION);
+  EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
+  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, before.failuresLeftA);
+  // The refilled block is written back at once: the next start is clean.
+  Settle();
+  const Bytes refilled = ImageA();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), refilled);
+  EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
+}
+
+TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefaults) {
+  Start();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  // Both raw copies lose page 3, and the key-value copies from their third page on.
+  BreakPage(3 * kPage);
+  BreakPage(kBackup + 3 * kPage);
+  for (uint32_t p = 2; p < 20; ++p) {
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  const uint16_t left = Persistents_GetStatistics()->failuresLeftA;
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+  // The values of the two readable pages are taken; nothing is written.
+  int taken = static_cast<int>(valuesA.size()) - Strangers(valuesA, Persistents_BlockA, a, a);
+  EXPECT_GT(taken, 20);
+  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
+  fake::StorageArea().writeLog.clear();
+  Settle();
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+
+  // Storage still holds what it held: once the page reads again, all is back.
+  BreakPage(3 * kPage);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), a);
+}
+
+TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
+  Start();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  BreakPage(0);
+  BreakPage(kBackup);
+  for (uint32_t p = 0; p < 10; ++p) {
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  EXPECT_EQ(Start(), 0);
+  BreakPage(kKeyValue + 10 * kPage);
+  BreakPage(kBackup + kKeyValue + 10 * kPage);
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+}
+
+TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
+  Start();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  // An unsealed change breaks the live block's check.
+  const Value* word = nullptr;
+  for (const Value& v : valuesA)
+    if (v.record->type == VALUE_TYPE_I16) word = &v;
+  ASSERT_NE(word, nullptr);
+  Values_SetRaw(word->id, word->record, Values_GetRaw(word->id, word->record, 0) + 3);
+  Ticks(20);
+  EXPECT_EQ(store.ramFailureRunA, 20);
+  Ticks(1);
+  EXPECT_EQ(store.ramFailureRunA, -1);  // the 21st failure asks for the key-value copy
+  Ticks(1);
+  EXPECT_EQ(store.ramFailureRunA, 0);  // refilled, sealed and passing again
+  EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
+  EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, 21);
+
+  // With an unreadable key-value copy the live values stay as they are.
+  for (uint32_t p = 0; p < 12; ++p) {
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  Values_SetRaw(word->id, word->record, Values_GetRaw(word->id, word->record, 0) + 3);
+  const Bytes changed = ImageA();
+  Ticks(25);
+  EXPECT_EQ(store.ramFailureRunA, -1);
+  EXPECT_EQ(ImageA(), changed);
+}
+
+TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  // The backup copy of block B breaks: the start reads the primary, and the
+  // verification of both copies that follows a start finds it.
+  BreakPage(kHalf + kBackup + 2 * kPage);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(store.requests & STORE_REQ_WRITE_B, 0u);
+  Settle();
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kHalf + kBackup + 2 * kPage, kPage).data(), kPage));
+  // Block A's backup breaks while running: block B's hourly write arms the
+  // verification of every block written.
+  BreakPage(kBackup + 7 * kPage);
+  Ticks(3600);
+  EXPECT_EQ(store.writesCompletedA, 0u);
+  Ticks(1);
+  Settle();
+  EXPECT_EQ(store.writesCompletedB, 2u);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
+}
+
+TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
+  Start();
+  Settle();
+  Start();
+  Settle();
+  EXPECT_EQ(Persistents_GetStatistics()->starts, 2);
+  // A record with a non-zero marker and a matching CRC, in both copies.
+  for (uint32_t base : {0u, 524288u / 2}) {
+    Bytes p = ReadArea(0, base, kPage);
+    p[0] = 1;
+    uint16_t crc = Crc16_Compute(p.data(), 20);
+    p[20] = static_cast<uint8_t>(crc);
+    p[21] = static_cast<uint8_t>(crc >> 8);
+    Persistents_AppendTrailer(p.data(), kPage);
+    std::memcpy(fake::StorageArea().areas[0].data() + base, p.data(), kPage);
+  }
+  Start();
+  EXPECT_EQ(Persistents_GetStatistics()->starts, 1);
+  EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
+}
+
+TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
+  Start();
+  Settle();
+  uint8_t status[2] = {0xEE, 0xEE};
+  EXPECT_EQ(Persistents_GetStatus(&store, status), 0);
+  EXPECT_EQ(status[0], 0);
+  EXPECT_EQ(status[1], 0);
+  EXPECT_EQ(Persistents_GetStatus(&store, nullptr), -1023);
+  Persistents_RequestWrite(&store, 1, 0);
+  Persistents_GetStatus(&store, status);
+  EXPECT_EQ(status[0], 0x07);
+  EXPECT_EQ(status[1], 0x02);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  Persistents_StoreStep(&store);
+  Persistents_StoreStep(&store);
+  Persistents_GetStatus(&store, status);
+  EXPECT_EQ(status[0], 0x01 | 0x02 | 0x04 | 0x08);
+  EXPECT_EQ(status[1], 0x01);
+}
+
+TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
+  Start();
+  Persistents_RequestWrite(&store, 1, 0);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  Persistents_StoreStep(&store);
+  Persistents_StoreStep(&store);
+  Persistents_AbortKeyValueWrite(&store);
+  fake::StorageArea().writeLog.clear();
+  Persistents_RunUntilIdle(&store);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  for (auto [area, offset] : fake::StorageArea().writeLog)
+    if (area == 1) {
+      auto o = static_cast<uint32_t>(offset);
+      EXPECT_TRUE(o < kKeyValue || (o >= kBackup && o < kBackup + kKeyValue)) << o;
+    }
+  EXPECT_EQ(store.abortsInCopy, 1u);
+  EXPECT_EQ(store.aborts, 1u);
+}
+
+TEST_F(PersistentsStore, AreasTooSmallForTheCopiesFailWithoutTouchingAnythingOutside) {
+  fake::ResetStorageArea({1000, 9000});
+  EXPECT_NE(Start(), 0);
+  Persistents_RequestWrite(&store, 1, 1);
+  for (int i = 0; i < 10; ++i) {
+    Persistents_Tick1s(&store);
+    Persistents_RunUntilIdle(&store);
+  }
+  EXPECT_EQ(store.writesCompletedA, 0u);
+  EXPECT_EQ(fake::StorageArea().areas[1].size(), 9000u);
+  // An area that reports no size at all.
+  fake::ResetStorageArea({0, 0});
+  EXPECT_NE(Start(), 0);
+  Ticks(10);
+}
+
+TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
+  PersistentStore empty{};
+  EXPECT_EQ(Persistents_OpenStore(nullptr), -1023);
+  EXPECT_EQ(Persistents_OpenStore(&empty), -1023);
+  EXPECT_EQ(Persistents_CheckAndRepair(&empty), -1023);
+  EXPECT_EQ(Persistents_StoreStep(&empty), -1023);
+  EXPECT_EQ(Persistents_Tick1s(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetMainStore()->descriptor, Persistents_GetStoreDescriptor());
+}
+
+}  // namespace
