@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Persistents_Settings.h"
 #include "Persistents_Store.h"
 #include "Tvm_Result.h"
 #include "Tvm_Util.h"
@@ -81,6 +82,12 @@ struct ReadState {
 void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
   PersistentStore* store = state->store;
   const PersistentStoreDescriptor* d = store->descriptor;
+  // The application may change or refuse a pair of an older format.
+  uint16_t hookId = id;
+  auto hookValue = static_cast<uint32_t>(value);
+  if (!Persistents_FilterBufferEntry(static_cast<uint32_t>(store->formatWord), &hookId, &hookValue)) return;
+  id = hookId;
+  value = static_cast<int32_t>(hookValue);
   if (id == 0 || d->findRecord == nullptr) return;
   const ValueRecord* record = d->findRecord(id);
   if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||

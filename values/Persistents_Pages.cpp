@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Settings.h"
 #include "Persistents_Store.h"
 #include "Tvm_Result.h"
 #include "Tvm_Util.h"
@@ -347,6 +348,7 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
   s->offset += s->pageSize;
   if (r == 0) {
     s->keyValueComplete = s->badPagesSeen == 0 ? 1 : 0;
+    Persistents_OnBlockLoaded();
     return 0;
   }
   if (r > 0) {

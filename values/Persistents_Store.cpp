@@ -4,6 +4,7 @@
 
 #include "Persistents_Blocks.h"
 #include "Persistents_Pages.h"
+#include "Persistents_Settings.h"
 #include "Tvm_App.h"
 #include "Tvm_Platform.h"
 #include "Tvm_Result.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Persistents_Codec.h"
-#include "Persistents_StorageDevice.h"
+#include "Tvm_Devices.h"
 #include "Values_Directory.h"
 
 // Constant description of a store: the two blocks with their seal words and
@@ -209,6 +209,3 @@ int Persistents_AbortKeyValueWrite(PersistentStore* store);
 
 // CRC-16/X-25 of a block up to its check word.
 uint16_t Persistents_BlockCrc(const uint8_t* block, uint32_t checksumLength);
-
-// Settings-block services the engine calls (provided with the settings blocks).
-void Persistents_FactoryReset(uint32_t blockA, uint32_t blockB, uint32_t clock);

@@ -9,6 +9,7 @@
 #include "Tvm_KernelObjects.h"
 #include "Tvm_Result.h"
 #include "fake/FakePlatform.h"
+#include "fake/FakeStorageArea.h"
 
 namespace fake {
 
@@ -21,6 +22,7 @@ void ResetDevices() {
   Devices() = DeviceState{};
   // Nothing the firmware keeps of a former host survives a reset.
   Storage_SetAreaSizes(0, nullptr);
+  StorageArea() = StorageAreaState{};
   Uart_SetTxFifos(0, nullptr);
 }
 
@@ -152,15 +154,8 @@ int StorageTransfer(int area, int offset, uint8_t* in, const uint8_t* out, int l
   if (length < 0 || (length > 0 && in == nullptr && out == nullptr)) return TVM_ERR_BAD_ARGUMENT;
   int range = Storage_CheckRange(area, offset, length);
   if (range < 0) return range;
-  if (Devices().failStorage > 0) {
-    --Devices().failStorage;
-    return TVM_ERR_FATAL;
-  }
-  std::vector<uint8_t>& a = Devices().areas[area];
-  if (a.empty()) a.assign(static_cast<size_t>(Storage_GetAreaSize(area)), 0xFF);
-  if (in != nullptr) std::memcpy(in, a.data() + offset, static_cast<size_t>(length));
-  if (out != nullptr) std::memcpy(a.data() + offset, out, static_cast<size_t>(length));
-  return 0;
+  // The bytes, power cuts and failures are the fake storage area's.
+  return fake::StorageAreaTransfer(area, offset, in, out, length);
 }
 }  // namespace
 

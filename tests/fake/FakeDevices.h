@@ -32,10 +32,7 @@ struct DeviceState {
 
   std::vector<std::pair<int, std::vector<uint8_t>>> uartFlushes;  // (port, bytes)
 
-  // Storage areas: bytes never written read 0xFF. A positive failStorage makes
-  // that many coming transfers fail as a host exception would.
-  std::map<int, std::vector<uint8_t>> areas;
-  int failStorage = 0;
+  // Storage areas: see fake/FakeStorageArea.h.
 
   // Boot stage.
   bool hasStage2 = true;

@@ -1,16 +1,19 @@
 #pragma once
-// The fake storage areas: byte arrays that read 0xFF where never written, and
-// that can cut the power at any write (the write is torn: only its first bytes
-// reach the area, and every access fails until the power comes back), fail
-// reads and writes, and corrupt any byte.
+// The bytes of the fake storage areas, behind the fake devices' Storage_*
+// functions. Bytes never written read 0xFF. The areas can cut the power at any
+// write (the write is torn: only its first bytes reach the area, and every
+// access fails until the power comes back), fail reads and writes, and
+// corrupt any byte.
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
 namespace fake {
 
 struct StorageAreaState {
-  std::vector<std::vector<uint8_t>> areas;
+  // The bytes of each area, made on first use at the area's size.
+  std::map<int, std::vector<uint8_t>> areas;
   // Counts down with every write; the write that finds it at 0 is cut.
   int writesBeforePowerCut = -1;
   // Bytes of the cut write that still reach the area (-1: half of them).
@@ -21,19 +24,22 @@ struct StorageAreaState {
   int failWrites = 0;
   int reads = 0;
   int writes = 0;
-  int erases = 0;
   // Every write as (area, offset), in order.
   std::vector<std::pair<int, int>> writeLog;
-  int pageSize = 512;
 };
 
 StorageAreaState& StorageArea();
-// Fresh areas of the sizes the system uses (524,288 and 1,572,864 bytes), all erased.
-void ResetStorageArea();
-void ResetStorageArea(std::vector<int> sizes);
+// Erased areas of the given sizes (default: those the system creates,
+// 524,288 and 1,572,864 bytes), bound as the storage device.
+void ResetStorageArea(std::vector<int> sizes = {524288, 1572864});
 // Power back on; what was written stays.
 void RestorePower();
 // Flips the bits of mask in one byte of an area.
 void CorruptStorageByte(int area, int offset, uint8_t mask = 0xFF);
+// The bytes of an area, made erased at the area's size on first use.
+std::vector<uint8_t>& StorageAreaBytes(int area);
+
+// A transfer the fake storage device has checked against the area's size.
+int StorageAreaTransfer(int area, int offset, uint8_t* in, const uint8_t* out, int length);
 
 }  // namespace fake

@@ -39,9 +39,14 @@ void Setup() {
 
 }  // namespace
 
-// Values without a variable do not occur in this directory.
-int32_t Anzeige_GetComputedValue(ValueId, const ValueRecord*) { return 0; }
+// What the codec and the value access refer to beyond the raw access: the
+// directory above, and stand-ins that the reader never reaches.
 const ValueRecord* Values_FindRecordById(ValueId id) { return Find(id); }
+int Persistents_FilterBufferEntry(uint32_t, uint16_t*, uint32_t*) { return 1; }
+int32_t Anzeige_GetComputedValue(ValueId, const ValueRecord*) { return 0; }
+void Anzeige_OnValueChanged(ValueId, const ValueRecord*, int32_t) {}
+void Values_ClearLine() {}
+uint16_t Values_GetModelKind(ValueId) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
