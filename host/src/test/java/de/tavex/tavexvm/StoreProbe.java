@@ -1,0 +1,17 @@
+package de.tavex.tavexvm;
+
+/**
+ * Test-only exports of the test build of the library (tavex.probeLibrary)
+ * that reach settings through the value registry and read the settings
+ * store's counters.
+ */
+public final class StoreProbe {
+    private StoreProbe() {}
+
+    /** Writes the named value with its hooks; 0, or -1023 for an unknown name. */
+    public static native int setValue(String name, int value);
+    /** The named value's content in out[0]; 0, or -1023 for an unknown name. */
+    public static native int getValue(String name, int[] out);
+    /** Completed writes of block A, block B, the statistics, and the start count. */
+    public static native void storeCounters(int[] out);
+}

@@ -1,0 +1,89 @@
+package de.tavex.tavexvm;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.Threading;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * Settings changed while the controller runs are committed to the host's
+ * storage areas and come back when a new process starts the controller on
+ * the same data folder.
+ */
+class StoreRestartTest {
+    static final String SPEED = "Relais_Regler_R1_MinDrehzahl";   // settings block A
+    static final String LANGUAGE = "Language";                    // settings block A
+    static final String HOURS = "Relais_Regler_R1_Betriebssekunden";  // settings block B
+
+    /** args: data folder, then "write" (change three settings, run on) or "read". */
+    public static final class Scenario {
+        public static void main(String[] args) throws Exception {
+            Controller.loadLibrary();
+            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
+            Platform platform = c.getPlatform();
+            Threading threading = c.getThreading();
+            Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
+            start.setDaemon(true);
+            start.start();
+            if (!platform.awaitTime(2_000_000L, 60_000)) throw new IllegalStateException("no start");
+            if (args[1].equals("write")) {
+                int r = threading.runExport(() -> StoreProbe.setValue(SPEED, 77) | StoreProbe.setValue(LANGUAGE, 3)
+                        | StoreProbe.setValue(HOURS, 123456));
+                System.out.println("SET " + r);
+                // Blocks are written five seconds after their last change.
+                if (!platform.awaitTime(12_000_000L, 60_000)) throw new IllegalStateException("stuck");
+            }
+            int[] values = threading.runExport(() -> {
+                int[] v = new int[3];
+                int[] one = new int[1];
+                StoreProbe.getValue(SPEED, one);
+                v[0] = one[0];
+                StoreProbe.getValue(LANGUAGE, one);
+                v[1] = one[0];
+                StoreProbe.getValue(HOURS, one);
+                v[2] = one[0];
+                return v;
+            });
+            int[] counters = new int[4];
+            threading.runExport(() -> {
+                StoreProbe.storeCounters(counters);
+                return null;
+            });
+            System.out.println("VALUES " + values[0] + " " + values[1] + " " + values[2]);
+            System.out.println("WRITES " + counters[0] + " " + counters[1] + " " + counters[2]);
+            System.out.println("STARTS " + counters[3]);
+            System.out.flush();
+            System.exit(0);
+        }
+    }
+
+    private static String line(String out, String regex) {
+        Matcher m = Pattern.compile(regex).matcher(out);
+        assertTrue(m.find(), "no " + regex + " in " + out);
+        return m.group(1);
+    }
+
+    @Test
+    void committedSettingsSurviveARestartOfTheHost(@TempDir Path dir) throws Exception {
+        DeviceJvm.Result first = DeviceJvm.run(Scenario.class, dir.toString(), "write").assertClean();
+        assertEquals("0", line(first.out(), "SET (-?\\d+)"), first.out());
+        assertEquals("77 3 123456", line(first.out(), "VALUES (.*)"), first.out());
+        assertEquals("1 1", line(first.out(), "WRITES (\\d+ \\d+) \\d+"), first.out());
+        assertTrue(Files.size(dir.resolve("storage").resolve("area1.bin")) > 0);
+
+        DeviceJvm.Result second = DeviceJvm.run(Scenario.class, dir.toString(), "read").assertClean();
+        assertEquals("77 3 123456", line(second.out(), "VALUES (.*)"), second.out());
+        // A clean start writes no block; the statistics count both starts.
+        assertEquals("0 0", line(second.out(), "WRITES (\\d+ \\d+) \\d+"), second.out());
+        assertEquals("2", line(second.out(), "STARTS (\\d+)"), second.out());
+    }
+}
