@@ -110,6 +110,9 @@ class PersistentsStore : public ::testing::Test {
   }
   // Counts the values of block A that hold neither image's value.
   int Strangers(const std::vector<Value>& values, const uint8_t* block, const Bytes& a, const Bytes& b) {
+    // A block equal to either image as a whole needs no look at its values.
+    const uint8_t* live = block;
+    if (std::memcmp(live, a.data(), a.size()) == 0 || std::memcmp(live, b.data(), b.size()) == 0) return 0;
     int n = 0;
     for (const Value& v : values) {
       int32_t live = Values_GetRaw(v.id, v.record, 0);
