@@ -39,8 +39,9 @@ class StoreRestartTest {
                 int r = threading.runExport(() -> StoreProbe.setValue(SPEED, 77) | StoreProbe.setValue(LANGUAGE, 3)
                         | StoreProbe.setValue(HOURS, 123456));
                 System.out.println("SET " + r);
-                // Blocks are written five seconds after their last change.
-                if (!platform.awaitTime(12_000_000L, 60_000)) throw new IllegalStateException("stuck");
+                // Blocks are written five seconds after their last change, one
+                // page per pass of the main cycle (at most 20 ms apart).
+                if (!platform.awaitTime(60_000_000L, 60_000)) throw new IllegalStateException("stuck");
             }
             int[] values = threading.runExport(() -> {
                 int[] v = new int[3];
