@@ -66,7 +66,6 @@ int SDKarte_Signal() {
   return 0;
 }
 
-int Config_Initialize() { return 0; }
 
 int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
   return Tvm_EventQueue_Put(menuEvents, code, param, value);

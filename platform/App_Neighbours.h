@@ -39,8 +39,6 @@ Fifo* Bus_GetReceiveFifo(int channel);
 int SDKarte_Start();
 int SDKarte_Signal();
 
-// Settings store and configuration image
-int Config_Initialize();
 
 // Menu engine: puts one event record into the menu event queue (an event
 // queue over 128 bytes); 1 when stored, 0 when the queue is full.

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "App_Neighbours.h"
+#include "Config_Image.h"
 #include "Tvm_Buttons.h"
 #include "Persistents_Locks.h"
 #include "Tvm_ClockValues.h"
