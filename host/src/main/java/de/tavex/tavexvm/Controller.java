@@ -83,6 +83,15 @@ public class Controller {
         }
     }
 
+    /** The keys of the configuration blob that carries the configuration image. */
+    public static final int CONFIG_IMAGE_KEY1 = 0x07669AFA;
+    public static final int CONFIG_IMAGE_KEY2 = 0;
+
+    /** Hands a configuration image file to the firmware; to be called before the start. */
+    public int loadConfigurationImage(java.nio.file.Path file) throws java.io.IOException {
+        return setConfiguration(CONFIG_IMAGE_KEY1, CONFIG_IMAGE_KEY2, java.nio.file.Files.readAllBytes(file));
+    }
+
     /** Hands a configuration blob to the firmware; its result code. */
     public int setConfiguration(int key1, int key2, byte[] data) {
         return threading.runExport(() -> nativeSetConfiguration(key1, key2, data));

@@ -47,6 +47,7 @@ public final class Simulator {
         long seconds = -1;
         Path data = HostConfig.defaults().dataDir();
         Path png = null;
+        Path image = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--headless" -> headless = true;
@@ -56,9 +57,10 @@ public final class Simulator {
                 case "--data" -> data = Path.of(args[++i]);
                 case "--scenario" -> System.setProperty("tavex.scenario", args[++i]);
                 case "--png" -> png = Path.of(args[++i]);
+                case "--image" -> image = Path.of(args[++i]);
                 default -> {
                     System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
-                            + " [--scenario FILE] [--png FILE] [--quiet]");
+                            + " [--scenario FILE] [--png FILE] [--image FILE] [--quiet]");
                     System.exit(2);
                 }
             }
@@ -67,6 +69,10 @@ public final class Simulator {
         boolean interactive = System.console() != null && !quiet;
         Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
         Simulator sim = new Simulator(controller, interactive);
+        if (image != null) {
+            int r = controller.loadConfigurationImage(image);
+            if (r < 0) System.err.println("Configuration image " + image + " not taken: " + r);
+        }
         if (headless) {
             controller.runHeadless();
             sim.finish(png);
