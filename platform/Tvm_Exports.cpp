@@ -1,8 +1,9 @@
 #include "Tvm_Exports.h"
 
 #include "Persistents_Blocks.h"
-#include "Tvm_Exports_Pending.h"
+#include "Persistents_Locks.h"
 #include "Values_Access.h"
+#include "Values_Limits.h"
 #include "Values_Text.h"
 
 namespace {

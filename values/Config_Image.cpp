@@ -75,7 +75,7 @@ uint16_t PresetSubtype(int32_t setNr) {
 
 // Preset values take the checked road: change callback and post-set hook run,
 // limits are not checked.
-void SetPresetValue(ValueId id, int32_t value) { Values_SetRawById(id, value); }
+void SetPresetValue(ValueId id, int32_t value) { Values_SetById(id, value); }
 
 int AnyRecord(uint16_t, const uint8_t*, uint32_t, void* context) {
   *static_cast<int*>(context) = 1;

@@ -32,7 +32,7 @@ int TouchStrings(int, const char* a, const char* b, const char* c, void* context
 
 }  // namespace
 
-void Values_SetRawById(ValueId id, int32_t value) { presetValues[id] = value; }
+void Values_SetById(ValueId id, int32_t value) { presetValues[id] = value; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

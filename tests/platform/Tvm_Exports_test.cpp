@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Values_Access.h"
+#include "values/ValuesTestState.h"
 
 namespace {
 
@@ -76,11 +78,7 @@ TEST(ExportsElements, OtherValuesHaveOnlyElementZero) {
   EXPECT_EQ(Exports_ReadElement(1, nullptr, 0, &e), 0);
 }
 
-struct ModelValues : ::testing::Test {
-  uint8_t savedA[PERSISTENTS_BLOCK_A_SIZE];
-  void SetUp() override { std::memcpy(savedA, Persistents_BlockA, sizeof savedA); }
-  void TearDown() override { std::memcpy(Persistents_BlockA, savedA, sizeof savedA); }
-};
+using ModelValues = ValuesStateFixture;
 
 TEST_F(ModelValues, RawWritesBypassLimitsAndUnknownIdsAreSkipped) {
   const int32_t ids[] = {kSchema, kUnknown, 0x00010000 | kSchema, static_cast<int32_t>(0xFF000000u | kFirmwareSignature),
@@ -103,6 +101,30 @@ TEST_F(ModelValues, RawWritesBypassLimitsAndUnknownIdsAreSkipped) {
   EXPECT_EQ(out[2], -5);  // element 1 of a plain value
   EXPECT_EQ(out[3], 0x04030201);  // bits 24-31 of the id word are ignored
   EXPECT_EQ(out[4], 0x7F7E7D7C);
+}
+
+TEST_F(ModelValues, RawWritesCommitBothBlocksOnceTheirLockIsGone) {
+  const int32_t ids[] = {kSchema};
+  const int32_t values[] = {12};
+  Exports_SetValuesById(1, ids, values);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  std::vector<std::pair<int, int>> writes = StoreRequestLog::Writes();
+  bool a = false, b = false;
+  for (auto [wa, wb] : writes) {
+    a = a || wa != 0;
+    b = b || wb != 0;
+  }
+  EXPECT_TRUE(a);
+  EXPECT_TRUE(b);
+
+  // Held by another owner, the commit waits for that lock.
+  uint8_t other = 0;
+  ASSERT_EQ(Persistents_LockSlot(&other), 0);
+  StoreRequestLog::Entries().clear();
+  Exports_SetValuesById(1, ids, values);
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
+  Persistents_UnlockSlot(&other);
+  EXPECT_FALSE(StoreRequestLog::Writes().empty());
 }
 
 TEST_F(ModelValues, DisplayTextsSkipUnknownIds) {
