@@ -12,8 +12,16 @@ class ValueExportsTest {
     static final int SCHEMA = 86;               // i16 of block A, 0..9999
     static final int FIRMWARE_SIGNATURE = 88;  // 32-byte block of block A
     static final int UNKNOWN = 3;
+    static final int OFFSET_R = 229;            // Sensor_Regler_S1_Offset_R: tenths, grid 2 from -300, -300..300
 
     static int element(int k, int id) { return (k << 16) | id; }
+
+    /** The text with every character outside ASCII as u+XXXX, whatever the child's output encoding. */
+    static String ascii(String s) {
+        StringBuilder sb = new StringBuilder();
+        for (char ch : s.toCharArray()) sb.append(ch < 128 ? String.valueOf(ch) : String.format("u+%04X", (int) ch));
+        return sb.toString();
+    }
 
     /** The value exports after a headless start; prints one line per check. */
     public static final class Scenario {
@@ -65,6 +73,15 @@ class ValueExportsTest {
             // Display texts show the value passed, not the stored one.
             String[] shown = c.displayValues(new int[] {SCHEMA, UNKNOWN}, new int[] {1234, 1}, false);
             System.out.println("SHOWN [" + shown[0] + "] " + shown[1]);
+            String[] unit = c.displayValues(new int[] {OFFSET_R, OFFSET_R}, new int[] {123, -300}, false);
+            String[] edit = c.displayValues(new int[] {OFFSET_R}, new int[] {123}, true);
+            System.out.println("UNIT [" + ascii(unit[0]) + "] [" + ascii(unit[1]) + "] [" + ascii(edit[0]) + "]");
+
+            // Approximate values onto the grid, then also into the limits.
+            int[] approxIds = {OFFSET_R, OFFSET_R, OFFSET_R, OFFSET_R, OFFSET_R, UNKNOWN};
+            double[] wanted = {12.9, 13.1, 1000.0, -1000.0, 301.0, 5.0};
+            System.out.println("GRID " + Arrays.toString(c.getApproxValues(approxIds, wanted, false)));
+            System.out.println("CLAMP " + Arrays.toString(c.getApproxValues(approxIds, wanted, true)));
             System.out.println("DONE");
         }
     }
@@ -83,7 +100,10 @@ class ValueExportsTest {
         assertTrue(out.contains("SET 77\n"), out);
         assertTrue(out.contains("TEXTS 1 true\n"), out);
         assertTrue(out.contains("APPROX "), out);
-        assertTrue(out.contains("] null\n"), out);
+        assertTrue(out.contains("SHOWN [1234] null\n"), out);
+        assertTrue(out.contains("UNIT [12.3 u+00B0R] [-30.0 u+00B0R] [12.3 u+00B0R]\n"), out);
+        assertTrue(out.contains("GRID [12, 14, 1000, -1000, 302, 0]\n"), out);
+        assertTrue(out.contains("CLAMP [12, 14, 300, -300, 300, 0]\n"), out);
         assertTrue(out.contains("DONE\n"), out);
         assertFalse(r.err().contains("WARNING in native method"), r.err());
         assertFalse(out.contains("WARNING in native method"), out);
