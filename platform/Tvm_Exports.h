@@ -46,3 +46,15 @@ void Exports_DisplayValuesById(int n, const int32_t* ids, const int32_t* values,
 // values[i] = the raw value on the value's grid nearest to approx[i]; with
 // clamp also inside the limits and allowed. Unknown ids are skipped.
 void Exports_GetApproxValuesById(int n, const int32_t* ids, const double* approx, int32_t* values, int clamp);
+
+// The stored settings of block A in the buffer format: consecutive pieces of
+// 512 bytes, each with its own header, padded with 0xFF. Returns the bytes
+// written (a multiple of 512), or 0 on failure: a codec failure, or an array
+// too short for every piece.
+int Exports_StorageToBuffer(uint8_t* buffer, int length);
+// Replaces block A by the settings of the buffer, read in pieces of 512 bytes
+// (a shorter last piece by its own length). The buffer is checked whole first,
+// parsed into a scratch block: one that fails leaves the settings as they
+// are. Otherwise block A is reset to its defaults, the buffer applied and
+// block A committed. 0, -1018 for an empty buffer, or the codec's failure.
+int Exports_BufferToStorage(const uint8_t* buffer, int length);

@@ -1,5 +1,5 @@
 // The controller's value and storage exports over JNI. The work is done in
-// Tvm_Exports.cpp on plain arrays; this layer takes the host's arrays with
+// Tvm_Exports.cpp and Tvm_Exports_Storage.cpp on plain arrays; this layer takes the host's arrays with
 // their real lengths (a null array is empty), copies changes back, and never
 // leaves a host exception pending.
 #include "Tvm_Exports.h"
@@ -68,6 +68,34 @@ struct DoubleArray {
   }
   DoubleArray(const DoubleArray&) = delete;
   DoubleArray& operator=(const DoubleArray&) = delete;
+};
+
+// The bytes of a host byte array for the length of one call.
+struct ByteArray {
+  JNIEnv* env;
+  jbyteArray array;
+  jbyte* elements = nullptr;
+  int length = 0;
+  bool ok = true;
+  jint mode;
+
+  ByteArray(JNIEnv* e, jbyteArray a, bool write) : env(e), array(a), mode(write ? 0 : JNI_ABORT) {
+    if (array == nullptr) return;
+    length = env->GetArrayLength(array);
+    if (length == 0) return;
+    elements = env->GetByteArrayElements(array, nullptr);
+    if (elements == nullptr) {
+      TakeException(env);
+      ok = false;
+      length = 0;
+    }
+  }
+  ~ByteArray() {
+    if (elements != nullptr) env->ReleaseByteArrayElements(array, elements, mode);
+  }
+  ByteArray(const ByteArray&) = delete;
+  ByteArray& operator=(const ByteArray&) = delete;
+  uint8_t* data() { return reinterpret_cast<uint8_t*>(elements); }
 };
 
 struct TextTarget {
@@ -140,6 +168,35 @@ JNIEXPORT void JNICALL Java_de_tavex_tavexvm_Controller_nativeGetApproxValuesByI
   int n = Exports_Count(count, lengths, 3);
   if (n > 0)
     Exports_GetApproxValuesById(n, idArray.data(), approxArray.elements, valueArray.data(), clamp ? 1 : 0);
+}
+
+// The settings in pieces of 512 bytes: the bytes written, 0 on failure (also
+// for an array too short to hold every piece).
+JNIEXPORT jint JNICALL Java_de_tavex_tavexvm_Controller_nativeStorageToBuffer(JNIEnv* env, jobject, jint,
+                                                                             jbyteArray buffer) {
+  int total = 0;
+  {
+    ByteArray bytes(env, buffer, true);
+    if (!bytes.ok || bytes.length == 0) return 0;
+    total = Exports_StorageToBuffer(bytes.data(), bytes.length);
+  }
+  return TakeException(env) ? 0 : total;
+}
+
+// The settings from the first length bytes of the array: 0, or a failure code
+// (-1018 for a length outside the array or an empty buffer, the codec's code
+// for a buffer it refuses, -1024 when the host failed); on failure the
+// settings stay as they were.
+JNIEXPORT jint JNICALL Java_de_tavex_tavexvm_Controller_nativeBufferToStorage(JNIEnv* env, jobject, jint length,
+                                                                             jbyteArray buffer) {
+  int result = 0;
+  {
+    ByteArray bytes(env, buffer, false);
+    if (!bytes.ok) return TVM_ERR_FATAL;
+    if (length <= 0 || length > bytes.length) return TVM_ERR_BAD_ARGUMENT;
+    result = Exports_BufferToStorage(bytes.data(), length);
+  }
+  return TakeException(env) ? TVM_ERR_FATAL : result;
 }
 
 }  // extern "C"

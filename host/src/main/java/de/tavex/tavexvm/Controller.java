@@ -148,9 +148,9 @@ public class Controller {
         return Arrays.copyOf(buffer, Math.max(0, Math.min(n, buffer.length)));
     }
 
-    /** Replaces the stored settings by the buffer's. */
-    public void bufferToStorage(byte[] data) {
-        threading.runExport(() -> nativeBufferToStorage(data.length, data));
+    /** Replaces the stored settings by the buffer's: 0, or a failure code (the settings then stay). */
+    public int bufferToStorage(byte[] data) {
+        return threading.runExport(() -> nativeBufferToStorage(data.length, data));
     }
 
     // ---- Methods the library calls ----

@@ -1,0 +1,64 @@
+package de.tavex.tavexvm;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.util.Arrays;
+
+import org.junit.jupiter.api.Test;
+
+class StorageExportsTest {
+    static final int SCHEMA = 86;
+    static final int FIRMWARE_SIGNATURE = 88;
+    static final int SIGNATURE_WORD_3 = (3 << 16) | FIRMWARE_SIGNATURE;
+
+    /** The settings to the buffer and back after a headless start; prints one line per check. */
+    public static final class Scenario {
+        public static void main(String[] args) {
+            Controller.loadLibrary();
+            Controller c = new Controller();
+            c.runHeadless();
+
+            c.setValues(new int[] {SCHEMA, SIGNATURE_WORD_3}, new int[] {1234, 0x5EED5EED});
+            byte[] buffer = c.storageToBuffer();
+            boolean headers = buffer.length > 0;
+            for (int at = 0; at < buffer.length; at += 512)
+                headers &= buffer[at + 4] == 3 && buffer[at + 8] == (byte) 0xBF && buffer[at + 511] == (byte) 0xFF;
+            System.out.println("BUFFER " + (buffer.length > 0 && buffer.length % 512 == 0) + " " + headers);
+
+            c.setValues(new int[] {SCHEMA, SIGNATURE_WORD_3}, new int[] {1, 0});
+            System.out.println("BACK " + c.bufferToStorage(buffer) + " " + Arrays.toString(c.getValues(SCHEMA, SIGNATURE_WORD_3)));
+
+            // A buffer that fails leaves the settings as they are and says so.
+            c.setValues(new int[] {SCHEMA}, new int[] {55});
+            byte[] spoilt = Arrays.copyOf(buffer, buffer.length + 300);
+            System.out.println("SPOILT " + c.bufferToStorage(spoilt) + " " + c.getValues(SCHEMA)[0]);
+
+            // Lengths and arrays the library cannot trust.
+            System.out.println("LENGTH " + c.nativeBufferToStorage(buffer.length + 1, buffer) + " "
+                    + c.nativeBufferToStorage(-1, buffer) + " " + c.nativeBufferToStorage(5, null) + " "
+                    + c.getValues(SCHEMA)[0]);
+            byte[] small = new byte[100];
+            System.out.println("SMALL " + c.nativeStorageToBuffer(0, small) + " " + c.nativeStorageToBuffer(0, null)
+                    + " " + c.nativeStorageToBuffer(0, new byte[buffer.length - 1]));
+            System.out.println("DONE");
+        }
+    }
+
+    @Test
+    void settingsGoToTheBufferAndBack() throws Exception {
+        ChildJvm.Result r = ChildJvm.run(Scenario.class);
+        assertEquals(0, r.exitCode(), r.out() + r.err());
+        String out = r.out();
+        assertTrue(out.contains("BUFFER true true\n"), out);
+        assertTrue(out.contains("BACK 0 [1234, 1592614637]\n"), out);
+        assertTrue(out.contains("SPOILT -1024 55\n"), out);
+        assertTrue(out.contains("LENGTH -1018 -1018 -1018 55\n"), out);
+        assertTrue(out.contains("SMALL 0 0 0\n"), out);
+        assertTrue(out.contains("DONE\n"), out);
+        assertFalse(r.err().contains("WARNING in native method"), r.err());
+        assertFalse(out.contains("WARNING in native method"), out);
+        assertFalse(r.err().contains("Exception"), r.err());
+    }
+}
