@@ -33,7 +33,7 @@ TEST_F(StorageExports, SettingsGoRoundThroughTheBuffer) {
   const int32_t words[] = {0x0BADF00D};
   Exports_SetValuesById(1, ids, words);
 
-  std::vector<uint8_t> buffer(64 * 512, 0xEE);
+  std::vector<uint8_t> buffer(256 * 512, 0xEE);
   int total = Exports_StorageToBuffer(buffer.data(), static_cast<int>(buffer.size()));
   ASSERT_GT(total, 0);
   EXPECT_EQ(total % 512, 0);
@@ -66,7 +66,7 @@ TEST_F(StorageExports, AnArrayTooShortForEveryPieceGivesNothing) {
   std::vector<uint8_t> buffer(512, 0xEE);
   EXPECT_EQ(Exports_StorageToBuffer(buffer.data(), 511), 0);
   EXPECT_EQ(Exports_StorageToBuffer(nullptr, 0), 0);
-  std::vector<uint8_t> whole(64 * 512);
+  std::vector<uint8_t> whole(256 * 512);
   int total = Exports_StorageToBuffer(whole.data(), static_cast<int>(whole.size()));
   ASSERT_GT(total, 512);
   EXPECT_EQ(Exports_StorageToBuffer(whole.data(), total - 1), 0);
