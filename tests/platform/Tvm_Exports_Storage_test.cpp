@@ -13,7 +13,7 @@ namespace {
 
 constexpr ValueId kLanguage = 54;
 constexpr ValueId kSchema = 86;
-constexpr ValueId kFirmwareSignature = 88;
+constexpr ValueId kFirmwareSignature = 75;
 
 using StorageExports = ValuesStateFixture;
 

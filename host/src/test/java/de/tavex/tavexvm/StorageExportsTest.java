@@ -10,7 +10,7 @@ import org.junit.jupiter.api.Test;
 
 class StorageExportsTest {
     static final int SCHEMA = 86;
-    static final int FIRMWARE_SIGNATURE = 88;
+    static final int FIRMWARE_SIGNATURE = 75;
     static final int SIGNATURE_WORD_3 = (3 << 16) | FIRMWARE_SIGNATURE;
 
     /** The settings to the buffer and back after a headless start; prints one line per check. */

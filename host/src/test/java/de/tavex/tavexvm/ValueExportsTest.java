@@ -10,7 +10,7 @@ import org.junit.jupiter.api.Test;
 
 class ValueExportsTest {
     static final int SCHEMA = 86;               // i16 of block A, 0..9999
-    static final int FIRMWARE_SIGNATURE = 88;  // 32-byte block of block A
+    static final int FIRMWARE_SIGNATURE = 75;  // 32-byte block of block A
     static final int UNKNOWN = 3;
     static final int OFFSET_R = 229;            // Sensor_Regler_S1_Offset_R: tenths, grid 2 from -300, -300..300
 
