@@ -14,18 +14,32 @@ import java.util.concurrent.TimeUnit;
  * tasks never end, so every run of the controller needs a fresh process.
  */
 public final class ChildJvm {
-    public record Result(int exitCode, String out, String err) {}
+    public record Result(int exitCode, String out, String err) {
+        /** Exit 0 and no JNI misuse reported (-Xcheck:jni writes its warnings to the standard output). */
+        public Result assertClean() {
+            org.junit.jupiter.api.Assertions.assertEquals(0, exitCode, "scenario failed:\n" + err + "\n" + out);
+            org.junit.jupiter.api.Assertions.assertFalse(out.contains("WARNING in native method"), out);
+            org.junit.jupiter.api.Assertions.assertFalse(err.contains("WARNING in native method"), err);
+            return this;
+        }
+    }
 
     private ChildJvm() {}
 
     public static Result run(Class<?> mainClass, String... args) throws IOException, InterruptedException {
+        return run(System.getProperty("tavex.library"),
+                System.getProperty("tavex.classpath", System.getProperty("java.class.path")), mainClass, args);
+    }
+
+    /** Runs the main class with the library and class path given, JNI checking on. */
+    public static Result run(String library, String classPath, Class<?> mainClass, String... args)
+            throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
-        String library = System.getProperty("tavex.library");
         if (library != null) command.add("-Dtavex.library=" + library);
         command.add("-cp");
-        command.add(System.getProperty("tavex.classpath", System.getProperty("java.class.path")));
+        command.add(classPath);
         command.add(mainClass.getName());
         command.addAll(List.of(args));
         Process p = new ProcessBuilder(command).start();

@@ -73,7 +73,7 @@ class ConfigurationImageStartTest {
         Path file = dir.resolve("image.bin");
         Files.write(file, image.toByteArray());
         Path data = Files.createDirectory(dir.resolve("data"));
-        DeviceJvm.Result r = DeviceJvm.run(Scenario.class, data.toString(), file.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(Scenario.class, data.toString(), file.toString()).assertClean();
         assertTrue(r.out().contains("IMAGE 0\n"), r.out());
         assertTrue(r.out().contains("VALUES [4, 0]\n"), r.out());
         assertFalse(r.out().contains("RUN RETURNED"), r.out());

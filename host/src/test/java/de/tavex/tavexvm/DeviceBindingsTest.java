@@ -116,7 +116,7 @@ class DeviceBindingsTest {
     void aMissingLedClassFailsTheStartAtOnce(@TempDir Path dir) throws Exception {
         String cp = DeviceJvm.classPathWithout(dir, Set.of("de/tavex/tavexvm/platform/Led",
                 "de/tavex/tavexvm/platform/Stage2"));
-        DeviceJvm.Result r = DeviceJvm.run(cp, MissingClassScenario.class, dir.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(cp, MissingClassScenario.class, dir.toString()).assertClean();
         assertTrue(r.out().contains("RESULT -1024"), r.out());
         assertTrue(r.out().contains("COMPONENTS Uart\n"), r.out());
         assertTrue(r.out().contains("LED -1023"), r.out());
@@ -130,7 +130,7 @@ class DeviceBindingsTest {
         for (String hidden : List.of("Storage", "File", "Rtc")) {
             Path sub = Files.createDirectories(dir.resolve(hidden));
             String cp = DeviceJvm.classPathWithout(sub, Set.of("de/tavex/tavexvm/platform/" + hidden));
-            DeviceJvm.Result r = DeviceJvm.run(cp, MissingClassScenario.class, sub.toString()).assertClean();
+            ChildJvm.Result r = DeviceJvm.run(cp, MissingClassScenario.class, sub.toString()).assertClean();
             assertTrue(r.out().contains("RESULT -1024"), hidden + ": " + r.out());
             String all = "Uart Led Display Buttons Input Output Rtc Storage File";
             String expected = all.replace(" " + hidden, "");
@@ -179,7 +179,7 @@ class DeviceBindingsTest {
 
     @Test
     void pixelsReachTheHostInThePageLayoutAndTheBootFrameIsWrittenAsPng(@TempDir Path data) throws Exception {
-        DeviceJvm.Result r = DeviceJvm.run(DisplayScenario.class, data.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(DisplayScenario.class, data.toString()).assertClean();
         assertTrue(Files.size(data.resolve("boot.png")) > 0);
         assertEquals(16, r.out().lines().count(), r.out());
     }
@@ -231,7 +231,7 @@ class DeviceBindingsTest {
     @Test
     void storageWrittenInOneRunReadsBackInTheNext(@TempDir Path data) throws Exception {
         assertTrue(DeviceJvm.run(StorageScenario.class, data.toString(), "write").assertClean().out().contains("WRITTEN"));
-        DeviceJvm.Result r = DeviceJvm.run(StorageScenario.class, data.toString(), "read").assertClean();
+        ChildJvm.Result r = DeviceJvm.run(StorageScenario.class, data.toString(), "read").assertClean();
         assertTrue(r.out().contains("READ"), r.out());
         assertTrue(r.err().contains("storage fault"), r.err());
         // The area file grows only as far as written.
@@ -307,7 +307,7 @@ class DeviceBindingsTest {
 
     @Test
     void uartsInputsAndOutputs(@TempDir Path data) throws Exception {
-        DeviceJvm.Result r = DeviceJvm.run(PortsScenario.class, data.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(PortsScenario.class, data.toString()).assertClean();
         assertTrue(r.out().contains("DONE"), r.out());
         assertTrue(r.err().contains("peer gone"), r.err());
     }
@@ -367,7 +367,7 @@ class DeviceBindingsTest {
 
     @Test
     void buttonsReachTheMenuWhileTheControllerRunsInVirtualTime(@TempDir Path data) throws Exception {
-        DeviceJvm.Result r = DeviceJvm.run(RunningButtonsScenario.class, data.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(RunningButtonsScenario.class, data.toString()).assertClean();
         assertTrue(r.out().contains("DONE"), r.out());
     }
 }

@@ -1,20 +1,14 @@
 package de.tavex.tavexvm;
 
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Enumeration;
 import java.util.List;
 import java.util.Set;
-import java.util.concurrent.TimeUnit;
 import java.util.jar.JarEntry;
 import java.util.jar.JarFile;
 import java.util.jar.JarOutputStream;
@@ -28,50 +22,22 @@ import javax.tools.ToolProvider;
  * replacements of them first.
  */
 final class DeviceJvm {
-    record Result(int exitCode, String out, String err) {
-        /** Exit 0 and no JNI misuse reported. */
-        Result assertClean() {
-            assertEquals(0, exitCode, "scenario failed:\n" + err + "\n" + out);
-            // -Xcheck:jni writes its warnings to the standard output.
-            assertFalse(out.contains("WARNING in native method"), out);
-            assertFalse(err.contains("WARNING in native method"), err);
-            return this;
-        }
-    }
-
     private DeviceJvm() {}
 
     static String hostClassPath() {
         return System.getProperty("tavex.classpath", System.getProperty("java.class.path"));
     }
 
-    static Result run(String classPath, Class<?> main, String... args) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>();
-        command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
-        command.add("-Xcheck:jni");
+    static ChildJvm.Result run(String classPath, Class<?> main, String... args)
+            throws IOException, InterruptedException {
         String probe = System.getProperty("tavex.probeLibrary");
         if (probe == null) throw new IllegalStateException("tavex.probeLibrary is not set");
-        command.add("-Dtavex.library=" + probe);
-        command.add("-cp");
         // The JUnit jars of this JVM give the scenario its assertions.
-        command.add(classPath + java.io.File.pathSeparator + System.getProperty("java.class.path"));
-        command.add(main.getName());
-        command.addAll(List.of(args));
-        Process p = new ProcessBuilder(command).start();
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        ByteArrayOutputStream err = new ByteArrayOutputStream();
-        Thread o = pump(p.getInputStream(), out);
-        Thread e = pump(p.getErrorStream(), err);
-        if (!p.waitFor(120, TimeUnit.SECONDS)) {
-            p.destroyForcibly();
-            throw new IllegalStateException("scenario " + main.getSimpleName() + " did not end");
-        }
-        o.join();
-        e.join();
-        return new Result(p.exitValue(), out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+        return ChildJvm.run(probe, classPath + java.io.File.pathSeparator + System.getProperty("java.class.path"),
+                main, args);
     }
 
-    static Result run(Class<?> main, String... args) throws IOException, InterruptedException {
+    static ChildJvm.Result run(Class<?> main, String... args) throws IOException, InterruptedException {
         return run(hostClassPath(), main, args);
     }
 
@@ -116,15 +82,4 @@ final class DeviceJvm {
         return classes + java.io.File.pathSeparator + hostClassPath();
     }
 
-    private static Thread pump(InputStream in, ByteArrayOutputStream to) {
-        Thread t = new Thread(() -> {
-            try {
-                in.transferTo(to);
-            } catch (IOException ignored) {
-                // the process ended
-            }
-        });
-        t.start();
-        return t;
-    }
 }

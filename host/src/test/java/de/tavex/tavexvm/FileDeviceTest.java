@@ -145,7 +145,7 @@ class FileDeviceTest {
 
     @Test
     void theWorkersModesAgainstTheFolderBackedCard(@TempDir Path data) throws Exception {
-        DeviceJvm.Result r = DeviceJvm.run(CardScenario.class, data.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(CardScenario.class, data.toString()).assertClean();
         assertTrue(r.out().contains("DONE"), r.out());
     }
 
@@ -196,7 +196,7 @@ class FileDeviceTest {
     @Test
     void readsNeverCopyMoreThanTheCallersBufferHolds(@TempDir Path dir) throws Exception {
         String cp = DeviceJvm.classPathWithReplacement(dir, "de.tavex.tavexvm.platform.File", LYING_FILE);
-        DeviceJvm.Result r = DeviceJvm.run(cp, LyingHostScenario.class, dir.toString()).assertClean();
+        ChildJvm.Result r = DeviceJvm.run(cp, LyingHostScenario.class, dir.toString()).assertClean();
         assertTrue(r.out().contains("DONE"), r.out());
     }
 }

@@ -75,13 +75,13 @@ class StoreRestartTest {
 
     @Test
     void committedSettingsSurviveARestartOfTheHost(@TempDir Path dir) throws Exception {
-        DeviceJvm.Result first = DeviceJvm.run(Scenario.class, dir.toString(), "write").assertClean();
+        ChildJvm.Result first = DeviceJvm.run(Scenario.class, dir.toString(), "write").assertClean();
         assertEquals("0", line(first.out(), "SET (-?\\d+)"), first.out());
         assertEquals("77 3 123456", line(first.out(), "VALUES (.*)"), first.out());
         assertEquals("1 1", line(first.out(), "WRITES (\\d+ \\d+) \\d+"), first.out());
         assertTrue(Files.size(dir.resolve("storage").resolve("area1.bin")) > 0);
 
-        DeviceJvm.Result second = DeviceJvm.run(Scenario.class, dir.toString(), "read").assertClean();
+        ChildJvm.Result second = DeviceJvm.run(Scenario.class, dir.toString(), "read").assertClean();
         assertEquals("77 3 123456", line(second.out(), "VALUES (.*)"), second.out());
         // A clean start writes no block; the statistics count both starts.
         assertEquals("0 0", line(second.out(), "WRITES (\\d+ \\d+) \\d+"), second.out());
