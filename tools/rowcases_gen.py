@@ -162,8 +162,8 @@ def samples(spec: dict, rng, grid):
         lo, hi = rng if rng and rng != (0, 0) else (0, 1)
         return sorted({lo, hi})
     if not rng or rng == (0, 0):
-        # hh:mm shows at most two digits of hours: open durations are sampled below 100 hours.
-        return [65, 1439] if t == "hh:mm" else [12345, 7]
+        # Open durations reach beyond 99 hours: hh:mm keeps every hour digit.
+        return [65, 12345] if t == "hh:mm" else [12345, 7]
     lo, hi = rng
     g = grid or 1
     mid = lo + g * (((hi - lo) // g) // 2)

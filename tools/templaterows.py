@@ -153,6 +153,54 @@ def needs_row(row: Row) -> bool:
     return row.key() != base.key()
 
 
+# Kinds whose text a hand-written print function produces: the channel and
+# reference numbers, function names, sorted lists, live values, heat-meter
+# displays, dates and durations. A `print` named in the entry wins.
+_SENSOR_NR = "Values_PrintSensorNr"
+KIND_PRINTS = {
+    5: "Values_PrintAktorFunktion",  # actuator function id: name, index above 255
+    8: "Values_TemplateText_AktorNr",  # actuator number: its relay and signal output
+    9: "Values_PrintRelaisZustand",  # manual mode or value
+    10: "Values_PrintProzentLive",
+    11: "Values_PrintEinAusLive",
+    12: "Values_PrintRelaisZustand",  # on/off or speed
+    16: "Values_PrintSortierteAnlageWf",
+    33: "Values_PrintAusgangNr",
+    34: "Values_PrintAusgangNr",
+    38: "Values_PrintDatum",
+    40: "Values_PrintWmzEnergieAnzeige",
+    67: "Values_PrintGruppenObjekt",
+    91: "Values_PrintDauerSekunden",  # remaining time in seconds
+    111: "Values_PrintSortierteRelaisFunktion",
+    114: "Values_PrintSortierteHeizungWf",
+    143: "Values_PrintRelaisNr",
+    144: "Values_PrintRelaisNr",
+    146: "Values_PrintRelaisNr",
+    147: "Values_PrintRelaisOderAusgang",
+    148: "Values_PrintRelaisZustand",
+    155: _SENSOR_NR, 157: _SENSOR_NR, 159: _SENSOR_NR, 166: _SENSOR_NR, 168: _SENSOR_NR, 179: _SENSOR_NR,
+    183: _SENSOR_NR, 186: _SENSOR_NR, 187: _SENSOR_NR, 191: _SENSOR_NR, 192: _SENSOR_NR,
+    163: "Values_PrintEinAusLive",
+    171: "Values_PrintSensorFunktion",
+    181: "Values_PrintProzentLive",
+    188: "Values_PrintEinAusLive",
+    217: "Values_PrintSolarSystemId",
+    229: "Values_PrintSortierteSolarWf",
+    236: "Values_PrintGesperrtPaar",
+    248: "Values_PrintWmzVolumenAnzeige",
+    267: "Values_PrintWmzFaktor",
+    268: "Values_PrintWmzAlternativWert",
+    270: "Values_PrintKwhZaehler",
+    273: "Values_PrintSortierterWmz",
+    280: "Values_PrintNeunstellig",
+}
+# Kinds whose describe is hand-written; a `describe` named in the entry wins.
+KIND_DESCRIBES = {
+    38: "Values_InfoDatum",
+    217: "Values_InfoSolarSystemId",
+}
+
+
 def assign(values):
     """Sets the describe and print functions that the model leaves to the templates.
 
@@ -179,6 +227,14 @@ def assign(values):
         if row is None:
             continue
         full = needs_row(row)
+        if v.print is None and KIND_PRINTS.get(row.kind):
+            v.print = KIND_PRINTS[row.kind]
+        if v.describe is None and row.kind in KIND_DESCRIBES:
+            v.describe = KIND_DESCRIBES[row.kind]
+        # Hand-written functions may call the row interpreters first (a rule
+        # that tightens the row's limits, a print that falls back to the row):
+        # every row beyond its kind is kept in the row table.
+        v.uses_row = v.uses_row or full
         if v.describe is None and (row.kind or row.flags):
             v.describe = "Values_TemplateInfo_Row" if full else "Values_TemplateInfo_ByKind"
             v.uses_row = v.uses_row or full

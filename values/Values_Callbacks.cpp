@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "Persistents_Blocks.h"
 #include "Tvm_Calendar.h"
@@ -88,6 +89,27 @@ void AppendDaysHours(int32_t days, int32_t hours, const char* between) {
   Values_AppendUtf8(" h");
 }
 
+// The id of a value of the same instance: the value's own name with its
+// suffix replaced (Wmz3_AlternativWert -> Wmz3_AlternativAnzeigeEinheit); 0
+// when the name does not end in the suffix or the sibling does not exist.
+ValueId SiblingId(ValueId id, const char* ownSuffix, const char* siblingSuffix) {
+  const char* name = Values_GetName(id);
+  if (name == nullptr) return 0;
+  size_t n = std::strlen(name);
+  size_t own = std::strlen(ownSuffix);
+  size_t sibling = std::strlen(siblingSuffix);
+  char buffer[128];
+  if (n < own || std::strcmp(name + n - own, ownSuffix) != 0 || n - own + sibling >= sizeof buffer) return 0;
+  std::memcpy(buffer, name, n - own);
+  std::memcpy(buffer + n - own, siblingSuffix, sibling + 1);
+  return Values_FindIdByName(buffer);
+}
+
+void PrintValueOf(ValueId other, ValueTextMode mode) {
+  const ValueRecord* r = Values_FindRecordById(other);
+  if (r != nullptr && r->print != nullptr) r->print(other, Values_GetRaw(other, r, 1), mode);
+}
+
 int32_t SolarId(int32_t a, int32_t b, int32_t c) { return a * 10000 + b * 100 + c; }
 
 }  // namespace
@@ -151,6 +173,20 @@ void Values_PrintRelaisOderAusgang(ValueId, int32_t v, ValueTextMode mode) {
   } else {
     AppendRelais(relay);
   }
+}
+
+void Values_TemplateText_AktorNr(ValueId, int32_t n, ValueTextMode mode) {
+  if (!WantsNumber(mode)) return;
+  const AktorTeilA* aktor = Aktor_TeilA(Aktor_DescriptorOf(n));
+  if (aktor == nullptr || (aktor->RelaisNr == 0 && aktor->AusgangNr == 0)) {
+    Values_AppendUtf8("-");
+    return;
+  }
+  if (aktor->RelaisNr != 0) {
+    AppendRelais(aktor->RelaisNr);
+    if (aktor->AusgangNr != 0) Values_AppendUtf8(";");
+  }
+  if (aktor->AusgangNr != 0) AppendAusgang(aktor->AusgangNr);
 }
 
 void Values_InfoImpulszaehlerSensorNr(ValueId id, int32_t v, ValueInfo* info) {
@@ -281,9 +317,13 @@ void Values_PrintWmzAlternativWert(ValueId id, int32_t v, ValueTextMode mode) {
   if (WantsNumber(mode)) Number(v);
   if (!WantsUnit(mode)) return;
   Values_AppendUtf8(" ");
-  const ValueId unitId = static_cast<ValueId>(id - 3);
-  const ValueRecord* r = Values_FindRecordById(unitId);
-  if (r != nullptr && r->print != nullptr) r->print(unitId, Values_GetRaw(unitId, r, 1), VALUE_TEXT_NUMBER);
+  // The unit text is the meter's own unit choice.
+  const ValueId unitId = SiblingId(id, "AlternativWert", "AlternativAnzeigeEinheit");
+  if (unitId != 0) PrintValueOf(unitId, VALUE_TEXT_NUMBER);
+}
+
+void Values_PrintNeunstellig(ValueId, int32_t v, ValueTextMode mode) {
+  if (WantsNumber(mode)) Values_AppendNumber(v, 10, 9, 0, 1);
 }
 
 void Values_PrintKwhZaehler(ValueId, int32_t v, ValueTextMode mode) {
@@ -432,11 +472,9 @@ void Values_PrintGesperrtPaar(ValueId id, int32_t v, ValueTextMode mode) {
     Values_TemplateText_Row(id, v, mode);
     return;
   }
-  auto printOther = [mode](ValueId other) {
-    const ValueRecord* r = Values_FindRecordById(other);
-    if (r != nullptr && r->print != nullptr) r->print(other, Values_GetRaw(other, r, 1), mode);
-  };
-  if (v & 1) printOther(static_cast<ValueId>(id - 16));
+  // Bit 0: the slot's reference actuator is blocked; bit 1: its twin-pump relay.
+  const char* own = "Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt";
+  if (v & 1) PrintValueOf(SiblingId(id, own, "Bezugsaktor1_Nr"), mode);
   if (v == 3) Values_AppendUtf8(",");
-  if (v & 2) printOther(static_cast<ValueId>(id - 32));
+  if (v & 2) PrintValueOf(SiblingId(id, own, "Relais1_Nr"), mode);
 }

@@ -12,6 +12,9 @@ void Values_PrintSensorNr(ValueId id, int32_t value, ValueTextMode mode);     //
 void Values_PrintRelaisNr(ValueId id, int32_t value, ValueTextMode mode);     // R1, M1-R2, Anf.1 ...
 void Values_PrintAusgangNr(ValueId id, int32_t value, ValueTextMode mode);    // A .. D
 void Values_PrintRelaisOderAusgang(ValueId id, int32_t value, ValueTextMode mode);
+// An actuator number: the relay of the actuator record, ";" and its signal
+// output when it has both, the output alone, or "-" without either.
+void Values_TemplateText_AktorNr(ValueId id, int32_t value, ValueTextMode mode);
 // The sensor of a heat meter's impulse counter: 0, or 13..15 with sensor type 7 (impulse).
 void Values_InfoImpulszaehlerSensorNr(ValueId id, int32_t value, ValueInfo* info);
 
@@ -39,8 +42,9 @@ void Values_PrintWmzEnergieAnzeige(ValueId id, int32_t value, ValueTextMode mode
 void Values_AppendWmzVolumen(uint32_t litres, ValueTextMode mode);
 void Values_AppendWmzEnergie(uint32_t wh, uint32_t gwh, ValueTextMode mode);
 void Values_PrintWmzFaktor(ValueId id, int32_t value, ValueTextMode mode);          // 7 decimals
-void Values_PrintWmzAlternativWert(ValueId id, int32_t value, ValueTextMode mode);  // number, blank, text of id - 3
+void Values_PrintWmzAlternativWert(ValueId id, int32_t value, ValueTextMode mode);  // number, blank, the unit text
 void Values_PrintKwhZaehler(ValueId id, int32_t value, ValueTextMode mode);         // 9 digits and " kWh"
+void Values_PrintNeunstellig(ValueId id, int32_t value, ValueTextMode mode);        // 9 digits (impulse count)
 
 // Dates and durations.
 void Values_InfoDatum(ValueId id, int32_t value, ValueInfo* info);
@@ -57,7 +61,7 @@ void Values_PrintSolarSystemId(ValueId id, int32_t value, ValueTextMode mode);
 // Fixed formats.
 void Values_PrintVierstellig(ValueId id, int32_t value, ValueTextMode mode);       // 4 digits, zero-padded
 void Values_PrintSoftwareversion(ValueId id, int32_t value, ValueTextMode mode);   // "2.08"
-// Values 1..3 as two bits: bit 0 the value 16 ids below, bit 1 the value 32 ids below, "," between.
+// Values 1..3 as two bits: bit 0 the slot's reference actuator, bit 1 its twin-pump relay, "," between.
 void Values_PrintGesperrtPaar(ValueId id, int32_t value, ValueTextMode mode);
 
 // ------------------------------------------------------ on-change callbacks

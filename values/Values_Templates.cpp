@@ -485,6 +485,11 @@ void Values_RowText(const ValueTemplateRow* row, ValueId id, int32_t value, Valu
   switch (row->textStyle) {
     case VALUE_STYLE_NUMBER:
       if (row->enumNr != 0 && Values_AppendEnumText(row->enumNr, value)) return;
+      if (static_cast<uint32_t>(value) == VALUE_UNASSIGNED) {
+        // A live value without a source (no channel assigned) has no number.
+        if (mode & VALUE_TEXT_NUMBER) Values_PrintDashes();
+        return;
+      }
       Values_AppendForm(&row->forms[0], value, mode);
       break;
     case VALUE_STYLE_HOURS_MINUTES:

@@ -114,7 +114,14 @@ int Values_AppendNumberGrouped(int32_t value, int radix, int maxDigits, int deci
 }
 
 int Values_AppendHoursMinutes(int32_t minutes, int padHours) {
-  Values_AppendNumber(minutes / 60, 10, 2, 0, padHours);
+  // Hours are padded to two digits; a duration of 100 hours or more keeps all
+  // its hour digits instead of losing the leading ones.
+  const int32_t hours = minutes / 60;
+  if (hours >= 100 || hours <= -100) {
+    Values_AppendNumber(hours, 10, 12, 0, 0);
+  } else {
+    Values_AppendNumber(hours, 10, 2, 0, padHours);
+  }
   Values_AppendUtf8(":");
   return Values_AppendNumber(minutes % 60, 10, 2, 0, 1);
 }

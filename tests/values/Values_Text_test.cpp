@@ -58,6 +58,15 @@ TEST(ValuesText, HoursMinutesDashesAndTheCut) {
   Values_ClearLine();
   EXPECT_EQ(Values_AppendHoursMinutes(1439, 1), 5);
   EXPECT_EQ(Line(), "23:59");
+  // 100 hours and more keep every hour digit: 12,345 minutes are 205:45, not 05:45.
+  for (int pad : {0, 1}) {
+    Values_ClearLine();
+    Values_AppendHoursMinutes(12345, pad);
+    EXPECT_EQ(Line(), "205:45") << pad;
+  }
+  Values_ClearLine();
+  Values_AppendHoursMinutes(5999, 1);
+  EXPECT_EQ(Line(), "99:59");
   Values_ClearLine();
   Values_PrintDashes();
   EXPECT_EQ(Line(), "---");

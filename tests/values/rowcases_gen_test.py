@@ -28,7 +28,9 @@ class RowCaseTexts(unittest.TestCase):
     def test_samples_lie_in_the_range_on_the_grid(self):
         self.assertEqual(rc.samples({"text": "v"}, (100, 900), 10), [500, 900])
         self.assertEqual(rc.samples({"text": "v"}, (-9999, 9999), 1), [0, -9999])
-        self.assertEqual(rc.samples({"text": "hh:mm"}, (0, 0), 60), [65, 1439])
+        # An open duration is sampled past 99 hours, where hh:mm needs three hour digits.
+        self.assertEqual(rc.samples({"text": "hh:mm"}, (0, 0), 60), [65, 12345])
+        self.assertEqual(rc.text_of("hh:mm", 247, 12345, 4, 0, {}, {}), "205:45")
 
 
 if __name__ == "__main__":
