@@ -97,7 +97,7 @@ void Values_TemplateText_EinAus(ValueId id, int32_t value, ValueTextMode mode); 
 const ValueTemplateRow* Values_FindTemplateRow(ValueId id);
 // Interpreters of a row: the info part (base of the row's kind, quantity,
 // range, steps, wrap) and the text part (number forms, hh:mm, enumerations,
-// bit masks, unit-dependent forms; mode bits 2 and 3 as the text rules say).
+// bit masks, unit-dependent forms; mode bit 2 asks for the number, bit 3 for the unit).
 void Values_RowInfo(const ValueTemplateRow* row, ValueInfo* info);
 void Values_RowText(const ValueTemplateRow* row, ValueId id, int32_t value, ValueTextMode mode);
 // The describe and print functions of values described by their row.

@@ -153,7 +153,7 @@ TEST(Translations, OneTextOfEveryEnumerationInTheOtherLanguages) {
   }
 }
 
-TEST(Translations, TheTextsTheSpecificationLeavesOpen) {
+TEST(Translations, TextsChosenForSensorType8AndFlowSize4) {
   uint32_t r = 0;
   // Sensor type 8 and flow-sensor size 4 have a text in every language.
   for (int lang = 0; lang < 7; ++lang) {
