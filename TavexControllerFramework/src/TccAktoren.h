@@ -4,6 +4,8 @@
 // the inputs behind; each actuator type picks the winning request and acts.
 #include <cstdint>
 
+#include "TccFunktionsnummer.h"
+
 struct Umgebung;
 
 inline constexpr int TCC_MAX_AKTORTYPEN = 5;
@@ -96,9 +98,9 @@ using AktorVerbindungsRueckruf = int (*)(const AktorVerbindungsId* verbindung, i
                                          int32_t wert, int16_t taktzeit1, int16_t taktzeit2,
                                          void* rueckrufKontext);
 
-inline uint16_t Tcc_ErzeugeAktorFunktion(uint8_t id, uint8_t index) { return (uint16_t)((index << 8) | id); }
-inline uint8_t Tcc_GetIdByAktorFunktion(uint16_t funktion) { return (uint8_t)(funktion & 0xFF); }
-inline uint8_t Tcc_GetIndexByAktorFunktion(uint16_t funktion) { return (uint8_t)(funktion >> 8); }
+inline uint16_t Tcc_ErzeugeAktorFunktion(uint8_t id, uint8_t index) { return Tcc_ErzeugeFunktion(id, index); }
+inline uint8_t Tcc_GetIdByAktorFunktion(uint16_t funktion) { return Tcc_GetIdByFunktion(funktion); }
+inline uint8_t Tcc_GetIndexByAktorFunktion(uint16_t funktion) { return Tcc_GetIndexByFunktion(funktion); }
 
 // Definition.
 void Tcc_DefiniereAktorTyp(Umgebung* env, int8_t typ, const AktorRegelungsFunktionen* beschreibung);

@@ -2,6 +2,8 @@
 // Measuring inputs 1..65 and the input functions through which blocks read them.
 #include <cstdint>
 
+#include "TccFunktionsnummer.h"
+
 struct Umgebung;
 struct BlockKontext;
 
@@ -32,11 +34,9 @@ uint16_t Tcc_LeseEingang(Umgebung* env, int8_t eingang, uint16_t maske, uint8_t*
 
 uint16_t Tcc_DefiniereEingangsFunktion(Umgebung* env, int8_t eingang, uint16_t maske, uint8_t id,
                                        uint8_t index);
-inline uint16_t Tcc_ErzeugeEingangsFunktion(uint8_t id, uint8_t index) {
-  return (uint16_t)((index << 8) | id);
-}
-inline uint8_t Tcc_GetIdByEingangsFunktion(uint16_t funktion) { return (uint8_t)(funktion & 0xFF); }
-inline uint8_t Tcc_GetIndexByEingangsFunktion(uint16_t funktion) { return (uint8_t)(funktion >> 8); }
+inline uint16_t Tcc_ErzeugeEingangsFunktion(uint8_t id, uint8_t index) { return Tcc_ErzeugeFunktion(id, index); }
+inline uint8_t Tcc_GetIdByEingangsFunktion(uint16_t funktion) { return Tcc_GetIdByFunktion(funktion); }
+inline uint8_t Tcc_GetIndexByEingangsFunktion(uint16_t funktion) { return Tcc_GetIndexByFunktion(funktion); }
 
 int Tcc_GetEingangByFunktion(const Umgebung* env, uint16_t funktion, uint8_t* eingang, uint16_t* maske);
 uint16_t Tcc_LeseEingangByFunktion(Umgebung* env, uint16_t funktion, uint8_t* status);

@@ -5,34 +5,73 @@
 
 namespace {
 
-bool GueltigesRelais(int relais) { return relais >= 1 && relais <= TCC_MAX_RELAIS; }
-bool GueltigerAusgang(int ausgang) { return ausgang >= 1 && ausgang <= TCC_MAX_AUSGAENGE; }
+// Relays and signal outputs are channels of the same kind: a section with
+// type, shared flag, minimum and mode per channel and a table of channel
+// functions. They differ in count, in the width of their values, in the modes
+// that force them and in the application's callbacks that drive them.
+struct RelaisArt {
+  using Bereich = TccRelaisBereich;
+  using Wert = uint8_t;  // what reading yields
+  using Soll = int8_t;   // what writing takes
+  static constexpr int max = TCC_MAX_RELAIS;
+  static constexpr uint8_t letzteErzwungeneBetriebsart = TCC_BETRIEBSART_EIN_RELAIS;
+  static constexpr auto lese = &UmgebungsFunktionen::leseRelais;
+  static constexpr auto schreibe = &UmgebungsFunktionen::schreibeRelais;
+  static Bereich& Von(Umgebung* env) { return env->relais; }
+  static const Bereich& Von(const Umgebung* env) { return env->relais; }
+};
+
+struct AusgangsArt {
+  using Bereich = TccAusgangsBereich;
+  using Wert = uint16_t;
+  using Soll = int16_t;
+  static constexpr int max = TCC_MAX_AUSGAENGE;
+  static constexpr uint8_t letzteErzwungeneBetriebsart = TCC_BETRIEBSART_EIN;
+  static constexpr auto lese = &UmgebungsFunktionen::leseAusgang;
+  static constexpr auto schreibe = &UmgebungsFunktionen::schreibeAusgang;
+  static Bereich& Von(Umgebung* env) { return env->ausgaenge; }
+  static const Bereich& Von(const Umgebung* env) { return env->ausgaenge; }
+};
+
+template <class Art>
+bool Gueltig(int kanal) {
+  return kanal >= 1 && kanal <= Art::max;
+}
+
+// Position of a channel that must be valid.
+template <class Art>
+int Platz(int kanal) {
+  TVM_ASSERT(Gueltig<Art>(kanal));
+  return kanal - 1;
+}
 
 int8_t Besitzer(const Umgebung* env) { return (int8_t)(env->bloecke.laufendesObjekt - 1); }
 
-template <int N>
-bool KanalHatFunktion(const TccKanalFunktion (&funktionen)[N], uint32_t anzahl, int kanal) {
-  for (uint32_t i = 0; i < anzahl; ++i)
-    if (funktionen[i].kanal == kanal) return true;
+template <class Art>
+bool KanalHatFunktion(const Umgebung* env, int kanal) {
+  const typename Art::Bereich& b = Art::Von(env);
+  for (uint32_t i = 0; i < b.funktionsAnzahl; ++i)
+    if (b.funktionen[i].kanal == kanal) return true;
   return false;
 }
 
-template <int N>
-int8_t KanalByFunktion(const TccKanalFunktion (&funktionen)[N], uint32_t anzahl, uint16_t funktion) {
-  for (uint32_t i = 0; i < anzahl; ++i)
-    if (funktionen[i].funktion == funktion) return (int8_t)funktionen[i].kanal;
+template <class Art>
+int8_t KanalByFunktion(const Umgebung* env, uint16_t funktion) {
+  const typename Art::Bereich& b = Art::Von(env);
+  for (uint32_t i = 0; i < b.funktionsAnzahl; ++i)
+    if (b.funktionen[i].funktion == funktion) return (int8_t)b.funktionen[i].kanal;
   return 0;
 }
 
-template <int N>
-int NteFunktion(const Umgebung* env, const TccKanalFunktion (&funktionen)[N], uint32_t anzahl, int kanal,
-                uint16_t* funktion, BlockKontext* besitzer, int32_t n) {
+template <class Art>
+int NteFunktion(const Umgebung* env, int kanal, uint16_t* funktion, BlockKontext* besitzer, int32_t n) {
+  const typename Art::Bereich& b = Art::Von(env);
   int32_t gefunden = 0;
-  for (uint32_t i = 0; i < anzahl; ++i) {
-    if (funktionen[i].kanal != kanal) continue;
+  for (uint32_t i = 0; i < b.funktionsAnzahl; ++i) {
+    if (b.funktionen[i].kanal != kanal) continue;
     if (gefunden++ == n) {
-      if (funktion != nullptr) *funktion = funktionen[i].funktion;
-      if (besitzer != nullptr) Tcc_GetBlockObjektKontextByPosition(env, funktionen[i].besitzer, besitzer);
+      if (funktion != nullptr) *funktion = b.funktionen[i].funktion;
+      if (besitzer != nullptr) Tcc_GetBlockObjektKontextByPosition(env, b.funktionen[i].besitzer, besitzer);
       return 1;
     }
   }
@@ -41,13 +80,14 @@ int NteFunktion(const Umgebung* env, const TccKanalFunktion (&funktionen)[N], ui
   return 0;
 }
 
-template <int N>
-uint16_t NeueFunktion(Umgebung* env, TccKanalFunktion (&funktionen)[N], uint32_t& anzahl, int kanal, uint8_t id,
-                      uint8_t index) {
+template <class Art>
+uint16_t NeueFunktion(Umgebung* env, int kanal, uint8_t id, uint8_t index) {
+  TVM_ASSERT(Gueltig<Art>(kanal));
   TVM_ASSERT(id != 0);
-  TVM_ASSERT(anzahl < (uint32_t)N);
-  const uint16_t funktion = (uint16_t)((index << 8) | id);
-  TccKanalFunktion& f = funktionen[anzahl++];
+  typename Art::Bereich& b = Art::Von(env);
+  TVM_ASSERT(b.funktionsAnzahl < (uint32_t)(sizeof b.funktionen / sizeof b.funktionen[0]));
+  const uint16_t funktion = Tcc_ErzeugeFunktion(id, index);
+  TccKanalFunktion& f = b.funktionen[b.funktionsAnzahl++];
   f.kanal = (uint8_t)kanal;
   f.funktion = funktion;
   f.besitzer = Besitzer(env);
@@ -58,96 +98,151 @@ void SetzeStatus(uint8_t* status, uint8_t wert) {
   if (status != nullptr) *status = wert;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- relays
-
-void Tcc_DefiniereRelais(Umgebung* env, int8_t relais, int8_t typ) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  TVM_ASSERT(typ >= 1 && typ <= 7);
-  TccRelaisBereich& r = env->relais;
-  TVM_ASSERT(r.typ[relais - 1] == 0);
-  r.anzahl++;
-  r.typ[relais - 1] = (uint8_t)typ;
-  r.geteilt[relais - 1] = 0;
-  r.minimum[relais - 1] = 0;
-  r.betriebsart[relais - 1] = TCC_BETRIEBSART_AUTOMATIK;
+// Defines a channel with its type, unshared, without minimum, in automatic mode.
+template <class Art>
+typename Art::Bereich& Definiere(Umgebung* env, int kanal, int8_t typ) {
+  typename Art::Bereich& b = Art::Von(env);
+  const int p = Platz<Art>(kanal);
+  TVM_ASSERT(b.typ[p] == 0);
+  b.anzahl++;
+  b.typ[p] = (uint8_t)typ;
+  b.geteilt[p] = 0;
+  b.minimum[p] = 0;
+  b.betriebsart[p] = TCC_BETRIEBSART_AUTOMATIK;
+  return b;
 }
 
-uint8_t Tcc_GetRelaisAnzahl(const Umgebung* env) { return env->relais.anzahl; }
-
-uint8_t Tcc_GetRelaisTyp(const Umgebung* env, int8_t relais) {
-  return GueltigesRelais(relais) ? env->relais.typ[relais - 1] : 0;
-}
-
-uint8_t Tcc_GetRelaisGeteilt(const Umgebung* env, int8_t relais) {
-  return GueltigesRelais(relais) ? env->relais.geteilt[relais - 1] : 0;
-}
-
-void Tcc_SetRelaisGeteilt(Umgebung* env, int8_t relais, uint8_t geteilt) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  env->relais.geteilt[relais - 1] = geteilt;
-}
-
-uint8_t Tcc_GetRelaisMinimum(const Umgebung* env, int8_t relais) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  return env->relais.minimum[relais - 1];
-}
-
-void Tcc_SetRelaisMinimum(Umgebung* env, int8_t relais, uint8_t prozent) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  env->relais.minimum[relais - 1] = prozent;
-}
-
-uint8_t Tcc_GetRelaisBetriebsart(const Umgebung* env, int8_t relais) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  return env->relais.betriebsart[relais - 1];
-}
-
-void Tcc_SetRelaisBetriebsart(Umgebung* env, int8_t relais, uint8_t betriebsart) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  env->relais.betriebsart[relais - 1] = betriebsart;
-}
-
-uint8_t Tcc_LeseRelais(Umgebung* env, int8_t relais, uint8_t* status) {
-  if (!GueltigesRelais(relais)) {
+// A forced mode answers by itself; automatic mode asks the application.
+template <class Art>
+typename Art::Wert Lese(Umgebung* env, int8_t kanal, uint8_t* status) {
+  if (!Gueltig<Art>(kanal)) {
     SetzeStatus(status, TCC_STATUS_UNGUELTIG);
     return 0;
   }
-  const TccRelaisBereich& r = env->relais;
-  if (r.typ[relais - 1] == 0) {
+  const typename Art::Bereich& b = Art::Von(env);
+  if (b.typ[kanal - 1] == 0) {
     SetzeStatus(status, TCC_STATUS_NICHT_DEFINIERT);
     return 0;
   }
-  switch (r.betriebsart[relais - 1]) {
+  switch (b.betriebsart[kanal - 1]) {
     case TCC_BETRIEBSART_AUS:
       SetzeStatus(status, TCC_STATUS_AUS_ERZWUNGEN);
       return 0;
     case TCC_BETRIEBSART_MINIMUM:
       SetzeStatus(status, TCC_STATUS_MINIMUM);
-      return r.minimum[relais - 1];
+      return b.minimum[kanal - 1];
     case TCC_BETRIEBSART_EIN:
       SetzeStatus(status, TCC_STATUS_EIN_ERZWUNGEN);
       return 100;
     case TCC_BETRIEBSART_EIN_RELAIS:
+      if (Art::letzteErzwungeneBetriebsart < TCC_BETRIEBSART_EIN_RELAIS) break;
       SetzeStatus(status, TCC_STATUS_EIN_ERZWUNGEN_RELAIS);
       return 100;
     default:
       break;
   }
-  if (env->funktionen == nullptr || env->funktionen->leseRelais == nullptr) {
+  if (env->funktionen == nullptr || env->funktionen->*Art::lese == nullptr) {
     SetzeStatus(status, TCC_STATUS_UNGUELTIG);
     return 0;
   }
   uint8_t ersatz = 0;
-  return env->funktionen->leseRelais(env, relais, status != nullptr ? status : &ersatz);
+  return (env->funktionen->*Art::lese)(env, kanal, status != nullptr ? status : &ersatz);
 }
 
-uint8_t Tcc_GetRelaisStatus(Umgebung* env, int8_t relais) {
+template <class Art>
+uint8_t Status(Umgebung* env, int8_t kanal) {
   uint8_t status = 0;
-  Tcc_LeseRelais(env, relais, &status);
+  Lese<Art>(env, kanal, &status);
   return status;
 }
+
+// A forced mode is returned as the status and nothing is written; otherwise
+// values above zero are raised to the channel's minimum.
+template <class Art>
+uint8_t Schreibe(Umgebung* env, int8_t kanal, typename Art::Soll wert1, int32_t taktzeit1,
+                 typename Art::Soll wert2, uint32_t taktzeit2) {
+  using Soll = typename Art::Soll;
+  if (!Gueltig<Art>(kanal)) return TCC_STATUS_UNGUELTIG;
+  const typename Art::Bereich& b = Art::Von(env);
+  if (b.typ[kanal - 1] == 0) return TCC_STATUS_NICHT_DEFINIERT;
+  const uint8_t betriebsart = b.betriebsart[kanal - 1];
+  if (betriebsart >= TCC_BETRIEBSART_AUS && betriebsart <= Art::letzteErzwungeneBetriebsart) return betriebsart;
+  const int minimum = b.minimum[kanal - 1];
+  if (wert1 > 0 && wert1 < minimum) wert1 = (Soll)minimum;
+  if (wert2 > 0 && wert2 < minimum) wert2 = (Soll)minimum;
+  if (env->funktionen == nullptr || env->funktionen->*Art::schreibe == nullptr) return TCC_STATUS_UNGUELTIG;
+  return (env->funktionen->*Art::schreibe)(env, kanal, wert1, taktzeit1, wert2, taktzeit2);
+}
+
+template <class Art>
+uint8_t SchreibeByFunktion(Umgebung* env, uint16_t funktion, typename Art::Soll wert1, int32_t taktzeit1,
+                           typename Art::Soll wert2, uint32_t taktzeit2) {
+  const int8_t kanal = KanalByFunktion<Art>(env, funktion);
+  if (kanal == 0) return TCC_STATUS_UNGUELTIG;
+  return Schreibe<Art>(env, kanal, wert1, taktzeit1, wert2, taktzeit2);
+}
+
+template <class Art>
+bool Vorhanden(const Umgebung* env, int8_t kanal, int8_t typ, uint8_t nurFreie) {
+  if (!Gueltig<Art>(kanal)) return false;
+  const typename Art::Bereich& b = Art::Von(env);
+  if (b.typ[kanal - 1] == 0) return false;
+  if (typ != 0 && b.typ[kanal - 1] != (uint8_t)typ) return false;
+  return !nurFreie || b.geteilt[kanal - 1] != 0 || !KanalHatFunktion<Art>(env, kanal);
+}
+
+template <class Art>
+int Zaehle(const Umgebung* env, int8_t typ, uint8_t nurFreie) {
+  int anzahl = 0;
+  for (int k = 1; k <= Art::max; ++k)
+    if (Vorhanden<Art>(env, (int8_t)k, typ, nurFreie)) ++anzahl;
+  return anzahl;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- relays
+
+void Tcc_DefiniereRelais(Umgebung* env, int8_t relais, int8_t typ) {
+  TVM_ASSERT(typ >= 1 && typ <= 7);
+  Definiere<RelaisArt>(env, relais, typ);
+}
+
+uint8_t Tcc_GetRelaisAnzahl(const Umgebung* env) { return env->relais.anzahl; }
+
+uint8_t Tcc_GetRelaisTyp(const Umgebung* env, int8_t relais) {
+  return Gueltig<RelaisArt>(relais) ? env->relais.typ[relais - 1] : 0;
+}
+
+uint8_t Tcc_GetRelaisGeteilt(const Umgebung* env, int8_t relais) {
+  return Gueltig<RelaisArt>(relais) ? env->relais.geteilt[relais - 1] : 0;
+}
+
+void Tcc_SetRelaisGeteilt(Umgebung* env, int8_t relais, uint8_t geteilt) {
+  env->relais.geteilt[Platz<RelaisArt>(relais)] = geteilt;
+}
+
+uint8_t Tcc_GetRelaisMinimum(const Umgebung* env, int8_t relais) {
+  return env->relais.minimum[Platz<RelaisArt>(relais)];
+}
+
+void Tcc_SetRelaisMinimum(Umgebung* env, int8_t relais, uint8_t prozent) {
+  env->relais.minimum[Platz<RelaisArt>(relais)] = prozent;
+}
+
+uint8_t Tcc_GetRelaisBetriebsart(const Umgebung* env, int8_t relais) {
+  return env->relais.betriebsart[Platz<RelaisArt>(relais)];
+}
+
+void Tcc_SetRelaisBetriebsart(Umgebung* env, int8_t relais, uint8_t betriebsart) {
+  env->relais.betriebsart[Platz<RelaisArt>(relais)] = betriebsart;
+}
+
+uint8_t Tcc_LeseRelais(Umgebung* env, int8_t relais, uint8_t* status) {
+  return Lese<RelaisArt>(env, relais, status);
+}
+
+uint8_t Tcc_GetRelaisStatus(Umgebung* env, int8_t relais) { return Status<RelaisArt>(env, relais); }
 
 uint8_t Tcc_IstRelaisAktiv(Umgebung* env, int8_t relais) {
   switch (Tcc_GetRelaisStatus(env, relais)) {
@@ -164,16 +259,7 @@ uint8_t Tcc_IstRelaisAktiv(Umgebung* env, int8_t relais) {
 
 uint8_t Tcc_SchreibeRelaisUndTaktzeiten(Umgebung* env, int8_t relais, int8_t wert1, int32_t taktzeit1,
                                         int8_t wert2, uint32_t taktzeit2) {
-  if (!GueltigesRelais(relais)) return TCC_STATUS_UNGUELTIG;
-  const TccRelaisBereich& r = env->relais;
-  if (r.typ[relais - 1] == 0) return TCC_STATUS_NICHT_DEFINIERT;
-  const uint8_t betriebsart = r.betriebsart[relais - 1];
-  if (betriebsart >= TCC_BETRIEBSART_AUS && betriebsart <= TCC_BETRIEBSART_EIN_RELAIS) return betriebsart;
-  const int minimum = r.minimum[relais - 1];
-  if (wert1 > 0 && wert1 < minimum) wert1 = (int8_t)minimum;
-  if (wert2 > 0 && wert2 < minimum) wert2 = (int8_t)minimum;
-  if (env->funktionen == nullptr || env->funktionen->schreibeRelais == nullptr) return TCC_STATUS_UNGUELTIG;
-  return env->funktionen->schreibeRelais(env, relais, wert1, taktzeit1, wert2, taktzeit2);
+  return Schreibe<RelaisArt>(env, relais, wert1, taktzeit1, wert2, taktzeit2);
 }
 
 uint8_t Tcc_SchreibeRelais(Umgebung* env, int8_t relais, int8_t wert) {
@@ -181,32 +267,29 @@ uint8_t Tcc_SchreibeRelais(Umgebung* env, int8_t relais, int8_t wert) {
 }
 
 uint8_t Tcc_KopiereRelais(Umgebung* env, int8_t relais, int8_t quellRelais) {
-  if (!GueltigesRelais(relais) || !GueltigesRelais(quellRelais)) return TCC_STATUS_UNGUELTIG;
+  if (!Gueltig<RelaisArt>(relais) || !Gueltig<RelaisArt>(quellRelais)) return TCC_STATUS_UNGUELTIG;
   if (relais == quellRelais) return Tcc_GetRelaisStatus(env, relais);
   if (env->funktionen == nullptr || env->funktionen->kopiereRelais == nullptr) return TCC_STATUS_UNGUELTIG;
   return env->funktionen->kopiereRelais(env, relais, quellRelais);
 }
 
 void Tcc_SetzeRelaisZurueck(Umgebung* env, int8_t relais) {
-  if (!GueltigesRelais(relais)) return;
+  if (!Gueltig<RelaisArt>(relais)) return;
   if (env->funktionen != nullptr && env->funktionen->setzeRelaisZurueck != nullptr)
     env->funktionen->setzeRelaisZurueck(env, relais);
 }
 
 uint16_t Tcc_DefiniereRelaisFunktion(Umgebung* env, int8_t relais, uint8_t id, uint8_t index) {
-  TVM_ASSERT(GueltigesRelais(relais));
-  return NeueFunktion(env, env->relais.funktionen, env->relais.funktionsAnzahl, relais, id, index);
+  return NeueFunktion<RelaisArt>(env, relais, id, index);
 }
 
 int8_t Tcc_GetRelaisByFunktion(const Umgebung* env, uint16_t funktion) {
-  return KanalByFunktion(env->relais.funktionen, env->relais.funktionsAnzahl, funktion);
+  return KanalByFunktion<RelaisArt>(env, funktion);
 }
 
 uint8_t Tcc_SchreibeRelaisUndTaktzeitenByFunktion(Umgebung* env, uint16_t funktion, int8_t wert1,
                                                   int32_t taktzeit1, int8_t wert2, uint32_t taktzeit2) {
-  const int8_t relais = Tcc_GetRelaisByFunktion(env, funktion);
-  if (relais == 0) return TCC_STATUS_UNGUELTIG;
-  return Tcc_SchreibeRelaisUndTaktzeiten(env, relais, wert1, taktzeit1, wert2, taktzeit2);
+  return SchreibeByFunktion<RelaisArt>(env, funktion, wert1, taktzeit1, wert2, taktzeit2);
 }
 
 uint8_t Tcc_SchreibeRelaisByFunktion(Umgebung* env, uint16_t funktion, int8_t wert) {
@@ -220,120 +303,68 @@ uint8_t Tcc_KopiereRelaisByFunktion(Umgebung* env, uint16_t funktion, int8_t que
 }
 
 int Tcc_GetRelaisFunktion(const Umgebung* env, uint8_t relais, uint16_t* funktion, int32_t n) {
-  return NteFunktion(env, env->relais.funktionen, env->relais.funktionsAnzahl, relais, funktion, nullptr, n);
+  return NteFunktion<RelaisArt>(env, relais, funktion, nullptr, n);
 }
 
 int Tcc_GetRelaisFunktionUndBlock(const Umgebung* env, uint8_t relais, uint16_t* funktion,
                                   BlockKontext* besitzer, int32_t n) {
-  return NteFunktion(env, env->relais.funktionen, env->relais.funktionsAnzahl, relais, funktion, besitzer, n);
+  return NteFunktion<RelaisArt>(env, relais, funktion, besitzer, n);
 }
 
 bool Tcc_IstRelaisVorhanden(const Umgebung* env, int8_t relais, int8_t typ, uint8_t nurFreie) {
-  if (!GueltigesRelais(relais)) return false;
-  const TccRelaisBereich& r = env->relais;
-  if (r.typ[relais - 1] == 0) return false;
-  if (typ != 0 && r.typ[relais - 1] != (uint8_t)typ) return false;
-  return !nurFreie || r.geteilt[relais - 1] != 0 || !KanalHatFunktion(r.funktionen, r.funktionsAnzahl, relais);
+  return Vorhanden<RelaisArt>(env, relais, typ, nurFreie);
 }
 
 int Tcc_ZaehleRelais(const Umgebung* env, int8_t typ, uint8_t nurFreie) {
-  int anzahl = 0;
-  for (int r = 1; r <= TCC_MAX_RELAIS; ++r)
-    if (Tcc_IstRelaisVorhanden(env, (int8_t)r, typ, nurFreie)) ++anzahl;
-  return anzahl;
+  return Zaehle<RelaisArt>(env, typ, nurFreie);
 }
 
 // ---------------------------------------------------------------- signal outputs
 
 void Tcc_DefiniereAusgang(Umgebung* env, int8_t ausgang, int8_t typ, uint8_t option) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
   TVM_ASSERT(typ == 1);
-  TccAusgangsBereich& a = env->ausgaenge;
-  TVM_ASSERT(a.typ[ausgang - 1] == 0);
-  a.anzahl++;
-  a.typ[ausgang - 1] = (uint8_t)typ;
-  a.option[ausgang - 1] = option;
-  a.geteilt[ausgang - 1] = 0;
-  a.minimum[ausgang - 1] = 0;
-  a.betriebsart[ausgang - 1] = TCC_BETRIEBSART_AUTOMATIK;
+  Definiere<AusgangsArt>(env, ausgang, typ).option[ausgang - 1] = option;
 }
 
 uint8_t Tcc_GetAusgangsAnzahl(const Umgebung* env) { return env->ausgaenge.anzahl; }
 
 uint8_t Tcc_GetAusgangsTyp(const Umgebung* env, int8_t ausgang) {
-  return GueltigerAusgang(ausgang) ? env->ausgaenge.typ[ausgang - 1] : 0;
+  return Gueltig<AusgangsArt>(ausgang) ? env->ausgaenge.typ[ausgang - 1] : 0;
 }
 
 uint8_t Tcc_GetAusgangsOption(const Umgebung* env, int8_t ausgang) {
-  return GueltigerAusgang(ausgang) ? env->ausgaenge.option[ausgang - 1] : 0;
+  return Gueltig<AusgangsArt>(ausgang) ? env->ausgaenge.option[ausgang - 1] : 0;
 }
 
 uint8_t Tcc_GetAusgangGeteilt(const Umgebung* env, int8_t ausgang) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  return env->ausgaenge.geteilt[ausgang - 1];
+  return env->ausgaenge.geteilt[Platz<AusgangsArt>(ausgang)];
 }
 
 void Tcc_SetAusgangGeteilt(Umgebung* env, int8_t ausgang, uint8_t geteilt) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  env->ausgaenge.geteilt[ausgang - 1] = geteilt;
+  env->ausgaenge.geteilt[Platz<AusgangsArt>(ausgang)] = geteilt;
 }
 
 uint16_t Tcc_GetAusgangMinimum(const Umgebung* env, int8_t ausgang) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  return env->ausgaenge.minimum[ausgang - 1];
+  return env->ausgaenge.minimum[Platz<AusgangsArt>(ausgang)];
 }
 
 void Tcc_SetAusgangMinimum(Umgebung* env, int8_t ausgang, uint16_t minimum) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  env->ausgaenge.minimum[ausgang - 1] = minimum;
+  env->ausgaenge.minimum[Platz<AusgangsArt>(ausgang)] = minimum;
 }
 
 uint8_t Tcc_GetAusgangsBetriebsart(const Umgebung* env, int8_t ausgang) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  return env->ausgaenge.betriebsart[ausgang - 1];
+  return env->ausgaenge.betriebsart[Platz<AusgangsArt>(ausgang)];
 }
 
 void Tcc_SetAusgangBetriebsart(Umgebung* env, int8_t ausgang, uint8_t betriebsart) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  env->ausgaenge.betriebsart[ausgang - 1] = betriebsart;
+  env->ausgaenge.betriebsart[Platz<AusgangsArt>(ausgang)] = betriebsart;
 }
 
 uint16_t Tcc_LeseAusgang(Umgebung* env, int8_t ausgang, uint8_t* status) {
-  if (!GueltigerAusgang(ausgang)) {
-    SetzeStatus(status, TCC_STATUS_UNGUELTIG);
-    return 0;
-  }
-  const TccAusgangsBereich& a = env->ausgaenge;
-  if (a.typ[ausgang - 1] == 0) {
-    SetzeStatus(status, TCC_STATUS_NICHT_DEFINIERT);
-    return 0;
-  }
-  switch (a.betriebsart[ausgang - 1]) {
-    case TCC_BETRIEBSART_AUS:
-      SetzeStatus(status, TCC_STATUS_AUS_ERZWUNGEN);
-      return 0;
-    case TCC_BETRIEBSART_MINIMUM:
-      SetzeStatus(status, TCC_STATUS_MINIMUM);
-      return a.minimum[ausgang - 1];
-    case TCC_BETRIEBSART_EIN:
-      SetzeStatus(status, TCC_STATUS_EIN_ERZWUNGEN);
-      return 100;
-    default:
-      break;
-  }
-  if (env->funktionen == nullptr || env->funktionen->leseAusgang == nullptr) {
-    SetzeStatus(status, TCC_STATUS_UNGUELTIG);
-    return 0;
-  }
-  uint8_t ersatz = 0;
-  return env->funktionen->leseAusgang(env, ausgang, status != nullptr ? status : &ersatz);
+  return Lese<AusgangsArt>(env, ausgang, status);
 }
 
-uint8_t Tcc_GetAusgangStatus(Umgebung* env, int8_t ausgang) {
-  uint8_t status = 0;
-  Tcc_LeseAusgang(env, ausgang, &status);
-  return status;
-}
+uint8_t Tcc_GetAusgangStatus(Umgebung* env, int8_t ausgang) { return Status<AusgangsArt>(env, ausgang); }
 
 uint8_t Tcc_IstAusgangAktiv(Umgebung* env, int8_t ausgang) {
   const uint8_t status = Tcc_GetAusgangStatus(env, ausgang);
@@ -342,16 +373,7 @@ uint8_t Tcc_IstAusgangAktiv(Umgebung* env, int8_t ausgang) {
 
 uint8_t Tcc_SchreibeAusgang(Umgebung* env, int8_t ausgang, int16_t wert1, int32_t taktzeit1, int16_t wert2,
                             uint32_t taktzeit2) {
-  if (!GueltigerAusgang(ausgang)) return TCC_STATUS_UNGUELTIG;
-  const TccAusgangsBereich& a = env->ausgaenge;
-  if (a.typ[ausgang - 1] == 0) return TCC_STATUS_NICHT_DEFINIERT;
-  const uint8_t betriebsart = a.betriebsart[ausgang - 1];
-  if (betriebsart >= TCC_BETRIEBSART_AUS && betriebsart <= TCC_BETRIEBSART_EIN) return betriebsart;
-  const int minimum = a.minimum[ausgang - 1];
-  if (wert1 > 0 && wert1 < minimum) wert1 = (int16_t)minimum;
-  if (wert2 > 0 && wert2 < minimum) wert2 = (int16_t)minimum;
-  if (env->funktionen == nullptr || env->funktionen->schreibeAusgang == nullptr) return TCC_STATUS_UNGUELTIG;
-  return env->funktionen->schreibeAusgang(env, ausgang, wert1, taktzeit1, wert2, taktzeit2);
+  return Schreibe<AusgangsArt>(env, ausgang, wert1, taktzeit1, wert2, taktzeit2);
 }
 
 uint8_t Tcc_SchreibeAusgangWert(Umgebung* env, int8_t ausgang, int16_t wert) {
@@ -359,19 +381,16 @@ uint8_t Tcc_SchreibeAusgangWert(Umgebung* env, int8_t ausgang, int16_t wert) {
 }
 
 uint16_t Tcc_DefiniereAusgangsFunktion(Umgebung* env, int8_t ausgang, uint8_t id, uint8_t index) {
-  TVM_ASSERT(GueltigerAusgang(ausgang));
-  return NeueFunktion(env, env->ausgaenge.funktionen, env->ausgaenge.funktionsAnzahl, ausgang, id, index);
+  return NeueFunktion<AusgangsArt>(env, ausgang, id, index);
 }
 
 int8_t Tcc_GetAusgangByFunktion(const Umgebung* env, uint16_t funktion) {
-  return KanalByFunktion(env->ausgaenge.funktionen, env->ausgaenge.funktionsAnzahl, funktion);
+  return KanalByFunktion<AusgangsArt>(env, funktion);
 }
 
 uint8_t Tcc_SchreibeAusgangUndTaktzeitenByFunktion(Umgebung* env, uint16_t funktion, int16_t wert1,
                                                    int32_t taktzeit1, int16_t wert2, uint32_t taktzeit2) {
-  const int8_t ausgang = Tcc_GetAusgangByFunktion(env, funktion);
-  if (ausgang == 0) return TCC_STATUS_UNGUELTIG;
-  return Tcc_SchreibeAusgang(env, ausgang, wert1, taktzeit1, wert2, taktzeit2);
+  return SchreibeByFunktion<AusgangsArt>(env, funktion, wert1, taktzeit1, wert2, taktzeit2);
 }
 
 uint8_t Tcc_SchreibeAusgangByFunktion(Umgebung* env, uint16_t funktion, int16_t wert) {
@@ -379,28 +398,18 @@ uint8_t Tcc_SchreibeAusgangByFunktion(Umgebung* env, uint16_t funktion, int16_t 
 }
 
 int Tcc_GetAusgangsFunktion(const Umgebung* env, uint8_t ausgang, uint16_t* funktion, int32_t n) {
-  return NteFunktion(env, env->ausgaenge.funktionen, env->ausgaenge.funktionsAnzahl, ausgang, funktion, nullptr,
-                     n);
+  return NteFunktion<AusgangsArt>(env, ausgang, funktion, nullptr, n);
 }
 
 int Tcc_GetAusgangsFunktionUndBlock(const Umgebung* env, uint8_t ausgang, uint16_t* funktion,
                                     BlockKontext* besitzer, int32_t n) {
-  return NteFunktion(env, env->ausgaenge.funktionen, env->ausgaenge.funktionsAnzahl, ausgang, funktion,
-                     besitzer, n);
+  return NteFunktion<AusgangsArt>(env, ausgang, funktion, besitzer, n);
 }
 
 bool Tcc_IstAusgangVorhanden(const Umgebung* env, int8_t ausgang, int8_t typ, uint8_t nurFreie) {
-  if (!GueltigerAusgang(ausgang)) return false;
-  const TccAusgangsBereich& a = env->ausgaenge;
-  if (a.typ[ausgang - 1] == 0) return false;
-  if (typ != 0 && a.typ[ausgang - 1] != (uint8_t)typ) return false;
-  return !nurFreie || a.geteilt[ausgang - 1] != 0 ||
-         !KanalHatFunktion(a.funktionen, a.funktionsAnzahl, ausgang);
+  return Vorhanden<AusgangsArt>(env, ausgang, typ, nurFreie);
 }
 
 int Tcc_ZaehleAusgaenge(const Umgebung* env, int8_t typ, uint8_t nurFreie) {
-  int anzahl = 0;
-  for (int a = 1; a <= TCC_MAX_AUSGAENGE; ++a)
-    if (Tcc_IstAusgangVorhanden(env, (int8_t)a, typ, nurFreie)) ++anzahl;
-  return anzahl;
+  return Zaehle<AusgangsArt>(env, typ, nurFreie);
 }

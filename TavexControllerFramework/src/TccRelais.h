@@ -3,6 +3,8 @@
 // channel, and the relay and signal-output functions through which blocks use them.
 #include <cstdint>
 
+#include "TccFunktionsnummer.h"
+
 struct Umgebung;
 struct BlockKontext;
 
@@ -84,11 +86,9 @@ uint8_t Tcc_KopiereRelais(Umgebung* env, int8_t relais, int8_t quellRelais);
 void Tcc_SetzeRelaisZurueck(Umgebung* env, int8_t relais);
 
 uint16_t Tcc_DefiniereRelaisFunktion(Umgebung* env, int8_t relais, uint8_t id, uint8_t index);
-inline uint16_t Tcc_ErzeugeRelaisFunktion(uint8_t id, uint8_t index) {
-  return (uint16_t)((index << 8) | id);
-}
-inline uint8_t Tcc_GetIdByRelaisFunktion(uint16_t funktion) { return (uint8_t)(funktion & 0xFF); }
-inline uint8_t Tcc_GetIndexByRelaisFunktion(uint16_t funktion) { return (uint8_t)(funktion >> 8); }
+inline uint16_t Tcc_ErzeugeRelaisFunktion(uint8_t id, uint8_t index) { return Tcc_ErzeugeFunktion(id, index); }
+inline uint8_t Tcc_GetIdByRelaisFunktion(uint16_t funktion) { return Tcc_GetIdByFunktion(funktion); }
+inline uint8_t Tcc_GetIndexByRelaisFunktion(uint16_t funktion) { return Tcc_GetIndexByFunktion(funktion); }
 int8_t Tcc_GetRelaisByFunktion(const Umgebung* env, uint16_t funktion);
 uint8_t Tcc_SchreibeRelaisUndTaktzeitenByFunktion(Umgebung* env, uint16_t funktion, int8_t wert1,
                                                   int32_t taktzeit1, int8_t wert2, uint32_t taktzeit2);
@@ -119,11 +119,9 @@ uint8_t Tcc_SchreibeAusgang(Umgebung* env, int8_t ausgang, int16_t wert1, int32_
 uint8_t Tcc_SchreibeAusgangWert(Umgebung* env, int8_t ausgang, int16_t wert);
 
 uint16_t Tcc_DefiniereAusgangsFunktion(Umgebung* env, int8_t ausgang, uint8_t id, uint8_t index);
-inline uint16_t Tcc_ErzeugeAusgangsFunktion(uint8_t id, uint8_t index) {
-  return (uint16_t)((index << 8) | id);
-}
-inline uint8_t Tcc_GetIdByAusgangsFunktion(uint16_t funktion) { return (uint8_t)(funktion & 0xFF); }
-inline uint8_t Tcc_GetIndexByAusgangsFunktion(uint16_t funktion) { return (uint8_t)(funktion >> 8); }
+inline uint16_t Tcc_ErzeugeAusgangsFunktion(uint8_t id, uint8_t index) { return Tcc_ErzeugeFunktion(id, index); }
+inline uint8_t Tcc_GetIdByAusgangsFunktion(uint16_t funktion) { return Tcc_GetIdByFunktion(funktion); }
+inline uint8_t Tcc_GetIndexByAusgangsFunktion(uint16_t funktion) { return Tcc_GetIndexByFunktion(funktion); }
 int8_t Tcc_GetAusgangByFunktion(const Umgebung* env, uint16_t funktion);
 uint8_t Tcc_SchreibeAusgangUndTaktzeitenByFunktion(Umgebung* env, uint16_t funktion, int16_t wert1,
                                                    int32_t taktzeit1, int16_t wert2, uint32_t taktzeit2);
