@@ -116,30 +116,40 @@ int RawPageStep(PersistentStore* s) {
   return 1;
 }
 
+// A key-value page (list or end markers) at the current offset stays inside
+// its copy; past the end the save fails.
+bool KeyValuePageFits(PersistentStore* s, bool backup) {
+  const uint32_t limit = backup ? s->regionEnd : s->regionBase + s->backupOffset;
+  if (s->offset + s->pageSize <= limit) return true;
+  s->resultBits |= backup ? STORE_BIT_REGION_END : STORE_BIT_PRIMARY_KV_OVERRUN;
+  return false;
+}
+
+// A key-value page could not be written: the copy starts again from its first
+// page, or is given up after the last retry. A backup given up fails the save;
+// a primary given up goes on with `afterPrimary`.
+int KeyValueWriteFailed(PersistentStore* s, uint32_t state, bool backup, uint32_t afterPrimary) {
+  if (!GiveUpAfterFailure(s)) {
+    s->subState = state - 1;
+    return 1;
+  }
+  if (backup) {
+    s->resultBits |= STORE_BIT_BACKUP_KV;
+    return TVM_ERR_FATAL;
+  }
+  s->resultBits |= STORE_BIT_PRIMARY_KV;
+  s->subState = afterPrimary;
+  return 1;
+}
+
 int KeyValuePageStep(PersistentStore* s) {
   const uint32_t state = s->subState;
   const bool backup = state == SAVE_KV_BACKUP;
-  const uint32_t limit = backup ? s->regionEnd : s->regionBase + s->backupOffset;
-  if (s->offset + s->pageSize > limit) {
-    s->resultBits |= backup ? STORE_BIT_REGION_END : STORE_BIT_PRIMARY_KV_OVERRUN;
-    return TVM_ERR_FATAL;
-  }
+  if (!KeyValuePageFits(s, backup)) return TVM_ERR_FATAL;
   uint16_t next = s->keyValueNextId;
   int r = Persistents_StorageToBuffer(s, &next, Persistents_PayloadSize(s));
   if (r >= 0) r = WritePage(s);
-  if (r < 0) {
-    if (!GiveUpAfterFailure(s)) {
-      s->subState = state - 1;
-      return 1;
-    }
-    if (backup) {
-      s->resultBits |= STORE_BIT_BACKUP_KV;
-      return TVM_ERR_FATAL;
-    }
-    s->resultBits |= STORE_BIT_PRIMARY_KV;
-    s->subState = SAVE_KV_BACKUP_SETUP;
-    return 1;
-  }
+  if (r < 0) return KeyValueWriteFailed(s, state, backup, SAVE_KV_BACKUP_SETUP);
   s->keyValueNextId = next;
   s->offset += s->pageSize;
   if (next == 0) s->subState = backup ? SAVE_MARKERS_BACKUP_SETUP : SAVE_MARKERS_PRIMARY_SETUP;
@@ -149,30 +159,15 @@ int KeyValuePageStep(PersistentStore* s) {
 int MarkerPageStep(PersistentStore* s) {
   const uint32_t state = s->subState;
   const bool backup = state == SAVE_MARKERS_BACKUP;
-  const uint32_t limit = backup ? s->regionEnd : s->regionBase + s->backupOffset;
-  if (s->offset + s->pageSize > limit) {
-    s->resultBits |= backup ? STORE_BIT_REGION_END : STORE_BIT_PRIMARY_KV_OVERRUN;
-    return TVM_ERR_FATAL;
-  }
+  if (!KeyValuePageFits(s, backup)) return TVM_ERR_FATAL;
   const int payload = Persistents_PayloadSize(s);
   uint8_t marker[8];
   Persistents_MakeEndMarker(marker);
   std::memset(s->page, 0xFF, static_cast<size_t>(payload));
   for (int p = 0; p + 8 <= payload; p += 8) std::memcpy(s->page + p, marker, 8);
-  if (WritePage(s) < 0) {
-    if (!GiveUpAfterFailure(s)) {
-      s->subState = state - 1;
-      return 1;
-    }
-    if (backup) {
-      s->resultBits |= STORE_BIT_BACKUP_KV;
-      return TVM_ERR_FATAL;
-    }
-    // The backup key-value copy stays as it was: whole, from the previous save.
-    s->resultBits |= STORE_BIT_PRIMARY_KV;
-    s->subState = SAVE_DONE;
-    return 1;
-  }
+  // Without the primary's markers the backup key-value copy stays as it was:
+  // whole, from the previous save.
+  if (WritePage(s) < 0) return KeyValueWriteFailed(s, state, backup, SAVE_DONE);
   s->offset += s->pageSize;
   if (++s->done >= static_cast<uint32_t>(STORE_END_MARKER_PAGES))
     s->subState = backup ? SAVE_DONE : SAVE_KV_BACKUP_SETUP;
