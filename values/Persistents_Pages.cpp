@@ -174,6 +174,15 @@ int MarkerPageStep(PersistentStore* s) {
   return 1;
 }
 
+// Sets a copy up from its set-up state: writing starts at the first sector
+// boundary from `start`, with the copy's failure bits cleared.
+void BeginCopy(PersistentStore* s, uint32_t start, uint16_t failureBits) {
+  s->offset = Persistents_RoundToSector(s, start);
+  s->eraseBoundary = s->offset;
+  s->resultBits &= static_cast<uint16_t>(~failureBits);
+  s->subState += 1;
+}
+
 // Reads the page of one copy that holds byte position `done` of the data:
 // the primary copy, the backup copy, or (mixed) the primary else the backup.
 int ReadDataPage(PersistentStore* s, uint32_t mode) {
@@ -247,18 +256,12 @@ int Persistents_SaveJob(PersistentStore* s) {
         s->subState = s->primaryGood ? SAVE_RAW_BACKUP_SETUP : SAVE_RAW_PRIMARY_SETUP;
         break;
       case SAVE_RAW_PRIMARY_SETUP:
-        s->offset = Persistents_RoundToSector(s, s->regionBase);
-        s->eraseBoundary = s->offset;
         s->done = 0;
-        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_PRIMARY_RAW | STORE_BIT_PRIMARY_RAW_OVERRUN));
-        s->subState = SAVE_RAW_PRIMARY;
+        BeginCopy(s, s->regionBase, STORE_BIT_PRIMARY_RAW | STORE_BIT_PRIMARY_RAW_OVERRUN);
         break;
       case SAVE_RAW_BACKUP_SETUP:
-        s->offset = Persistents_RoundToSector(s, s->regionBase + s->backupOffset);
-        s->eraseBoundary = s->offset;
         s->done = 0;
-        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_BACKUP_RAW | STORE_BIT_BACKUP_RAW_OVERRUN));
-        s->subState = SAVE_RAW_BACKUP;
+        BeginCopy(s, s->regionBase + s->backupOffset, STORE_BIT_BACKUP_RAW | STORE_BIT_BACKUP_RAW_OVERRUN);
         break;
       case SAVE_KV_PRIMARY_SETUP:
         // The statistics have no values of their own to list.
@@ -266,18 +269,13 @@ int Persistents_SaveJob(PersistentStore* s) {
           s->subState = SAVE_DONE;
           break;
         }
-        s->offset = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset);
-        s->eraseBoundary = s->offset;
         s->keyValueNextId = 0;
-        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN));
-        s->subState = SAVE_KV_PRIMARY;
+        BeginCopy(s, s->regionBase + s->keyValueOffset, STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN);
         break;
       case SAVE_KV_BACKUP_SETUP:
-        s->offset = Persistents_RoundToSector(s, s->regionBase + s->backupOffset + s->keyValueOffset);
-        s->eraseBoundary = s->offset;
         s->keyValueNextId = 0;
-        s->resultBits &= static_cast<uint16_t>(~(STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END));
-        s->subState = SAVE_KV_BACKUP;
+        BeginCopy(s, s->regionBase + s->backupOffset + s->keyValueOffset,
+                  STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END);
         break;
       case SAVE_MARKERS_PRIMARY_SETUP:
       case SAVE_MARKERS_BACKUP_SETUP:
