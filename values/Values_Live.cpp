@@ -64,6 +64,23 @@ int32_t RelayOrOutputState(int32_t ref) {
   return 0;
 }
 
+struct ManualState {
+  bool assigned;
+  uint32_t mode;
+  uint32_t value;
+};
+
+// Manual mode and value of the actuator whose number the partner value
+// `distance` ids below holds; not assigned when it holds none.
+ManualState ActuatorManual(ValueId id, int distance) {
+  ManualState state{false, 0, 0};
+  const int32_t n = Partner(id, distance);
+  if (n == 0) return state;
+  state.assigned = true;
+  Aktor_GetHandbetriebUndWert(n, &state.mode, &state.value);
+  return state;
+}
+
 // Manual modes Aus, Min., Auto, Max., Ein as the live codes of kind 9; Auto shows the value.
 int32_t ManualModeOrValue(uint32_t mode, uint32_t value) {
   switch (mode) {
@@ -152,28 +169,17 @@ int32_t Anzeige_GetComputedValue(ValueId id, const ValueRecord* record) {
     case 148:
       return RelayOrOutputState(Partner(id, 3));
     case 10: {
-      const int32_t n = Partner(id, 3);
-      if (n == 0) return kUnassigned;
-      uint32_t mode = 0;
-      uint32_t value = 0;
-      Aktor_GetHandbetriebUndWert(n, &mode, &value);
-      return static_cast<int32_t>(value);
+      const ManualState a = ActuatorManual(id, 3);
+      return a.assigned ? static_cast<int32_t>(a.value) : kUnassigned;
     }
     case 9: {
-      const int32_t n = Partner(id, 4);
-      if (n == 0) return kUnassigned;
-      uint32_t mode = 0;
-      uint32_t value = 0;
-      Aktor_GetHandbetriebUndWert(n, &mode, &value);
-      return ManualModeOrValue(mode, value);
+      const ManualState a = ActuatorManual(id, 4);
+      return a.assigned ? ManualModeOrValue(a.mode, a.value) : kUnassigned;
     }
     case 11: {
-      const int32_t n = Partner(id, 5);
-      if (n == 0) return kUnassigned;
-      uint32_t mode = 0;
-      uint32_t value = 0;
-      Aktor_GetHandbetriebUndWert(n, &mode, &value);
-      return value != 0 ? 1 : 0;
+      const ManualState a = ActuatorManual(id, 5);
+      if (!a.assigned) return kUnassigned;
+      return a.value != 0 ? 1 : 0;
     }
     case 12: {
       const int32_t n = Partner(id, 6);
