@@ -14,27 +14,27 @@ void* VariableOf(ValueId id) {
   return record != nullptr ? record->storage.variable : nullptr;
 }
 
+template <class T>
+T ReadVariable(ValueId id) {
+  T raw = 0;
+  std::memcpy(&raw, VariableOf(id), sizeof raw);
+  return raw;
+}
+
+template <class T>
+void WriteVariable(ValueId id, T raw) {
+  std::memcpy(VariableOf(id), &raw, sizeof raw);
+}
+
 }  // namespace
 
-uint32_t ClockValues_GetSystemdatum() {
-  uint32_t seconds = 0;
-  std::memcpy(&seconds, VariableOf(ValueId_Systemdatum), sizeof seconds);
-  return seconds;
-}
+uint32_t ClockValues_GetSystemdatum() { return ReadVariable<uint32_t>(ValueId_Systemdatum); }
 
-void ClockValues_SetSystemdatum(uint32_t seconds) {
-  std::memcpy(VariableOf(ValueId_Systemdatum), &seconds, sizeof seconds);
-}
+void ClockValues_SetSystemdatum(uint32_t seconds) { WriteVariable(ValueId_Systemdatum, seconds); }
 
-uint16_t ClockValues_GetSystemzeit() {
-  uint16_t minutes = 0;
-  std::memcpy(&minutes, VariableOf(ValueId_Systemzeit), sizeof minutes);
-  return minutes;
-}
+uint16_t ClockValues_GetSystemzeit() { return ReadVariable<uint16_t>(ValueId_Systemzeit); }
 
-void ClockValues_SetSystemzeit(uint16_t minutes) {
-  std::memcpy(VariableOf(ValueId_Systemzeit), &minutes, sizeof minutes);
-}
+void ClockValues_SetSystemzeit(uint16_t minutes) { WriteVariable(ValueId_Systemzeit, minutes); }
 
 int ClockValues_GetAutoSommerWinterzeit() {
   const ValueRecord* record = Values_FindRecordById(ValueId_AutoSommerWinterzeit);
