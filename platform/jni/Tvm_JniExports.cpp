@@ -16,87 +16,44 @@ bool TakeException(JNIEnv* env) {
   return true;
 }
 
-// The elements of a host int array for the length of one call. A null array
-// has length 0 and no elements; a failed pin leaves ok false.
-struct IntArray {
+// The elements of a host array for the length of one call. A null array has
+// length 0 and no elements; a failed pin leaves ok false. Written arrays copy
+// their changes back; arrays only read are released without.
+template <typename JArray, typename JElement, typename Element,
+          JElement* (JNIEnv::*Pin)(JArray, jboolean*), void (JNIEnv::*Release)(JArray, JElement*, jint)>
+struct PinnedArray {
   JNIEnv* env;
-  jintArray array;
-  jint* elements = nullptr;
+  JArray array;
+  JElement* elements = nullptr;
   int length = 0;
   bool ok = true;
   jint mode;  // 0 copies changes back, JNI_ABORT for arrays only read
 
-  IntArray(JNIEnv* e, jintArray a, bool write) : env(e), array(a), mode(write ? 0 : JNI_ABORT) {
+  PinnedArray(JNIEnv* e, JArray a, bool write) : env(e), array(a), mode(write ? 0 : JNI_ABORT) {
     if (array == nullptr) return;
     length = env->GetArrayLength(array);
     if (length == 0) return;
-    elements = env->GetIntArrayElements(array, nullptr);
+    elements = (env->*Pin)(array, nullptr);
     if (elements == nullptr) {
       TakeException(env);
       ok = false;
       length = 0;
     }
   }
-  ~IntArray() {
-    if (elements != nullptr) env->ReleaseIntArrayElements(array, elements, mode);
+  ~PinnedArray() {
+    if (elements != nullptr) (env->*Release)(array, elements, mode);
   }
-  IntArray(const IntArray&) = delete;
-  IntArray& operator=(const IntArray&) = delete;
-  int32_t* data() { return reinterpret_cast<int32_t*>(elements); }
+  PinnedArray(const PinnedArray&) = delete;
+  PinnedArray& operator=(const PinnedArray&) = delete;
+  Element* data() { return reinterpret_cast<Element*>(elements); }
 };
 
-struct DoubleArray {
-  JNIEnv* env;
-  jdoubleArray array;
-  jdouble* elements = nullptr;
-  int length = 0;
-  bool ok = true;
-
-  DoubleArray(JNIEnv* e, jdoubleArray a) : env(e), array(a) {
-    if (array == nullptr) return;
-    length = env->GetArrayLength(array);
-    if (length == 0) return;
-    elements = env->GetDoubleArrayElements(array, nullptr);
-    if (elements == nullptr) {
-      TakeException(env);
-      ok = false;
-      length = 0;
-    }
-  }
-  ~DoubleArray() {
-    if (elements != nullptr) env->ReleaseDoubleArrayElements(array, elements, JNI_ABORT);
-  }
-  DoubleArray(const DoubleArray&) = delete;
-  DoubleArray& operator=(const DoubleArray&) = delete;
-};
-
-// The bytes of a host byte array for the length of one call.
-struct ByteArray {
-  JNIEnv* env;
-  jbyteArray array;
-  jbyte* elements = nullptr;
-  int length = 0;
-  bool ok = true;
-  jint mode;
-
-  ByteArray(JNIEnv* e, jbyteArray a, bool write) : env(e), array(a), mode(write ? 0 : JNI_ABORT) {
-    if (array == nullptr) return;
-    length = env->GetArrayLength(array);
-    if (length == 0) return;
-    elements = env->GetByteArrayElements(array, nullptr);
-    if (elements == nullptr) {
-      TakeException(env);
-      ok = false;
-      length = 0;
-    }
-  }
-  ~ByteArray() {
-    if (elements != nullptr) env->ReleaseByteArrayElements(array, elements, mode);
-  }
-  ByteArray(const ByteArray&) = delete;
-  ByteArray& operator=(const ByteArray&) = delete;
-  uint8_t* data() { return reinterpret_cast<uint8_t*>(elements); }
-};
+using IntArray =
+    PinnedArray<jintArray, jint, int32_t, &JNIEnv::GetIntArrayElements, &JNIEnv::ReleaseIntArrayElements>;
+using DoubleArray = PinnedArray<jdoubleArray, jdouble, double, &JNIEnv::GetDoubleArrayElements,
+                                &JNIEnv::ReleaseDoubleArrayElements>;
+using ByteArray =
+    PinnedArray<jbyteArray, jbyte, uint8_t, &JNIEnv::GetByteArrayElements, &JNIEnv::ReleaseByteArrayElements>;
 
 struct TextTarget {
   JNIEnv* env;
@@ -161,13 +118,13 @@ JNIEXPORT void JNICALL Java_de_tavex_tavexvm_Controller_nativeGetApproxValuesByI
                                                                                  jintArray ids, jdoubleArray approx,
                                                                                  jintArray values, jboolean clamp) {
   IntArray idArray(env, ids, false);
-  DoubleArray approxArray(env, approx);
+  DoubleArray approxArray(env, approx, false);
   IntArray valueArray(env, values, true);
   if (!idArray.ok || !approxArray.ok || !valueArray.ok) return;
   const int lengths[] = {idArray.length, approxArray.length, valueArray.length};
   int n = Exports_Count(count, lengths, 3);
   if (n > 0)
-    Exports_GetApproxValuesById(n, idArray.data(), approxArray.elements, valueArray.data(), clamp ? 1 : 0);
+    Exports_GetApproxValuesById(n, idArray.data(), approxArray.data(), valueArray.data(), clamp ? 1 : 0);
 }
 
 // The settings in pieces of 512 bytes: the bytes written, 0 on failure (also

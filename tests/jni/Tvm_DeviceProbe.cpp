@@ -31,6 +31,16 @@ void Out(JNIEnv* env, jintArray out, int value) {
   if (out != nullptr) env->SetIntArrayRegion(out, 0, 1, &value);
 }
 
+// Calls a binding that answers a number through a pointer: the number, still
+// `start` when the binding left it alone, goes to out[0].
+template <typename Call>
+jint WithOut(JNIEnv* env, jintArray out, int start, Call call) {
+  int value = start;
+  const int r = call(&value);
+  Out(env, out, value);
+  return r;
+}
+
 }  // namespace
 
 #define PROBE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_de_tavex_tavexvm_DeviceProbe_##name
@@ -76,10 +86,7 @@ PROBE(void, displayDrawBootImage)(JNIEnv*, jclass) {
 }
 
 PROBE(jint, inputGet)(JNIEnv* env, jclass, jint input, jint type, jintArray out) {
-  int value = 0;
-  int r = Input_GetValueForType(input, type, &value);
-  Out(env, out, value);
-  return r;
+  return WithOut(env, out, 0, [&](int* value) { return Input_GetValueForType(input, type, value); });
 }
 PROBE(jint, outputSet)(JNIEnv*, jclass, jint output, jint type, jint value) {
   return Output_SetValueForType(output, type, value);
@@ -126,53 +133,37 @@ PROBE(jint, storageAreaInfo)(JNIEnv* env, jclass, jint area, jintArray out) {
   return r;
 }
 
-PROBE(jint, fileGetState)(JNIEnv* env, jclass, jintArray out) {
-  int v = -1;
-  int r = File_GetState(&v);
-  Out(env, out, v);
-  return r;
-}
+PROBE(jint, fileGetState)(JNIEnv* env, jclass, jintArray out) { return WithOut(env, out, -1, File_GetState); }
 PROBE(jint, fileMount)(JNIEnv*, jclass) { return File_Mount(); }
 PROBE(jint, fileUnmount)(JNIEnv*, jclass) { return File_Unmount(); }
 PROBE(jint, fileOpen)(JNIEnv* env, jclass, jstring path, jint mode, jintArray handle) {
   Utf p(env, path);
-  int h = -1;
-  int r = File_Open(p.chars, mode, handle != nullptr ? &h : nullptr);
-  Out(env, handle, h);
-  return r;
+  return WithOut(env, handle, -1, [&](int* h) { return File_Open(p.chars, mode, handle != nullptr ? h : nullptr); });
 }
 PROBE(jint, fileClose)(JNIEnv*, jclass, jint h) { return File_Close(h); }
 PROBE(jint, fileSeek)(JNIEnv* env, jclass, jint h, jint offset, jint whence, jintArray position) {
-  int p = -1;
-  int r = File_Seek(h, offset, whence, &p);
-  Out(env, position, p);
-  return r;
+  return WithOut(env, position, -1, [&](int* p) { return File_Seek(h, offset, whence, p); });
 }
 PROBE(jint, fileRead)(JNIEnv* env, jclass, jint h, jint size, jbyteArray out, jintArray count) {
   std::vector<uint8_t> buffer(static_cast<size_t>(env->GetArrayLength(out)), kGuard);
-  int n = -1;
-  int r = File_Read(h, buffer.data(), size, &n);
-  env->SetByteArrayRegion(out, 0, static_cast<jsize>(buffer.size()), reinterpret_cast<jbyte*>(buffer.data()));
-  Out(env, count, n);
-  return r;
+  return WithOut(env, count, -1, [&](int* n) {
+    int r = File_Read(h, buffer.data(), size, n);
+    env->SetByteArrayRegion(out, 0, static_cast<jsize>(buffer.size()), reinterpret_cast<jbyte*>(buffer.data()));
+    return r;
+  });
 }
 PROBE(jint, fileWrite)(JNIEnv* env, jclass, jint h, jbyteArray data, jintArray written) {
   std::vector<uint8_t> bytes(static_cast<size_t>(env->GetArrayLength(data)));
   env->GetByteArrayRegion(data, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<jbyte*>(bytes.data()));
-  int n = -1;
-  int r = File_Write(h, bytes.data(), static_cast<int>(bytes.size()), &n);
-  Out(env, written, n);
-  return r;
+  return WithOut(env, written, -1,
+                 [&](int* n) { return File_Write(h, bytes.data(), static_cast<int>(bytes.size()), n); });
 }
 PROBE(jint, fileTruncate)(JNIEnv*, jclass, jint h) { return File_Truncate(h); }
 PROBE(jint, fileSync)(JNIEnv*, jclass, jint h) { return File_Sync(h); }
 PROBE(jint, fileUnlink)(JNIEnv* env, jclass, jstring path) { return File_Unlink(Utf(env, path).chars); }
 PROBE(jint, fileMkDir)(JNIEnv* env, jclass, jstring path) { return File_MkDir(Utf(env, path).chars); }
 PROBE(jint, fileOpenDir)(JNIEnv* env, jclass, jstring path, jintArray handle) {
-  int h = -1;
-  int r = File_OpenDir(Utf(env, path).chars, &h);
-  Out(env, handle, h);
-  return r;
+  return WithOut(env, handle, -1, [&](int* h) { return File_OpenDir(Utf(env, path).chars, h); });
 }
 PROBE(jint, fileCloseDir)(JNIEnv*, jclass, jint h) { return File_CloseDir(h); }
 PROBE(jint, fileReadDir)(JNIEnv* env, jclass, jint h, jint size, jbyteArray out) {
@@ -181,12 +172,7 @@ PROBE(jint, fileReadDir)(JNIEnv* env, jclass, jint h, jint size, jbyteArray out)
   env->SetByteArrayRegion(out, 0, static_cast<jsize>(buffer.size()), reinterpret_cast<jbyte*>(buffer.data()));
   return r;
 }
-PROBE(jint, fileGetFree)(JNIEnv* env, jclass, jintArray out) {
-  int v = -1;
-  int r = File_GetFree(&v);
-  Out(env, out, v);
-  return r;
-}
+PROBE(jint, fileGetFree)(JNIEnv* env, jclass, jintArray out) { return WithOut(env, out, -1, File_GetFree); }
 
 PROBE(jint, stage2Query)(JNIEnv*, jclass) { return Stage2_QueryMagicNumber(); }
 
