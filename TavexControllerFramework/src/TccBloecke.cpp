@@ -79,6 +79,32 @@ int ObjektPosition(const Umgebung* env, int gruppe, int objekt) {
   return g.erstesObjekt + objekt - 1;
 }
 
+// Position of class klasse of a group, or -1 after reporting an invalid group
+// (at zeileGruppe) or class (at zeileKlasse) as fn.
+int KlassenPositionOderMelden(Umgebung* env, const char* fn, int gruppe, int klasse, int32_t zeileGruppe,
+                              int32_t zeileKlasse) {
+  if (!GruppeGueltig(gruppe)) {
+    MELDE(env, fn, zeileGruppe, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
+    return -1;
+  }
+  const int pos = KlassenPosition(env, gruppe, klasse);
+  if (pos < 0) MELDE(env, fn, zeileKlasse, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
+  return pos;
+}
+
+// Position of object objekt of a group, or -1 after reporting an invalid group
+// (at zeileGruppe) or object (at zeileObjekt) as fn.
+int ObjektPositionOderMelden(Umgebung* env, const char* fn, int gruppe, int objekt, int32_t zeileGruppe,
+                             int32_t zeileObjekt) {
+  if (!GruppeGueltig(gruppe)) {
+    MELDE(env, fn, zeileGruppe, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
+    return -1;
+  }
+  const int pos = ObjektPosition(env, gruppe, objekt);
+  if (pos < 0) MELDE(env, fn, zeileObjekt, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR, objekt);
+  return pos;
+}
+
 uint8_t KlassenNummer(const Umgebung* env, int position) {
   const TccBlockKlasse& k = env->bloecke.klassen[position];
   return (uint8_t)(position - Gruppe(env, k.gruppe).ersteKlasse + 1);
@@ -290,15 +316,9 @@ void Aktualisiere(Umgebung* env, int gruppe, int klasse, uint8_t aktualisieren) 
 
 uint8_t NeuesBlockObjekt(Umgebung* env, int8_t gruppe, int8_t klasse, int8_t objekt, int8_t instanz) {
   const char* fn = "__NeuesBlockObjekt";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_NEU_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return 0;
-  }
-  const int klassenPosition = KlassenPosition(env, gruppe, klasse);
-  if (klassenPosition < 0) {
-    MELDE(env, fn, ZEILE_NEU_KLASSE, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
-    return 0;
-  }
+  const int klassenPosition =
+      KlassenPositionOderMelden(env, fn, gruppe, klasse, ZEILE_NEU_GRUPPE, ZEILE_NEU_KLASSE);
+  if (klassenPosition < 0) return 0;
   const TccBlockGruppe& g = Gruppe(env, gruppe);
   if (objekt > 0 && objekt > g.objektAnzahl) {
     MELDE(env, fn, ZEILE_NEU_OBJEKT, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR, objekt);
@@ -523,15 +543,8 @@ void Tcc_DefiniereBlockGruppe(Umgebung* env, int8_t gruppe, uint8_t klassenAnzah
 void Tcc_DefiniereBlockKlasse(Umgebung* env, int8_t gruppe, int8_t klasse, int8_t maxObjekte,
                               const BlockKlassenBeschreibung* beschreibung) {
   const char* fn = "Tcc_DefiniereBlockKlasse";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_KLASSE_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return;
-  }
-  const int pos = KlassenPosition(env, gruppe, klasse);
-  if (pos < 0) {
-    MELDE(env, fn, ZEILE_KLASSE_NR, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
-    return;
-  }
+  const int pos = KlassenPositionOderMelden(env, fn, gruppe, klasse, ZEILE_KLASSE_GRUPPE, ZEILE_KLASSE_NR);
+  if (pos < 0) return;
   if (maxObjekte < 0 || maxObjekte > Gruppe(env, gruppe).objektAnzahl) {
     MELDE(env, fn, ZEILE_KLASSE_MAXOBJEKTE, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR, maxObjekte);
     return;
@@ -559,15 +572,9 @@ void Tcc_DefiniereBlockKlasse(Umgebung* env, int8_t gruppe, int8_t klasse, int8_
 
 void Tcc_SetBlockKlassenIntervall(Umgebung* env, int8_t gruppe, int8_t klasse, uint16_t intervall) {
   const char* fn = "Tcc_SetBlockKlassenIntervall";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_INTERVALL_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return;
-  }
-  const int pos = KlassenPosition(env, gruppe, klasse);
-  if (pos < 0) {
-    MELDE(env, fn, ZEILE_INTERVALL_KLASSE, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
-    return;
-  }
+  const int pos =
+      KlassenPositionOderMelden(env, fn, gruppe, klasse, ZEILE_INTERVALL_GRUPPE, ZEILE_INTERVALL_KLASSE);
+  if (pos < 0) return;
   env->bloecke.klassen[pos].intervall = intervall;
 }
 
@@ -579,15 +586,9 @@ uint16_t Tcc_GetBlockKlassenIntervall(const Umgebung* env, int8_t gruppe, int8_t
 
 void Tcc_SetBlockKlassenBenutzerPrioritaet(Umgebung* env, int8_t gruppe, int8_t klasse, int8_t prioritaet) {
   const char* fn = "Tcc_SetBlockKlassenBenutzerPrioritaet";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_BENUTZERPRIO_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return;
-  }
-  const int pos = KlassenPosition(env, gruppe, klasse);
-  if (pos < 0) {
-    MELDE(env, fn, ZEILE_BENUTZERPRIO_KLASSE, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
-    return;
-  }
+  const int pos =
+      KlassenPositionOderMelden(env, fn, gruppe, klasse, ZEILE_BENUTZERPRIO_GRUPPE, ZEILE_BENUTZERPRIO_KLASSE);
+  if (pos < 0) return;
   if (prioritaet < TCC_PRIORITAET_MIN || prioritaet > TCC_PRIORITAET_MAX) {
     MELDE(env, fn, ZEILE_BENUTZERPRIO_WERT, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENPRIORITAET, prioritaet);
     return;
@@ -598,29 +599,17 @@ void Tcc_SetBlockKlassenBenutzerPrioritaet(Umgebung* env, int8_t gruppe, int8_t 
 void Tcc_SetBlockKlassenBenutzerFunktionen(Umgebung* env, int8_t gruppe, int8_t klasse,
                                            const BlockKlassenBenutzerFunktionen* funktionen) {
   const char* fn = "Tcc_SetBlockKlassenBenutzerFunktionen";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_BENUTZERFKT_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return;
-  }
-  const int pos = KlassenPosition(env, gruppe, klasse);
-  if (pos < 0) {
-    MELDE(env, fn, ZEILE_BENUTZERFKT_KLASSE, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
-    return;
-  }
+  const int pos =
+      KlassenPositionOderMelden(env, fn, gruppe, klasse, ZEILE_BENUTZERFKT_GRUPPE, ZEILE_BENUTZERFKT_KLASSE);
+  if (pos < 0) return;
   env->bloecke.klassen[pos].benutzerFunktionen = funktionen;
 }
 
 uint8_t Tcc_DefiniereBlockObjekt(Umgebung* env, int8_t gruppe, int8_t klasse, int8_t objekt, int8_t instanz) {
   const char* fn = "Tcc_DefiniereBlockObjekt";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_OBJEKT_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return 0;
-  }
-  const int klassenPosition = KlassenPosition(env, gruppe, klasse);
-  if (klassenPosition < 0) {
-    MELDE(env, fn, ZEILE_OBJEKT_KLASSE, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR, klasse);
-    return 0;
-  }
+  const int klassenPosition =
+      KlassenPositionOderMelden(env, fn, gruppe, klasse, ZEILE_OBJEKT_GRUPPE, ZEILE_OBJEKT_KLASSE);
+  if (klassenPosition < 0) return 0;
   const int pos = ObjektPosition(env, gruppe, objekt);
   if (pos < 0) {
     MELDE(env, fn, ZEILE_OBJEKT_NR, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR, objekt);
@@ -653,15 +642,9 @@ uint8_t Tcc_BlockObjektNeuMitNummer(Umgebung* env, int8_t gruppe, int8_t klasse,
 
 void Tcc_LoescheBlockObjekt(Umgebung* env, int8_t gruppe, int8_t objekt) {
   const char* fn = "Tcc_LoescheBlockObjekt";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_LOESCHE_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return;
-  }
-  const int pos = ObjektPosition(env, gruppe, objekt);
-  if (pos < 0) {
-    MELDE(env, fn, ZEILE_LOESCHE_OBJEKT, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR, objekt);
-    return;
-  }
+  const int pos =
+      ObjektPositionOderMelden(env, fn, gruppe, objekt, ZEILE_LOESCHE_GRUPPE, ZEILE_LOESCHE_OBJEKT);
+  if (pos < 0) return;
   const TccBlockObjekt& o = env->bloecke.objekte[pos];
   const int klassenPosition = o.gruppe != 0 ? KlassenPosition(env, o.gruppe, o.klasse) : -1;
   if (klassenPosition < 0) return;  // a free slot has no class to tell
@@ -676,15 +659,8 @@ void Tcc_LoescheBlockObjekt(Umgebung* env, int8_t gruppe, int8_t objekt) {
 
 void Tcc_SetBlockObjektFlags(Umgebung* env, int8_t gruppe, int8_t objekt, uint8_t flags) {
   const char* fn = "Tcc_SetBlockObjektFlags";
-  if (!GruppeGueltig(gruppe)) {
-    MELDE(env, fn, ZEILE_FLAGS_GRUPPE, TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR, gruppe);
-    return;
-  }
-  const int pos = ObjektPosition(env, gruppe, objekt);
-  if (pos < 0) {
-    MELDE(env, fn, ZEILE_FLAGS_OBJEKT, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR, objekt);
-    return;
-  }
+  const int pos = ObjektPositionOderMelden(env, fn, gruppe, objekt, ZEILE_FLAGS_GRUPPE, ZEILE_FLAGS_OBJEKT);
+  if (pos < 0) return;
   env->bloecke.objekte[pos].flags = flags;
 }
 
