@@ -145,53 +145,59 @@ int Util_BinarySearchNatural(const char* const* table, uint32_t count, const cha
   });
 }
 
-int Util_GetU32LE(const uint8_t* buffer, int offset, int size, uint32_t* value) {
-  if (!FieldFits(offset, 4, size)) return TVM_ERR_BUFFER;
-  const uint8_t* p = buffer + offset;
-  *value = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+namespace {
+
+// Little-endian fields of 2 or 4 bytes, signed or not, inside a buffer of
+// `size` bytes; a field that does not fit leaves the value as it was.
+template <typename T>
+int GetLE(const uint8_t* buffer, int offset, int size, T* value) {
+  if (!FieldFits(offset, static_cast<int>(sizeof(T)), size)) return TVM_ERR_BUFFER;
+  uint32_t v = 0;
+  for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) v = v << 8 | buffer[offset + i];
+  *value = static_cast<T>(v);
   return 0;
+}
+
+template <typename T>
+int PutLE(uint8_t* buffer, int offset, int size, T value) {
+  if (!FieldFits(offset, static_cast<int>(sizeof(T)), size)) return TVM_ERR_BUFFER;
+  for (int i = 0; i < static_cast<int>(sizeof(T)); ++i)
+    buffer[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  return 0;
+}
+
+}  // namespace
+
+int Util_GetU32LE(const uint8_t* buffer, int offset, int size, uint32_t* value) {
+  return GetLE(buffer, offset, size, value);
 }
 
 int Util_PutU32LE(uint8_t* buffer, int offset, int size, uint32_t value) {
-  if (!FieldFits(offset, 4, size)) return TVM_ERR_BUFFER;
-  for (int i = 0; i < 4; ++i) buffer[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-  return 0;
+  return PutLE(buffer, offset, size, value);
 }
 
 int Util_GetI32LE(const uint8_t* buffer, int offset, int size, int32_t* value) {
-  uint32_t v = 0;
-  int r = Util_GetU32LE(buffer, offset, size, &v);
-  if (r == 0) *value = static_cast<int32_t>(v);
-  return r;
+  return GetLE(buffer, offset, size, value);
 }
 
 int Util_PutI32LE(uint8_t* buffer, int offset, int size, int32_t value) {
-  return Util_PutU32LE(buffer, offset, size, static_cast<uint32_t>(value));
+  return PutLE(buffer, offset, size, value);
 }
 
 int Util_GetU16LE(const uint8_t* buffer, int offset, int size, uint16_t* value) {
-  if (!FieldFits(offset, 2, size)) return TVM_ERR_BUFFER;
-  *value = static_cast<uint16_t>(buffer[offset] | buffer[offset + 1] << 8);
-  return 0;
+  return GetLE(buffer, offset, size, value);
 }
 
 int Util_PutU16LE(uint8_t* buffer, int offset, int size, uint16_t value) {
-  if (!FieldFits(offset, 2, size)) return TVM_ERR_BUFFER;
-  buffer[offset] = static_cast<uint8_t>(value);
-  buffer[offset + 1] = static_cast<uint8_t>(value >> 8);
-  return 0;
+  return PutLE(buffer, offset, size, value);
 }
 
 int Util_GetI16LE(const uint8_t* buffer, int offset, int size, int16_t* value) {
-  uint16_t v = 0;
-  int r = Util_GetU16LE(buffer, offset, size, &v);
-  if (r == 0) *value = static_cast<int16_t>(v);
-  return r;
+  return GetLE(buffer, offset, size, value);
 }
 
 int Util_PutI16LE(uint8_t* buffer, int offset, int size, int16_t value) {
-  return Util_PutU16LE(buffer, offset, size, static_cast<uint16_t>(value));
+  return PutLE(buffer, offset, size, value);
 }
 
 int Util_PutBytes4(uint8_t* buffer, int offset, int size, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
