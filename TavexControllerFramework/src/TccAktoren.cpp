@@ -97,6 +97,23 @@ void Speichere(AktorVerbindung& v, int8_t prioritaet, int32_t wert, int16_t takt
   v.flags |= TCC_VERBINDUNG_ERNEUERT | TCC_VERBINDUNG_ANSTEHEND;
 }
 
+// Stores a request in every link in use that passt accepts.
+template <typename Passt>
+void SpeichereAlle(AktorVerbindungsTabelle* t, Passt passt, int8_t prioritaet, int32_t wert, int16_t taktzeit1,
+                   int16_t taktzeit2) {
+  for (AktorVerbindung& v : t->verbindungen)
+    if (InGebrauch(v) && passt(v)) Speichere(v, prioritaet, wert, taktzeit1, taktzeit2);
+}
+
+// Hands a link's request out, or zeros without one; every target may be null.
+void GibAnfrageAus(const AktorVerbindung* v, uint8_t* prioritaet, int32_t* wert, uint16_t* taktzeit1,
+                   uint16_t* taktzeit2) {
+  if (prioritaet != nullptr) *prioritaet = v ? (uint8_t)v->prioritaet : 0;
+  if (wert != nullptr) *wert = v ? v->wert : 0;
+  if (taktzeit1 != nullptr) *taktzeit1 = v ? (uint16_t)v->taktzeit1 : 0;
+  if (taktzeit2 != nullptr) *taktzeit2 = v ? (uint16_t)v->taktzeit2 : 0;
+}
+
 // Orders the links so that every sender runs after the links into it: depth
 // of a link = 1 + the depths of the links into its sender; cycles are broken
 // one link at a time. Depths saturate at 127 so that no sum wraps back to
@@ -296,9 +313,9 @@ void Tcc_SetEingangsWertUndTaktzeitenByAktorFunktion(Umgebung* env, uint16_t zuF
   AktorVerbindungsTabelle* t = TabelleOderMelden(env, "Tcc_SetEingangsWertUndTaktzeitenByAktorFunktion",
                                                  ZEILE_SETZE_EINGANG_BENUTZERDATEN);
   if (t == nullptr || zuFunktion == 0) return;
-  for (AktorVerbindung& v : t->verbindungen)
-    if (InGebrauch(v) && v.zuFunktion == zuFunktion && v.zuIndex == zuIndex)
-      Speichere(v, prioritaet, wert, taktzeit1, taktzeit2);
+  SpeichereAlle(
+      t, [&](const AktorVerbindung& v) { return v.zuFunktion == zuFunktion && v.zuIndex == zuIndex; }, prioritaet,
+      wert, taktzeit1, taktzeit2);
 }
 
 void Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(Umgebung* env, uint16_t zuFunktion, uint8_t zuIndex,
@@ -315,9 +332,9 @@ void Tcc_SetAusgangsWertUndTaktzeitenByAktorFunktion(Umgebung* env, uint16_t von
                                                      int16_t taktzeit2) {
   AktorVerbindungsTabelle* t = Tabelle(env);
   if (t == nullptr || vonFunktion == 0) return;
-  for (AktorVerbindung& v : t->verbindungen)
-    if (InGebrauch(v) && v.vonFunktion == vonFunktion && v.vonIndex == vonIndex)
-      Speichere(v, prioritaet, wert, taktzeit1, taktzeit2);
+  SpeichereAlle(
+      t, [&](const AktorVerbindung& v) { return v.vonFunktion == vonFunktion && v.vonIndex == vonIndex; },
+      prioritaet, wert, taktzeit1, taktzeit2);
 }
 
 void Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(Umgebung* env, uint16_t vonFunktion, uint8_t vonIndex,
@@ -330,10 +347,13 @@ void Tcc_SetWertUndTaktzeitenByVerbindung(Umgebung* env, const AktorVerbindungsI
                                           int16_t taktzeit2) {
   AktorVerbindungsTabelle* t = Tabelle(env);
   if (t == nullptr || verbindung == nullptr) return;
-  for (AktorVerbindung& v : t->verbindungen)
-    if (InGebrauch(v) && v.vonFunktion == verbindung->vonFunktion && v.vonIndex == verbindung->vonIndex &&
-        v.zuFunktion == verbindung->zuFunktion && v.zuIndex == verbindung->zuIndex)
-      Speichere(v, prioritaet, wert, taktzeit1, taktzeit2);
+  SpeichereAlle(
+      t,
+      [&](const AktorVerbindung& v) {
+        return v.vonFunktion == verbindung->vonFunktion && v.vonIndex == verbindung->vonIndex &&
+               v.zuFunktion == verbindung->zuFunktion && v.zuIndex == verbindung->zuIndex;
+      },
+      prioritaet, wert, taktzeit1, taktzeit2);
 }
 
 // The winning request: the lowest nonzero priority number, ties to the larger value.
@@ -356,10 +376,7 @@ int Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(Umgebung* env, uint16_t funk
       }
     }
   }
-  if (prioritaet != nullptr) *prioritaet = gewinner ? (uint8_t)gewinner->prioritaet : 0;
-  if (wert != nullptr) *wert = gewinner ? gewinner->wert : 0;
-  if (taktzeit1 != nullptr) *taktzeit1 = gewinner ? (uint16_t)gewinner->taktzeit1 : 0;
-  if (taktzeit2 != nullptr) *taktzeit2 = gewinner ? (uint16_t)gewinner->taktzeit2 : 0;
+  GibAnfrageAus(gewinner, prioritaet, wert, taktzeit1, taktzeit2);
   return ersetzt;
 }
 
@@ -382,10 +399,7 @@ int Tcc_GetAusgangsWertUndTaktzeitenByAktorFunktion(const Umgebung* env, uint16_
       }
     }
   }
-  if (prioritaet != nullptr) *prioritaet = gefunden ? (uint8_t)gefunden->prioritaet : 0;
-  if (wert != nullptr) *wert = gefunden ? gefunden->wert : 0;
-  if (taktzeit1 != nullptr) *taktzeit1 = gefunden ? (uint16_t)gefunden->taktzeit1 : 0;
-  if (taktzeit2 != nullptr) *taktzeit2 = gefunden ? (uint16_t)gefunden->taktzeit2 : 0;
+  GibAnfrageAus(gefunden, prioritaet, wert, taktzeit1, taktzeit2);
   return gefunden ? 1 : 0;
 }
 
