@@ -339,6 +339,20 @@ bool RefillBlock(PersistentStore* s, uint32_t index) {
   return r >= 0 && s->codecApplied > 0;
 }
 
+// Mends a block that failed its check (bits in block A's numbering): a
+// tolerated wrong version only needs writing again, and a block refilled from
+// its key-value copy counts as whole.
+void MendBlock(PersistentStore* s, uint32_t index, bool tolerance, int* bits, bool* rewrite) {
+  if (tolerance && (*bits & STORE_CHECK_A_VERSION) != 0) {
+    *bits &= ~STORE_CHECK_A_VERSION;
+    *rewrite = true;
+  }
+  if (*bits != 0 && RefillBlock(s, index)) {
+    *bits = 0;
+    *rewrite = true;
+  }
+}
+
 }  // namespace
 
 uint16_t Persistents_BlockCrc(const uint8_t* block, uint32_t checksumLength) {
@@ -433,22 +447,8 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
 
   if (bitsA != 0 || bitsB != 0) {
     ResetBlocks(bitsA != 0, bitsB != 0);
-    if (d->toleranceA && (bitsA & STORE_CHECK_A_VERSION) != 0) {
-      bitsA &= ~STORE_CHECK_A_VERSION;
-      rewriteA = true;
-    }
-    if (bitsA != 0 && RefillBlock(store, STORE_DATA_A)) {
-      bitsA = 0;
-      rewriteA = true;
-    }
-    if (d->toleranceB && (bitsB & STORE_CHECK_A_VERSION) != 0) {
-      bitsB &= ~STORE_CHECK_A_VERSION;
-      rewriteB = true;
-    }
-    if (bitsB != 0 && RefillBlock(store, STORE_DATA_B)) {
-      bitsB = 0;
-      rewriteB = true;
-    }
+    MendBlock(store, STORE_DATA_A, d->toleranceA != 0, &bitsA, &rewriteA);
+    MendBlock(store, STORE_DATA_B, d->toleranceB != 0, &bitsB, &rewriteB);
     if (bitsA != 0) ++statistics.failuresLeftA;
     if (bitsB != 0) ++statistics.failuresLeftB;
   }
