@@ -86,22 +86,23 @@ JNIEnv* Tvm_Jni_GetEnv() {
   return env;
 }
 
+bool Tvm_Jni_ClearException(JNIEnv* env) {
+  if (!env->ExceptionCheck()) return false;
+  env->ExceptionDescribe();
+  env->ExceptionClear();
+  return true;
+}
+
 int Tvm_Jni_ExceptionStatus(JNIEnv* env) {
   bool failed = deferredFailure.exchange(false);
-  if (env != nullptr && env->ExceptionCheck()) {
-    env->ExceptionDescribe();  // also clears it
-    env->ExceptionClear();
-    failed = true;
-  }
+  if (env != nullptr && Tvm_Jni_ClearException(env)) failed = true;
   return failed ? TVM_ERR_FATAL : 0;
 }
 
 void Tvm_Jni_DeferFailure() { deferredFailure = true; }
 
 bool Tvm_Jni_TakeException(JNIEnv* env) {
-  if (env == nullptr || !env->ExceptionCheck()) return false;
-  env->ExceptionDescribe();
-  env->ExceptionClear();
+  if (env == nullptr || !Tvm_Jni_ClearException(env)) return false;
   deferredFailure = true;
   return true;
 }
@@ -111,8 +112,7 @@ void Tvm_Jni_ThrowOutOfMemory(JNIEnv* env, const char* message) {
   if (!env->ExceptionCheck() && tvmJni.outOfMemoryClass != nullptr)
     env->ThrowNew(tvmJni.outOfMemoryClass, message);
   // The host sees the error on its error output; it never stays pending.
-  env->ExceptionDescribe();
-  env->ExceptionClear();
+  Tvm_Jni_ClearException(env);
 }
 
 void Tvm_Jni_AddPlatformComponent(JNIEnv* env, jobject component) {
@@ -162,11 +162,7 @@ jlong CallLong(jmethodID method, jlong argument, bool withArgument) {
   if (env == nullptr || method == nullptr) return 0;
   jlong v = withArgument ? env->CallLongMethod(tvmJni.controller, method, argument)
                          : env->CallLongMethod(tvmJni.controller, method);
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-    return 0;
-  }
+  if (Tvm_Jni_ClearException(env)) return 0;
   return v;
 }
 
@@ -174,10 +170,7 @@ void CallControllerVoid(jmethodID method) {
   JNIEnv* env = Tvm_Jni_GetEnv();
   if (env == nullptr || method == nullptr) return;
   env->CallVoidMethod(tvmJni.controller, method);
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-  }
+  Tvm_Jni_ClearException(env);
 }
 
 void CallThreading(jmethodID method, jobject a, jobject b, jlong value, bool twoThreads) {
@@ -187,10 +180,7 @@ void CallThreading(jmethodID method, jobject a, jobject b, jlong value, bool two
     env->CallVoidMethod(tvmJni.threading, method, a, b);
   else
     env->CallVoidMethod(tvmJni.threading, method, a, value);
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-  }
+  Tvm_Jni_ClearException(env);
 }
 }  // namespace
 
@@ -208,10 +198,7 @@ void Host_SetInterruptsEnabled(bool enabled) {
   JNIEnv* env = Tvm_Jni_GetEnv();
   if (env == nullptr || tvmJni.setInterruptsEnabled == nullptr) return;
   env->CallVoidMethod(tvmJni.controller, tvmJni.setInterruptsEnabled, enabled ? JNI_TRUE : JNI_FALSE);
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-  }
+  Tvm_Jni_ClearException(env);
 }
 
 void Host_Print(const char* text) {
@@ -223,10 +210,7 @@ void Host_Print(const char* text) {
   }
   jstring s = Tvm_Jni_NewString(env, text);
   if (s != nullptr) env->CallVoidMethod(tvmJni.controller, tvmJni.print, 0, 0, s);
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-  }
+  Tvm_Jni_ClearException(env);
   env->PopLocalFrame(nullptr);
 }
 

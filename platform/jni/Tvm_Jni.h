@@ -34,6 +34,9 @@ extern Tvm_JniBinding tvmJni;
 void Tvm_Jni_Setup(JNIEnv* env, jobject controller);
 // The JNI environment of the calling thread.
 JNIEnv* Tvm_Jni_GetEnv();
+// Describes a pending exception on the host's error output and clears it;
+// true when there was one.
+bool Tvm_Jni_ClearException(JNIEnv* env);
 // Describes and clears a pending exception: -1024 when there was one, else 0.
 int Tvm_Jni_ExceptionStatus(JNIEnv* env);
 // Describes and clears a pending exception and keeps it for the next status

@@ -5,12 +5,7 @@
 
 namespace {
 // Describes and clears a pending host exception: -1024 when there was one.
-int PendingException(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return 0;
-  env->ExceptionDescribe();
-  env->ExceptionClear();
-  return TVM_ERR_FATAL;
-}
+int PendingException(JNIEnv* env) { return Tvm_Jni_ClearException(env) ? TVM_ERR_FATAL : 0; }
 }  // namespace
 
 extern "C" {

@@ -71,12 +71,7 @@ struct FileMethods {
 FileMethods fileMethods;
 
 // Describes and clears an exception of a call whose caller takes no status.
-void DropException(JNIEnv* env) {
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-  }
-}
+void DropException(JNIEnv* env) { Tvm_Jni_ClearException(env); }
 
 // The environment of the calling thread when the device and its method are bound, else null.
 JNIEnv* Bound(const Device& device, jmethodID method) {

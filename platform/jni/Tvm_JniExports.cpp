@@ -8,14 +8,6 @@
 
 namespace {
 
-// Describes and clears a pending host exception: true when there was one.
-bool TakeException(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return false;
-  env->ExceptionDescribe();
-  env->ExceptionClear();
-  return true;
-}
-
 // The elements of a host array for the length of one call. A null array has
 // length 0 and no elements; a failed pin leaves ok false. Written arrays copy
 // their changes back; arrays only read are released without.
@@ -35,7 +27,7 @@ struct PinnedArray {
     if (length == 0) return;
     elements = (env->*Pin)(array, nullptr);
     if (elements == nullptr) {
-      TakeException(env);
+      Tvm_Jni_ClearException(env);
       ok = false;
       length = 0;
     }
@@ -67,13 +59,13 @@ void StoreText(int index, const uint16_t* text, int length, void* context) {
   JNIEnv* env = target->env;
   jstring s = env->NewString(reinterpret_cast<const jchar*>(text), length);
   if (s == nullptr) {
-    TakeException(env);
+    Tvm_Jni_ClearException(env);
     target->failed = true;
     return;
   }
   env->SetObjectArrayElement(target->texts, index, s);
   // An array of another element type refuses the string.
-  if (TakeException(env)) target->failed = true;
+  if (Tvm_Jni_ClearException(env)) target->failed = true;
   env->DeleteLocalRef(s);
 }
 
@@ -137,7 +129,7 @@ JNIEXPORT jint JNICALL Java_de_tavex_tavexvm_Controller_nativeStorageToBuffer(JN
     if (!bytes.ok || bytes.length == 0) return 0;
     total = Exports_StorageToBuffer(bytes.data(), bytes.length);
   }
-  return TakeException(env) ? 0 : total;
+  return Tvm_Jni_ClearException(env) ? 0 : total;
 }
 
 // The settings from the first length bytes of the array: 0, or a failure code
@@ -153,7 +145,7 @@ JNIEXPORT jint JNICALL Java_de_tavex_tavexvm_Controller_nativeBufferToStorage(JN
     if (length <= 0 || length > bytes.length) return TVM_ERR_BAD_ARGUMENT;
     result = Exports_BufferToStorage(bytes.data(), length);
   }
-  return TakeException(env) ? TVM_ERR_FATAL : result;
+  return Tvm_Jni_ClearException(env) ? TVM_ERR_FATAL : result;
 }
 
 }  // extern "C"

@@ -14,12 +14,7 @@ constexpr int kHostQuality = 6;
 
 // A host exception is described on the host's error output and cleared: it
 // never stays pending, and the operation reports it as a failure.
-int HostFailed(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return 0;
-  env->ExceptionDescribe();
-  env->ExceptionClear();
-  return TVM_ERR_FATAL;
-}
+int HostFailed(JNIEnv* env) { return Tvm_Jni_ClearException(env) ? TVM_ERR_FATAL : 0; }
 
 }  // namespace
 
