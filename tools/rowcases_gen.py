@@ -6,9 +6,10 @@ with the unit selector at 0 and at 1 where the text depends on it.
 
 The expectations are worked out here from the row notation of the model
 entries (kind, tag, wrap, range, step, text) and the base kinds, on their own:
-this script shares no code with the row interpreters or with the generator of
-the row table, so the unit test that walks the table checks the generated
-model and the C++ interpreters against the notation.
+beyond loading the model and writing C++ string literals, this script shares no
+code with the row interpreters or with the generator of the row table, so the
+unit test that walks the table checks the generated model and the C++
+interpreters against the notation.
 
     rowcases_gen.py --model DIR --out FILE.cpp
 
@@ -23,9 +24,9 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import templaterows  # noqa: E402  (only to let the model assign its describe and print functions)
 import texts_gen  # noqa: E402
 import valuemodel as vm  # noqa: E402
+from modelcommon import c_string, write_if_changed  # noqa: E402
 
 QUANTITY_KEYS = {"T": 1076031662, "dT": 681684403, "p": 268217881, "Q": 2636984, "E": 1179280278,
                  "S": 1245781650, "RH": 650682605}
@@ -170,20 +171,6 @@ def samples(spec: dict, rng, grid):
     return [mid, lo if lo < 0 else hi]
 
 
-def c_str(s) -> str:
-    if s is None:
-        return "nullptr"
-    out = []
-    for ch in s.encode("utf-8"):
-        if ch in (0x22, 0x5C):
-            out.append("\\" + chr(ch))
-        elif 0x20 <= ch < 0x7F:
-            out.append(chr(ch))
-        else:
-            out.append(f'\\x{ch:02X}""')
-    return '"' + "".join(out) + '"'
-
-
 def cases(m: vm.Model, enums, kinds):
     infos, texts, skipped = [], [], {}
     for v in sorted(m.values, key=lambda x: x.id):
@@ -234,7 +221,7 @@ def generate(m: vm.Model, enums, kinds) -> str:
            f"const ValueInfoCase Values_InfoCases[{len(infos)}] = {{"]
     for v, kind, qkey, rng, steps, grid, wrap in infos:
         st = list(steps or ()) + [0] * (DIGITS - len(steps or ()))
-        out.append(f"  {{{v.id}, {c_str(v.name)}, {kind}, {1 if qkey is not None else 0}, {qkey or 0}u, "
+        out.append(f"  {{{v.id}, {c_string(v.name)}, {kind}, {1 if qkey is not None else 0}, {qkey or 0}u, "
                    f"{1 if rng else 0}, {rng[0] if rng else 0}, {rng[1] if rng else 0}, {1 if steps else 0}, "
                    f"{{{', '.join(str(x) for x in st[:DIGITS])}}}, {grid or 0}, {wrap}}},")
     out.append("};")
@@ -242,7 +229,7 @@ def generate(m: vm.Model, enums, kinds) -> str:
     out.append("")
     out.append(f"const ValueTextCase Values_TextCases[{len(texts)}] = {{")
     for v, bit, sel, value, mode, want in texts:
-        out.append(f"  {{{v.id}, {c_str(v.name)}, {bit}, {sel}, {value}, {mode}, {c_str(want)}}},")
+        out.append(f"  {{{v.id}, {c_string(v.name)}, {bit}, {sel}, {value}, {mode}, {c_string(want)}}},")
     out.append("};")
     out.append(f"const int Values_TextCaseCount = {len(texts)};")
     out.append("")
@@ -255,18 +242,12 @@ def main(argv=None) -> int:
     ap.add_argument("--out", required=True)
     args = ap.parse_args(argv)
     try:
-        m = vm.Model.load(args.model)
-        m.validate()
-        m.layout()
-        templaterows.assign(m.values)
+        m = vm.load_laid_out(args.model)
         kinds, enums, _ = texts_gen.load(args.model)
     except (vm.ModelError, texts_gen.TextError) as e:
         print(f"value model error: {e}", file=sys.stderr)
         return 1
-    text = generate(m, enums, kinds)
-    if not os.path.exists(args.out) or open(args.out, encoding="utf-8").read() != text:
-        with open(args.out, "w", encoding="utf-8") as f:
-            f.write(text)
+    write_if_changed(args.out, generate(m, enums, kinds))
     return 0
 
 

@@ -8,6 +8,8 @@ from __future__ import annotations
 
 import re
 
+from modelcommon import array_rows, c_string
+
 QUANTITIES = {"T": 1, "dT": 2, "p": 3, "Q": 4, "E": 5, "S": 6, "RH": 7}
 STYLE = {"kind": "VALUE_STYLE_KIND", "number": "VALUE_STYLE_NUMBER", "hhmm": "VALUE_STYLE_HOURS_MINUTES",
          "enum": "VALUE_STYLE_ENUM", "none": "VALUE_STYLE_NONE", "collector": "VALUE_STYLE_MASK_COLLECTOR",
@@ -212,15 +214,9 @@ def assign(values):
     import valuemodel as vm  # noqa: deferred: valuemodel imports this module
     for v in values:
         row = getattr(v, "row", None)
-        if v.type == vm.TYPE_GROUP:
+        if v.type in (vm.TYPE_GROUP, vm.TYPE_REDIRECT):
             if v.describe is None and v.kind:
-                v.describe = "Values_TemplateInfo_Gruppe"
-            if v.print is None:
-                v.print = "Values_TemplateText_Leer"
-            continue
-        if v.type == vm.TYPE_REDIRECT:
-            if v.describe is None and v.kind:
-                v.describe = "Values_TemplateInfo_ByKind"
+                v.describe = "Values_TemplateInfo_Gruppe" if v.type == vm.TYPE_GROUP else "Values_TemplateInfo_ByKind"
             if v.print is None:
                 v.print = "Values_TemplateText_Leer"
             continue
@@ -241,18 +237,6 @@ def assign(values):
         if v.print is None and row.style != "handler" and (row.kind or row.style != "kind"):
             v.print = "Values_TemplateText_Row" if full else "Values_TemplateText_ByKind"
             v.uses_row = v.uses_row or full
-
-
-def c_string(s: str) -> str:
-    out = []
-    for ch in s.encode("utf-8"):
-        if ch in (0x22, 0x5C):
-            out.append("\\" + chr(ch))
-        elif 0x20 <= ch < 0x7F:
-            out.append(chr(ch))
-        else:
-            out.append(f'\\x{ch:02X}""')
-    return '"' + "".join(out) + '"'
 
 
 def generate(values) -> list[str]:
@@ -281,7 +265,7 @@ def generate(values) -> list[str]:
     for r in order:
         steps = f"Values_TemplateSteps + {steps_at[r.steps]}" if r.steps else "nullptr"
         forms = ", ".join(
-            f"{{{d}, {dec}, {c_string(s) if s is not None else 'nullptr'}}}" for d, dec, s in r.forms)
+            f"{{{d}, {dec}, {c_string(s)}}}" for d, dec, s in r.forms)
         out.append(f"  {{{r.kind}, {r.quantity}, {r.flags}, {r.min}, {r.max}, {r.grid}, {steps}, {len(r.steps)}, "
                    f"{STYLE[r.style]}, {r.enum}, {r.unit_bit}, {{{forms}}}}},")
     if not order:
@@ -289,13 +273,10 @@ def generate(values) -> list[str]:
     out.append("};")
     out.append(f"const uint32_t Values_TemplateRowValueCount = {len(pairs)};")
     out.append(f"const uint16_t Values_TemplateRowIds[{max(1, len(pairs))}] = {{")
-    out.append(_rows([str(i) for i, _ in pairs] or ["0"]))
+    out.append(array_rows([str(i) for i, _ in pairs] or ["0"]))
     out.append("};")
     out.append(f"const uint16_t Values_TemplateRowIndex[{max(1, len(pairs))}] = {{")
-    out.append(_rows([str(r) for _, r in pairs] or ["0"]))
+    out.append(array_rows([str(r) for _, r in pairs] or ["0"]))
     out.append("};")
     return out
 
-
-def _rows(items, per_line=16) -> str:
-    return "\n".join("  " + ", ".join(items[i:i + per_line]) + "," for i in range(0, len(items), per_line))

@@ -9,11 +9,12 @@ A broken text file stops with a message naming the table and entry and exit stat
 from __future__ import annotations
 
 import argparse
-import json
 import os
 import sys
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from modelcommon import c_string, read_json, write_if_changed  # noqa: E402
 
 LANGUAGES = ("de", "en", "fr", "es", "it", "fi", "nl")
 # Characters outside Latin-1 that the display fonts have.
@@ -23,16 +24,6 @@ MAX_TEXT = 31  # a text never needs more than the line holds
 
 class TextError(Exception):
     pass
-
-
-def _read(path: str):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-    except json.JSONDecodeError as e:
-        raise TextError(f"{os.path.basename(path)}:{e.lineno}: {e.msg}")
-    except OSError as e:
-        raise TextError(f"{path}: {e.strerror}")
 
 
 def _check_text(text, where: str):
@@ -56,7 +47,7 @@ def _entry(raw, where: str):
 
 def load_tables(path: str, key: str) -> dict:
     """Returns {number: (entries, where)} with entries [(value, [7 texts])] sorted by value."""
-    doc = _read(path)
+    doc = read_json(path, TextError)
     fname = os.path.basename(path)
     raw = {}
     for i, t in enumerate(doc.get("tables", [])):
@@ -114,7 +105,7 @@ def resolve(kinds_raw: dict, enums_raw: dict):
 
 
 def load_words(path: str) -> dict:
-    doc = _read(path)
+    doc = read_json(path, TextError)
     fname = os.path.basename(path)
     words = {}
     for key, texts in doc.get("words", {}).items():
@@ -124,18 +115,6 @@ def load_words(path: str) -> dict:
         _, t = _entry([0] + list(texts), where)
         words[key] = t
     return words
-
-
-def c_string(s: str) -> str:
-    out = []
-    for ch in s.encode("utf-8"):
-        if ch == 0x22 or ch == 0x5C:
-            out.append("\\" + chr(ch))
-        elif 0x20 <= ch < 0x7F:
-            out.append(chr(ch))
-        else:
-            out.append(f"\\x{ch:02X}\"\"")
-    return '"' + "".join(out) + '"'
 
 
 def _table_rows(name: str, entries) -> list[str]:
@@ -188,17 +167,6 @@ def generate(kinds: dict, enums: dict, words: dict):
         c.append(f"  {{{', '.join(c_string(t) for t in texts)}}},  // {k}")
     c.append("};")
     return "\n".join(h) + "\n", "\n".join(c) + "\n"
-
-
-def write_if_changed(path: str, text: str):
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    tmp = path + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, path)
 
 
 def load(model_dir: str):

@@ -9,13 +9,13 @@ A broken model raises ModelError with a message that names the entry.
 from __future__ import annotations
 
 import functools
-import json
 import os
 import re
 import zlib
 from dataclasses import dataclass, field
 
 import templaterows
+from modelcommon import read_json
 
 ID_MIN = 1
 ID_MAX = 19105
@@ -140,7 +140,7 @@ class Model:
     def load(cls, model_dir: str, registry_required: bool = True) -> "Model":
         m = cls()
         blocks_path = os.path.join(model_dir, "blocks.json")
-        blocks = _read_json(blocks_path)
+        blocks = read_json(blocks_path, ModelError)
         m.published = blocks.get("published", {})
         for name in BLOCKS:
             b = blocks["blocks"].get(name)
@@ -166,7 +166,7 @@ class Model:
         return m
 
     def _load_module(self, path: str):
-        doc = _read_json(path)
+        doc = read_json(path, ModelError)
         fname = os.path.basename(path)
         _check_keys(doc, MODULE_KEYS, fname)
         module = doc.get("module")
@@ -598,14 +598,14 @@ class Model:
 
 
 # ---------------------------------------------------------------------- helpers
-def _read_json(path: str):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-    except json.JSONDecodeError as e:
-        raise ModelError(f"{os.path.basename(path)}:{e.lineno}: {e.msg}")
-    except OSError as e:
-        raise ModelError(f"{path}: {e.strerror}")
+def load_laid_out(model_dir: str) -> Model:
+    """The model as the generators take it: loaded, validated, laid out into the
+    blocks, and with the describe and print functions that the templates supply."""
+    m = Model.load(model_dir)
+    m.validate()
+    m.layout()
+    templaterows.assign(m.values)
+    return m
 
 
 def _parse_numbers(spec, where) -> list[int]:

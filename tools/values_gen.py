@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True  # the build writes nothing into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import templaterows  # noqa: E402
 import valuemodel as vm  # noqa: E402
+from modelcommon import array_rows, c_string, write_if_changed  # noqa: E402
 
 TYPE_NAMES = [
     ("i8 (7)", lambda t: t == 7), ("u8 (8)", lambda t: t == 8), ("i16 (15)", lambda t: t == 15),
@@ -29,10 +30,6 @@ TYPE_NAMES = [
 REDIRECT_FN = {1: "Values_RedirectTemperatur", 2: "Values_RedirectVolumenstrom", 3: "Values_RedirectDruck",
                5: "Values_RedirectLeistung"}
 BLOCK_ARRAY = {"A": "Persistents_BlockA", "B": "Persistents_BlockB", "RAM": "Persistents_RamBlock"}
-
-
-def c_string(s: str) -> str:
-    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def byte_rows(data: bytes, per_line: int = 24) -> str:
@@ -105,19 +102,18 @@ def generate_source(m: vm.Model) -> str:
         img = m.image(block)
         seal(img, check, 0xCFB9)
         images[block] = img
-    out.append("alignas(8) uint8_t Persistents_BlockA[PERSISTENTS_BLOCK_A_SIZE] = {")
-    out.append(byte_rows(images["A"]))
-    out.append("};")
-    out.append("alignas(8) uint8_t Persistents_BlockB[PERSISTENTS_BLOCK_B_SIZE] = {")
-    out.append(byte_rows(images["B"]))
-    out.append("};")
-    out.append("alignas(8) uint8_t Persistents_RamBlock[PERSISTENTS_RAM_BLOCK_SIZE] = {};")
-    out.append("alignas(8) const uint8_t Persistents_DefaultsA[PERSISTENTS_BLOCK_A_SIZE] = {")
-    out.append(byte_rows(images["A"]))
-    out.append("};")
-    out.append("alignas(8) const uint8_t Persistents_DefaultsB[PERSISTENTS_BLOCK_B_SIZE] = {")
-    out.append(byte_rows(images["B"]))
-    out.append("};")
+    # The blocks start as their default images, which are also kept apart for a factory reset.
+    for declaration, block in (("uint8_t Persistents_BlockA[PERSISTENTS_BLOCK_A_SIZE]", "A"),
+                               ("uint8_t Persistents_BlockB[PERSISTENTS_BLOCK_B_SIZE]", "B"),
+                               ("uint8_t Persistents_RamBlock[PERSISTENTS_RAM_BLOCK_SIZE]", None),
+                               ("const uint8_t Persistents_DefaultsA[PERSISTENTS_BLOCK_A_SIZE]", "A"),
+                               ("const uint8_t Persistents_DefaultsB[PERSISTENTS_BLOCK_B_SIZE]", "B")):
+        if block is None:
+            out.append(f"alignas(8) {declaration} = {{}};")
+            continue
+        out.append(f"alignas(8) {declaration} = {{")
+        out.append(byte_rows(images[block]))
+        out.append("};")
     out.append("")
     # Channel records and their accessor triples.
     for fam in m.families:
@@ -163,7 +159,7 @@ def generate_source(m: vm.Model) -> str:
     n = len(m.values)
     out.append(f"const uint32_t Values_Count = {n};")
     out.append(f"const uint16_t Values_SortedIds[{n}] = {{")
-    out.append(_rows([str(v.id) for v in m.values]))
+    out.append(array_rows([str(v.id) for v in m.values]))
     out.append("};")
     out.append(f"const ValueRecord Values_Records[{n}] = {{")
     for v in m.values:
@@ -171,34 +167,30 @@ def generate_source(m: vm.Model) -> str:
                    f"{v.print or 'nullptr'}}},  // {v.id}")
     out.append("};")
     out.append(f"const char* const Values_Names[{n}] = {{")
-    out.append(_rows([c_string(v.name) for v in m.values], 4))
+    out.append(array_rows([c_string(v.name) for v in m.values], 4))
     out.append("};")
     out.append(f"const uint32_t Values_StorageKeys[{n}] = {{")
-    out.append(_rows([f"0x{v.key:08X}u" for v in m.values], 8))
+    out.append(array_rows([f"0x{v.key:08X}u" for v in m.values], 8))
     out.append("};")
     out.append(f"const uint16_t Values_Kinds[{n}] = {{")
-    out.append(_rows([str(v.kind) for v in m.values]))
+    out.append(array_rows([str(v.kind) for v in m.values]))
     out.append("};")
     by_name = sorted(m.values, key=lambda v: vm.natural_key(v.name))
     out.append(f"const char* const Values_NamesSorted[{n}] = {{")
-    out.append(_rows([c_string(v.name) for v in by_name], 4))
+    out.append(array_rows([c_string(v.name) for v in by_name], 4))
     out.append("};")
     out.append(f"const uint16_t Values_NamesSortedIds[{n}] = {{")
-    out.append(_rows([str(v.id) for v in by_name]))
+    out.append(array_rows([str(v.id) for v in by_name]))
     out.append("};")
     keyed = sorted((v for v in m.values if v.key), key=lambda v: v.key)
     out.append(f"const uint32_t Values_KeyCount = {len(keyed)};")
     out.append(f"const uint32_t Values_KeysSorted[{max(1, len(keyed))}] = {{")
-    out.append(_rows([f"0x{v.key:08X}u" for v in keyed], 8))
+    out.append(array_rows([f"0x{v.key:08X}u" for v in keyed], 8))
     out.append("};")
     out.append(f"const uint16_t Values_KeysSortedIds[{max(1, len(keyed))}] = {{")
-    out.append(_rows([str(v.id) for v in keyed]))
+    out.append(array_rows([str(v.id) for v in keyed]))
     out.append("};")
     return "\n".join(out) + "\n"
-
-
-def _rows(items, per_line=16) -> str:
-    return "\n".join("  " + ", ".join(items[i:i + per_line]) + "," for i in range(0, len(items), per_line))
 
 
 def _storage(m: vm.Model, v: vm.Value) -> str:
@@ -232,17 +224,6 @@ def report(m: vm.Model) -> str:
     return "\n".join(lines)
 
 
-def write_if_changed(path: str, text: str):
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    tmp = path + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, path)
-
-
 def main(argv=None) -> int:
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--model", required=True)
@@ -251,10 +232,7 @@ def main(argv=None) -> int:
     ap.add_argument("--quiet", action="store_true")
     args = ap.parse_args(argv)
     try:
-        m = vm.Model.load(args.model)
-        m.validate()
-        m.layout()
-        templaterows.assign(m.values)
+        m = vm.load_laid_out(args.model)
     except vm.ModelError as e:
         print(f"value model error: {e}", file=sys.stderr)
         return 1
