@@ -7,18 +7,12 @@ set(TAVEX_VALUE_MODEL_INPUTS
   ${CMAKE_SOURCE_DIR}/model/storage_keys.txt
   ${CMAKE_SOURCE_DIR}/tools/values_gen.py
   ${CMAKE_SOURCE_DIR}/tools/templaterows.py
-  ${CMAKE_SOURCE_DIR}/tools/valuemodel.py)
-set(TAVEX_VALUE_MODEL_OUTPUTS
-  ${TAVEX_GENERATED_DIR}/Values_Model.cpp
-  ${TAVEX_GENERATED_DIR}/Values_Model.h)
-add_custom_command(
-  OUTPUT ${TAVEX_VALUE_MODEL_OUTPUTS}
-  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/values_gen.py
-          --model ${CMAKE_SOURCE_DIR}/model --out ${TAVEX_GENERATED_DIR}
+  ${CMAKE_SOURCE_DIR}/tools/valuemodel.py
+  ${CMAKE_SOURCE_DIR}/tools/modelcommon.py)
+tavex_generate(SCRIPT values_gen.py
+  OUTPUTS Values_Model.cpp Values_Model.h
   DEPENDS ${TAVEX_VALUE_MODEL_INPUTS}
-  COMMENT "Generating the value model"
-  VERBATIM)
-list(APPEND TAVEX_GENERATED_SOURCES ${TAVEX_VALUE_MODEL_OUTPUTS})
+  COMMENT "Generating the value model")
 
 # The generator's own tests: broken models must fail with a message naming the entry.
 if(TAVEX_BUILD_TESTS)
