@@ -2,16 +2,9 @@
 instances, and each instance has the row's storage type, kind, quantity tag,
 wrap, range, step and text. The group values of the heating functions have the
 kind of their reference or container."""
-import os
-import re
-import sys
 import unittest
 
-sys.dont_write_bytecode = True
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-
-import valuemodel as vm  # noqa: E402
+from modelfixtures import instance_pattern, load_model, storage_code, vm
 
 # (value with N for each instance number, count, storage, kind, range, step, text)
 ROWS = [
@@ -259,22 +252,14 @@ GROUPS = [
 GROUPS += [("Heizung_HeizkreisN_Relais[1-5]", 35, 81), ("Heizung_HeizkreisN_Relais6", 7, 6),
            ("Heizung_HeizkreisN_Sensor[1-6]", 35, 86)]
 
-STORAGE = {"i8": 7, "u8": 8, "i16": 15, "u16": 16, "32-bit": 31, "computed": 0}
-
-
-def pattern(name):
-    return re.compile(re.sub(r"(?<=[a-z])N(?=_|$|\[)", r"\\d+", name))
-
 
 class HeatingRows(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        m = vm.Model.load(os.path.join(ROOT, "model"))
-        m.validate()
-        cls.values = [v for v in m.values if v.name.startswith("Heizung")]
+        cls.values = [v for v in load_model().values if v.name.startswith("Heizung")]
 
     def matching(self, name):
-        rx = pattern(name)
+        rx = instance_pattern(name)
         return [v for v in self.values if rx.fullmatch(v.name)]
 
     def test_every_row_and_instance(self):
@@ -285,8 +270,7 @@ class HeatingRows(unittest.TestCase):
                 k = kind.split()
                 lo, hi = (int(x) for x in rng.split(".."))
                 for v in found:
-                    want_type = 0xFFFF - int(storage.split()[1]) if storage.startswith("bit") else STORAGE[storage]
-                    self.assertEqual(v.type, want_type, v.name)
+                    self.assertEqual(v.type, storage_code(storage), v.name)
                     self.assertEqual(v.kind, int(k[0]), v.name)
                     self.assertEqual(v.row_spec.get("tag"), k[1] if len(k) > 1 and k[1] != "wrap" else None, v.name)
                     self.assertEqual(bool(v.row_spec.get("wrap")), "wrap" in k, v.name)
@@ -306,8 +290,7 @@ class HeatingRows(unittest.TestCase):
 
     def test_defaults_lie_inside_the_rows(self):
         # A stored value's default is one its template offers: inside the range and on the step's grid.
-        m = vm.Model.load(os.path.join(ROOT, "model"))
-        m.validate()
+        m = load_model()
         m.layout()
         for v in m.values:
             if not v.name.startswith("Heizung") or v.cell is None or v.block == "RAM" or v.type >= 0xFFF8:

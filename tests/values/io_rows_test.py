@@ -4,16 +4,9 @@ selection) against their value tables: every row stands for all its instances,
 and each instance has the row's storage, kind (with quantity tag), range, step
 and text. Group values carry the kind of the reference or container they stand
 for. Rows whose values no module carries yet are listed in MISSING."""
-import os
-import re
-import sys
 import unittest
 
-sys.dont_write_bytecode = True
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-
-import valuemodel as vm  # noqa: E402
+from modelfixtures import instance_pattern, load_model, storage_code, vm
 
 # (value with N for each instance number, count, storage, kind, range, step, text)
 ROWS = [
@@ -322,28 +315,17 @@ GROUPS = [
     ('WsuN_Schaltuhr', 51, 291),
 ]
 
-STORAGE = {"i8": 7, "u8": 8, "i16": 15, "u16": 16, "32-bit": 31, "computed": 0}
 # Rows and groups that no module of the model carries yet.
 MISSING = set()
-
-
-def pattern(name):
-    return re.compile(re.sub(r"(?<=[A-Za-z])N(?=_|$)", r"\\d+", name))
-
-
-def storage_code(s):
-    return 0xFFFF - int(s.split()[1]) if s.startswith("bit") else STORAGE[s]
 
 
 class IoRows(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        m = vm.Model.load(os.path.join(ROOT, "model"))
-        m.validate()
-        cls.values = m.values
+        cls.values = load_model().values
 
     def matching(self, name, test):
-        rx = pattern(name)
+        rx = instance_pattern(name)
         return [v for v in self.values if rx.fullmatch(v.name) and test(v)]
 
     def test_every_row_and_instance(self):

@@ -11,14 +11,10 @@ from __future__ import annotations
 
 import os
 import re
-import sys
 import unittest
 
-sys.dont_write_bytecode = True
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-import valuemodel as vm  # noqa: E402
+from heating_rows_test import ROWS as HEATING_ROWS
+from modelfixtures import ROOT, instance_pattern, load_model, storage_code, vm
 
 # (value with instance numbers written as N, count, storage, kind, range, step, text)
 ROWS = [
@@ -357,33 +353,14 @@ ROWS = [
     ('WsuMenu_Zeitfensteransicht_Bearbeitet', 1, 'bit 1', '130', '0..1', '1', 'v'),
     ('WsuMenu_Zeitfensteransicht_NichtNeu', 1, 'bit 2', '130', '0..1', '1', 'v'),
     ('WsuN_Ttl', 51, 'i8', '130', '0..20', '1', 'v'),
-    ('Heizung_Estrichtrocknung_FehlerMaske', 1, 'i8', '125', '0..127', '1', 'circuit bit-mask text'),
-    ('Heizung_Estrichtrocknung_HeizkreisMaske', 1, 'i8', '125', '0..127', '1', 'circuit bit-mask text'),
-    ('Heizung_Estrichtrocknung_TMax_C', 1, 'i16', '130 T', '200..600', '10', 'v/10, " °C"'),
-    ('Heizung_Estrichtrocknung_TMax_F', 1, 'i16', '130 T', '680..1400', '20', 'v/10, " °F"'),
-    ('Heizung_Estrichtrocknung_TStart_C', 1, 'i16', '130 T', '100..300', '10', 'v/10, " °C"'),
-    ('Heizung_Estrichtrocknung_TStart_F', 1, 'i16', '130 T', '500..860', '20', 'v/10, " °F"'),
-    ('Heizung_Estrichtrocknung_TVorlaufSoll_C', 1, 'i16', '130 T', '100..400', '10', 'v/10, " °C"'),
-    ('Heizung_Estrichtrocknung_TVorlaufSoll_F', 1, 'i16', '130 T', '500..1040', '20', 'v/10, " °F"'),
-    ('Heizung_Estrichtrocknung_dTAnstieg_K', 1, 'i8', '130 dT', '10..100', '10', 'v/10, " K"'),
-    ('Heizung_Estrichtrocknung_dTAnstieg_R', 1, 'u8', '130 dT', '20..200', '20', 'v/10, " °R"'),
-    ('Heizung_Estrichtrocknung_dtAnstiegszeit', 1, 'i8', '130', '1..24', '1', 'v, " h"'),
-    ('Heizung_Estrichtrocknung_dtHaltezeit', 1, 'i8', '130', '1..20', '1', 'v, " d"'),
-    ('Heizung_Estrichtrocknung_dtRestzeit', 1, '32-bit', '91', '0..0', '1', '-'),
 ]
+# The screed drying's rows are those of the heating table.
+ROWS += [r for r in HEATING_ROWS if r[0].startswith("Heizung_Estrichtrocknung_")]
 
 # The unit selectors, the scheme and the clock sit in the global module, which
 # writes their template rows in its own shorter form; count, storage and kind
 # are checked here, the rest with that module.
 OTHER_MODULES = {"Global.json"}
-
-STORAGE = {"i8": 7, "u8": 8, "i16": 15, "u16": 16, "32-bit": 31, "computed": 0}
-
-
-def storage_code(s: str) -> int:
-    if s.startswith("bit "):
-        return 0xFFFF - int(s.split()[1])
-    return STORAGE[s]
 
 
 def load_rows_of_model():
@@ -416,19 +393,17 @@ def load_rows_of_model():
 class ModelRowsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        m = vm.Model.load(os.path.join(ROOT, "model"))
-        m.validate()
-        cls.values = {v.name: v for v in m.values}
+        cls.values = {v.name: v for v in load_model().values}
         cls.entries, cls.files = load_rows_of_model()
 
     def test_every_row_is_in_the_model_with_its_template(self):
         claimed = {}
         for name, count, storage, kind, rng, step, text in ROWS:
             with self.subTest(row=name, kind=kind):
-                pat = re.compile(re.sub(r"N(?![a-z])", r"\\d+", name) + "$")
+                pat = instance_pattern(name)
                 k = kind.split()
                 code = storage_code(storage)
-                found = [v for n, v in self.values.items() if pat.match(n) and v.type == code and v.kind == int(k[0])]
+                found = [v for n, v in self.values.items() if pat.fullmatch(n) and v.type == code and v.kind == int(k[0])]
                 self.assertEqual(len(found), count, [v.name for v in found])
                 lo, hi = (int(x) for x in re.match(r"(-?\d+)\.\.(-?\d+)", rng).groups())
                 for v in found:

@@ -1,11 +1,7 @@
 """The expectations of the template test table: number forms, masks and samples."""
-import os
-import sys
 import unittest
 
-sys.dont_write_bytecode = True
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
+import modelfixtures  # noqa: F401  (puts tools/ on the path)
 
 import rowcases_gen as rc  # noqa: E402
 

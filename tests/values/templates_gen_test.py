@@ -1,45 +1,18 @@
 """Tests of the template rows of the value model and of the text generator: a
 bad row or text fails naming the value or table, a good row reaches the
 generated record."""
-import contextlib
-import io
-import json
 import os
-import shutil
-import sys
-import tempfile
 import unittest
 
-sys.dont_write_bytecode = True
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
+import modelfixtures
 
 import texts_gen  # noqa: E402
 import values_gen  # noqa: E402
 
 
-class ModelCopy(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp()
-        self.model = os.path.join(self.tmp, "model")
-        shutil.copytree(os.path.join(ROOT, "model"), self.model)
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
-
+class ModelCopy(modelfixtures.ModelCopy):
     def gen(self, main, *extra):
-        err = io.StringIO()
-        with contextlib.redirect_stderr(err), contextlib.redirect_stdout(io.StringIO()):
-            code = main(["--model", self.model, "--out", os.path.join(self.tmp, "out"), *extra])
-        return code, err.getvalue()
-
-    def edit(self, rel, change):
-        path = os.path.join(self.model, rel)
-        with open(path, encoding="utf-8") as f:
-            doc = json.load(f)
-        change(doc)
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f, ensure_ascii=False)
+        return self.run_main(main, *extra)[:2]
 
     def add_value(self, **row):
         value = {"name": "Probe_Wert", "id": 150, "source": "chosen", "type": "i16", "block": "RAM"}

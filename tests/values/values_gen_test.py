@@ -2,37 +2,19 @@
 that names the entry, and the key registry never lets a key change."""
 import contextlib
 import io
-import json
 import os
-import shutil
-import sys
-import tempfile
 import unittest
 
-sys.dont_write_bytecode = True
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
+import modelfixtures
+from modelfixtures import vm
 
 import assign_keys  # noqa: E402
-import valuemodel as vm  # noqa: E402
 import values_gen  # noqa: E402
 
 
-class ModelCopy(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp()
-        self.model = os.path.join(self.tmp, "model")
-        shutil.copytree(os.path.join(ROOT, "model"), self.model)
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
-
+class ModelCopy(modelfixtures.ModelCopy):
     def run_gen(self, *extra):
-        err = io.StringIO()
-        out = io.StringIO()
-        with contextlib.redirect_stderr(err), contextlib.redirect_stdout(out):
-            code = values_gen.main(["--model", self.model, "--out", os.path.join(self.tmp, "out"), *extra])
-        return code, err.getvalue(), out.getvalue()
+        return self.run_main(values_gen.main, *extra)
 
     def run_assign(self):
         out = io.StringIO()
@@ -41,12 +23,7 @@ class ModelCopy(unittest.TestCase):
         return code, out.getvalue()
 
     def edit_json(self, name, change):
-        path = os.path.join(self.model, "values", name)
-        with open(path, encoding="utf-8") as f:
-            doc = json.load(f)
-        change(doc)
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f)
+        self.edit(os.path.join("values", name), change)
 
     def registry(self):
         with open(os.path.join(self.model, "storage_keys.txt"), encoding="ascii") as f:
