@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Fuzz_Directory.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Codec.h"
 #include "Persistents_Locks.h"
@@ -20,18 +21,8 @@ const uint8_t Persistents_DefaultsA[PERSISTENTS_BLOCK_A_SIZE] = {1, 2, 3, 4, 5, 
 
 namespace {
 
-constexpr int kCount = 10;
-ValueRecord records[kCount];
+using Fuzz_Directory::kCount;
 int locks = 0;
-
-const ValueRecord* Find(ValueId id) { return id >= 1 && id <= kCount ? &records[id - 1] : nullptr; }
-ValueId Next(ValueId id) { return id < kCount ? static_cast<ValueId>(id + 1) : 0; }
-uint32_t Key(ValueId id) { return id * 0x01000193u; }
-ValueId IdOfKey(uint32_t key) {
-  for (ValueId id = 1; id <= kCount; ++id)
-    if (Key(id) == key) return id;
-  return static_cast<ValueId>(key & 0x0F);
-}
 
 PersistentStoreDescriptor descriptor;
 
@@ -41,14 +32,10 @@ void Setup() {
                                   VALUE_TYPE_TEXT + 6, VALUE_TYPE_32};
   // The last value runs past the end of block A: it must never be written.
   const int offsets[kCount] = {2, 3, 4, 6, 8, 12, 12, 100, 200, PERSISTENTS_BLOCK_A_SIZE - 2};
-  for (int i = 0; i < kCount; ++i)
-    records[i] = {{Persistents_BlockA + offsets[i]}, types[i], 0, nullptr, nullptr};
+  Fuzz_Directory::Place(Persistents_BlockA, types, offsets);
   descriptor.blockA = Persistents_BlockA;
   descriptor.sizeA = PERSISTENTS_BLOCK_A_SIZE;
-  descriptor.findRecord = Find;
-  descriptor.nextId = Next;
-  descriptor.storageKey = Key;
-  descriptor.idOfStorageKey = IdOfKey;
+  Fuzz_Directory::Describe(&descriptor);
   descriptor.useStorageKeys = 1;
 }
 

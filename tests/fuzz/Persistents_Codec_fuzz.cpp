@@ -7,26 +7,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Fuzz_Directory.h"
 #include "Persistents_Codec.h"
 #include "Persistents_Store.h"
 #include "Values_Access.h"
 
 namespace {
 
-constexpr int kCount = 10;
+using Fuzz_Directory::kCount;
 // Guard bytes around the data range catch a write outside it.
 uint8_t memory[16 + 64 + 16];
 uint8_t* const block = memory + 16;
-ValueRecord records[kCount];
-
-const ValueRecord* Find(ValueId id) { return id >= 1 && id <= kCount ? &records[id - 1] : nullptr; }
-ValueId Next(ValueId id) { return id < kCount ? static_cast<ValueId>(id + 1) : 0; }
-uint32_t Key(ValueId id) { return id * 0x01000193u; }
-ValueId IdOfKey(uint32_t key) {
-  for (ValueId id = 1; id <= kCount; ++id)
-    if (Key(id) == key) return id;
-  return static_cast<ValueId>(key & 0x0F);
-}
 
 void Setup() {
   const uint16_t types[kCount] = {VALUE_TYPE_U8,          VALUE_TYPE_I8,  VALUE_TYPE_I16,       VALUE_TYPE_U16,
@@ -34,14 +25,14 @@ void Setup() {
                                   VALUE_TYPE_TEXT + 6,    VALUE_TYPE_32};
   // The last value lies partly outside the data range: it must never be written.
   const int offsets[kCount] = {0, 1, 2, 4, 6, 10, 10, 12, 20, 62};
-  for (int i = 0; i < kCount; ++i) records[i] = {{block + offsets[i]}, types[i], 0, nullptr, nullptr};
+  Fuzz_Directory::Place(block, types, offsets);
 }
 
 }  // namespace
 
 // What the codec and the value access refer to beyond the raw access: the
 // directory above, and stand-ins that the reader never reaches.
-const ValueRecord* Values_FindRecordById(ValueId id) { return Find(id); }
+const ValueRecord* Values_FindRecordById(ValueId id) { return Fuzz_Directory::Find(id); }
 int Persistents_FilterBufferEntry(uint32_t, uint16_t*, uint32_t*) { return 1; }
 int32_t Anzeige_GetComputedValue(ValueId, const ValueRecord*) { return 0; }
 void Anzeige_OnValueChanged(ValueId, const ValueRecord*, int32_t) {}
@@ -55,10 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PersistentStoreDescriptor d{};
   d.blockA = block;
   d.sizeA = 64;
-  d.findRecord = Find;
-  d.nextId = Next;
-  d.storageKey = Key;
-  d.idOfStorageKey = IdOfKey;
+  Fuzz_Directory::Describe(&d);
   // A byte beyond the longest buffer chooses the key mode and the buffer length.
   const uint8_t config = size > 512 ? data[512] : 1;
   d.useStorageKeys = config & 1;
