@@ -1,24 +1,21 @@
 package de.tavex.tavexvm;
 
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import static de.tavex.tavexvm.ExportScenarios.FIRMWARE_SIGNATURE;
+import static de.tavex.tavexvm.ExportScenarios.SCHEMA;
+import static de.tavex.tavexvm.ExportScenarios.assertPrinted;
+import static de.tavex.tavexvm.ExportScenarios.element;
 
 import java.util.Arrays;
 
 import org.junit.jupiter.api.Test;
 
 class StorageExportsTest {
-    static final int SCHEMA = 86;
-    static final int FIRMWARE_SIGNATURE = 75;
-    static final int SIGNATURE_WORD_3 = (3 << 16) | FIRMWARE_SIGNATURE;
+    static final int SIGNATURE_WORD_3 = element(3, FIRMWARE_SIGNATURE);
 
     /** The settings to the buffer and back after a headless start; prints one line per check. */
     public static final class Scenario {
         public static void main(String[] args) {
-            Controller.loadLibrary();
-            Controller c = new Controller();
-            c.runHeadless();
+            Controller c = ExportScenarios.startHeadless();
 
             c.setValues(new int[] {SCHEMA, SIGNATURE_WORD_3}, new int[] {1234, 0x5EED5EED});
             byte[] buffer = c.storageToBuffer();
@@ -48,17 +45,13 @@ class StorageExportsTest {
 
     @Test
     void settingsGoToTheBufferAndBack() throws Exception {
-        ChildJvm.Result r = ChildJvm.run(Scenario.class);
-        assertEquals(0, r.exitCode(), r.out() + r.err());
-        String out = r.out();
-        assertTrue(out.contains("BUFFER true true\n"), out);
-        assertTrue(out.contains("BACK 0 [1234, 1592614637]\n"), out);
-        assertTrue(out.contains("SPOILT -1024 55\n"), out);
-        assertTrue(out.contains("LENGTH -1018 -1018 -1018 55\n"), out);
-        assertTrue(out.contains("SMALL 0 0 0\n"), out);
-        assertTrue(out.contains("DONE\n"), out);
-        assertFalse(r.err().contains("WARNING in native method"), r.err());
-        assertFalse(out.contains("WARNING in native method"), out);
-        assertFalse(r.err().contains("Exception"), r.err());
+        String out = ExportScenarios.run(Scenario.class);
+        assertPrinted(out,
+                "BUFFER true true",
+                "BACK 0 [1234, 1592614637]",
+                "SPOILT -1024 55",
+                "LENGTH -1018 -1018 -1018 55",
+                "SMALL 0 0 0",
+                "DONE");
     }
 }

@@ -1,7 +1,9 @@
 package de.tavex.tavexvm;
 
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
+import static de.tavex.tavexvm.ExportScenarios.FIRMWARE_SIGNATURE;
+import static de.tavex.tavexvm.ExportScenarios.SCHEMA;
+import static de.tavex.tavexvm.ExportScenarios.assertPrinted;
+import static de.tavex.tavexvm.ExportScenarios.element;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.Arrays;
@@ -9,12 +11,8 @@ import java.util.Arrays;
 import org.junit.jupiter.api.Test;
 
 class ValueExportsTest {
-    static final int SCHEMA = 86;               // i16 of block A, 0..9999
-    static final int FIRMWARE_SIGNATURE = 75;  // 32-byte block of block A
     static final int UNKNOWN = 3;
     static final int OFFSET_R = 229;            // Sensor_Regler_S1_Offset_R: tenths, grid 2 from -300, -300..300
-
-    static int element(int k, int id) { return (k << 16) | id; }
 
     /** The text with every character outside ASCII as u+XXXX, whatever the child's output encoding. */
     static String ascii(String s) {
@@ -26,9 +24,7 @@ class ValueExportsTest {
     /** The value exports after a headless start; prints one line per check. */
     public static final class Scenario {
         public static void main(String[] args) {
-            Controller.loadLibrary();
-            Controller c = new Controller();
-            c.runHeadless();
+            Controller c = ExportScenarios.startHeadless();
 
             // A raw write is stored as given, whatever the limits say.
             c.setValues(new int[] {SCHEMA, UNKNOWN}, new int[] {20000, 5});
@@ -88,25 +84,20 @@ class ValueExportsTest {
 
     @Test
     void valueExportsReadWriteAndDisplayByIdWord() throws Exception {
-        ChildJvm.Result r = ChildJvm.run(Scenario.class);
-        assertEquals(0, r.exitCode(), r.out() + r.err());
-        String out = r.out();
-        assertTrue(out.contains("RAW 20000\n"), out);
-        assertTrue(out.contains("BLOCK [16843009, 1144201745, 50529027, 67372036, 84215045, 101058054, 117901063, "
-                + "134744072]\n"), out);
-        assertTrue(out.contains("BEYOND 0\n"), out);
-        assertTrue(out.contains("KEEP [-7, -7, 20000]\n"), out);
-        assertTrue(out.contains("SMALL 20000\n"), out);
-        assertTrue(out.contains("SET 77\n"), out);
-        assertTrue(out.contains("TEXTS 1 true\n"), out);
+        String out = ExportScenarios.run(Scenario.class);
+        assertPrinted(out,
+                "RAW 20000",
+                "BLOCK [16843009, 1144201745, 50529027, 67372036, 84215045, 101058054, 117901063, 134744072]",
+                "BEYOND 0",
+                "KEEP [-7, -7, 20000]",
+                "SMALL 20000",
+                "SET 77",
+                "TEXTS 1 true",
+                "SHOWN [1234] null",
+                "UNIT [12.3 u+00B0R] [-30.0 u+00B0R] [12.3 u+00B0R]",
+                "GRID [12, 14, 1000, -1000, 302, 0]",
+                "CLAMP [12, 14, 300, -300, 300, 0]",
+                "DONE");
         assertTrue(out.contains("APPROX "), out);
-        assertTrue(out.contains("SHOWN [1234] null\n"), out);
-        assertTrue(out.contains("UNIT [12.3 u+00B0R] [-30.0 u+00B0R] [12.3 u+00B0R]\n"), out);
-        assertTrue(out.contains("GRID [12, 14, 1000, -1000, 302, 0]\n"), out);
-        assertTrue(out.contains("CLAMP [12, 14, 300, -300, 300, 0]\n"), out);
-        assertTrue(out.contains("DONE\n"), out);
-        assertFalse(r.err().contains("WARNING in native method"), r.err());
-        assertFalse(out.contains("WARNING in native method"), out);
-        assertFalse(r.err().contains("Exception"), r.err());
     }
 }
