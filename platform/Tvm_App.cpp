@@ -145,6 +145,19 @@ int App_InitChain() {
   return Regelung_StartupFlags();
 }
 
+int App_OpenSettings() {
+  PersistentStore* store = Persistents_GetMainStore();
+  Persistents_OpenStore(store);
+  int check = Persistents_CheckAndRepair(store);
+  // Only settings found whole let the first pass read the clock; after any
+  // repair the clock requests stay as they are.
+  if (check == 0) {
+    App_ClearFlags(APP_FLAG_CLOCK_WRITE);
+    App_SetFlags(APP_FLAG_CLOCK_READ);
+  }
+  return check;
+}
+
 int App_Run() {
   int r = App_PlatformStart(true);
   // Nothing below may run with devices missing: the settings store would be
@@ -152,13 +165,7 @@ int App_Run() {
   if (r < 0) return r;
 
   Config_Initialize();
-
-  PersistentStore* store = Persistents_GetMainStore();
-  Persistents_OpenStore(store);
-  if (Persistents_CheckAndRepair(store) == 0) {
-    App_ClearFlags(APP_FLAG_CLOCK_WRITE);
-    App_SetFlags(APP_FLAG_CLOCK_READ);
-  }
+  App_OpenSettings();
 
   r = App_InitChain();
   if (r < 0) return r;

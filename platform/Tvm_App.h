@@ -44,6 +44,9 @@ void App_RunHeadless();
 
 int App_PlatformStart(bool threaded);
 int App_PlatformInit();
+// Opens the settings store and checks and repairs both stored copies of every
+// block; the check's result (0 when it found no fault).
+int App_OpenSettings();
 int App_InitChain();
 int App_MainCycle(uint32_t* waitTime);
 void App_AfterDefaults(int resetMain, int resetSecond, int setClock);
