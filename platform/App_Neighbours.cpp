@@ -4,6 +4,8 @@
 
 #include "Tvm_Kernel.h"
 #include "Tvm_KernelObjects.h"
+#include "Values_Access.h"
+#include "Values_Directory.h"
 
 void Anzeige_Wochenschaltuhr_Initialize() {}
 int Anzeige_Initialize() { return 0; }
@@ -12,11 +14,21 @@ int Anzeige_Timer1sHook() { return 0; }
 int Regelung_Initialize() { return 0; }
 int Regelung_RunScheduler() { return 0; }
 int Regelung_Run() { return 0; }
-int Regelung_StartupFlags() { return 0; }
+int Regelung_StartupFlags() {
+  int r = Solar_SetNeustartErkannt();
+  if (r < 0) return r;
+  return Anlage_WTUmwaelzpumpe_Init();
+}
+int Anlage_WTUmwaelzpumpe_Init() { return 0; }
 int Anlage_WTUmwaelzpumpe_PollSchalter() { return 0; }
 int Produktionstest_Poll() { return 0; }
 int Presets_ApplySystem() { return 0; }
 int Regelung_InitIdentityValues() { return 0; }
+
+int Solar_SetNeustartErkannt() {
+  Values_SetRawById(Values_FindIdByName("Solar_Funktionskontrolle_Neustarts_Erkannt"), 1);
+  return 0;
+}
 
 int Bus_Initialize() { return 0; }
 int Bus_SendAll(uint32_t* waitTime) {

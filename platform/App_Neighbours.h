@@ -20,11 +20,18 @@ int Anzeige_Timer1sHook();
 int Regelung_Initialize();
 int Regelung_RunScheduler();
 int Regelung_Run();
+// Marks the restart for the solar function check, then caches the variant
+// flag of the block type 8 input; the first negative result, else 0.
 int Regelung_StartupFlags();
+int Anlage_WTUmwaelzpumpe_Init();
 int Anlage_WTUmwaelzpumpe_PollSchalter();
 int Produktionstest_Poll();
 int Presets_ApplySystem();  // presets of the current solar system number
 int Regelung_InitIdentityValues();
+
+// Solar control: sets the function control's restart mark
+// Solar_Funktionskontrolle_Neustarts_Erkannt; 0.
+int Solar_SetNeustartErkannt();
 
 // Serial bus and SD card
 int Bus_Initialize();
