@@ -14,6 +14,10 @@ const SolarLayout* Solar_FindLayout(int32_t a, int32_t b, int32_t c);
 // Each argument below 0 matches any row; among the matching rows the one with
 // the largest such part wins (the later row on ties). Null when none matches.
 const SolarLayout* Solar_FindLayoutWildcard(int32_t a, int32_t b, int32_t c);
+// The same lookup under the name the value callbacks know it by.
+inline const SolarLayout* Solar_FindLayoutMax(int32_t a, int32_t b, int32_t c) {
+  return Solar_FindLayoutWildcard(a, b, c);
+}
 
 struct Umgebung;
 // Number of collectors (1..3) and of stores (1..5) of the solar layout the
