@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <vector>
 
 #include "Tvm_App.h"
 #include "Tvm_Host.h"
@@ -121,10 +120,14 @@ void Tvm_Jni_AddPlatformComponent(JNIEnv* env, jobject component) {
 }
 
 jstring Tvm_Jni_NewString(JNIEnv* env, const char* text) {
-  std::vector<jchar> chars;
+  // Converted on the stack: no heap after start-up. Every byte gives at most
+  // one UTF-16 unit (a 4-byte sequence gives two), so the host print's
+  // 9,999 characters always fit; a longer text is cut.
+  constexpr size_t kMaxUnits = 10000;
+  jchar chars[kMaxUnits];
+  size_t count = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  size_t n = std::strlen(text);
-  chars.reserve(n);
+  size_t n = text != nullptr ? std::strlen(text) : 0;
   for (size_t i = 0; i < n;) {
     unsigned c = p[i];
     unsigned cp = c;
@@ -143,15 +146,17 @@ jstring Tvm_Jni_NewString(JNIEnv* env, const char* text) {
       len = 4;
     }
     if (cp >= 0x10000) {
+      if (count + 2 > kMaxUnits) break;
       cp -= 0x10000;
-      chars.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
-      chars.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
+      chars[count++] = static_cast<jchar>(0xD800 + (cp >> 10));
+      chars[count++] = static_cast<jchar>(0xDC00 + (cp & 0x3FF));
     } else {
-      chars.push_back(static_cast<jchar>(cp));
+      if (count + 1 > kMaxUnits) break;
+      chars[count++] = static_cast<jchar>(cp);
     }
     i += len;
   }
-  return env->NewString(chars.data(), static_cast<jsize>(chars.size()));
+  return env->NewString(chars, static_cast<jsize>(count));
 }
 
 // ---- The seam ---------------------------------------------------------------
