@@ -5,12 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "Persistents_Settings.h"
+#include "Persistents_Store.h"
+#include "Tvm_ClockValues.h"
 #include "Tvm_Platform.h"
+#include "Values_Access.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "fake/FakeRtc.h"
+#include "fake/FakeStorageArea.h"
 
 namespace {
+
+int32_t ValueByName(const char* name) {
+  ValueId id = Values_FindIdByName(name);
+  EXPECT_NE(id, 0) << name;
+  return Values_GetById(id);
+}
 
 class App : public ::testing::Test {
  protected:
@@ -92,6 +103,80 @@ TEST_F(App, InterruptBodiesSetTheirFlagsAndSampleInput8) {
   App_Timer1sInterrupt();
   EXPECT_EQ(App_GetFlags(), APP_FLAG_TICK_20MS | APP_FLAG_TICK_1S);
   EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{8, 2}}));
+}
+
+TEST_F(App, MainCycleWithoutTicksRunsOnlyTheEveryPassSteps) {
+  fake::ResetRtc();
+  uint32_t wait = 0;
+  EXPECT_EQ(App_MainCycle(&wait), 0);
+  // The bus senders have nothing due: their wait time stands; no clock read.
+  EXPECT_EQ(wait, 0xFFFFFFFFu);
+  EXPECT_EQ(fake::Rtc().reads, 0);
+  EXPECT_EQ(App_GetFlags(), 0);
+}
+
+TEST_F(App, FailingStoreStepSkipsTheControlStepAndKeepsTheLongWait) {
+  fake::ResetStorageArea();
+  fake::ResetRtc();
+  // Erased storage: the check repairs both blocks and leaves their writes
+  // due; with the storage failing, a pass of the store step fails.
+  App_OpenSettings();
+  Persistents_RequestWrite(Persistents_GetMainStore(), 1, 1);
+  fake::StorageArea().failReads = 1000000;
+  fake::StorageArea().failWrites = 1000000;
+  int r = 0;
+  uint32_t wait = 0;
+  for (int pass = 0; pass < 200 && r >= 0; ++pass) {
+    App_SetFlags(APP_FLAG_TICK_1S);
+    r = App_MainCycle(&wait);
+  }
+  ASSERT_LT(r, 0);
+  EXPECT_EQ(wait, 100000u);
+  fake::ResetStorageArea();
+}
+
+TEST_F(App, OnlyAWholeStoreCheckRequestsTheFirstClockRead) {
+  fake::ResetStorageArea();
+  App_SetFlags(APP_FLAG_CLOCK_WRITE);
+  // Erased storage: a fault; both clock requests stay as they were.
+  EXPECT_NE(App_OpenSettings(), 0);
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_READ | APP_FLAG_CLOCK_WRITE), APP_FLAG_CLOCK_WRITE);
+
+  // Both blocks written whole: the next start reads the clock instead of writing it.
+  PersistentStore* store = Persistents_GetMainStore();
+  Persistents_RequestWrite(store, 1, 1);
+  for (int i = 0; i < 6; ++i) {
+    Persistents_Tick1s(store);
+    Persistents_RunUntilIdle(store);
+  }
+  App_ClearFlags(0xFF);
+  App_SetFlags(APP_FLAG_CLOCK_WRITE);
+  EXPECT_EQ(App_OpenSettings(), 0);
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_READ | APP_FLAG_CLOCK_WRITE), APP_FLAG_CLOCK_READ);
+  fake::ResetStorageArea();
+}
+
+TEST_F(App, AfterDefaultsSetsTheFlagsAndTheFactoryClock) {
+  Values_SetRawById(Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 0);
+  Values_SetRawById(Values_FindIdByName("IsParameterizationOnly"), 0);
+  ClockValues_SetSystemdatum(1);
+  ClockValues_SetSystemzeit(2);
+  App_AfterDefaults(0, 1, 0);
+  EXPECT_EQ(ValueByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 0);
+  EXPECT_EQ(ValueByName("IsParameterizationOnly"), 1);
+  EXPECT_EQ(ClockValues_GetSystemdatum(), 1u);
+  EXPECT_EQ(ClockValues_GetSystemzeit(), 2u);
+
+  App_AfterDefaults(1, 0, 1);
+  EXPECT_EQ(ValueByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
+  EXPECT_EQ(ClockValues_GetSystemdatum(), 568036860u);
+  EXPECT_EQ(ClockValues_GetSystemzeit(), 721u);
+}
+
+TEST_F(App, InitChainMarksTheRestartForTheSolarFunctionCheck) {
+  Values_SetRawById(Values_FindIdByName("Solar_Funktionskontrolle_Neustarts_Erkannt"), 0);
+  EXPECT_EQ(App_InitChain(), 0);
+  EXPECT_EQ(ValueByName("Solar_Funktionskontrolle_Neustarts_Erkannt"), 1);
 }
 
 }  // namespace
