@@ -69,9 +69,17 @@ void SDKarte_Thread() {
 }  // namespace
 
 int SDKarte_Start() {
+  // The task's own store context, over a copy of the store descriptor, for
+  // the settings files.
+  static PersistentStoreDescriptor sdKarteDescriptor;
+  static PersistentStore sdKarteStore;
+  sdKarteDescriptor = *Persistents_GetStoreDescriptor();
+  sdKarteStore = PersistentStore{};
+  sdKarteStore.descriptor = &sdKarteDescriptor;
+  int r = Persistents_InitStore(&sdKarteStore);
   Tvm_Event_Init(&sdKarteEvent);
   Tvm_Task_Create(&sdKarteTask, SDKarte_Thread, 10, sdKarteStack, sizeof sdKarteStack);
-  return 0;
+  return r;
 }
 int SDKarte_Signal() {
   Tvm_Event_Set(&sdKarteEvent);
