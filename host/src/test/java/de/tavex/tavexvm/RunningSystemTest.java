@@ -27,6 +27,8 @@ class RunningSystemTest {
             Controller c = new Controller(HostConfig.defaults().withDataDir(Files.createTempDirectory("tavex-run")));
             Platform platform = c.getPlatform();
             Threading threading = c.getThreading();
+            // No task exists before the start.
+            System.out.println("CURRENT BEFORE " + threading.nativeGetCurrentThread());
             Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             start.setDaemon(true);
             start.start();
@@ -51,6 +53,18 @@ class RunningSystemTest {
             boolean reached = platform.awaitTime(RUN_SECONDS * 1_000_000L, 60_000);
             exporter.join(30_000);
             List<Threading.TvmThread> started = threading.getStartedThreads();
+            // The thread exports while the kernel idles: the current task is one of the
+            // three, its host thread is the running one, each task answers its own thread.
+            String threads = threading.runExport(() -> {
+                long current = threading.nativeGetCurrentThread();
+                Object running = threading.nativeGetJniCurrentThreadObject();
+                boolean own = true;
+                for (Threading.TvmThread t : started) own &= t.nativeGetJniObject(t.getTask()) == t;
+                boolean currentKnown = false;
+                for (Threading.TvmThread t : started) currentKnown |= t.getTask() == current && running == t;
+                return "THREADS CURRENT " + currentKnown + " OWN " + own + " ENV " + (threading.nativeGetEnv() != 0);
+            });
+            System.out.println(threads);
             long[] switchIns = new long[started.size()];
             for (int i = 0; i < switchIns.length; i++) switchIns[i] = started.get(i).getSwitchIns();
             long secondTicks = platform.getDeliveredCount(Platform.IRQ_1S);
@@ -88,6 +102,8 @@ class RunningSystemTest {
         assertTrue(out.contains("REACHED true"), out);
         // Timer task, worker task and SD-card task, each on a thread of its own.
         assertTrue(out.contains("STARTED 3 DISTINCT 3"), out);
+        assertTrue(out.contains("CURRENT BEFORE 0"), out);
+        assertTrue(out.contains("THREADS CURRENT true OWN true ENV true"), out);
         Matcher m = Pattern.compile("SWITCHINS (\\d+) (\\d+) (\\d+)").matcher(out);
         assertTrue(m.find(), out);
         long timerPasses = Long.parseLong(m.group(1));
