@@ -28,13 +28,17 @@ struct BlockKontext {
   const BlockKlassenBenutzerFunktionen* benutzerFunktionen;  // override, null = the class's
 };
 
+// The class descriptor. klassenBeginn runs before the objects of a class are
+// processed (the classes reset their per-pass results there); klassenEnde runs
+// after them and may hand back the class's instance data, whose summary it
+// derives from the objects' results (the framework ignores the answer).
 struct BlockKlassenBeschreibung {
   uint32_t (*signatur)();
   int8_t (*prioritaet)();
   uint16_t (*intervall)();
   int32_t (*verarbeite)(Umgebung* env, const BlockKontext* objekt);
   void (*klassenBeginn)(Umgebung* env, const BlockKontext* klasse);
-  void (*klassenEnde)(Umgebung* env, const BlockKontext* klasse);
+  void* (*klassenEnde)(Umgebung* env, const BlockKontext* klasse);
 };
 
 struct BlockKlassenBenutzerFunktionen {

@@ -136,6 +136,67 @@ TEST_F(Relais, SignalOutputs) {
   EXPECT_EQ(Tcc_SchreibeAusgangByFunktion(env, 0x0909, 5), TCC_STATUS_UNGUELTIG);
 }
 
+// Relays and signal outputs share their implementation but not their modes:
+// mode 5 forces a relay on and leaves a signal output in automatic mode, and
+// only a relay counts the application's status 11 as active.
+TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
+  Tcc_DefiniereRelais(env, 9, 1);
+  Tcc_SetRelaisMinimum(env, 9, 30);
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  Tcc_SetAusgangMinimum(env, 1, 300);
+  Rec().relaisWert = 42;
+  Rec().ausgangsWert = 420;
+  Rec().relaisStatus = Rec().ausgangsStatus = TCC_STATUS_EIN;
+  struct Fall {
+    uint8_t modus;
+    uint8_t relaisWert, relaisStatus, relaisSchreiben;
+    uint16_t ausgangsWert;
+    uint8_t ausgangsStatus, ausgangSchreiben;
+  } faelle[] = {
+      {1, 42, 10, 10, 420, 10, 10}, {2, 0, 2, 2, 0, 2, 2},         {3, 30, 3, 3, 300, 3, 3},
+      {4, 100, 4, 4, 100, 4, 4},    {5, 100, 5, 5, 420, 10, 10}, {6, 42, 10, 10, 420, 10, 10},
+  };
+  for (const Fall& f : faelle) {
+    Tcc_SetRelaisBetriebsart(env, 9, f.modus);
+    Tcc_SetAusgangBetriebsart(env, 1, f.modus);
+    uint8_t status = 0;
+    EXPECT_EQ(Tcc_LeseRelais(env, 9, &status), f.relaisWert) << "mode " << (int)f.modus;
+    EXPECT_EQ(status, f.relaisStatus) << "mode " << (int)f.modus;
+    EXPECT_EQ(Tcc_SchreibeRelais(env, 9, 70), f.relaisSchreiben) << "mode " << (int)f.modus;
+    EXPECT_EQ(Tcc_LeseAusgang(env, 1, &status), f.ausgangsWert) << "mode " << (int)f.modus;
+    EXPECT_EQ(status, f.ausgangsStatus) << "mode " << (int)f.modus;
+    EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 1, 700), f.ausgangSchreiben) << "mode " << (int)f.modus;
+  }
+
+  Tcc_SetRelaisBetriebsart(env, 9, TCC_BETRIEBSART_AUTOMATIK);
+  Tcc_SetAusgangBetriebsart(env, 1, TCC_BETRIEBSART_AUTOMATIK);
+  struct Aktiv {
+    uint8_t status, relais, ausgang;
+  } aktiv[] = {{9, 0, 0}, {10, 1, 1}, {11, 1, 0}, {7, 0, 0}};
+  for (const Aktiv& a : aktiv) {
+    Rec().relaisStatus = Rec().ausgangsStatus = a.status;
+    EXPECT_EQ(Tcc_IstRelaisAktiv(env, 9), a.relais) << (int)a.status;
+    EXPECT_EQ(Tcc_IstAusgangAktiv(env, 1), a.ausgang) << (int)a.status;
+  }
+
+  // Bad numbers: status 1 and value 0 for both; undefined channels status 6.
+  uint8_t status = 0;
+  EXPECT_EQ(Tcc_LeseAusgang(env, 0, &status), 0);
+  EXPECT_EQ(status, TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_LeseAusgang(env, 5, &status), 0);
+  EXPECT_EQ(status, TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 5, 10), TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 2, 10), TCC_STATUS_NICHT_DEFINIERT);
+  EXPECT_EQ(Tcc_GetAusgangStatus(env, 4), TCC_STATUS_NICHT_DEFINIERT);
+  EXPECT_EQ(Tcc_GetAusgangsTyp(env, 5), 0);
+
+  // Signal-output values are 16 bits wide, minimum included.
+  Rec().liste.clear();
+  Tcc_SetAusgangMinimum(env, 1, 600);
+  Tcc_SchreibeAusgang(env, 1, 1000, 30, 200, 40);
+  EXPECT_EQ(Rec().liste, (Liste{"ausgang(1,1000,30,600,40)"}));
+}
+
 TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 46, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 8), FATAL);
@@ -149,6 +210,10 @@ TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
 
   EXPECT_DEATH(Tcc_DefiniereAusgang(env, 1, 2, 0), FATAL);
   EXPECT_DEATH(Tcc_GetAusgangGeteilt(env, 5), FATAL);
+  EXPECT_DEATH(Tcc_SetAusgangGeteilt(env, 0, 1), FATAL);
+  EXPECT_DEATH(Tcc_GetAusgangMinimum(env, 5), FATAL);
+  EXPECT_DEATH(Tcc_SetAusgangBetriebsart(env, 5, 1), FATAL);
+  EXPECT_DEATH(Tcc_GetRelaisBetriebsart(env, 0), FATAL);
   Tcc_DefiniereAusgang(env, 1, 1, 0);
   for (int i = 0; i < 4; ++i) Tcc_DefiniereAusgangsFunktion(env, 1, 3, (uint8_t)i);
   EXPECT_DEATH(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), FATAL);

@@ -28,6 +28,8 @@ struct Aufrufe {
   uint8_t schreibStatus = TCC_STATUS_EIN;
   uint8_t relaisWert = 0;
   uint8_t relaisStatus = TCC_STATUS_AUS;
+  uint16_t ausgangsWert = 55;
+  uint8_t ausgangsStatus = TCC_STATUS_EIN;
 };
 
 Aufrufe& Rec();

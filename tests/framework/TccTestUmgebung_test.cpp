@@ -41,8 +41,8 @@ uint8_t SchreibeAusgang(Umgebung*, int8_t ausgang, int16_t w1, int32_t t1, int16
 }
 uint16_t LeseAusgang(Umgebung*, int8_t ausgang, uint8_t* status) {
   aufrufe.liste.push_back(S("leseAusgang(%d)", ausgang));
-  *status = TCC_STATUS_EIN;
-  return 55;
+  *status = aufrufe.ausgangsStatus;
+  return aufrufe.ausgangsWert;
 }
 void MeldeFehler(Umgebung*, const char* fn, const char* datei, int32_t zeile, const char* fehler, int32_t code,
                  int32_t wert) {
