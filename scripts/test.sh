@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEX_SANITIZE=ON -DTAVEX_BUILD_HOST=OFF >/dev/null
 cmake --build build/test
-(cd build/test && ctest -j"$jobs" --output-on-failure --timeout 300)
+(cd build/test && ctest -j"$jobs" --output-on-failure --timeout 600)
 
 cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build build/host

@@ -652,10 +652,8 @@ void Tcc_LoescheBlockObjekt(Umgebung* env, int8_t gruppe, int8_t objekt) {
   Tcc_GetBlockObjektKontextByPosition(env, pos, &kontext);
   const BlockKlassenBenutzerFunktionen* bf = env->bloecke.klassen[klassenPosition].benutzerFunktionen;
   if (bf != nullptr && bf->objektGeloescht != nullptr) bf->objektGeloescht(env, &kontext);
-  // The entry is freed at once: a deleted object must not be processed again
-  // before the environment is rebuilt, and its slot and instance are free for
-  // an object created meanwhile (a function switched off and on again).
-  env->bloecke.objekte[pos] = TccBlockObjekt{};
+  // The entry itself stays until the application rebuilds the environment,
+  // which it does after every deletion.
   ZaehleKlasse(env, klassenPosition);
   SucheFreiesObjekt(env, gruppe);
   SucheNaechsteInstanz(env, klassenPosition);
