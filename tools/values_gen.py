@@ -96,7 +96,7 @@ def generate_source(m: vm.Model) -> str:
     out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
            "#include <cstddef>", "#include <cstdint>", "",
            '#include "Persistents_Blocks.h"', '#include "Tvm_Util.h"', '#include "Values_Model.h"', '#include "Values_Tables.h"',
-           '#include "Values_TemplateRows.h"', ""]
+           '#include "Values_TemplateRows.h"', '#include "Values_Rules.h"', ""]
     images = {}
     for block, check in (("A", 14754), ("B", 2208)):
         img = m.image(block)
@@ -148,13 +148,15 @@ def generate_source(m: vm.Model) -> str:
         out.append("}")
         out.append("")
     out += templaterows.generate(m.values)
+    ruled = apply_partner_rules(m)
     # Describe and print functions named by the model.
-    fns = sorted({v.describe for v in m.values if v.describe})
+    fns = sorted({v.describe for v in m.values if v.describe} | {v.rule_base for v in ruled})
     for f in fns:
         out.append(f"void {f}(ValueId id, int32_t value, ValueInfo* info);")
     fns = sorted({v.print for v in m.values if v.print})
     for f in fns:
         out.append(f"void {f}(ValueId id, int32_t value, ValueTextMode mode);")
+    out += partner_rule_table(ruled)
     # Directory tables.
     n = len(m.values)
     out.append(f"const uint32_t Values_Count = {n};")
@@ -191,6 +193,36 @@ def generate_source(m: vm.Model) -> str:
     out.append(array_rows([str(v.id) for v in keyed]))
     out.append("};")
     return "\n".join(out) + "\n"
+
+
+RULE_FN = "Values_InfoPartnerRule"
+
+
+def apply_partner_rules(m: vm.Model) -> list:
+    """Values with partner or exclusion rules describe through the rule
+    interpreter, which calls the describe they had (their template) first."""
+    ruled = [v for v in m.values if v.rules]
+    for v in ruled:
+        if v.describe != RULE_FN:
+            if v.describe is None:
+                raise vm.ModelError(f"{v.where}: {v.name} has partner rules but no template to describe it")
+            v.rule_base = v.describe
+            v.describe = RULE_FN
+    return ruled
+
+
+def partner_rule_table(ruled: list) -> list[str]:
+    out = ["", "// Range and exclusion rules of the values with partners, by id."]
+    out.append(f"const uint32_t Values_PartnerRuleCount = {len(ruled)};")
+    out.append(f"const ValuePartnerRule Values_PartnerRules[{max(1, len(ruled))}] = {{")
+    for v in ruled:
+        slots = list(v.rules) + [(0, 0, 0)] * (vm.RULE_SLOTS - len(v.rules))
+        rules = ", ".join(f"{{{p}, {g}, {side}}}" for p, g, side in slots)
+        out.append(f"  {{{v.id}, {v.rule_base}, {{{rules}}}}},  // {v.name}")
+    if not ruled:
+        out.append("  {},")
+    out.append("};")
+    return out
 
 
 def _storage(m: vm.Model, v: vm.Value) -> str:
@@ -233,6 +265,7 @@ def main(argv=None) -> int:
     args = ap.parse_args(argv)
     try:
         m = vm.load_laid_out(args.model)
+        apply_partner_rules(m)
     except vm.ModelError as e:
         print(f"value model error: {e}", file=sys.stderr)
         return 1

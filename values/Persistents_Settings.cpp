@@ -5,6 +5,7 @@
 #include "Config_Image.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"
+#include "Persistents_Store.h"
 #include "Tvm_App.h"
 #include "Tvm_ClockValues.h"
 #include "Values_Access.h"
@@ -120,6 +121,21 @@ int Config_LoadSchema(int32_t schemeNr) {
   Persistents_NotifyChanged(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, 0);
   Persistents_UnlockSlot(&schemaHandle);
   return found;
+}
+
+int Persistents_InitTransferStore(PersistentStore* store) {
+  if (store == nullptr) return 0;
+  store->descriptor = Persistents_GetStoreDescriptor();
+  Persistents_InitStore(store);
+  store->pageSize = PERSISTENTS_TRANSFER_PAGE_SIZE;
+  return 0;
+}
+
+int Persistents_GetBlock(PersistentStore* store) {
+  if (store == nullptr) return 0;
+  store->dataStart = Persistents_BlockA;
+  store->dataLength = PERSISTENTS_BLOCK_A_SIZE;
+  return 0;
 }
 
 int Persistents_FilterBufferEntry(uint32_t, uint16_t*, uint32_t*) { return 1; }

@@ -18,8 +18,10 @@ int32_t Values_GetRaw(ValueId id, const ValueRecord* record, int follow) {
   if (record == nullptr || record->type == VALUE_TYPE_COMPUTED) return Anzeige_GetComputedValue(id, record);
   void* p = record->storage.variable;
   uint16_t type = record->type;
+  // A record of a number type without a variable reads 0 rather than
+  // dereferencing nothing.
+  if (p == nullptr) return 0;
   if (Values_IsBitType(type)) {
-    if (p == nullptr) return 0;
     return (*static_cast<const uint8_t*>(p) >> Values_BitOfType(type)) & 1;
   }
   switch (type) {
@@ -54,8 +56,8 @@ void Values_SetRaw(ValueId, const ValueRecord* record, int32_t value) {
   if (record == nullptr) return;
   void* p = record->storage.variable;
   uint16_t type = record->type;
+  if (p == nullptr) return;
   if (Values_IsBitType(type)) {
-    if (p == nullptr) return;
     auto* byte = static_cast<uint8_t*>(p);
     uint8_t mask = static_cast<uint8_t>(1u << Values_BitOfType(type));
     *byte = value != 0 ? static_cast<uint8_t>(*byte | mask) : static_cast<uint8_t>(*byte & ~mask);

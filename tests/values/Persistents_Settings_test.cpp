@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Store.h"
 #include "Tvm_App.h"
 #include "Tvm_ClockValues.h"
 #include "Values_Access.h"
@@ -113,6 +114,22 @@ TEST_F(Settings, SchemeWithoutPresetsLeavesDefaultsAndStillWritesBlockA) {
   EXPECT_EQ(Persistents_IsLocked(), 0);
   EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
   EXPECT_EQ(Config_ApplyValuePresets(-1, 0, 0), 0);
+}
+
+TEST(SettingsTransfer, ContextOverBlockAInPagesOf512) {
+  static PersistentStore store;
+  std::memset(&store, 0x5A, sizeof store);
+  store.mirrorA = nullptr;
+  store.mirrorB = nullptr;
+  EXPECT_EQ(Persistents_InitTransferStore(&store), 0);
+  EXPECT_EQ(store.descriptor, Persistents_GetStoreDescriptor());
+  EXPECT_EQ(store.pageSize, 512u);
+  EXPECT_EQ(store.requests, 0u);
+  EXPECT_EQ(Persistents_GetBlock(&store), 0);
+  EXPECT_EQ(store.dataStart, Persistents_BlockA);
+  EXPECT_EQ(store.dataLength, PERSISTENTS_BLOCK_A_SIZE);
+  EXPECT_EQ(Persistents_InitTransferStore(nullptr), 0);
+  EXPECT_EQ(Persistents_GetBlock(nullptr), 0);
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ TEST_F(RawFixture, TypesWithoutANumberReadZeroAndIgnoreWrites) {
   }
   EXPECT_EQ(text[0], 'x');
   Values_SetRaw(1, nullptr, 7);
+  // A number type without a variable reads 0 and takes no write.
+  for (uint16_t type : {VALUE_TYPE_I8, VALUE_TYPE_U16, VALUE_TYPE_32, VALUE_TYPE_BIT0}) {
+    ValueRecord none = Rec(nullptr, type);
+    Values_SetRaw(1, &none, 7);
+    EXPECT_EQ(Values_GetRaw(1, &none, 1), 0) << type;
+  }
 }
 
 }  // namespace

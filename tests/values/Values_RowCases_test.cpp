@@ -13,6 +13,7 @@
 
 #include "Persistents_Blocks.h"
 #include "Values_Access.h"
+#include "Values_Rules.h"
 #include "Values_Text.h"
 #include "anzeige/Anzeige_Hooks.h"
 
@@ -57,7 +58,11 @@ TEST_F(RowCases, EveryValueDescribesAsItsRow) {
         want << " quantity " << c.quantityKey;
       }
       if (c.checkRange) {
-        got << " range " << info.min << ".." << info.max << " base " << info.baseMin << ".." << info.baseMax;
+        // A value with partners narrows min and max by their current values:
+        // what the template set is its base range.
+        const bool ruled = Values_FindPartnerRule(c.id) != nullptr;
+        got << " range " << (ruled ? info.baseMin : info.min) << ".." << (ruled ? info.baseMax : info.max) << " base "
+            << info.baseMin << ".." << info.baseMax;
         want << " range " << c.min << ".." << c.max << " base " << c.min << ".." << c.max;
       }
       if (c.checkSteps) {

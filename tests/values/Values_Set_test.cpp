@@ -193,4 +193,26 @@ TEST_F(ValuesSet, LiveActuatorStateShowsManualModesAsCodes) {
   EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(58, &live, 1)), VALUE_UNASSIGNED);
 }
 
+// Every value without a variable has a source (or is one of the constants
+// without one): reading and printing any of them never ends in the fatal
+// report, whether a settings lock is held or not.
+TEST_F(ValuesSet, EveryComputedValueOfTheModelReadsAndPrints) {
+  int computed = 0;
+  for (uint32_t i = 0; i < Values_GetCount(); ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r->type != VALUE_TYPE_COMPUTED) continue;
+    ++computed;
+    Values_AppendTextById(id, Values_GetById(id), VALUE_TEXT_NUMBER | VALUE_TEXT_UNIT);
+  }
+  EXPECT_GT(computed, 800);
+  uint8_t handle = 0;
+  ASSERT_EQ(Persistents_LockSlot(&handle), 0);
+  for (uint32_t i = 0; i < Values_GetCount(); ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    if (Values_FindRecordById(id)->type == VALUE_TYPE_COMPUTED) Values_GetById(id);
+  }
+  Persistents_UnlockSlot(&handle);
+}
+
 }  // namespace

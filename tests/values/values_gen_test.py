@@ -114,6 +114,27 @@ class GeneratorTest(ModelCopy):
         self.edit_json("Global.json", change)
         self.assertFails("Umleitung_Ohne_Ziel", "unit variant at id 151")
 
+    def test_partner_rules_name_values_of_the_model(self):
+        def find(doc, field):
+            for fam in doc["families"]:
+                for part in fam["parts"].values():
+                    for m in part["fields"]:
+                        if m.get("field") == field:
+                            return m
+            raise AssertionError(field)
+
+        def unknown(d):
+            find(d, "Boilerladung_TBoilerAus_C")["partners"][0]["partner"] = "Boilerladung_TBoilerNirgends_C"
+        self.edit_json("Anlage.json", unknown)
+        self.assertFails("Anlage_Wf1_Boilerladung_TBoilerNirgends_C", "Anlage_Wf1_Boilerladung_TBoilerAus_C")
+
+    def test_partner_rule_of_a_bad_form_fails(self):
+        def bad(d):
+            d["values"].append({"name": "Schwelle_Ohne_Seite", "id": 150, "source": "chosen", "type": "computed",
+                                "partners": [{"partner": "Language", "gap": 10, "side": "oben"}]})
+        self.edit_json("Global.json", bad)
+        self.assertFails("Schwelle_Ohne_Seite", "side")
+
     def test_chosen_id_outside_the_window_fails(self):
         self.edit_json("Global.json", lambda d: d["values"].append(
             {"name": "Ausserhalb", "id": 5000, "source": "chosen", "type": "computed"}))
