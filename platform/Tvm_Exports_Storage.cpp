@@ -20,11 +20,8 @@ uint8_t scratchA[PERSISTENTS_BLOCK_A_SIZE];
 // A store context for pages of 512 bytes over block A (the target, when given,
 // stands in for block A).
 void SetupTransfer(uint8_t* target) {
-  transfer.descriptor = Persistents_GetStoreDescriptor();
-  Persistents_InitStore(&transfer);
-  transfer.pageSize = EXPORTS_PAGE_SIZE;
-  transfer.dataStart = Persistents_BlockA;
-  transfer.dataLength = PERSISTENTS_BLOCK_A_SIZE;
+  Persistents_InitTransferStore(&transfer);
+  Persistents_GetBlock(&transfer);
   transfer.codecTarget = target;
   transfer.formatWord = -1;
 }

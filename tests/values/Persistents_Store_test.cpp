@@ -87,6 +87,14 @@ class PersistentsStore : public ::testing::Test {
     Persistents_OpenStore(&store);
     return Persistents_CheckAndRepair(&store);
   }
+  // A start over storage that already holds both blocks: the first start has
+  // written the defaults, and the second start found them clean.
+  void StartStored() {
+    Start();
+    Ticks(6);
+    ASSERT_EQ(Start(), 0);
+    Settle();
+  }
   // Runs the engine until nothing is left to do (a failed job ends a run).
   void Settle() {
     for (int i = 0; i < 10 && Persistents_RunUntilIdle(&store) != 0; ++i) {
@@ -154,16 +162,45 @@ TEST_F(PersistentsStore, FirstStartOnErasedStorageKeepsDefaultsAndLeavesTheClock
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, 1);
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, 1);
 
-  // Only the statistics are written; the blocks wait for a change.
+  // The statistics are written at once, both blocks with their defaults five
+  // seconds later; the next start is then clean.
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
   for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
   EXPECT_EQ(store.writesCompletedStatistics, 1u);
+  Ticks(4);
+  EXPECT_EQ(store.writesCompletedA + store.writesCompletedB, 0u);
+  Ticks(2);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 1);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsB, 1);
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), defaultsA);
+  EXPECT_EQ(ImageB(), defaultsB);
 
   // A clock write requested before the check stays requested.
   App_SetFlags(APP_FLAG_CLOCK_WRITE);
   Start();
   EXPECT_NE(App_GetFlags() & APP_FLAG_CLOCK_WRITE, 0);
+}
+
+TEST_F(PersistentsStore, StorageThatFailsEveryReadAtStartIsNotOverwrittenWithDefaults) {
+  Start();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  fake::StorageArea().failReads = 1 << 30;
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ | STORE_CHECK_B_READ);
+  fake::StorageArea().failReads = 0;
+  fake::StorageArea().writeLog.clear();
+  Ticks(10);
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), a);
+  EXPECT_EQ(ImageB(), b);
 }
 
 TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
@@ -177,7 +214,8 @@ TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
   EXPECT_EQ(ImageA(), a);
   EXPECT_EQ(ImageB(), b);
   EXPECT_EQ(Persistents_GetStatistics()->starts, 2);
-  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 1);
+  // The first start's request of the defaults and the commit, written as one.
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 2);
   // A clean check writes nothing but the statistics.
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
@@ -246,7 +284,8 @@ TEST_F(PersistentsStore, APageIsValidWhateverItsZeroWordHolds) {
 }
 
 TEST_F(PersistentsStore, BlockAIsWrittenFiveSecondsAfterItsLastChange) {
-  Start();
+  StartStored();
+  const uint16_t requests = Persistents_GetStatistics()->writeRequestsA;
   Persistents_RequestWrite(&store, 1, 0);
   Ticks(3);
   Persistents_RequestWrite(&store, 1, 0);  // a further change restarts the countdown
@@ -257,11 +296,11 @@ TEST_F(PersistentsStore, BlockAIsWrittenFiveSecondsAfterItsLastChange) {
   EXPECT_EQ(store.writesCompletedB, 0u);
   Ticks(20);
   EXPECT_EQ(store.writesCompletedA, 1u);
-  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 2);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, requests + 2);
 }
 
 TEST_F(PersistentsStore, BlockBIsWrittenAfterAChangeAndEveryHour) {
-  Start();
+  StartStored();
   Ticks(3600);
   EXPECT_EQ(store.writesCompletedB, 0u);
   uint32_t stats = store.writesCompletedStatistics;
@@ -479,6 +518,7 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
   fake::StorageArea().writeLog.clear();
   Settle();
+  Ticks(10);
   for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
 
   // Storage still holds what it held: once the page reads again, all is back.
@@ -580,8 +620,7 @@ TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
 }
 
 TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
-  Start();
-  Settle();
+  StartStored();
   uint8_t status[2] = {0xEE, 0xEE};
   EXPECT_EQ(Persistents_GetStatus(&store, status), 0);
   EXPECT_EQ(status[0], 0);
@@ -600,7 +639,7 @@ TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
 }
 
 TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
-  Start();
+  StartStored();
   Persistents_RequestWrite(&store, 1, 0);
   for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
   Persistents_StoreStep(&store);
