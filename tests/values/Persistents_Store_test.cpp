@@ -681,6 +681,37 @@ TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   EXPECT_EQ(Persistents_StoreStep(&empty), -1023);
   EXPECT_EQ(Persistents_Tick1s(nullptr), -1023);
   EXPECT_EQ(Persistents_GetMainStore()->descriptor, Persistents_GetStoreDescriptor());
+  EXPECT_EQ(Persistents_InitTransferStore(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetBlock(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetBlock(&empty), -1023);
+}
+
+TEST_F(PersistentsStore, ATransferContextMovesBlockAThroughBuffersOf512Bytes) {
+  PersistentStore transfer{};
+  std::memset(&transfer, 0x5A, sizeof transfer);
+  EXPECT_EQ(Persistents_InitTransferStore(&transfer), 0);
+  EXPECT_EQ(Persistents_GetBlock(&transfer), 0);
+  EXPECT_EQ(transfer.descriptor, Persistents_GetStoreDescriptor());
+  EXPECT_EQ(transfer.pageSize, 512u);
+  EXPECT_EQ(transfer.requests, 0u);
+  EXPECT_EQ(transfer.dataStart, Persistents_BlockA);
+  EXPECT_EQ(transfer.dataLength, static_cast<uint32_t>(PERSISTENTS_BLOCK_A_SIZE));
+  // Block A out in buffers of 512 bytes, and back in over other contents.
+  SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 3);
+  const Bytes a = ImageA();
+  std::vector<Bytes> pages;
+  uint16_t next = 0;
+  do {
+    ASSERT_GE(Persistents_StorageToBuffer(&transfer, &next, 512), 0);
+    pages.emplace_back(transfer.page, transfer.page + 512);
+  } while (next != 0 && pages.size() < 200);
+  SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 0);
+  transfer.formatWord = -1;
+  for (const Bytes& p : pages) {
+    std::memcpy(transfer.page, p.data(), 512);
+    EXPECT_EQ(Persistents_BufferToStorage(&transfer, 512), 1);
+  }
+  EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
 }
 
 }  // namespace
