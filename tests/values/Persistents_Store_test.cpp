@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Persistents_Blocks.h"
@@ -655,6 +656,23 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
     }
   EXPECT_EQ(store.abortsInCopy, 1u);
   EXPECT_EQ(store.aborts, 1u);
+
+  // Past the raw copies the save ends at its next step, without another page.
+  Persistents_RequestWrite(&store, 1, 0);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  while (store.job != STORE_JOB_SAVE || store.subState <= 4) ASSERT_EQ(Persistents_StoreStep(&store), 1);
+  Persistents_AbortKeyValueWrite(&store);
+  fake::StorageArea().writeLog.clear();
+  EXPECT_EQ(Persistents_StoreStep(&store), 1);
+  EXPECT_EQ(store.writesCompletedA, 2u);
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_NE(area, 1) << offset;
+  EXPECT_EQ(store.abortsInCopy, 2u);
+  EXPECT_EQ(store.aborts, 2u);
+  // Outside a save only the second counter moves.
+  Persistents_RunUntilIdle(&store);
+  Persistents_AbortKeyValueWrite(&store);
+  EXPECT_EQ(store.abortsInCopy, 2u);
+  EXPECT_EQ(store.aborts, 3u);
 }
 
 TEST_F(PersistentsStore, AreasTooSmallForTheCopiesFailWithoutTouchingAnythingOutside) {
@@ -671,6 +689,44 @@ TEST_F(PersistentsStore, AreasTooSmallForTheCopiesFailWithoutTouchingAnythingOut
   fake::ResetStorageArea({0, 0});
   EXPECT_NE(Start(), 0);
   Ticks(10);
+}
+
+TEST_F(PersistentsStore, JobsArePickedByTheFirstRequestInTheirOrder) {
+  StartStored();
+  struct Job {
+    uint32_t flag;
+    uint32_t job;
+    uint32_t data;
+  };
+  constexpr uint32_t kAny = 99;
+  const Job order[] = {{STORE_REQ_WRITE_A, STORE_JOB_SAVE, STORE_DATA_A},
+                       {STORE_REQ_WRITE_B, STORE_JOB_SAVE, STORE_DATA_B},
+                       {STORE_REQ_READ_A, STORE_JOB_READ, STORE_DATA_A},
+                       {STORE_REQ_READ_KV_A, STORE_JOB_READ_KV, STORE_DATA_A},
+                       {STORE_REQ_READ_B, STORE_JOB_READ, STORE_DATA_B},
+                       {STORE_REQ_READ_KV_B, STORE_JOB_READ_KV, STORE_DATA_B},
+                       {STORE_REQ_WRITE_STATS, STORE_JOB_SAVE, STORE_DATA_STATISTICS},
+                       {STORE_REQ_READ_STATS, STORE_JOB_READ, STORE_DATA_STATISTICS},
+                       {STORE_REQ_RAM_CHECK_A, STORE_JOB_RAM_CHECK, kAny},
+                       {STORE_REQ_VERIFY_A, STORE_JOB_VERIFY, STORE_DATA_A},
+                       {STORE_REQ_VERIFY_B, STORE_JOB_VERIFY, STORE_DATA_B}};
+  const int n = static_cast<int>(std::size(order));
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      SCOPED_TRACE(testing::Message() << "requests " << i << " and " << j);
+      store.job = STORE_JOB_IDLE;
+      store.requests = order[i].flag | order[j].flag;
+      ASSERT_EQ(Persistents_StoreStep(&store), 1);
+      EXPECT_EQ(store.job, order[i].job);
+      if (order[i].data != kAny) {
+        EXPECT_EQ(store.blockIndex, order[i].data);
+      }
+      EXPECT_EQ(store.requests & order[i].flag, 0u);
+      EXPECT_NE(store.requests & order[j].flag, 0u);
+    }
+  }
+  store.job = STORE_JOB_IDLE;
+  store.requests = 0;
 }
 
 TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
