@@ -234,8 +234,13 @@ int Persistents_ReadPage(PersistentStore* store, uint32_t offset, uint8_t* buffe
   if (store == nullptr || buffer == nullptr || length <= STORE_PAGE_TRAILER_SIZE) return TVM_ERR_MISSING;
   if (!PageFits(store, offset, static_cast<uint32_t>(length))) return TVM_ERR_BUFFER;
   int r = Storage_ReadStorage(static_cast<int>(store->area), static_cast<int>(offset), buffer, length);
-  if (r < 0) return r;
-  return Persistents_IsPageValid(buffer, length) ? 0 : TVM_ERR_FATAL;
+  if (r < 0) {
+    ++store->pagesUnread;
+    return r;
+  }
+  if (!Persistents_IsPageValid(buffer, length)) return TVM_ERR_FATAL;
+  ++store->pagesValid;
+  return 0;
 }
 
 int Persistents_PrepareSector(PersistentStore* store) {

@@ -339,6 +339,24 @@ bool RefillBlock(PersistentStore* s, uint32_t index) {
   return r >= 0 && s->codecApplied > 0;
 }
 
+// What the reads of one block's copies met in storage.
+struct StorageFindings {
+  uint32_t valid;   // pages read whole
+  uint32_t unread;  // reads the device failed
+};
+
+// Adds the engine's page counts to the findings and clears them.
+void TakeFindings(PersistentStore* s, StorageFindings* f) {
+  f->valid += s->pagesValid;
+  f->unread += s->pagesUnread;
+  s->pagesValid = 0;
+  s->pagesUnread = 0;
+}
+
+// Every page the device answered held no page of a copy: the block was never
+// stored. A device that failed to answer proves nothing.
+bool NothingStored(const StorageFindings& f) { return f.valid == 0 && f.unread == 0; }
+
 // Mends a block that failed its check (bits in block A's numbering): a
 // tolerated wrong version only needs writing again, and a block refilled from
 // its key-value copy counts as whole.
@@ -414,6 +432,21 @@ int Persistents_InitStore(PersistentStore* store) {
   return r;
 }
 
+int Persistents_InitTransferStore(PersistentStore* store) {
+  if (store == nullptr) return TVM_ERR_MISSING;
+  store->descriptor = &mainDescriptor;
+  Persistents_InitStore(store);
+  store->pageSize = STORE_PAGE_SIZE;
+  return 0;
+}
+
+int Persistents_GetBlock(PersistentStore* store) {
+  if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
+  store->dataStart = store->descriptor->blockA;
+  store->dataLength = store->descriptor->sizeA;
+  return 0;
+}
+
 int Persistents_OpenStore(PersistentStore* store) {
   if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
   const PersistentStoreDescriptor* d = store->descriptor;
@@ -437,18 +470,26 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
   const PersistentStoreDescriptor* d = store->descriptor;
   ResetBlocks(1, 1);
+  store->pagesValid = 0;
+  store->pagesUnread = 0;
 
   bool rewriteA = false;
   bool rewriteB = false;
+  StorageFindings foundA{};
+  StorageFindings foundB{};
   int bitsA = LoadBlock(store, STORE_DATA_A, &rewriteA);
+  TakeFindings(store, &foundA);
   int bitsB = LoadBlock(store, STORE_DATA_B, &rewriteB);
+  TakeFindings(store, &foundB);
   if (bitsA != 0) ++statistics.checkFailuresA;
   if (bitsB != 0) ++statistics.checkFailuresB;
 
   if (bitsA != 0 || bitsB != 0) {
     ResetBlocks(bitsA != 0, bitsB != 0);
     MendBlock(store, STORE_DATA_A, d->toleranceA != 0, &bitsA, &rewriteA);
+    TakeFindings(store, &foundA);
     MendBlock(store, STORE_DATA_B, d->toleranceB != 0, &bitsB, &rewriteB);
+    TakeFindings(store, &foundB);
     if (bitsA != 0) ++statistics.failuresLeftA;
     if (bitsB != 0) ++statistics.failuresLeftB;
   }
@@ -467,9 +508,14 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   // A block that could only be put together again is written back at once,
   // so that storage holds two whole copies again. A block that could not be
   // recovered is not: its stored copies stay for a later start to try again,
-  // until the user's next change replaces them.
+  // until the user's next change replaces them. Storage that holds nothing of
+  // a block (never written) gets its defaults written after the usual delay,
+  // so that both copies exist from the first start on.
   if (rewriteA && bitsA == 0) store->requests |= STORE_REQ_WRITE_A;
   if (rewriteB && bitsB == 0) store->requests |= STORE_REQ_WRITE_B;
+  const bool emptyA = bitsA != 0 && NothingStored(foundA);
+  const bool emptyB = bitsB != 0 && NothingStored(foundB);
+  if (emptyA || emptyB) Persistents_RequestWrite(store, emptyA, emptyB);
   // The start read each page from one copy only: both copies of a good block
   // are verified on their own soon after, so that a copy torn by a power cut
   // is rewritten now rather than at the next hourly verification.

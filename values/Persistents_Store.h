@@ -158,6 +158,8 @@ struct PersistentStore {
   uint8_t keyValueFromDefaults;  // a key-value read fills the defaults, not the live block
   uint8_t* mirrorA;          // the last sealed image of each block, null until the store is opened
   uint8_t* mirrorB;
+  uint32_t pagesValid;       // pages read whole since the engine last cleared the count
+  uint32_t pagesUnread;      // page reads the storage device itself failed since then
 };
 
 // How a raw read or a verification takes its pages.
@@ -194,6 +196,11 @@ PersistentStore* Persistents_GetMainStore();
 const PersistentStoreDescriptor* Persistents_GetStoreDescriptor();
 
 int Persistents_InitStore(PersistentStore* store);
+// A context of the application's store for moving block A through buffers of
+// 512 bytes (the host's settings transfer); select block A with Persistents_GetBlock.
+int Persistents_InitTransferStore(PersistentStore* store);
+// Makes block A the data range the codec reads values from and writes them to.
+int Persistents_GetBlock(PersistentStore* store);
 int Persistents_OpenStore(PersistentStore* store);
 int Persistents_CheckAndRepair(PersistentStore* store);
 int Persistents_StoreStep(PersistentStore* store);

@@ -43,11 +43,15 @@ void Setup() {
 
 // What the transfer uses of the store and the registry, reduced to the part
 // that matters here.
-const PersistentStoreDescriptor* Persistents_GetStoreDescriptor() { return &descriptor; }
-int Persistents_InitStore(PersistentStore* store) {
-  const PersistentStoreDescriptor* d = store->descriptor;
+int Persistents_InitTransferStore(PersistentStore* store) {
   std::memset(store, 0, sizeof *store);
-  store->descriptor = d;
+  store->descriptor = &descriptor;
+  store->pageSize = STORE_PAGE_SIZE;
+  return 0;
+}
+int Persistents_GetBlock(PersistentStore* store) {
+  store->dataStart = descriptor.blockA;
+  store->dataLength = descriptor.sizeA;
   return 0;
 }
 int Persistents_InitTransferStore(PersistentStore* store) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Persistents_Blocks.h"
@@ -87,6 +88,14 @@ class PersistentsStore : public ::testing::Test {
     Persistents_OpenStore(&store);
     return Persistents_CheckAndRepair(&store);
   }
+  // A start over storage that already holds both blocks: the first start has
+  // written the defaults, and the second start found them clean.
+  void StartStored() {
+    Start();
+    Ticks(6);
+    ASSERT_EQ(Start(), 0);
+    Settle();
+  }
   // Runs the engine until nothing is left to do (a failed job ends a run).
   void Settle() {
     for (int i = 0; i < 10 && Persistents_RunUntilIdle(&store) != 0; ++i) {
@@ -154,16 +163,45 @@ TEST_F(PersistentsStore, FirstStartOnErasedStorageKeepsDefaultsAndLeavesTheClock
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, 1);
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, 1);
 
-  // Only the statistics are written; the blocks wait for a change.
+  // The statistics are written at once, both blocks with their defaults five
+  // seconds later; the next start is then clean.
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
   for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
   EXPECT_EQ(store.writesCompletedStatistics, 1u);
+  Ticks(4);
+  EXPECT_EQ(store.writesCompletedA + store.writesCompletedB, 0u);
+  Ticks(2);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 1);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsB, 1);
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), defaultsA);
+  EXPECT_EQ(ImageB(), defaultsB);
 
   // A clock write requested before the check stays requested.
   App_SetFlags(APP_FLAG_CLOCK_WRITE);
   Start();
   EXPECT_NE(App_GetFlags() & APP_FLAG_CLOCK_WRITE, 0);
+}
+
+TEST_F(PersistentsStore, StorageThatFailsEveryReadAtStartIsNotOverwrittenWithDefaults) {
+  Start();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  fake::StorageArea().failReads = 1 << 30;
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ | STORE_CHECK_B_READ);
+  fake::StorageArea().failReads = 0;
+  fake::StorageArea().writeLog.clear();
+  Ticks(10);
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ImageA(), a);
+  EXPECT_EQ(ImageB(), b);
 }
 
 TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
@@ -177,7 +215,8 @@ TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
   EXPECT_EQ(ImageA(), a);
   EXPECT_EQ(ImageB(), b);
   EXPECT_EQ(Persistents_GetStatistics()->starts, 2);
-  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 1);
+  // The first start's request of the defaults and the commit, written as one.
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 2);
   // A clean check writes nothing but the statistics.
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
@@ -246,7 +285,8 @@ TEST_F(PersistentsStore, APageIsValidWhateverItsZeroWordHolds) {
 }
 
 TEST_F(PersistentsStore, BlockAIsWrittenFiveSecondsAfterItsLastChange) {
-  Start();
+  StartStored();
+  const uint16_t requests = Persistents_GetStatistics()->writeRequestsA;
   Persistents_RequestWrite(&store, 1, 0);
   Ticks(3);
   Persistents_RequestWrite(&store, 1, 0);  // a further change restarts the countdown
@@ -257,11 +297,11 @@ TEST_F(PersistentsStore, BlockAIsWrittenFiveSecondsAfterItsLastChange) {
   EXPECT_EQ(store.writesCompletedB, 0u);
   Ticks(20);
   EXPECT_EQ(store.writesCompletedA, 1u);
-  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 2);
+  EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, requests + 2);
 }
 
 TEST_F(PersistentsStore, BlockBIsWrittenAfterAChangeAndEveryHour) {
-  Start();
+  StartStored();
   Ticks(3600);
   EXPECT_EQ(store.writesCompletedB, 0u);
   uint32_t stats = store.writesCompletedStatistics;
@@ -479,6 +519,7 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
   fake::StorageArea().writeLog.clear();
   Settle();
+  Ticks(10);
   for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
 
   // Storage still holds what it held: once the page reads again, all is back.
@@ -580,8 +621,7 @@ TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
 }
 
 TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
-  Start();
-  Settle();
+  StartStored();
   uint8_t status[2] = {0xEE, 0xEE};
   EXPECT_EQ(Persistents_GetStatus(&store, status), 0);
   EXPECT_EQ(status[0], 0);
@@ -600,7 +640,7 @@ TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
 }
 
 TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
-  Start();
+  StartStored();
   Persistents_RequestWrite(&store, 1, 0);
   for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
   Persistents_StoreStep(&store);
@@ -616,6 +656,23 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
     }
   EXPECT_EQ(store.abortsInCopy, 1u);
   EXPECT_EQ(store.aborts, 1u);
+
+  // Past the raw copies the save ends at its next step, without another page.
+  Persistents_RequestWrite(&store, 1, 0);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  while (store.job != STORE_JOB_SAVE || store.subState <= 4) ASSERT_EQ(Persistents_StoreStep(&store), 1);
+  Persistents_AbortKeyValueWrite(&store);
+  fake::StorageArea().writeLog.clear();
+  EXPECT_EQ(Persistents_StoreStep(&store), 1);
+  EXPECT_EQ(store.writesCompletedA, 2u);
+  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_NE(area, 1) << offset;
+  EXPECT_EQ(store.abortsInCopy, 2u);
+  EXPECT_EQ(store.aborts, 2u);
+  // Outside a save only the second counter moves.
+  Persistents_RunUntilIdle(&store);
+  Persistents_AbortKeyValueWrite(&store);
+  EXPECT_EQ(store.abortsInCopy, 2u);
+  EXPECT_EQ(store.aborts, 3u);
 }
 
 TEST_F(PersistentsStore, AreasTooSmallForTheCopiesFailWithoutTouchingAnythingOutside) {
@@ -634,6 +691,44 @@ TEST_F(PersistentsStore, AreasTooSmallForTheCopiesFailWithoutTouchingAnythingOut
   Ticks(10);
 }
 
+TEST_F(PersistentsStore, JobsArePickedByTheFirstRequestInTheirOrder) {
+  StartStored();
+  struct Job {
+    uint32_t flag;
+    uint32_t job;
+    uint32_t data;
+  };
+  constexpr uint32_t kAny = 99;
+  const Job order[] = {{STORE_REQ_WRITE_A, STORE_JOB_SAVE, STORE_DATA_A},
+                       {STORE_REQ_WRITE_B, STORE_JOB_SAVE, STORE_DATA_B},
+                       {STORE_REQ_READ_A, STORE_JOB_READ, STORE_DATA_A},
+                       {STORE_REQ_READ_KV_A, STORE_JOB_READ_KV, STORE_DATA_A},
+                       {STORE_REQ_READ_B, STORE_JOB_READ, STORE_DATA_B},
+                       {STORE_REQ_READ_KV_B, STORE_JOB_READ_KV, STORE_DATA_B},
+                       {STORE_REQ_WRITE_STATS, STORE_JOB_SAVE, STORE_DATA_STATISTICS},
+                       {STORE_REQ_READ_STATS, STORE_JOB_READ, STORE_DATA_STATISTICS},
+                       {STORE_REQ_RAM_CHECK_A, STORE_JOB_RAM_CHECK, kAny},
+                       {STORE_REQ_VERIFY_A, STORE_JOB_VERIFY, STORE_DATA_A},
+                       {STORE_REQ_VERIFY_B, STORE_JOB_VERIFY, STORE_DATA_B}};
+  const int n = static_cast<int>(std::size(order));
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      SCOPED_TRACE(testing::Message() << "requests " << i << " and " << j);
+      store.job = STORE_JOB_IDLE;
+      store.requests = order[i].flag | order[j].flag;
+      ASSERT_EQ(Persistents_StoreStep(&store), 1);
+      EXPECT_EQ(store.job, order[i].job);
+      if (order[i].data != kAny) {
+        EXPECT_EQ(store.blockIndex, order[i].data);
+      }
+      EXPECT_EQ(store.requests & order[i].flag, 0u);
+      EXPECT_NE(store.requests & order[j].flag, 0u);
+    }
+  }
+  store.job = STORE_JOB_IDLE;
+  store.requests = 0;
+}
+
 TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   PersistentStore empty{};
   EXPECT_EQ(Persistents_OpenStore(nullptr), -1023);
@@ -642,6 +737,37 @@ TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   EXPECT_EQ(Persistents_StoreStep(&empty), -1023);
   EXPECT_EQ(Persistents_Tick1s(nullptr), -1023);
   EXPECT_EQ(Persistents_GetMainStore()->descriptor, Persistents_GetStoreDescriptor());
+  EXPECT_EQ(Persistents_InitTransferStore(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetBlock(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetBlock(&empty), -1023);
+}
+
+TEST_F(PersistentsStore, ATransferContextMovesBlockAThroughBuffersOf512Bytes) {
+  PersistentStore transfer{};
+  std::memset(&transfer, 0x5A, sizeof transfer);
+  EXPECT_EQ(Persistents_InitTransferStore(&transfer), 0);
+  EXPECT_EQ(Persistents_GetBlock(&transfer), 0);
+  EXPECT_EQ(transfer.descriptor, Persistents_GetStoreDescriptor());
+  EXPECT_EQ(transfer.pageSize, 512u);
+  EXPECT_EQ(transfer.requests, 0u);
+  EXPECT_EQ(transfer.dataStart, Persistents_BlockA);
+  EXPECT_EQ(transfer.dataLength, static_cast<uint32_t>(PERSISTENTS_BLOCK_A_SIZE));
+  // Block A out in buffers of 512 bytes, and back in over other contents.
+  SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 3);
+  const Bytes a = ImageA();
+  std::vector<Bytes> pages;
+  uint16_t next = 0;
+  do {
+    ASSERT_GE(Persistents_StorageToBuffer(&transfer, &next, 512), 0);
+    pages.emplace_back(transfer.page, transfer.page + 512);
+  } while (next != 0 && pages.size() < 200);
+  SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 0);
+  transfer.formatWord = -1;
+  for (const Bytes& p : pages) {
+    std::memcpy(transfer.page, p.data(), 512);
+    EXPECT_EQ(Persistents_BufferToStorage(&transfer, 512), 1);
+  }
+  EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
 }
 
 }  // namespace
