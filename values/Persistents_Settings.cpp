@@ -123,21 +123,6 @@ int Config_LoadSchema(int32_t schemeNr) {
   return found;
 }
 
-int Persistents_InitTransferStore(PersistentStore* store) {
-  if (store == nullptr) return 0;
-  store->descriptor = Persistents_GetStoreDescriptor();
-  Persistents_InitStore(store);
-  store->pageSize = PERSISTENTS_TRANSFER_PAGE_SIZE;
-  return 0;
-}
-
-int Persistents_GetBlock(PersistentStore* store) {
-  if (store == nullptr) return 0;
-  store->dataStart = Persistents_BlockA;
-  store->dataLength = PERSISTENTS_BLOCK_A_SIZE;
-  return 0;
-}
-
 int Persistents_FilterBufferEntry(uint32_t, uint16_t*, uint32_t*) { return 1; }
 
 int Persistents_OnBlockLoaded() { return 0; }

@@ -28,13 +28,8 @@ int Config_ApplyValuePresets(int32_t setNr, uint16_t firstId, uint16_t lastId);
 // scheme when found, else 0; block A written. Returns found.
 int Config_LoadSchema(int32_t schemeNr);
 
-struct PersistentStore;
-inline constexpr uint32_t PERSISTENTS_TRANSFER_PAGE_SIZE = 512;
-// Prepares a store context for moving settings to and from a buffer: the
-// store descriptor, the engine's initialisation and pages of 512 bytes. Returns 0.
-int Persistents_InitTransferStore(PersistentStore* store);
-// Source range of a buffer transfer: block A, whole. Returns 0.
-int Persistents_GetBlock(PersistentStore* store);
+// The transfer context of a buffer transfer (Persistents_InitTransferStore,
+// Persistents_GetBlock) is the storage engine's: see Persistents_Store.h.
 
 // Hooks of the storage engine and the buffer reader.
 int Persistents_FilterBufferEntry(uint32_t context, uint16_t* id, uint32_t* value);

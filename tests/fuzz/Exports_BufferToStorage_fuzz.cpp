@@ -54,17 +54,6 @@ int Persistents_GetBlock(PersistentStore* store) {
   store->dataLength = descriptor.sizeA;
   return 0;
 }
-int Persistents_InitTransferStore(PersistentStore* store) {
-  store->descriptor = Persistents_GetStoreDescriptor();
-  Persistents_InitStore(store);
-  store->pageSize = PERSISTENTS_TRANSFER_PAGE_SIZE;
-  return 0;
-}
-int Persistents_GetBlock(PersistentStore* store) {
-  store->dataStart = Persistents_BlockA;
-  store->dataLength = PERSISTENTS_BLOCK_A_SIZE;
-  return 0;
-}
 int Persistents_LockStore(int on) {
   locks = on ? 1 : 0;
   return 0;

@@ -128,8 +128,8 @@ TEST(SettingsTransfer, ContextOverBlockAInPagesOf512) {
   EXPECT_EQ(Persistents_GetBlock(&store), 0);
   EXPECT_EQ(store.dataStart, Persistents_BlockA);
   EXPECT_EQ(store.dataLength, PERSISTENTS_BLOCK_A_SIZE);
-  EXPECT_EQ(Persistents_InitTransferStore(nullptr), 0);
-  EXPECT_EQ(Persistents_GetBlock(nullptr), 0);
+  EXPECT_EQ(Persistents_InitTransferStore(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetBlock(nullptr), -1023);
 }
 
 }  // namespace
