@@ -203,6 +203,21 @@ KIND_DESCRIBES = {
 }
 
 
+# Value ranges a byte or word variable can hold, by record type code.
+_TYPE_RANGES = {7: (-128, 127), 8: (0, 255), 15: (-32768, 32767), 16: (0, 65535)}
+
+
+def _check_range_fits(v, row):
+    """A row's range must fit the variable: a signed setting stored unsigned
+    (or a count above 127 in a signed byte) would read back as another number."""
+    limits = _TYPE_RANGES.get(v.type)
+    if row is None or limits is None or not row.flags & 1:
+        return
+    if row.min < limits[0] or row.max > limits[1]:
+        _error(v.where, f"range {row.min}..{row.max} does not fit its storage "
+                        f"({limits[0]}..{limits[1]})")
+
+
 def assign(values):
     """Sets the describe and print functions that the model leaves to the templates.
 
@@ -214,6 +229,7 @@ def assign(values):
     import valuemodel as vm  # noqa: deferred: valuemodel imports this module
     for v in values:
         row = getattr(v, "row", None)
+        _check_range_fits(v, row)
         if v.type in (vm.TYPE_GROUP, vm.TYPE_REDIRECT):
             if v.describe is None and v.kind:
                 v.describe = "Values_TemplateInfo_Gruppe" if v.type == vm.TYPE_GROUP else "Values_TemplateInfo_ByKind"

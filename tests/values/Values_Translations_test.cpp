@@ -109,7 +109,7 @@ TEST(Translations, OneTextOfEveryEnumerationInTheOtherLanguages) {
       {26, 0, {"Jour/Nuit", "Día/Noche", "Giorno/Notte", "Päivä/Yö", "Dag/Nacht"}},
       {27, 1, {"Zone", "Zona", "Zona", "Vyöhyke", "Zone"}},
       {28, 0, {"Arrêt", "Apagado", "Spento", "Pois", "Uit"}},
-      {29, 1, {"Distant", "Remoto", "Remoto", "Kauko", "Afstand"}},
+      {29, 1, {"Télécom.", "Remoto", "Remoto", "Kauko", "Afstand"}},
       {30, 0, {"Extérieur", "Exterior", "Esterno", "Ulko", "Buiten"}},
       {31, 0, {"Constant", "Constante", "Costante", "Vakio", "Constant"}},
       {32, 0, {"Arrêt", "Apagado", "Spento", "Pois", "Uit"}},
@@ -123,7 +123,7 @@ TEST(Translations, OneTextOfEveryEnumerationInTheOtherLanguages) {
       {40, 0, {"QLM34", "QLM34", "QLM34", "QLM34", "QLM34"}},
       {41, 0, {"Aucun", "Ninguno", "Nessuno", "Ei", "Geen"}},
       {42, 1, {"0-10 Volt", "0-10 Volt", "0-10 Volt", "0-10 Volt", "0-10 Volt"}},
-      {43, 0, {"Solaire", "Solar", "Solare", "Aurinko", "Zonne"}},
+      {43, 0, {"Solaire", "Solar", "Solare", "Aurinko", "Solar"}},
       {44, -1, {"--", "--", "--", "--", "--"}},
       {45, 0, {"Linéaire", "Lineal", "Lineare", "Lineaarinen", "Lineair"}},
       {46, 1, {"W57", "W57", "W57", "W57", "W57"}},
@@ -138,10 +138,10 @@ TEST(Translations, OneTextOfEveryEnumerationInTheOtherLanguages) {
       {55, 0, {"Système", "Sistema", "Sistema", "Järjestelmä", "Systeem"}},
       {56, 0, {"Arrêt", "Apagado", "Spento", "Pois", "Uit"}},
       {57, 0, {"Charge altern.", "Carga altern.", "Carica altern.", "Vuorolataus", "Wisselladen"}},
-      {58, 0, {"Minuterie", "Temporiz.", "Timer", "Ajastin", "Timer"}},
+      {58, 0, {"Horloge", "Temporiz.", "Timer", "Ajastin", "Timer"}},
       {59, 0, {"Standard", "Estándar", "Standard", "Vakio", "Standaard"}},
       {60, 1, {"0-10 V", "0-10 V", "0-10 V", "0-10 V", "0-10 V"}},
-      {61, 0, {"Solaire", "Solar", "Solare", "Aurinko", "Zonne"}},
+      {61, 0, {"Solaire", "Solar", "Solare", "Aurinko", "Solar"}},
   };
   EXPECT_EQ(sizeof cases / sizeof cases[0], static_cast<size_t>(TEXT_ENUM_LAST));
   for (const auto& c : cases) {

@@ -57,6 +57,8 @@ class TemplateRowTest(ModelCopy):
             ({"kind": 130, "text": 'v/7, " h"'}, "divisor 7"),
             ({"kind": 184, "text": 'by unit selector: v, " W" or v, " kW"'}, "unit selector"),
             ({"kind": 130, "text": "v with a tail"}, "text form"),
+            ({"kind": 130, "type": "i8", "range": [0, 255]}, "does not fit"),
+            ({"kind": 130, "type": "u16", "range": [-1, 100]}, "does not fit"),
         ]
         for row, words in bad:
             with self.subTest(row=row):
