@@ -7,9 +7,11 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.FileTime;
 import java.util.List;
 import java.util.Locale;
 import java.util.function.LongSupplier;
+import java.util.function.LongToDoubleFunction;
 
 /**
  * The ten measurement inputs. The firmware reads each as a value of a
@@ -27,11 +29,16 @@ import java.util.function.LongSupplier;
  *
  * A scenario is a text of one line per input, "S&lt;n&gt; &lt;kind&gt; &lt;values&gt;":
  * "S1 pt1000 65.5", "S2 pt500 40", "S3 kty 21", "S4 ohms 1500", "S5 switch closed",
- * "S6 open", "S7 short", "S8 remote 2.5", "S13 pulses 600 1.0" (l/h and litres
- * per pulse), "S16 irradiation 800" (W/m^2, sensor class A), "S16 irradiation 800 C".
+ * "S6 open", "S7 short", "S8 remote 2.5" (kelvin), "S8 bas 3 -1.5" (a room unit's
+ * operating-mode switch: the mode 1, 3, 5 or 6 the controller shows, and the
+ * adjustment in kelvin), "S13 pulses 600 1.0" (l/h and litres per pulse),
+ * "S16 irradiation 800" (W/m^2, sensor class A), "S16 irradiation 800 C".
+ * Temperatures and adjustments read back to the tenth given. Inputs the
+ * scenario does not name keep a Pt1000 at 20 degrees (the irradiation input: 0).
  * Lines starting with '#' are comments. At start the scenario of the system
  * property tavex.scenario, else the file scenario.txt in the data folder, is
- * applied when it exists.
+ * applied when it exists; while the controller runs, a change of that file is
+ * taken within a second (a file with a bad line is reported and not taken).
  */
 public class Input implements PlatformComponent {
     public static final int TYPE_PULSE_LEVEL = 0x02;
@@ -52,11 +59,23 @@ public class Input implements PlatformComponent {
     private final Sensor[] sensors;
     private LongSupplier ticks = () -> 0;
 
+    // The scenario file and when it was last looked at (wall clock, milliseconds).
+    private final Object watch = new Object();
+    private Path scenarioFile;
+    private FileTime scenarioTime;
+    private long nextCheckMillis;
+
     public Input(int[] typeMasks) {
         this.typeMasks = typeMasks.clone();
-        this.sensors = new Sensor[typeMasks.length];
-        for (int i = 0; i < sensors.length; i++) sensors[i] = pt1000(20.0);
-        if (sensors.length > 9) sensors[9] = irradiation(0, 0);
+        this.sensors = defaults(typeMasks.length);
+    }
+
+    /** What the inputs answer before a scenario names them. */
+    private static Sensor[] defaults(int count) {
+        Sensor[] d = new Sensor[count];
+        for (int i = 0; i < count; i++) d[i] = pt1000(20.0);
+        if (count > 9) d[9] = irradiation(0, 0);
+        return d;
     }
 
     @Override
@@ -68,6 +87,11 @@ public class Input implements PlatformComponent {
         String property = System.getProperty("tavex.scenario");
         Path file = property != null && !property.isEmpty()
                 ? Path.of(property) : controller.getConfig().dataDir().resolve("scenario.txt");
+        synchronized (watch) {
+            scenarioFile = file;
+            scenarioTime = modified(file);
+            nextCheckMillis = System.currentTimeMillis() + 1000;
+        }
         if (Files.isRegularFile(file)) {
             try {
                 applyScenario(Files.readAllLines(file, StandardCharsets.UTF_8));
@@ -78,6 +102,7 @@ public class Input implements PlatformComponent {
     }
 
     public int getInputValueForType(int input, int type) {
+        reloadIfChanged(false);
         Sensor s;
         long now;
         synchronized (sensors) {
@@ -86,6 +111,45 @@ public class Input implements PlatformComponent {
             now = ticks.getAsLong();
         }
         return s.valueFor(type, now);
+    }
+
+    /**
+     * Takes the scenario file again when it changed since it was last read:
+     * the inputs it does not name go back to their defaults. A file that cannot
+     * be read or holds a bad line is reported on the error output, and the
+     * inputs stay as they are. Without force it looks at most once a second.
+     * Returns true when the file was taken.
+     */
+    public boolean reloadIfChanged(boolean force) {
+        Path file;
+        synchronized (watch) {
+            long now = System.currentTimeMillis();
+            if (scenarioFile == null || (!force && now < nextCheckMillis)) return false;
+            nextCheckMillis = now + 1000;
+            FileTime time = modified(scenarioFile);
+            if (time == null || time.equals(scenarioTime)) return false;
+            scenarioTime = time;
+            file = scenarioFile;
+        }
+        try {
+            Sensor[] next = defaults(sensors.length);
+            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), next);
+            synchronized (sensors) {
+                System.arraycopy(next, 0, sensors, 0, sensors.length);
+            }
+            return true;
+        } catch (IOException | IllegalArgumentException e) {
+            System.err.println("Scenario " + file + " not taken: " + e.getMessage());
+            return false;
+        }
+    }
+
+    private static FileTime modified(Path file) {
+        try {
+            return Files.isRegularFile(file) ? Files.getLastModifiedTime(file) : null;
+        } catch (IOException e) {
+            return null;
+        }
     }
 
     /** Gives the host input (0..9) a sensor. */
@@ -105,20 +169,43 @@ public class Input implements PlatformComponent {
         return -1;
     }
 
-    /** Applies scenario lines (see the class comment). */
+    /**
+     * Applies scenario lines (see the class comment) over the inputs' present
+     * sensors. A bad line throws IllegalArgumentException and applies nothing.
+     */
     public void applyScenario(List<String> lines) {
+        Sensor[] next;
+        synchronized (sensors) {
+            next = sensors.clone();
+        }
+        boolean[] named = parseScenario(lines, next);
+        synchronized (sensors) {
+            for (int i = 0; i < sensors.length; i++)
+                if (named[i]) sensors[i] = next[i];
+        }
+    }
+
+    /** Puts the sensors of the lines into the array; which inputs they named. */
+    private static boolean[] parseScenario(List<String> lines, Sensor[] into) {
+        boolean[] named = new boolean[into.length];
         for (String raw : lines) {
             String line = raw.strip();
             if (line.isEmpty() || line.startsWith("#")) continue;
             String[] w = line.split("\\s+");
             int input = -1;
             String name = w[0].toUpperCase(Locale.ROOT);
-            if (name.startsWith("S")) input = inputOfSensor(Integer.parseInt(name.substring(1)));
-            else if (name.startsWith("IN")) input = Integer.parseInt(name.substring(2));
-            if (input < 0 || input >= sensors.length || w.length < 2)
+            try {
+                if (name.startsWith("S")) input = inputOfSensor(Integer.parseInt(name.substring(1)));
+                else if (name.startsWith("IN")) input = Integer.parseInt(name.substring(2));
+            } catch (NumberFormatException e) {
+                input = -1;
+            }
+            if (input < 0 || input >= into.length || w.length < 2)
                 throw new IllegalArgumentException("no host input for: " + line);
-            setSensor(input, parseSensor(w, line));
+            into[input] = parseSensor(w, line);
+            named[input] = true;
         }
+        return named;
     }
 
     private static Sensor parseSensor(String[] w, String line) {
@@ -132,6 +219,7 @@ public class Input implements PlatformComponent {
                 case "open" -> open();
                 case "short" -> shorted();
                 case "remote" -> remoteAdjuster(Double.parseDouble(w[2]));
+                case "bas" -> roomUnit(Integer.parseInt(w[2]), Double.parseDouble(w[3]));
                 case "pulses" -> pulseFlow(Double.parseDouble(w[2]), Double.parseDouble(w[3]));
                 case "irradiation" -> irradiation(Double.parseDouble(w[2]),
                         w.length > 3 ? irradiationClass(w[3]) : 0);
@@ -159,21 +247,62 @@ public class Input implements PlatformComponent {
     }
 
     /** A Pt1000 at the temperature in degrees Celsius. */
-    public static Sensor pt1000(double celsius) { return ohms(platinumOhms(1000, celsius)); }
+    public static Sensor pt1000(double celsius) { return platinum(1000, celsius); }
 
     /** A Pt500 at the temperature in degrees Celsius. */
-    public static Sensor pt500(double celsius) { return ohms(platinumOhms(500, celsius)); }
+    public static Sensor pt500(double celsius) { return platinum(500, celsius); }
+
+    private static Sensor platinum(double r0, double celsius) {
+        return milliohms(tuned(platinumOhms(r0, celsius) * 1000, m -> platinumCelsius(r0, m) * 10, celsius * 10));
+    }
 
     /** A KTY (2,000 ohms at 25 degrees Celsius) at the temperature. */
     public static Sensor kty(double celsius) {
         double s = (celsius - 25) * 3.874e-5 + 0.00788;
-        return ohms((s * s + 1.53856e-5) * 2000 / 7.748e-5);
+        double ohms = (s * s + 1.53856e-5) * 2000 / 7.748e-5;
+        return milliohms(tuned(ohms * 1000, m -> ktyCelsius(m) * 10, celsius * 10));
     }
 
     /** The resistance of a platinum sensor, the inverse of the measurement's characteristic. */
     public static double platinumOhms(double r0, double celsius) {
         double q = (3383.81 - celsius) / 1315.9;
         return r0 * (7.61247 - q * q);
+    }
+
+    /** The measurement's temperature of a platinum sensor with the reading in milliohms. */
+    public static double platinumCelsius(double r0, long milliohms) {
+        return 3383.81 - 1315.9 * Math.sqrt(7.61247 - milliohms / 1000.0 / r0);
+    }
+
+    /** The measurement's temperature of a KTY with the reading in milliohms. */
+    public static double ktyCelsius(long milliohms) {
+        return 25 + (Math.sqrt(7.748e-5 * (milliohms / 1000.0) / 2000 - 1.53856e-5) - 0.00788) / 3.874e-5;
+    }
+
+    /** The measurement's adjustment of a remote adjuster in kelvin with the reading in milliohms. */
+    public static double remoteKelvin(long milliohms) { return (milliohms / 1000.0 - 1360) * 30 / 420; }
+
+    /**
+     * The reading (milliohms) next to the exact one at which the measurement,
+     * truncating to tenths, shows the tenths wanted: a reading a hair below a
+     * temperature given to the tenth would show the tenth below it. Readings
+     * where the measurement has no value keep the exact one.
+     */
+    private static int tuned(double exactMilliohms, LongToDoubleFunction tenthsAt, double wantTenths) {
+        long start = Math.round(Math.min(Math.max(exactMilliohms, 0), Integer.MAX_VALUE));
+        long want = Math.round(wantTenths);
+        for (int step = 0; step <= 64; step++) {
+            for (long m : new long[] {start + step, start - step}) {
+                if (m < 0 || m > Integer.MAX_VALUE) continue;
+                double t = tenthsAt.applyAsDouble(m);
+                if (!Double.isNaN(t) && (long) t == want) return (int) m;
+            }
+        }
+        return (int) start;
+    }
+
+    private static Sensor milliohms(int milliohms) {
+        return (type, tick) -> type == TYPE_MILLIOHMS || type == 0 ? milliohms : 0;
     }
 
     /** An open circuit (interruption). */
@@ -186,7 +315,36 @@ public class Input implements PlatformComponent {
     public static Sensor switchContact(boolean closed) { return closed ? shorted() : open(); }
 
     /** A remote adjuster turned by the given kelvin (-15 .. 15). */
-    public static Sensor remoteAdjuster(double kelvin) { return ohms(1360 + kelvin * 420 / 30); }
+    public static Sensor remoteAdjuster(double kelvin) {
+        return milliohms(tuned((1360 + kelvin * 420 / 30) * 1000, m -> remoteKelvin(m) * 10, kelvin * 10));
+    }
+
+    /** The operating modes of a room unit's switch, as the controller shows them, and their ranges' bases in milliohms. */
+    private static final int[] ROOM_UNIT_MODES = {1, 3, 5, 6};
+    private static final int[] ROOM_UNIT_BASES = {1_800_000, 36_000, 620_000, 1_200_000};
+
+    /** The measurement's adjustment in tenths of a kelvin of a room unit's offset from its range base (milliohms). */
+    public static double roomUnitTenths(long offsetMilliohms) {
+        if (offsetMilliohms < 40_001) return -150;
+        if (offsetMilliohms > 459_999) return 150;
+        return ((offsetMilliohms - 250_000) / 1000.0 * 30 / 420) * 10;
+    }
+
+    /**
+     * The operating-mode switch of a room unit: the mode (1, 3, 5 or 6, as the
+     * controller shows it) selects the resistance range, the adjustment
+     * (-15 .. 15 kelvin) the place in it.
+     */
+    public static Sensor roomUnit(int mode, double kelvin) {
+        int range = -1;
+        for (int i = 0; i < ROOM_UNIT_MODES.length; i++)
+            if (ROOM_UNIT_MODES[i] == mode) range = i;
+        if (range < 0) throw new IllegalArgumentException("no room unit mode " + mode + " (1, 3, 5 or 6)");
+        double k = Math.min(Math.max(kelvin, -15), 15);
+        int base = ROOM_UNIT_BASES[range];
+        int offset = tuned(250_000 + k * 14_000, Input::roomUnitTenths, k * 10);
+        return milliohms(base + offset);
+    }
 
     /**
      * An irradiation sensor of class 0..9 ("A".."H", "J", "K") at the given W/m^2;
@@ -194,7 +352,9 @@ public class Input implements PlatformComponent {
      */
     public static Sensor irradiation(double wattsPerSquareMetre, int sensorClass) {
         final int[] factor = {172, 180, 187, 195, 203, 210, 218, 226, 234, 241};
-        int raw = (int) Math.round(Math.max(0, wattsPerSquareMetre) * factor[sensorClass] / 100.0);
+        // The measurement truncates raw x 100 / factor: the first raw value at or
+        // above the irradiation reads it (one raw step is below 1 W/m^2).
+        int raw = (int) Math.ceil(Math.max(0, wattsPerSquareMetre) * factor[sensorClass] / 100.0 - 1e-9);
         return (type, tick) -> type == TYPE_IRRADIATION || type == 0 ? raw : 0;
     }
 
@@ -208,7 +368,10 @@ public class Input implements PlatformComponent {
     public static Sensor flowRotor(int rotorType, double litresPerHour) {
         final double[][] curve = {{1, 80, 13, 878}, {1, 85, 19, 895}, {1, 37, 45, 890}, {0, 0, 119, 3600}};
         double[] c = curve[rotorType == 1 ? 0 : rotorType == 2 ? 1 : rotorType == 4 ? 3 : 2];
-        double hz = litresPerHour <= 0 ? 0 : (litresPerHour - 0.5 - c[1]) * (c[2] - c[0]) / (c[3] - c[1]) + c[0];
+        // The measurement reads (f - f0) x (q1 - q0) / (f1 - f0) + q0 + 0.5 and
+        // truncates: the frequency of the flow itself lands half a litre inside
+        // the whole litre wanted, where rounding the millihertz cannot move it out.
+        double hz = litresPerHour <= 0 ? 0 : (litresPerHour - c[1]) * (c[2] - c[0]) / (c[3] - c[1]) + c[0];
         int millihertz = (int) Math.round(Math.max(0, hz) * 1000);
         return (type, tick) -> type == TYPE_MILLIHERTZ || type == 0 ? millihertz : 0;
     }
