@@ -1,16 +1,22 @@
 package de.tavex.tavexvm.platform;
 
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.function.IntConsumer;
 
 /**
  * The status LED: the firmware sends a 16-bit light pattern. The host keeps
- * the current pattern and every change.
+ * the current pattern and its changes (the last {@link #HISTORY_LIMIT}): the
+ * control cycle sends the pattern every second, so repeats are not kept.
  */
 public class Led implements PlatformComponent {
+    /** How many changes the history keeps; older ones are dropped. */
+    public static final int HISTORY_LIMIT = 10_000;
+
     private final int[] params;
-    private final List<Integer> history = new ArrayList<>();
+    private final ArrayDeque<Integer> history = new ArrayDeque<>();
+    private boolean sent;
     private volatile int state;
     private volatile IntConsumer listener;
 
@@ -19,9 +25,13 @@ public class Led implements PlatformComponent {
     }
 
     public void setLedState(int led, int pattern) {
-        state = pattern;
         synchronized (history) {
-            history.add(pattern);
+            if (!sent || state != pattern) {
+                if (history.size() >= HISTORY_LIMIT) history.removeFirst();
+                history.add(pattern);
+            }
+            sent = true;
+            state = pattern;
         }
         IntConsumer l = listener;
         if (l != null) l.accept(pattern);
@@ -30,7 +40,7 @@ public class Led implements PlatformComponent {
     public int getState() { return state; }
     public int[] getParams() { return params.clone(); }
 
-    /** Every pattern sent, in order. */
+    /** The patterns sent, in order, each change once (a repeat of the current pattern is not kept). */
     public List<Integer> getHistory() {
         synchronized (history) {
             return new ArrayList<>(history);

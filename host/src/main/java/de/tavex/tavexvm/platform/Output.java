@@ -1,5 +1,6 @@
 package de.tavex.tavexvm.platform;
 
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.function.Consumer;
@@ -8,16 +9,20 @@ import java.util.function.Consumer;
  * The seven outputs: relays R1..R5 (outputs 0..4) and the signal outputs A1
  * and A2 (outputs 5 and 6). The firmware writes each as a value of a type
  * (0x100: a percentage 0..100; 0x04: the second signal mode of A1 and A2).
- * The host keeps the current value and every change.
+ * The host keeps the current value and the changes (the last
+ * {@link #HISTORY_LIMIT}; a run of days would otherwise fill the memory).
  */
 public class Output implements PlatformComponent {
+    /** How many changes the history keeps; older ones are dropped. */
+    public static final int HISTORY_LIMIT = 10_000;
+
     /** One write of the firmware. */
     public record Change(int output, int type, int value) {}
 
     private final int[] typeMasks;
     private final int[] values;
     private final int[] types;
-    private final List<Change> history = new ArrayList<>();
+    private final ArrayDeque<Change> history = new ArrayDeque<>();
     private volatile Consumer<Change> listener;
 
     public Output(int[] typeMasks) {
@@ -35,6 +40,7 @@ public class Output implements PlatformComponent {
             values[output] = value;
             types[output] = type;
             if (!changed) return;
+            if (history.size() >= HISTORY_LIMIT) history.removeFirst();
             history.add(change);
         }
         Consumer<Change> l = listener;
@@ -56,7 +62,7 @@ public class Output implements PlatformComponent {
     public int getCount() { return values.length; }
     public int[] getTypeMasks() { return typeMasks.clone(); }
 
-    /** Every change of an output's value or type, in order. */
+    /** The changes of the outputs' values and types, in order (the last {@link #HISTORY_LIMIT}). */
     public List<Change> getHistory() {
         synchronized (values) {
             return new ArrayList<>(history);

@@ -2,13 +2,13 @@ package de.tavex.tavexvm.platform;
 
 import de.tavex.tavexvm.Controller;
 
-import java.io.ByteArrayOutputStream;
 import java.util.ArrayDeque;
 import java.util.Deque;
 
 /**
  * The two serial ports of the bus. Every burst the firmware transmits is
- * recorded and handed to the bus peer attached to the port; bytes a peer (or
+ * recorded (the last {@link #SENT_LIMIT} bytes of each port, so a long run
+ * keeps its memory) and handed to the bus peer attached to the port; bytes a peer (or
  * a test) sends to the controller enter the firmware through nativeDidReceive,
  * while the host's interrupts are enabled, else as soon as the next byte comes
  * or {@link #deliverPending()} runs with them enabled.
@@ -20,9 +20,42 @@ public class Uart implements PlatformComponent {
         void onTransmit(Uart uart, int port, byte[] data);
     }
 
+    /** How many of the last transmitted bytes each port keeps. */
+    public static final int SENT_LIMIT = 1 << 20;
+
+    /** The newest bytes written, at most a capacity; older ones are dropped. */
+    private static final class Recent {
+        private final byte[] ring;
+        private int start;
+        private int size;
+
+        Recent(int capacity) { ring = new byte[capacity]; }
+
+        void write(byte[] data) {
+            int from = Math.max(0, data.length - ring.length);
+            for (int i = from; i < data.length; i++) {
+                int at = (start + size) % ring.length;
+                ring[at] = data[i];
+                if (size < ring.length) size++;
+                else start = (start + 1) % ring.length;
+            }
+        }
+
+        byte[] toByteArray() {
+            byte[] out = new byte[size];
+            for (int i = 0; i < size; i++) out[i] = ring[(start + i) % ring.length];
+            return out;
+        }
+
+        void reset() {
+            start = 0;
+            size = 0;
+        }
+    }
+
     private final int[] baudRates;
     private final int[] txCapacities;
-    private final ByteArrayOutputStream[] sent;
+    private final Recent[] sent;
     private final BusPeer[] peers;
     private final Deque<int[]> pending = new ArrayDeque<>();
     private volatile Platform platform;
@@ -32,9 +65,9 @@ public class Uart implements PlatformComponent {
     public Uart(int[] baudRates, int[] txCapacities) {
         this.baudRates = baudRates.clone();
         this.txCapacities = txCapacities.clone();
-        this.sent = new ByteArrayOutputStream[baudRates.length];
+        this.sent = new Recent[baudRates.length];
         this.peers = new BusPeer[baudRates.length];
-        for (int i = 0; i < sent.length; i++) sent[i] = new ByteArrayOutputStream();
+        for (int i = 0; i < sent.length; i++) sent[i] = new Recent(SENT_LIMIT);
     }
 
     @Override
@@ -50,7 +83,7 @@ public class Uart implements PlatformComponent {
         byte[] burst = new byte[length];
         System.arraycopy(data, offset, burst, 0, length);
         synchronized (sent[port]) {
-            sent[port].write(burst, 0, length);
+            sent[port].write(burst);
         }
         BusPeer peer;
         synchronized (peers) {
@@ -66,7 +99,7 @@ public class Uart implements PlatformComponent {
         }
     }
 
-    /** Everything transmitted on the port so far. */
+    /** What was transmitted on the port so far (the last {@link #SENT_LIMIT} bytes). */
     public byte[] getSent(int port) {
         synchronized (sent[port]) {
             return sent[port].toByteArray();
