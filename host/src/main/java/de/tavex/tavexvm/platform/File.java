@@ -8,6 +8,7 @@ import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.OpenOption;
 import java.nio.file.Path;
@@ -23,10 +24,14 @@ import java.util.Set;
 import java.util.stream.Stream;
 
 /**
- * The SD card, kept as the folder "sdcard" under the controller's data folder.
- * A test (or the simulator) can take the card out, put it back and switch its
- * write protection. Paths are the firmware's ("0:/TAVEX/LOG/A.TXT"): a drive
+ * The SD card, kept as the folder "sdcard" under the controller's data folder
+ * (or the folder the system property tavex.sdcard names). A test (or the
+ * simulator) can take the card out, put it back and switch its write
+ * protection. Paths are the firmware's ("0:/TAVEX/LOG/A.TXT"): a drive
  * prefix and leading slashes are dropped, and no path leaves the card's folder.
+ * As on the card's FAT file system, names are found whatever their case: a
+ * file put into the folder as "tavex/kqset001.set" is the firmware's
+ * "TAVEX/KQSET001.SET"; a new file or folder takes the case the firmware gives.
  *
  * Open modes, by bit: 1 read, 2 write, 4 the file must exist (written at its
  * end when opened for writing only), 8 create or empty it, 32 create it when
@@ -59,7 +64,10 @@ public class File implements PlatformComponent {
 
     @Override
     public synchronized void attach(Controller controller) {
-        root = controller.getConfig().dataDir().resolve("sdcard").toAbsolutePath().normalize();
+        String property = System.getProperty("tavex.sdcard");
+        Path folder = property != null && !property.isEmpty()
+                ? Path.of(property) : controller.getConfig().dataDir().resolve("sdcard");
+        root = folder.toAbsolutePath().normalize();
     }
 
     // ---- What a user (or a test) does with the card ----
@@ -317,10 +325,23 @@ public class File implements PlatformComponent {
         for (String part : p.split("/")) {
             if (part.isEmpty()) continue;
             if (part.equals(".") || part.equals("..")) throw new IllegalArgumentException("bad path: " + path);
-            result = result.resolve(part);
+            result = entry(result, part);
         }
         if (!result.normalize().startsWith(root())) throw new IllegalArgumentException("bad path: " + path);
         return result;
+    }
+
+    /** The entry of the folder with the name, found whatever its case; the name itself when there is none. */
+    private static Path entry(Path folder, String name) {
+        Path exact = folder.resolve(name);
+        if (Files.exists(exact, LinkOption.NOFOLLOW_LINKS) || !Files.isDirectory(folder)) return exact;
+        try (DirectoryStream<Path> entries = Files.newDirectoryStream(folder)) {
+            for (Path e : entries)
+                if (e.getFileName().toString().equalsIgnoreCase(name)) return e;
+        } catch (IOException e) {
+            // not listable: the name as given
+        }
+        return exact;
     }
 
     private long usedBytes() throws IOException {

@@ -20,7 +20,8 @@ import java.util.Locale;
  * Options: --headless (initialise only), --virtual (virtual time),
  * --seconds N (stop after N seconds of controller time), --data DIR (storage
  * areas, SD card and scenario.txt), --scenario FILE (sensor scenario, see
- * Input), --png FILE (write the last picture as PNG when the run ends),
+ * Input; a change of the file is taken while the controller runs), --sdcard DIR
+ * (the folder that plays the SD card), --png FILE (write the last picture as PNG when the run ends),
  * --quiet (no terminal screen).
  *
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
@@ -56,11 +57,12 @@ public final class Simulator {
                 case "--seconds" -> seconds = Long.parseLong(args[++i]);
                 case "--data" -> data = Path.of(args[++i]);
                 case "--scenario" -> System.setProperty("tavex.scenario", args[++i]);
+                case "--sdcard" -> System.setProperty("tavex.sdcard", args[++i]);
                 case "--png" -> png = Path.of(args[++i]);
                 case "--image" -> image = Path.of(args[++i]);
                 default -> {
                     System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
-                            + " [--scenario FILE] [--png FILE] [--image FILE] [--quiet]");
+                            + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--quiet]");
                     System.exit(2);
                 }
             }
