@@ -18,8 +18,12 @@ struct ImageState {
 };
 
 ImageState image = {0, nullptr, 0, CONFIG_ERR_NOT_LOADED, 0};
-// The heap copy of the blob, owned here; replaced by a later load.
+// The heap copy of the blob that the loaded image reads, owned here; replaced
+// only by a later load.
 uint8_t* imageCopy = nullptr;
+// The copy made by the last location query, not yet taken by a load: a query
+// on its own never frees what the loaded image reads.
+uint8_t* queriedCopy = nullptr;
 
 NotifierKey loadedKey = {TVM_NOTIFIER_KEY_CONFIG_LOADED, nullptr, nullptr};
 
@@ -173,8 +177,8 @@ int Config_GetImageLocation(int index, ConfigImageLocation* location) {
     std::free(copy);
     return 0;
   }
-  std::free(imageCopy);
-  imageCopy = copy;
+  std::free(queriedCopy);
+  queriedCopy = copy;
   location->address = copy;
   location->length = static_cast<uint32_t>(got);
   return 0;
@@ -184,12 +188,21 @@ void Config_Reset() {
   image = ImageState{0, nullptr, 0, CONFIG_ERR_NOT_LOADED, 0};
   std::free(imageCopy);
   imageCopy = nullptr;
+  std::free(queriedCopy);
+  queriedCopy = nullptr;
 }
 
 int Config_Load() {
   image.loaded = 0;
   ConfigImageLocation location;
   int32_t status = Config_GetImageLocation(TVM_CONFIG_KEY_IMAGE2, &location);
+  // The load takes the copy it was given; the former image's copy goes.
+  std::free(imageCopy);
+  imageCopy = nullptr;
+  if (location.address != nullptr) {
+    imageCopy = queriedCopy;
+    queriedCopy = nullptr;
+  }
   uint32_t offset = 0;
   if (status != 0) {
     location = ConfigImageLocation{nullptr, 0};

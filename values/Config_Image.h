@@ -71,6 +71,8 @@ int Config_Load();
 // Copies the configuration blob of keys (0x07669AFA, index) into the
 // library's own memory and tells where it lies. A missing or empty blob gives
 // no address and length 0. 0, or -10250 when no memory is left for the copy.
+// The copy stays valid until the next query or load; the image a load took
+// stays readable whatever is queried after it.
 int Config_GetImageLocation(int index, ConfigImageLocation* location);
 // Checks one record against the bytes left in the image: 0 or an error code.
 int Config_CheckRecord(const uint8_t* record, uint32_t bytesLeft);

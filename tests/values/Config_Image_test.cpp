@@ -390,6 +390,31 @@ TEST_F(ConfigImage, TheLibraryKeepsItsOwnCopyOfTheImage) {
   EXPECT_EQ(n, 9u);
 }
 
+TEST_F(ConfigImage, AskingForTheLocationAgainLeavesTheLoadedImageReadable) {
+  ImageBuilder b;
+  b.Add(CONFIG_TYPE_NUMBER, 0, 0, {7, 0, 0, 0});
+  b.End();
+  ASSERT_EQ(Load(b.bytes), 0);
+  ImageBuilder other;
+  other.Add(CONFIG_TYPE_NUMBER, 0, 0, {8, 0, 0, 0});
+  other.End();
+  Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, other.bytes.data(),
+                       static_cast<int>(other.bytes.size()));
+  for (int i = 0; i < 2; ++i) {
+    ConfigImageLocation location{};
+    ASSERT_EQ(Config_GetImageLocation(TVM_CONFIG_KEY_IMAGE2, &location), 0);
+    ASSERT_NE(location.address, nullptr);
+    EXPECT_EQ(location.address[28], 8);
+  }
+  // Until the next load the queries answer from the image loaded.
+  uint32_t n = 0;
+  EXPECT_EQ(Config_GetU32(&n), 0);
+  EXPECT_EQ(n, 7u);
+  ASSERT_EQ(Config_Load(), 0);
+  EXPECT_EQ(Config_GetU32(&n), 0);
+  EXPECT_EQ(n, 8u);
+}
+
 // Subscribers hear of every load, and can read the image they are told of.
 struct LoadListener {
   static int calls;
