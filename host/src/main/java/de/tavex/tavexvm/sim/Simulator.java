@@ -4,6 +4,7 @@ import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
 import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.Display;
+import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Led;
 import de.tavex.tavexvm.platform.Output;
 
@@ -27,7 +28,8 @@ import java.util.Locale;
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
  * Backspace or q back, h the sixth button; an upper-case letter holds the
  * button for six seconds (long press), c presses buttons 2 and 4 together for
- * a second; p writes the display as PNG into the data folder; Ctrl-C ends.
+ * a second; p writes the display as PNG into the data folder; k takes the
+ * SD card out or puts it back, j switches its write protection; Ctrl-C ends.
  */
 public final class Simulator {
     private static final String[] BUTTON_NAMES = {"left", "right", "up", "down", "OK", "back", "home"};
@@ -130,8 +132,16 @@ public final class Simulator {
         if (led != null) sb.append(Led.describe(led.getState())).append('\n');
         Output out = controller.getComponent(Output.class);
         if (out != null) sb.append(out.describe()).append('\n');
+        File card = controller.getComponent(File.class);
+        if (card != null) {
+            int state = card.getState();
+            sb.append("SD card ").append((state & File.STATE_PRESENT) != 0 ? "in" : "out")
+                    .append((state & File.STATE_WRITE_PROTECTED) != 0 ? ", write-protected" : "")
+                    .append(" (").append(card.getRoot()).append(")\n");
+        }
         sb.append(String.format(Locale.ROOT, "time %.1f s%n", controller.getPlatform().now() / 1e6));
-        sb.append("keys: w/a/s/d up/left/down/right, Enter OK, q back, h home, Shift long, c combination, p PNG\n");
+        sb.append("keys: w/a/s/d up/left/down/right, Enter OK, q back, h home, Shift long, c combination, p PNG,"
+                + " k card in/out, j write protection\n");
         return sb.toString();
     }
 
@@ -192,6 +202,15 @@ public final class Simulator {
         if (buttons == null) return;
         if (c == 'c') {
             buttons.script("press 2", "press 4", "wait 60", "release 4", "release 2");
+            return;
+        }
+        if (c == 'k' || c == 'j') {
+            File card = controller.getComponent(File.class);
+            if (card == null) return;
+            int state = card.getState();
+            if (c == 'k') card.setPresent((state & File.STATE_PRESENT) == 0);
+            else card.setWriteProtected((state & File.STATE_WRITE_PROTECTED) == 0);
+            if (screen) draw();
             return;
         }
         if (c == 'p') {
