@@ -38,6 +38,8 @@ public final class ChildJvm {
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         if (library != null) command.add("-Dtavex.library=" + library);
+        // Each scenario starts from storage and an SD card of its own, never from an earlier run's.
+        command.add("-Dtavex.dataDir=" + java.nio.file.Files.createTempDirectory("tavex-scenario"));
         command.add("-cp");
         command.add(classPath);
         command.add(mainClass.getName());
