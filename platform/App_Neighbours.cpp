@@ -11,9 +11,6 @@ void Anzeige_Wochenschaltuhr_Initialize() {}
 int Anzeige_Initialize() { return 0; }
 int Anzeige_Timer1sHook() { return 0; }
 
-int Regelung_Initialize() { return 0; }
-int Regelung_RunScheduler() { return 0; }
-int Regelung_Run() { return 0; }
 int Regelung_StartupFlags() {
   int r = Solar_SetNeustartErkannt();
   if (r < 0) return r;

@@ -16,6 +16,11 @@ ValueId lastSetId = 0;
 
 Umgebung* Anzeige_GetUmgebung() { return &displayCopy; }
 
+void Anzeige_CopyUmgebung(const Umgebung* env) {
+  displayCopy = *env;
+  displayCopy.funktionen = nullptr;
+}
+
 int Anzeige_OnSchemaChanged(int32_t) { return 0; }
 
 int Anzeige_OnSolarSystemIdChanged(int32_t) { return 0; }

@@ -61,3 +61,7 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ?
 
 int32_t Solar_GetKollektorAnzahl(const Umgebung*) { return Clamp(CurrentLayout()->a, 1, 3); }
 int32_t Solar_GetSpeicherAnzahl(const Umgebung*) { return Clamp(CurrentLayout()->b, 1, 5); }
+
+// The solar layout is applied by the solar control; until it is built no
+// solar block group exists.
+void Solar_ConfigureSystem(Umgebung*, int32_t) {}

@@ -1,0 +1,68 @@
+#pragma once
+// What the control cycle and the reconfiguration call of the other parts of
+// the application: measurement, request tables, actuator registry, the
+// cycle's statistics and messages, the production test, the block-group
+// registrars of the solar and heating control, the display and the bus.
+#include <cstdint>
+
+struct Umgebung;
+
+// Measurement pass over every sensor kind.
+void Regelung_Messen(Umgebung* env);
+
+// Output request tables: clear every entry's requested byte; apply the relay
+// and the signal-output table to the channels and the host outputs.
+void Regelung_ResetAnforderungen();
+void Regelung_AnwendenRelais(Umgebung* env);
+void Regelung_AnwendenAusgaenge(Umgebung* env);
+// The application's callback table the framework calls.
+const struct UmgebungsFunktionen* Regelung_GetUmgebungsFunktionen();
+// The flag that opens the request tables to writes (only while phase 6 runs).
+void Regelung_SetAktorPhase(bool aktiv);
+bool Regelung_IstAktorPhase();
+
+// Actuator registry: link the records to the channels, age the records.
+void Aktor_VerbindeKanaele(Umgebung* env);
+void Aktor_Age(Umgebung* env);
+
+// Cycle statistics and messages.
+void Urlaubsfunktion_Countdown();
+void Blockierschutz_Run(Umgebung* env);
+void Regelung_AktualisiereStatistik(Umgebung* env);  // sensor extremes, operating seconds
+void Regelung_AktualisiereMeldungen(Umgebung* env);  // message summary
+void Wsu_Age();
+
+// Production test.
+bool Produktionstest_IstAktiv();
+void Produktionstest_Ausgaenge(Umgebung* env);
+
+// Block group 8, class 2: the heat-exchanger pump.
+void Anlage_WTUmwaelzpumpe_Register(Umgebung* env);
+
+// Solar control.
+void Solar_ResetZustand(Umgebung* env);
+void Solar_ConfigureSystem(Umgebung* env, int32_t systemId);
+void Solar_RegisterWfTypes(Umgebung* env);
+void Solar_RefreshKollektorSpeicherNames(Umgebung* env);
+void Solar_RefreshWfList(Umgebung* env);
+
+// Heating and system functions.
+void Anlage_RegisterWfTypes(Umgebung* env);
+void Heizung_RegisterRelaisFunktionen(Umgebung* env);
+void Heizung_RegisterHeizkreise(Umgebung* env);
+void Heizung_RegisterEstrichtrocknung(Umgebung* env);
+void Heizung_RegisterWfTypes(Umgebung* env);
+void Wmz_RegisterTypes(Umgebung* env);
+void Anlage_RefreshWfList(Umgebung* env);
+void Heizung_RefreshRelaisFunktionList(Umgebung* env);
+void Heizung_RefreshHeizkreisList(Umgebung* env);
+void Heizung_RefreshEstrichtrocknung();
+void Heizung_RefreshWfList(Umgebung* env);
+void Wmz_RefreshList(Umgebung* env);
+
+// Display and menus.
+void Anzeige_CopyUmgebung(const Umgebung* env);
+void Menu_PostTick();
+
+// Bus: one sending pass per control cycle.
+int32_t Bus_StartSendRound(int flag);

@@ -1,0 +1,37 @@
+// Stand-ins for the services the control cycle calls whose owners are not
+// built yet: each does nothing (a registrar registers nothing). The part that
+// provides the real one removes its stand-in here.
+#include "regelung/Regelung_Dienste.h"
+
+void Urlaubsfunktion_Countdown() {}
+void Blockierschutz_Run(Umgebung*) {}
+void Regelung_AktualisiereStatistik(Umgebung*) {}
+void Regelung_AktualisiereMeldungen(Umgebung*) {}
+void Wsu_Age() {}
+
+bool Produktionstest_IstAktiv() { return false; }
+void Produktionstest_Ausgaenge(Umgebung*) {}
+
+void Anlage_WTUmwaelzpumpe_Register(Umgebung*) {}
+
+void Solar_ResetZustand(Umgebung*) {}
+void Solar_RegisterWfTypes(Umgebung*) {}
+void Solar_RefreshKollektorSpeicherNames(Umgebung*) {}
+void Solar_RefreshWfList(Umgebung*) {}
+
+void Anlage_RegisterWfTypes(Umgebung*) {}
+void Heizung_RegisterRelaisFunktionen(Umgebung*) {}
+void Heizung_RegisterHeizkreise(Umgebung*) {}
+void Heizung_RegisterEstrichtrocknung(Umgebung*) {}
+void Heizung_RegisterWfTypes(Umgebung*) {}
+void Wmz_RegisterTypes(Umgebung*) {}
+void Anlage_RefreshWfList(Umgebung*) {}
+void Heizung_RefreshRelaisFunktionList(Umgebung*) {}
+void Heizung_RefreshHeizkreisList(Umgebung*) {}
+void Heizung_RefreshEstrichtrocknung() {}
+void Heizung_RefreshWfList(Umgebung*) {}
+void Wmz_RefreshList(Umgebung*) {}
+
+void Menu_PostTick() {}
+
+int32_t Bus_StartSendRound(int) { return 0; }

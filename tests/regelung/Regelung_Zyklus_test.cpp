@@ -1,0 +1,211 @@
+// The control cycle and the I/O set-up: start-up delay, measurement hold-off,
+// the resumable reconfiguration, the outputs-only mode, the conversion tables
+// and the channels the set-up defines from the settings.
+#include <gtest/gtest.h>
+
+#include "Persistents_Locks.h"
+#include "Tcc.h"
+#include "Values_Access.h"
+#include "Values_Directory.h"
+#include "Values_Model.h"
+#include "fake/FakePlatform.h"
+#include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+struct RegelungZyklus : ValuesStateFixture {
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    Regelung_Initialize();
+  }
+  void TearDown() override {
+    fake::Host().autoAdvance = 1;
+    ValuesStateFixture::TearDown();
+  }
+
+  void SetByName(const char* name, int32_t value) {
+    const ValueId id = Values_FindIdByName(name);
+    ASSERT_NE(id, 0) << name;
+    Values_SetRawById(id, value);
+  }
+
+  // One second: the one-second step, then passes of the main cycle until the
+  // cycle it started is done.
+  void Sekunde() {
+    Regelung_Run();
+    for (int i = 0; i < 20 && Regelung_IstZyklusAktiv(); ++i) Regelung_RunScheduler();
+  }
+};
+
+TEST_F(RegelungZyklus, StartupDelayHoldsBlocksForFifteenCycles) {
+  EXPECT_EQ(Regelung_GetAnlaufZyklen(), 15);
+  for (int zyklus = 1; zyklus <= 15; ++zyklus) {
+    EXPECT_GT(Regelung_GetAnlaufZyklen(), 0) << "cycle " << zyklus;
+    Sekunde();
+  }
+  // The 16th cycle is the first one that processes blocks.
+  EXPECT_EQ(Regelung_GetAnlaufZyklen(), 0);
+}
+
+TEST_F(RegelungZyklus, OnePhasePerPassInPlanOrder) {
+  Regelung_Run();
+  EXPECT_TRUE(Regelung_IstZyklusAktiv());
+  EXPECT_EQ(Regelung_GetAktuellePhase(), 1u);
+  for (uint32_t phase = 2; phase <= 7; ++phase) {
+    Regelung_RunScheduler();
+    EXPECT_EQ(Regelung_GetAktuellePhase(), phase);
+  }
+  Regelung_RunScheduler();  // phase 7 done
+  Regelung_RunScheduler();  // cycle closed
+  EXPECT_FALSE(Regelung_IstZyklusAktiv());
+}
+
+TEST_F(RegelungZyklus, HoldOffIsSetNotAddedAndCountersNeverGoNegative) {
+  Regelung_SetMessungPause(0);
+  Regelung_SetMessungPause(0);
+  EXPECT_EQ(Regelung_GetMessPauseZyklen(), 30);
+  Sekunde();
+  EXPECT_EQ(Regelung_GetMessPauseZyklen(), 29);
+  Regelung_SetMessungPause(1);
+  EXPECT_EQ(Regelung_GetMessPauseZyklen(), 0);
+
+  Regelung_SetZyklenZaehler(-5, -100);
+  Sekunde();
+  EXPECT_EQ(Regelung_GetAnlaufZyklen(), 0);
+  EXPECT_EQ(Regelung_GetMessPauseZyklen(), 0);
+}
+
+TEST_F(RegelungZyklus, LongReconfigurationResumesOnTheNextPass) {
+  Regelung_Run();               // cycle started: phase 1 pending
+  Regelung_RunScheduler();      // phase 1
+  Regelung_RunScheduler();      // phase 2: the task is set up
+  // Each clock read moves 30 ms on: every step overruns the budget.
+  fake::Host().autoAdvance = 30000;
+  Regelung_RunScheduler();
+  EXPECT_EQ(Regelung_GetAktuellePhase(), 3u);
+  Regelung_RunScheduler();
+  EXPECT_EQ(Regelung_GetAktuellePhase(), 3u);
+  // The next second finishes the cycle before starting a new one.
+  Regelung_Run();
+  EXPECT_EQ(Regelung_GetAktuellePhase(), 1u);
+}
+
+TEST_F(RegelungZyklus, StoreLockGivesOutputsOnly) {
+  Regelung_Run();
+  Regelung_RunScheduler();
+  const uint32_t phase = Regelung_GetAktuellePhase();
+  Persistents_LockStore(1);
+  Regelung_Run();
+  // No phase ran: the running cycle stays where it was.
+  EXPECT_EQ(Regelung_GetAktuellePhase(), phase);
+  Persistents_LockStore(0);
+}
+
+TEST(AnlageTabellen, ConversionTables) {
+  const uint16_t masken[9] = {0, 0x01, 0x01, 0x01, 0x42, 0x02, 0x20, 0x04, 0xA0};
+  for (int t = 0; t <= 8; ++t) EXPECT_EQ(Sensor_TypZuMaske(t), masken[t]) << t;
+  EXPECT_EQ(SensorGrundfosDigital_TypZuMaske(1), 0x05);
+  EXPECT_EQ(SensorGrundfosDigital_TypZuMaske(2), 0x09);
+  EXPECT_EQ(SensorGrundfosDigital_TypZuMaske(3), 0x101);
+  const uint8_t arten[5] = {2, 3, 1, 4, 5};
+  for (int h = 0; h <= 4; ++h) EXPECT_EQ(Relais_HandbetriebZuBetriebsart(h), arten[h]) << h;
+  // Outside the tables: no sensor, and a relay that is off.
+  EXPECT_EQ(Sensor_TypZuMaske(9), 0);
+  EXPECT_EQ(Sensor_TypZuMaske(-1), 0);
+  EXPECT_EQ(SensorGrundfosDigital_TypZuMaske(4), 0);
+  EXPECT_EQ(Relais_HandbetriebZuBetriebsart(5), 2);
+  EXPECT_EQ(Relais_HandbetriebZuBetriebsart(-128), 2);
+}
+
+struct AnlageSetup : RegelungZyklus {
+  Umgebung* env = Regelung_GetUmgebung();
+  void Neuaufbau() { Anlage_Reconfigure(env, 1); }
+};
+
+TEST_F(AnlageSetup, SensorInputsFollowTheirType) {
+  Sensor_TeilA(Sensor_DescriptorOf(3))->Type = 0;
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 3), 0);
+  Sensor_TeilA(Sensor_DescriptorOf(3))->Type = 4;
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetEingangsArt(env, 3), 1);
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 3), 0x42);
+  // The irradiation input exists whatever its settings.
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 16), 0x10);
+}
+
+TEST_F(AnlageSetup, ModulesAndHeatingCircuitsDefineTheirChannels) {
+  Modul_TeilA(Modul_DescriptorOf(2))->Optionen &= static_cast<uint8_t>(~Modul_Aktiviert_Bit);
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetRelaisTyp(env, 20), 0);
+  Modul_TeilA(Modul_DescriptorOf(2))->Optionen |= Modul_Aktiviert_Bit;
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetRelaisTyp(env, 20), 3);
+  EXPECT_EQ(Tcc_GetRelaisTyp(env, 24), 3);
+
+  SetByName("Heizung_Heizkreis3_Type", 1);
+  SetByName("Heizung_Heizkreis3_OFernzugriff", 1);
+  SetByName("Heizung_Heizkreis3_Fernzugriff_Modus", 2);
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 54), 0x01);
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 61), 0x42);
+  SetByName("Heizung_Heizkreis3_Fernzugriff_Modus", 1);
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 54), 0x01);
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 61), 0);
+}
+
+TEST_F(AnlageSetup, HeatRequestRelayIsSharedAndNeverMarkedBusy) {
+  SetByName("Heizung_RelaisAnforderung1_Aktiviert_Modus", 1);
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetRelaisTyp(env, 40), 7);
+  EXPECT_NE(Tcc_GetRelaisGeteilt(env, 40), 0);
+  // Relays 6..14 are never defined, so they are never free.
+  const uint16_t maske = Relais_BelegtMaske(env);
+  for (int r = 6; r <= 14; ++r) EXPECT_NE(maske & (1u << (r - 1)), 0u) << r;
+}
+
+TEST_F(AnlageSetup, ManualModesBecomeFrameworkModes) {
+  Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 3;
+  Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 4;
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetRelaisBetriebsart(env, 1), 4);
+  EXPECT_EQ(Tcc_GetRelaisBetriebsart(env, 2), 5);
+}
+
+TEST_F(AnlageSetup, StoredValuesOutsideTheirTablesAreReportedNotFatal) {
+  Sensor_TeilA(Sensor_DescriptorOf(1))->Type = 42;
+  Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 9;
+  Values_SetRawById(ValueId_Solar_SystemId, 10211);  // 1-2-11: no such layout
+  fake::Host().printed.clear();
+  Neuaufbau();
+  EXPECT_EQ(Tcc_GetEingangsMaske(env, 1), 0);       // no sensor
+  EXPECT_EQ(Tcc_GetRelaisBetriebsart(env, 1), 2);   // off
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  const uint32_t fehler = Anlage_GetKonfigurationsFehler();
+  EXPECT_NE(fehler & ANLAGE_FEHLER_SENSORTYP, 0u);
+  EXPECT_NE(fehler & ANLAGE_FEHLER_HANDBETRIEB, 0u);
+  EXPECT_NE(fehler & ANLAGE_FEHLER_SYSTEMID, 0u);
+
+  // Mended settings clear the faults at the next rebuild.
+  Sensor_TeilA(Sensor_DescriptorOf(1))->Type = 3;
+  Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 2;
+  Values_SetRawById(ValueId_Solar_SystemId, 10101);
+  Neuaufbau();
+  EXPECT_EQ(Anlage_GetKonfigurationsFehler(), 0u);
+}
+
+TEST_F(AnlageSetup, TaskRecordPastTheLastStepIsDone) {
+  ReconfigureTask task;
+  Anlage_ReconfigureInit(env, 1, &task);
+  int schritte = 0;
+  while (task.schritt(&task) == 1) ++schritte;
+  EXPECT_GE(schritte, 14);
+  task.schrittNr = 14;
+  EXPECT_EQ(Anlage_ReconfigureStep(&task), 0);
+}
+
+}  // namespace
