@@ -17,6 +17,7 @@ struct RelaisArt {
   static constexpr uint8_t letzteErzwungeneBetriebsart = TCC_BETRIEBSART_EIN_RELAIS;
   static constexpr auto lese = &UmgebungsFunktionen::leseRelais;
   static constexpr auto schreibe = &UmgebungsFunktionen::schreibeRelais;
+  static constexpr const char* kFunktionDefinieren = "Tcc_DefiniereRelaisFunktion";
   static Bereich& Von(Umgebung* env) { return env->relais; }
   static const Bereich& Von(const Umgebung* env) { return env->relais; }
 };
@@ -29,6 +30,7 @@ struct AusgangsArt {
   static constexpr uint8_t letzteErzwungeneBetriebsart = TCC_BETRIEBSART_EIN;
   static constexpr auto lese = &UmgebungsFunktionen::leseAusgang;
   static constexpr auto schreibe = &UmgebungsFunktionen::schreibeAusgang;
+  static constexpr const char* kFunktionDefinieren = "Tcc_DefiniereAusgangsFunktion";
   static Bereich& Von(Umgebung* env) { return env->ausgaenge; }
   static const Bereich& Von(const Umgebung* env) { return env->ausgaenge; }
 };
@@ -82,10 +84,21 @@ int NteFunktion(const Umgebung* env, int kanal, uint16_t* funktion, BlockKontext
 
 template <class Art>
 uint16_t NeueFunktion(Umgebung* env, int kanal, uint8_t id, uint8_t index) {
-  TVM_ASSERT(Gueltig<Art>(kanal));
   TVM_ASSERT(id != 0);
   typename Art::Bereich& b = Art::Von(env);
-  TVM_ASSERT(b.funktionsAnzahl < (uint32_t)(sizeof b.funktionen / sizeof b.funktionen[0]));
+  // Channels and counts come from stored settings: a channel out of range or
+  // a full function table is refused and reported, never fatal, so a bad
+  // configuration cannot stop every start.
+  if (!Gueltig<Art>(kanal)) {
+    Tcc_MeldeFehler(env, Art::kFunktionDefinieren, "TavexControllerFramework/src/TccRelais.cpp", __LINE__,
+                    "channel out of range", 0, kanal);
+    return 0;
+  }
+  if (b.funktionsAnzahl >= (uint32_t)(sizeof b.funktionen / sizeof b.funktionen[0])) {
+    Tcc_MeldeFehler(env, Art::kFunktionDefinieren, "TavexControllerFramework/src/TccRelais.cpp", __LINE__,
+                    "function table full", 0, kanal);
+    return 0;
+  }
   const uint16_t funktion = Tcc_ErzeugeFunktion(id, index);
   TccKanalFunktion& f = b.funktionen[b.funktionsAnzahl++];
   f.kanal = (uint8_t)kanal;

@@ -205,8 +205,6 @@ TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_SetRelaisGeteilt(env, 0, 1), FATAL);
   EXPECT_DEATH(Tcc_GetRelaisMinimum(env, 46), FATAL);
   EXPECT_DEATH(Tcc_DefiniereRelaisFunktion(env, 1, 0, 1), FATAL);
-  for (int i = 0; i < 60; ++i) Tcc_DefiniereRelaisFunktion(env, 1, 3, (uint8_t)i);
-  EXPECT_DEATH(Tcc_DefiniereRelaisFunktion(env, 1, 3, 61), FATAL);
 
   EXPECT_DEATH(Tcc_DefiniereAusgang(env, 1, 2, 0), FATAL);
   EXPECT_DEATH(Tcc_GetAusgangGeteilt(env, 5), FATAL);
@@ -214,9 +212,25 @@ TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_GetAusgangMinimum(env, 5), FATAL);
   EXPECT_DEATH(Tcc_SetAusgangBetriebsart(env, 5, 1), FATAL);
   EXPECT_DEATH(Tcc_GetRelaisBetriebsart(env, 0), FATAL);
+}
+
+// Function declarations come from stored settings: too many, or one on a
+// channel out of range, are refused and reported instead of stopping.
+TEST_F(Relais, FunctionDeclarationsBeyondTheTablesAreRefusedAndReported) {
+  for (int i = 0; i < 60; ++i) EXPECT_NE(Tcc_DefiniereRelaisFunktion(env, 1, 3, (uint8_t)i), 0);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  EXPECT_EQ(Tcc_DefiniereRelaisFunktion(env, 1, 3, 61), 0);
+  ASSERT_EQ(Rec().meldungen.size(), 1u);
+  EXPECT_EQ(Rec().meldungen[0].funktion, "Tcc_DefiniereRelaisFunktion");
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, Tcc_ErzeugeFunktion(3, 61)), 0);
+  EXPECT_EQ(Tcc_DefiniereRelaisFunktion(env, 46, 3, 1), 0);
+  EXPECT_EQ(Rec().meldungen.size(), 2u);
+
   Tcc_DefiniereAusgang(env, 1, 1, 0);
-  for (int i = 0; i < 4; ++i) Tcc_DefiniereAusgangsFunktion(env, 1, 3, (uint8_t)i);
-  EXPECT_DEATH(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), FATAL);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(Tcc_DefiniereAusgangsFunktion(env, 1, 3, (uint8_t)i), 0);
+  EXPECT_EQ(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), 0);
+  ASSERT_EQ(Rec().meldungen.size(), 3u);
+  EXPECT_EQ(Rec().meldungen[2].funktion, "Tcc_DefiniereAusgangsFunktion");
 }
 
 }  // namespace
