@@ -7,7 +7,7 @@ void Urlaubsfunktion_Countdown() {}
 void Blockierschutz_Run(Umgebung*) {}
 void Regelung_AktualisiereStatistik(Umgebung*) {}
 void Regelung_AktualisiereMeldungen(Umgebung*) {}
-void Wsu_Age() {}
+
 
 bool Produktionstest_IstAktiv() { return false; }
 void Produktionstest_Ausgaenge(Umgebung*) {}

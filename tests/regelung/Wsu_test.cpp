@@ -1,0 +1,106 @@
+// The weekly time-switch pool: allocation with the heating circuits' default
+// day, keep and ageing, the state at a time and the next switching point.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Tcc.h"
+#include "Values_Directory.h"
+#include "Values_Model.h"
+#include "regelung/Wsu.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+constexpr uint32_t kTag = 86400;
+// 2001-01-01 was a Monday: day 0 of the clock.
+uint32_t Zeit(int tag, int stunde, int minute) { return tag * kTag + stunde * 3600u + minute * 60u; }
+
+struct WsuPool : ValuesStateFixture {
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    for (int n = 1; n <= WSU_ANZAHL; ++n) Wsu_Free(n);
+  }
+  ValueId heizkreis = Values_FindIdByName("Heizung_Heizkreis1_SchaltuhrNr");
+};
+
+TEST_F(WsuPool, HeatingCircuitSwitchRunsSixToTwentyTwoEveryDay) {
+  ASSERT_NE(heizkreis, 0);
+  const int32_t n = Wsu_Allocate(heizkreis);
+  ASSERT_EQ(n, 1);
+  const WsuTeilA* p = Wsu_Get(n)->programm;
+  for (int tag = 0; tag < 7; ++tag) {
+    EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 5, 59)), 1) << tag;
+    EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 6, 0)), 2) << tag;
+    EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 22, 0)), 1) << tag;
+  }
+  uint32_t t = Zeit(2, 21, 59);
+  EXPECT_EQ(Wsu_NextSwitchTime(p, &t), 1);
+  EXPECT_EQ(t, Zeit(2, 22, 0));
+  t = Zeit(2, 22, 0);
+  EXPECT_EQ(Wsu_NextSwitchTime(p, &t), 2);
+  EXPECT_EQ(t, Zeit(3, 6, 0));
+}
+
+TEST_F(WsuPool, OtherOwnersGetAnEmptyProgram) {
+  const int32_t n = Wsu_Allocate(12345);
+  ASSERT_GE(n, 1);
+  Umgebung env{};
+  env.systemdatum = Zeit(0, 12, 0);
+  EXPECT_EQ(Wsu_GetSwitchState(Wsu_Get(n)->programm, env.systemdatum), 0);
+  EXPECT_EQ(Wsu_GetStatus(&env, 1, n), 9);
+  EXPECT_EQ(Wsu_GetStatus(&env, 0, n), 6);
+  EXPECT_EQ(Wsu_GetStatus(&env, 1, 51), 6);
+  uint32_t t = env.systemdatum;
+  EXPECT_EQ(Wsu_NextSwitchTime(Wsu_Get(n)->programm, &t), 0);
+  EXPECT_EQ(t, env.systemdatum);
+}
+
+TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
+  WsuTeilA p;
+  std::memset(&p, 255, sizeof p);
+  p.Programm = Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  p.Schaltuhr_Woche_TagMo_Daten[0] = 88;  // 22:00 to 06:00
+  p.Schaltuhr_Woche_TagMo_Daten[1] = 24;
+  p.Schaltuhr_Woche_TagDi_Daten[0] = 0;   // the whole day
+  p.Schaltuhr_Woche_TagDi_Daten[1] = 0;
+  p.Schaltuhr_Woche_TagMi_Daten[0] = 40;  // start equal to end: no window
+  p.Schaltuhr_Woche_TagMi_Daten[1] = 40;
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 23, 0)), 2);
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 5, 0)), 2);
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 12, 0)), 1);
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(1, 12, 0)), 2);
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(2, 10, 0)), 0);
+  // From Wednesday the search runs over eight days to Monday's 06:00 end.
+  uint32_t t = Zeit(2, 10, 0);
+  EXPECT_EQ(Wsu_NextSwitchTime(&p, &t), 1);
+  EXPECT_EQ(t, Zeit(7, 6, 0));
+}
+
+TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
+  const int32_t behalten = Wsu_Allocate(heizkreis);
+  const int32_t verwaist = Wsu_Allocate(heizkreis);
+  const int32_t frei = Wsu_CountFree();
+  for (int pass = 1; pass <= 10; ++pass) {
+    Wsu_Keep(nullptr, nullptr, behalten);
+    Wsu_Age();
+    EXPECT_EQ(Wsu_CountFree(), frei) << pass;
+  }
+  Wsu_Keep(nullptr, nullptr, behalten);
+  Wsu_Age();
+  EXPECT_EQ(Wsu_CountFree(), frei + 1);
+  EXPECT_EQ(Wsu_Get(verwaist)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
+  EXPECT_NE(Wsu_Get(behalten)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
+}
+
+TEST_F(WsuPool, FullPoolRefusesAndNumbersOutsideAreTheEmptyEntry) {
+  for (int n = 1; n <= WSU_ANZAHL; ++n) ASSERT_EQ(Wsu_Allocate(1), n);
+  EXPECT_EQ(Wsu_Allocate(1), -1);
+  EXPECT_EQ(Wsu_CountFree(), 0);
+  EXPECT_EQ(Wsu_Get(0)->programm, nullptr);
+  EXPECT_EQ(Wsu_Get(51)->programm, nullptr);
+  Wsu_Free(51);
+  EXPECT_EQ(Wsu_GetWocheValueId(1), Wsu_Get(1)->id + 4);
+}
+
+}  // namespace
