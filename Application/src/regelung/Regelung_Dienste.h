@@ -25,11 +25,7 @@ bool Regelung_IstAktorPhase();
 void Aktor_VerbindeKanaele(Umgebung* env);
 void Aktor_Age(Umgebung* env);
 
-// Cycle statistics and messages.
-void Urlaubsfunktion_Countdown();
-void Blockierschutz_Run(Umgebung* env);
-void Regelung_AktualisiereStatistik(Umgebung* env);  // sensor extremes, operating seconds
-void Regelung_AktualisiereMeldungen(Umgebung* env);  // message summary
+// Ageing of the weekly time-switch pool.
 void Wsu_Age();
 
 // Production test.
@@ -63,6 +59,11 @@ void Wmz_RefreshList(Umgebung* env);
 // Display and menus.
 void Anzeige_CopyUmgebung(const Umgebung* env);
 void Menu_PostTick();
+void Menu_Jump(uint16_t menuId);
+void Menu_Back();
+uint16_t Menu_GetCurrentMenuId();
+// Idle ticks of the menu since the last key.
+int32_t Menu_GetIdleTicks();
 
 // Bus: one sending pass per control cycle.
 int32_t Bus_StartSendRound(int flag);

@@ -3,10 +3,6 @@
 // provides the real one removes its stand-in here.
 #include "regelung/Regelung_Dienste.h"
 
-void Urlaubsfunktion_Countdown() {}
-void Blockierschutz_Run(Umgebung*) {}
-void Regelung_AktualisiereStatistik(Umgebung*) {}
-void Regelung_AktualisiereMeldungen(Umgebung*) {}
 
 
 bool Produktionstest_IstAktiv() { return false; }
@@ -33,5 +29,9 @@ void Heizung_RefreshWfList(Umgebung*) {}
 void Wmz_RefreshList(Umgebung*) {}
 
 void Menu_PostTick() {}
+void Menu_Jump(uint16_t) {}
+void Menu_Back() {}
+uint16_t Menu_GetCurrentMenuId() { return 0; }
+int32_t Menu_GetIdleTicks() { return 0; }
 
 int32_t Bus_StartSendRound(int) { return 0; }

@@ -8,6 +8,7 @@
 #include "anzeige/Anzeige_Hooks.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Dienste.h"
+#include "regelung/Regelung_Meldungen.h"
 
 namespace {
 
@@ -155,14 +156,14 @@ int32_t Regelung_PhaseUmgebung(uint32_t, void*) {
 
 int32_t Regelung_PhaseBloecke(uint32_t, void*) {
   if (BloeckeErlaubt()) {
-    Urlaubsfunktion_Countdown();
+    Regelung_Urlaubsfunktion(&umgebung);
     Tcc_VerarbeiteBloecke(&umgebung, 0, 0, 0);
   }
   return 0;
 }
 
 int32_t Regelung_PhaseAktoren(uint32_t, void*) {
-  if (BloeckeErlaubt()) Blockierschutz_Run(&umgebung);
+  if (BloeckeErlaubt()) Regelung_Blockierschutz(&umgebung);
   Regelung_SetAktorPhase(true);
   Tcc_SendeAktorEreignis(&umgebung, 2);
   Tcc_VerarbeiteAktoren(&umgebung);
@@ -173,8 +174,8 @@ int32_t Regelung_PhaseAktoren(uint32_t, void*) {
 int32_t Regelung_PhaseAusgaenge(uint32_t, void*) {
   Regelung_AnwendenRelais(&umgebung);
   Regelung_AnwendenAusgaenge(&umgebung);
-  Regelung_AktualisiereStatistik(&umgebung);
-  Regelung_AktualisiereMeldungen(&umgebung);
+  Regelung_Statistik(&umgebung);
+  Regelung_Meldungen(&umgebung);
   Bus_StartSendRound(anlaufZyklen > 0 ? 1 : 0);
   ZaehleHerunter(messPauseZyklen);
   ZaehleHerunter(anlaufZyklen);

@@ -1,0 +1,29 @@
+#pragma once
+// Values the control core reads and writes by name, looked up once; and the
+// record-level steps of the cycle statistics.
+#include <cstdint>
+
+#include "Values_Directory.h"
+
+struct RegelungWert {
+  const char* name;
+  ValueId id = 0;
+  bool gesucht = false;
+};
+
+// The value's id, 0 when the model has no such value.
+ValueId Regelung_Id(RegelungWert& wert);
+int32_t Regelung_Lese(RegelungWert& wert);
+// Writes the value raw; a stored value is marked changed with a deferred
+// commit when merken is set.
+void Regelung_Schreibe(RegelungWert& wert, int32_t inhalt, bool merken);
+
+void Regelung_VolumenstromExtremwerte(int sensor);
+void Regelung_DruckExtremwerte(int sensor);
+void Regelung_FeuchteExtremwerte(int sensor);
+// One more operating second of relay r; above 359,999,999 it starts at 0.
+void Regelung_ZaehleBetriebssekunde(int relais);
+// Marks settings block B changed with a deferred commit.
+void Regelung_BlockBGeaendert();
+// Shows the LED pattern; the host is called only when the pattern changes.
+void Regelung_SetzeLed(int muster);
