@@ -4,6 +4,19 @@
 #include "Values_Access.h"
 #include "Values_Limits.h"
 
+namespace {
+
+// A partner stored without limits may hold any 32-bit value: the limit it
+// sets is worked out wide and saturated at the ends of the range.
+int32_t SaturatedSum(int32_t a, int64_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
 const ValuePartnerRule* Values_FindPartnerRule(ValueId id) {
   uint32_t lo = 0;
   uint32_t hi = Values_PartnerRuleCount;
@@ -37,9 +50,9 @@ void Values_InfoPartnerRule(ValueId id, int32_t value, ValueInfo* info) {
     if ((info->flags & VALUE_INFO_QUICK) != 0) continue;
     if (!Values_IsEnabled(limit.partner, 1)) continue;
     if (limit.side == VALUE_RULE_RAISE_MIN) {
-      Values_InfoRaiseMin(info, partner + limit.gap, limit.partner, 0);
+      Values_InfoRaiseMin(info, SaturatedSum(partner, limit.gap), limit.partner, 0);
     } else if (limit.side == VALUE_RULE_LOWER_MAX) {
-      Values_InfoLowerMax(info, partner - limit.gap, limit.partner, 0);
+      Values_InfoLowerMax(info, SaturatedSum(partner, -static_cast<int64_t>(limit.gap)), limit.partner, 0);
     }
   }
 }

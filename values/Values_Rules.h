@@ -35,5 +35,6 @@ const ValuePartnerRule* Values_FindPartnerRule(ValueId id);
 // is quick) each partner whose enable chain passes raises the minimum to its
 // value plus the gap or lowers the maximum to its value minus the gap, with
 // the partner recorded as the source; an excluded partner value is marked
-// not allowed.
+// not allowed. A partner may hold any 32-bit value (raw writes take no
+// limits): the limit it sets saturates at the ends of the 32-bit range.
 void Values_InfoPartnerRule(ValueId id, int32_t value, ValueInfo* info);

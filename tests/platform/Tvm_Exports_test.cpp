@@ -15,7 +15,7 @@ namespace {
 
 constexpr ValueId kSchema = 86;             // i16 of block A, range 0..9999
 constexpr ValueId kFirmwareSignature = 75;  // byte block of 32 bytes in block A
-constexpr ValueId kUnknown = 3;             // no value of the model
+constexpr ValueId kUnknown = 2601;          // no value of the model (A1 + 2)
 
 TEST(ExportsCount, CountIsBoundByEveryArray) {
   struct Case {

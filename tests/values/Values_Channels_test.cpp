@@ -142,10 +142,14 @@ TEST(ValuesChannels, RecordPartsLieInTheirBlocksAndMatchTheValueRecords) {
     EXPECT_TRUE(InBlock(Relais_TeilB(rec), Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE));
     EXPECT_TRUE(InBlock(Relais_TeilRam(rec), Persistents_RamBlock, PERSISTENTS_RAM_BLOCK_SIZE));
     const ValueId base = static_cast<ValueId>(Relais_IdOf(n));
+    EXPECT_EQ(Values_FindRecordById(base + 2), nullptr);
     EXPECT_EQ(Values_FindRecordById(base + 4)->storage.variable, &Relais_TeilRam(rec)->Wert);
-    EXPECT_EQ(Values_FindRecordById(base + 5)->storage.variable, &Relais_TeilA(rec)->MinDrehzahl);
+    EXPECT_EQ(Values_FindRecordById(base + 5)->storage.variable, &Relais_TeilA(rec)->Handbetrieb);
+    EXPECT_EQ(Values_FindRecordById(base + 6)->storage.variable, &Relais_TeilA(rec)->MinDrehzahl);
+    EXPECT_EQ(Values_FindRecordById(base + 7)->storage.variable, &Relais_TeilA(rec)->MaxDrehzahl);
     EXPECT_EQ(Values_FindRecordById(base + 8)->storage.variable, &Relais_TeilA(rec)->Optionen);
     EXPECT_EQ(Values_FindRecordById(base + 12)->storage.variable, &Relais_TeilB(rec)->Betriebssekunden);
+    EXPECT_EQ(Values_FindRecordById(base + 13)->storage.variable, &Relais_TeilRam(rec)->AktorFunktion);
   }
   for (int n = 1; n <= 65; ++n) {
     const SensorRecord* rec = Sensor_DescriptorOf(n);
@@ -153,7 +157,32 @@ TEST(ValuesChannels, RecordPartsLieInTheirBlocksAndMatchTheValueRecords) {
     const ValueId base = static_cast<ValueId>(Sensor_IdOf(n));
     EXPECT_EQ(Values_FindRecordById(base + 5)->storage.variable, &Sensor_TeilRam(rec)->Wert_C);
     EXPECT_EQ(Values_FindRecordById(base + 6)->storage.variable, &Sensor_TeilRam(rec)->Wert_F);
-    EXPECT_EQ(Values_FindRecordById(base + 11)->storage.variable, &Sensor_TeilB(rec)->MinimumWert_C);
+    EXPECT_EQ(Values_FindRecordById(base + 12)->storage.variable, &Sensor_TeilB(rec)->MinimumWert_C);
+    EXPECT_EQ(Values_FindRecordById(base + 13)->storage.variable, &Sensor_TeilB(rec)->MinimumWert_F);
+    EXPECT_EQ(Values_FindRecordById(base + 15)->storage.variable, &Sensor_TeilB(rec)->MaximumWert_C);
+    EXPECT_EQ(Values_FindRecordById(base + 16)->storage.variable, &Sensor_TeilB(rec)->MaximumWert_F);
+    const bool typed = (n >= 1 && n <= 15) || (n >= 22 && n <= 51);
+    const bool offset = typed || (n >= 17 && n <= 20);
+    const ValueRecord* type = Values_FindRecordById(base + 7);
+    EXPECT_EQ(type != nullptr && type->storage.variable == &Sensor_TeilA(rec)->Type, typed);
+    const ValueRecord* offsetK = Values_FindRecordById(base + 9);
+    EXPECT_EQ(offsetK != nullptr && offsetK->storage.variable == &Sensor_TeilA(rec)->Offset_K, offset);
+    const ValueRecord* offsetR = Values_FindRecordById(base + 10);
+    EXPECT_EQ(offsetR != nullptr && offsetR->storage.variable == &Sensor_TeilA(rec)->Offset_R, offset);
+  }
+  for (int n : {17, 18}) {
+    SCOPED_TRACE(n);
+    const SensorGrundfosAnalogRecord* rec = SensorGrundfosAnalog_DescriptorOf(n);
+    const ValueId base = static_cast<ValueId>(SensorGrundfosAnalog_IdOf(n));
+    EXPECT_EQ(Values_FindRecordById(base + 3)->storage.variable, &SensorGrundfosAnalog_TeilA(rec)->VolumenstromMinimum);
+    EXPECT_EQ(Values_FindRecordById(base + 4)->storage.variable, &SensorGrundfosAnalog_TeilA(rec)->VolumenstromMaximum);
+  }
+  for (int n : {1, 15, 22, 51}) {
+    SCOPED_TRACE(n);
+    const SensorBetriebsartenschalterRecord* rec = SensorBetriebsartenschalter_DescriptorOf(n);
+    const ValueId base = static_cast<ValueId>(SensorBetriebsartenschalter_IdOf(n));
+    EXPECT_EQ(Values_FindRecordById(base + 4)->storage.variable,
+              &SensorBetriebsartenschalter_TeilRam(rec)->Betriebsart);
   }
   const AktorRecord* a9 = Aktor_DescriptorOf(9);
   EXPECT_EQ(Values_FindRecordById(2701)->storage.variable, &Aktor_TeilA(a9)->RelaisNr);

@@ -11,8 +11,8 @@ import java.util.Arrays;
 import org.junit.jupiter.api.Test;
 
 class ValueExportsTest {
-    static final int UNKNOWN = 3;
-    static final int OFFSET_R = 229;            // Sensor_Regler_S1_Offset_R: tenths, grid 2 from -300, -300..300
+    static final int UNKNOWN = 2601;   // no value of the model (output A1 + 2)
+    static final int OFFSET_R = 230;            // Sensor_Regler_S1_Offset_R: tenths, grid 2 from -300, -300..300
 
     /** The text with every character outside ASCII as u+XXXX, whatever the child's output encoding. */
     static String ascii(String s) {
