@@ -91,6 +91,6 @@ void Regelung_BlockBGeaendert() {
 
 void Regelung_SetzeLed(int muster) {
   if (muster == letztesMuster) return;
-  letztesMuster = muster;
-  Led_SetLedState(0, muster);
+  // Kept only once the LED took it, so a failed call is repeated.
+  if (Led_SetLedState(0, muster) >= 0) letztesMuster = muster;
 }

@@ -1,0 +1,182 @@
+// The cycle work of the control core: anti-seize, sensor extremes, operating
+// seconds, the holiday countdown and the message summary with the LED.
+#include <gtest/gtest.h>
+
+#include "Tcc.h"
+#include "Tvm_App.h"
+#include "Values_Access.h"
+#include "Values_Directory.h"
+#include "Values_Model.h"
+#include "fake/FakeDevices.h"
+#include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Meldungen.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+struct Zykluswerk : ValuesStateFixture {
+  Umgebung* env = Regelung_GetUmgebung();
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    Regelung_Initialize();
+  }
+  static int32_t Wert(const char* name) {
+    const ValueId id = Values_FindIdByName(name);
+    EXPECT_NE(id, 0) << name;
+    return id != 0 ? Values_GetById(id) : 0;
+  }
+  static void Setze(const char* name, int32_t v) {
+    const ValueId id = Values_FindIdByName(name);
+    ASSERT_NE(id, 0) << name;
+    Values_SetRawById(id, v);
+  }
+};
+
+TEST_F(Zykluswerk, ExtremesTakeTheFirstValidReadingAndSkipFaults) {
+  Sensor_TeilA(Sensor_DescriptorOf(1))->Type = 3;
+  Anlage_Reconfigure(env, 1);
+  SensorTeilB* b = Sensor_TeilB(Sensor_DescriptorOf(1));
+  SensorTeilRam* live = Sensor_TeilRam(Sensor_DescriptorOf(1));
+  b->MinimumWert_C = 9999;  // not a valid temperature
+  b->MaximumWert_C = 100;
+  live->Wert_C = 500;
+  live->Status = 7;
+  Regelung_Statistik(env);
+  EXPECT_EQ(b->MinimumWert_C, 500);  // replaced although higher
+  EXPECT_EQ(b->MaximumWert_C, 500);
+  live->Wert_C = 8888;
+  live->Status = 8;
+  Regelung_Statistik(env);
+  EXPECT_EQ(b->MaximumWert_C, 500);  // a fault leaves the extremes alone
+}
+
+TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
+  RelaisTeilB* b = Relais_TeilB(Relais_DescriptorOf(1));
+  b->Betriebssekunden = 359999999u;
+  Relais_TeilRam(Relais_DescriptorOf(1))->Wert = 0;
+  Regelung_Statistik(env);
+  EXPECT_EQ(b->Betriebssekunden, 359999999u);
+  const int32_t gesamt = Wert("Betriebssekunden");
+  Setze("Betriebssekunden", 863999999);
+  Regelung_Statistik(env);
+  EXPECT_EQ(Wert("Betriebssekunden"), 0);
+  (void)gesamt;
+}
+
+TEST_F(Zykluswerk, HolidayCountsTheDaysPassedByAValidClockOnly) {
+  constexpr uint32_t kTag = 86400;
+  Setze("Urlaubsfunktion_Tage", 10);
+  Setze("Urlaubsfunktion_LokaleZeitGueltig", 1);
+  Setze("Urlaubsfunktion_LokaleZeit", 600 * kTag + 3600);
+  App_SetFlags(APP_FLAG_CLOCK_VALID);
+  env->systemdatum = 600 * kTag + 7200;  // same day
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 10);
+  env->systemdatum = 603 * kTag + 60;  // three days later (switched off meanwhile)
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 7);
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 7);
+  // A clock set back moves the mark only; a lost clock changes nothing.
+  env->systemdatum = 500 * kTag;
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 7);
+  App_ClearFlags(APP_FLAG_CLOCK_VALID);
+  env->systemdatum = 520 * kTag;
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 7);
+  EXPECT_EQ(static_cast<uint32_t>(Wert("Urlaubsfunktion_LokaleZeit")), 500 * kTag);
+  // More days passed than are left: 0, never below.
+  App_SetFlags(APP_FLAG_CLOCK_VALID);
+  env->systemdatum = 530 * kTag;
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 0);
+}
+
+struct Blockierschutz : Zykluswerk {
+  // Relay r takes part and actuator n is bound to it.
+  void Teilnahme(int r, int n, uint16_t funktion) {
+    Relais_TeilA(Relais_DescriptorOf(r))->Optionen |= Relais_OBlockierschutz_Bit;
+    AktorTeilA* a = Aktor_TeilA(Aktor_DescriptorOf(n));
+    a->Funktion = static_cast<int16_t>(funktion);
+    a->RelaisNr = static_cast<int8_t>(r);
+    a->AusgangNr = 0;
+  }
+  void SetUp() override {
+    Zykluswerk::SetUp();
+    for (int r = 1; r <= 45; ++r)
+      if (RelaisTeilA* a = Relais_TeilA(Relais_DescriptorOf(r))) a->Optionen &= ~Relais_OBlockierschutz_Bit;
+    for (int o = 1; o <= 4; ++o)
+      if (AusgangTeilA* a = Ausgang_TeilA(Ausgang_DescriptorOf(o))) a->Optionen &= ~Ausgang_OBlockierschutz_Bit;
+    for (int n = 1; n <= 100; ++n)
+      if (AktorTeilA* a = Aktor_TeilA(Aktor_DescriptorOf(n))) a->Funktion = 0;
+    Setze("Blockierschutz_tStartzeit", 720);
+    Setze("Blockierschutz_dtLaufzeit", 10);
+    env->systemzeit = 720;
+  }
+};
+
+TEST_F(Blockierschutz, SweepRunsEachActuatorForItsRunTimeInRelayOrder) {
+  Teilnahme(3, 7, 0x0105);
+  Teilnahme(2, 9, 0x0106);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 10);
+  EXPECT_EQ(Wert("Blockierschutz_RelaisNr"), 2);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 9);
+  std::vector<int32_t> fortschritt{Wert("Blockierschutz_Progress")};
+  for (int i = 0; i < 10; ++i) {
+    Regelung_Blockierschutz(env);
+    fortschritt.push_back(Wert("Blockierschutz_Progress"));
+  }
+  EXPECT_EQ(fortschritt, (std::vector<int32_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_RelaisNr"), 3);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 7);
+  for (int i = 0; i < 11; ++i) Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  // Still at the start minute: no second sweep.
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
+TEST_F(Blockierschutz, NothingTakingPartEndsInTheSameCycleAndARunTimeOfZeroIsSafe) {
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  env->systemzeit = 721;
+  Regelung_Blockierschutz(env);
+  env->systemzeit = 720;
+  Teilnahme(1, 1, 0x0107);
+  Setze("Blockierschutz_dtLaufzeit", 0);  // raw writes take no limits
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 10);
+  Regelung_Blockierschutz(env);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
+TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
+  fake::Devices().bound.insert("Led");
+  fake::Devices().ledStates.clear();
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 0);
+  Setze("Error_ZwillingspumpeFehler", 1);
+  Regelung_Meldungen(env);
+  EXPECT_EQ(Wert("Error_AktuelleFehlerMaske"), 0);
+  EXPECT_EQ(Wert("Error_UnquittierteFehlerMaske"), 0);
+
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  Regelung_Meldungen(env);
+  EXPECT_NE(Wert("Error_AktuelleFehlerMaske") & MELDUNG_ZWILLINGSPUMPE, 0);
+  ASSERT_FALSE(fake::Devices().ledStates.empty());
+  EXPECT_EQ(fake::Devices().ledStates.back().second, LED_FEHLER);
+
+  Setze("Error_ZwillingspumpeFehler", 0);
+  Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 0;
+  Relais_TeilRam(Relais_DescriptorOf(1))->Status = 9;
+  Anlage_Reconfigure(env, 1);
+  Regelung_Meldungen(env);
+  EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB);
+  fake::Devices().bound.erase("Led");
+}
+
+}  // namespace
