@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Tcc.h"
+#include "Values_Access.h"
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
-#include "regelung/Regelung_Blockierschutz.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "values/ValuesTestState.h"
@@ -52,13 +52,12 @@ class Fixture : public ValuesStateFixture {
     Neustart();
   }
 
-  // Back to the settings of the start of the test, anti-seize idle, and one
+  // Back to the settings and live values of the start of the test, and one
   // cycle without requests, which brings every entry's counters back to 0.
   void Neustart() {
     std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
     std::memcpy(Persistents_BlockB, savedB.data(), savedB.size());
     std::memcpy(Persistents_RamBlock, savedRam.data(), savedRam.size());
-    Blockierschutz_SetLiveZustand(TCC_STATUS_AUS, 0);
     Regelung_ResetAnforderungen();
     Regelung_AnwendenAnforderungen(env);
     Regelung_ResetAnforderungen();
@@ -67,10 +66,15 @@ class Fixture : public ValuesStateFixture {
   }
 
   void TearDown() override {
-    Blockierschutz_SetLiveZustand(TCC_STATUS_AUS, 0);
     Regelung_SetAktorPhase(0);
     if (!outputBound) fake::Devices().bound.erase("Output");
     ValuesStateFixture::TearDown();
+  }
+
+  // The live state of the anti-seize sweep: its status and relay cursor.
+  static void Blockierschutz(int8_t status, int8_t relais) {
+    Values_SetRawById(ValueId_Blockierschutz_Status, status);
+    Values_SetRawById(ValueId_Blockierschutz_RelaisNr, relais);
   }
 
   // The end of a cycle: applies both tables, answers the host outputs written

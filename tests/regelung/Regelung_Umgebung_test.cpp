@@ -148,7 +148,7 @@ TEST_F(Anforderungen, AntiSeizeRunsTheRelayUnderItsCursorButNeverAgainstAManualM
     Neustart();
     RelaisA(3)->Handbetrieb = f.hand;
     RelaisA(3)->MinDrehzahl = 40;
-    Blockierschutz_SetLiveZustand(f.status, f.cursor);
+    Blockierschutz(f.status, f.cursor);
     EXPECT_EQ(Verlauf(3, 11, 0, 0).back(), f.wert) << (int)f.status << "/" << (int)f.cursor << "/" << (int)f.hand;
   }
 }

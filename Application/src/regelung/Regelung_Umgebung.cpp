@@ -3,7 +3,7 @@
 #include "Persistents_Blocks.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Platform.h"
-#include "regelung/Regelung_Blockierschutz.h"
+#include "Values_Access.h"
 #include "regelung/Regelung_Kanaele.h"
 
 namespace {
@@ -146,7 +146,7 @@ int32_t Begrenze(int32_t wert, int8_t minimum, int8_t maximum) {
   return wert;
 }
 
-void AnwendenRelais(Umgebung* env, int relais) {
+void AnwendenRelais(Umgebung* env, int relais, int blockierschutzRelais) {
   RelaisTeilA* einstellung = Relais_TeilA(Relais_GetRecord(relais));
   RelaisTeilRam* live = Relais_TeilRam(Relais_GetRecord(relais));
   AusgangsAnforderung* e = RelaisEintrag(relais);
@@ -155,7 +155,7 @@ void AnwendenRelais(Umgebung* env, int relais) {
   Vorbereiten(*e, hand, einstellung->MinDrehzahl, einstellung->MaxDrehzahl);
   // Anti-seize runs the relay under its cursor, but never against a manual
   // mode the user chose: a relay set to "Aus" stays off.
-  if (hand == HAND_AUTO && Blockierschutz_GetStatus() == TCC_STATUS_EIN && Blockierschutz_GetRelaisNr() == relais) {
+  if (hand == HAND_AUTO && relais == blockierschutzRelais) {
     e->wert1 = 100;
     e->taktzeit1 = 1;
     e->wert2 = 0;
@@ -383,7 +383,10 @@ void Regelung_ResetAnforderungen() {
 }
 
 void Regelung_AnwendenRelais(Umgebung* env) {
-  for (int relais = 1; relais <= REGELUNG_RELAIS_ANZAHL; ++relais) AnwendenRelais(env, relais);
+  // The relay under the cursor of a running anti-seize sweep, 0 for none.
+  const bool sweep = Values_GetById(ValueId_Blockierschutz_Status) == TCC_STATUS_EIN;
+  const int blockierschutzRelais = sweep ? (int)Values_GetById(ValueId_Blockierschutz_RelaisNr) : 0;
+  for (int relais = 1; relais <= REGELUNG_RELAIS_ANZAHL; ++relais) AnwendenRelais(env, relais, blockierschutzRelais);
 }
 
 void Regelung_AnwendenAusgaenge(Umgebung* env) {
