@@ -18,10 +18,6 @@ int FindIn(ValueId id, int count, int span, int (*idOf)(int)) {
   return 0;
 }
 
-void Put(uint32_t* out, uint32_t v) {
-  if (out != nullptr) *out = v;
-}
-
 }  // namespace
 
 const SensorRecord* Sensor_GetRecord(int n) { return Sensor_DescriptorOf(n); }
@@ -53,35 +49,6 @@ int RelaisOderAusgang_Decode(uint16_t ref, int* relais, int* ausgang) {
 
 int Sensor_HasVolumenstromFaehigkeit(const Umgebung*, int8_t) { return 0; }
 int Sensor_HasSchalterFaehigkeit(const Umgebung*, int8_t) { return 0; }
-
-int Aktor_GetZustand(int n, uint32_t* speedControlled, uint32_t* manualMode, uint32_t* value) {
-  Put(speedControlled, 0);
-  Put(manualMode, 0);
-  Put(value, 0);
-  const AktorTeilA* aktor = Aktor_TeilA(Aktor_DescriptorOf(n));
-  if (aktor == nullptr) return 0;
-  if (aktor->AusgangNr != 0) {
-    const AusgangRecord* record = Ausgang_DescriptorOf(aktor->AusgangNr);
-    if (record == nullptr) return 0;
-    Put(speedControlled, (Ausgang_TeilA(record)->Optionen & Ausgang_ODrehzahl_Bit) != 0 ? 1 : 0);
-    Put(manualMode, static_cast<uint32_t>(Ausgang_TeilA(record)->Handbetrieb));
-    Put(value, static_cast<uint32_t>(Ausgang_TeilRam(record)->Wert));
-    return 1;
-  }
-  if (aktor->RelaisNr != 0) {
-    const RelaisRecord* record = Relais_DescriptorOf(aktor->RelaisNr);
-    if (record == nullptr) return 0;
-    Put(speedControlled, (Relais_TeilA(record)->Optionen & Relais_ODrehzahl_Bit) != 0 ? 1 : 0);
-    Put(manualMode, static_cast<uint32_t>(Relais_TeilA(record)->Handbetrieb));
-    Put(value, static_cast<uint32_t>(Relais_TeilRam(record)->Wert));
-    return 1;
-  }
-  return 0;
-}
-
-int Aktor_GetHandbetriebUndWert(int n, uint32_t* manualMode, uint32_t* value) {
-  return Aktor_GetZustand(n, nullptr, manualMode, value);
-}
 
 // No variant of this build sets the flag until the variant descriptor is built.
 int Variant_IsCalvantisPB() { return 0; }
