@@ -5,25 +5,15 @@
 // registrars of the solar and heating control, the display and the bus.
 #include <cstdint>
 
+// Request tables, the callback table and the actuator registry.
+#include "regelung/Aktor_Kanal.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Umgebung.h"
+
 struct Umgebung;
 
 // Measurement pass over every sensor kind.
 void Regelung_Messen(Umgebung* env);
-
-// Output request tables: clear every entry's requested byte; apply the relay
-// and the signal-output table to the channels and the host outputs.
-void Regelung_ResetAnforderungen();
-void Regelung_AnwendenRelais(Umgebung* env);
-void Regelung_AnwendenAusgaenge(Umgebung* env);
-// The application's callback table the framework calls.
-const struct UmgebungsFunktionen* Regelung_GetUmgebungsFunktionen();
-// The flag that opens the request tables to writes (only while phase 6 runs).
-void Regelung_SetAktorPhase(bool aktiv);
-bool Regelung_IstAktorPhase();
-
-// Actuator registry: link the records to the channels, age the records.
-void Aktor_VerbindeKanaele(Umgebung* env);
-void Aktor_Age(Umgebung* env);
 
 // Ageing of the weekly time-switch pool.
 void Wsu_Age();

@@ -164,10 +164,7 @@ int32_t Regelung_PhaseBloecke(uint32_t, void*) {
 
 int32_t Regelung_PhaseAktoren(uint32_t, void*) {
   if (BloeckeErlaubt()) Regelung_Blockierschutz(&umgebung);
-  Regelung_SetAktorPhase(true);
-  Tcc_SendeAktorEreignis(&umgebung, 2);
-  Tcc_VerarbeiteAktoren(&umgebung);
-  Regelung_SetAktorPhase(false);
+  Regelung_VerarbeiteAktoren(&umgebung);
   return 0;
 }
 
