@@ -13,7 +13,13 @@ int Anzeige_Timer1sHook() { return 0; }
 
 int Regelung_Initialize() { return 0; }
 int Regelung_RunScheduler() { return 0; }
-int Regelung_Run() { return 0; }
+// The measurement runs once a second here until the control cycle runs it
+// in its phases.
+int Regelung_Run() {
+  Regelung_MessenSchritt();
+  Regelung_MessPauseAbzaehlen();
+  return 0;
+}
 int Regelung_StartupFlags() {
   int r = Solar_SetNeustartErkannt();
   if (r < 0) return r;
@@ -92,5 +98,3 @@ int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
 }
 EventQueue* Menu_GetEventQueue() { return menuEvents; }
 
-int Impuls_MeasurePeriod(PulseMeter*, int, int) { return 0; }
-void Impuls_ResetPeriod(PulseMeter*) {}

@@ -20,6 +20,10 @@ int Anzeige_Timer1sHook();
 int Regelung_Initialize();
 int Regelung_RunScheduler();
 int Regelung_Run();
+// The measurement step of a control cycle, and the count-down of its hold-off
+// at the cycle's end.
+int Regelung_MessenSchritt();
+void Regelung_MessPauseAbzaehlen();
 // Marks the restart for the solar function check, then caches the variant
 // flag of the block type 8 input; the first negative result, else 0.
 int Regelung_StartupFlags();
