@@ -97,4 +97,3 @@ int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
   return Tvm_EventQueue_Put(menuEvents, code, param, value);
 }
 EventQueue* Menu_GetEventQueue() { return menuEvents; }
-

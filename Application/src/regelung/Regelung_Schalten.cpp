@@ -8,8 +8,8 @@ namespace {
 
 constexpr float kToleranz = 0.0001f;
 
-// The digital sensor (19 or 20) whose field at the given offset of its stored
-// part is the value's variable; 0 for none.
+// The digital sensor (19 or 20) whose given field of its stored part is the
+// value's variable; 0 for none.
 template <typename Feld>
 int DigitalSensorOf(ValueId id, Feld SensorGrundfosDigitalTeilA::*feld) {
   const ValueRecord* record = Values_FindRecordById(id);
