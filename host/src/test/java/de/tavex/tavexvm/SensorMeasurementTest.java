@@ -78,12 +78,12 @@ class SensorMeasurementTest {
                 return all;
             });
             System.out.println("SET " + r);
-            print(threading, "EARLY");
+            print(threading, platform, "EARLY");
             // The irradiation offset was taken from the first reading; asking
             // for no offset makes the scenario's irradiation read as given.
             threading.runExport(() -> StoreProbe.setValue("SensorEinstrahlung_Regler_S16_Offset", 0));
             if (!platform.awaitTime(60_000_000L, 60_000)) throw new IllegalStateException("stuck");
-            print(threading, "LATE");
+            print(threading, platform, "LATE");
             // The host's own value export: S1's two unit variants by their ids.
             int s1 = threading.runExport(() -> {
                 int[] out = new int[1];
@@ -96,9 +96,10 @@ class SensorMeasurementTest {
             System.exit(0);
         }
 
-        private static void print(Threading threading, String label) throws Exception {
+        private static void print(Threading threading, Platform platform, String label) throws Exception {
             String line = threading.runExport(() -> {
                 StringBuilder s = new StringBuilder(label);
+                s.append(" seconds=").append(platform.now() / 1_000_000L);
                 int[] out = new int[1];
                 for (String name : READ) {
                     if (StoreProbe.getValue(name, out) != 0) throw new IllegalStateException("no value " + name);
@@ -151,10 +152,12 @@ class SensorMeasurementTest {
         assertEquals(1, late.get("Sensor_Regler_S1_Moeglich"), out);
         assertEquals(0, late.get("Sensor_Regler_S9_Moeglich"), out);
         assertEquals(9999, late.get("Sensor_Regler_S9_Wert_C"), out);
-        // 600 l/h of 1-litre pulses: the flow, and about 10 litres in a minute.
+        // 600 l/h of 1-litre pulses: the flow, and a litre every 6 seconds.
         assertEquals(600, late.get("SensorVolumenstrom_Regler_S13_Wert_LpH"), out);
         int total = late.get("SensorVolumenstrom_Regler_S13_TotalWert_L");
-        assertTrue(total >= 8 && total <= 11, out);
+        int seconds = late.get("seconds");
+        assertTrue(seconds >= 60, out);
+        assertTrue(Math.abs(total - seconds / 6) <= 2, out);
         // The irradiation: calibrated once from the first reading, then read with no offset.
         Map<String, Integer> early = values(out, "EARLY");
         assertEquals(1624, early.get("SensorEinstrahlung_Regler_S16_Offset"), out);
