@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GfxTestScreen.h"
+#include "Tvm_Stage2.h"
 #include "Ui_Resources.h"
 
 using gfxtest::Dirty;
@@ -143,6 +144,18 @@ TEST_F(Graphics, PicturesStopAtTheBottomRow) {
   EXPECT_EQ(Region(0, 60, 128, 4), top);
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 128; ++x) ASSERT_FALSE(Lit(x, y));
+}
+
+TEST_F(Graphics, BootPictureOfTheBootStageDrawsAsRunLength) {
+  const Bitmap* boot = Bios_GetBootImage();
+  ASSERT_EQ(boot->encoding, 1u);
+  Gfx_DrawBitmap(0, 0, boot, 0);
+  // The sun's ray at the top, the maker's name, nothing in the free lower rows.
+  EXPECT_TRUE(Lit(17, 1));
+  EXPECT_TRUE(Lit(40, 6));
+  EXPECT_FALSE(Lit(0, 0));
+  for (int y = 50; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) ASSERT_FALSE(Lit(x, y)) << x << "," << y;
 }
 
 TEST(Utf8, DecodesTheBasicPlane) {

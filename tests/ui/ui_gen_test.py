@@ -2,6 +2,7 @@
 font or picture stops it with a message naming the file and the entry."""
 import contextlib
 import io
+import json
 import os
 import shutil
 import sys
@@ -72,6 +73,26 @@ class Generator(unittest.TestCase):
 
     def test_the_model_of_the_display_is_valid(self):
         self.assertEqual(self.run_gen(os.path.join(ROOT, "model")), (0, ""))
+
+    def test_the_texts_of_the_model_use_only_the_display_characters(self):
+        # A character the fonts do not have would take no room on the screen.
+        charset = set(ui_gen.load_charset(os.path.join(ROOT, "model", "fonts", "charset.txt")))
+        texts = os.path.join(ROOT, "model", "texts")
+        for name in sorted(os.listdir(texts)):
+            if not name.endswith(".json"):
+                continue
+            with open(os.path.join(texts, name), encoding="utf-8") as f:
+                doc = json.load(f)
+            stack = [doc]
+            while stack:
+                item = stack.pop()
+                if isinstance(item, dict):
+                    stack.extend(item.values())
+                elif isinstance(item, list):
+                    stack.extend(item)
+                elif isinstance(item, str):
+                    outside = sorted({c for c in item if ord(c) not in charset})
+                    self.assertEqual(outside, [], f"{name}: {item!r}")
 
     def test_a_valid_model_generates_fonts_and_pictures(self):
         out = os.path.join(self.dir, "out")
