@@ -146,6 +146,22 @@ TEST_F(Graphics, PicturesStopAtTheBottomRow) {
     for (int x = 0; x < 128; ++x) ASSERT_FALSE(Lit(x, y));
 }
 
+TEST_F(Graphics, NothingIsWrittenWithoutAPanel) {
+  // A framebuffer of no size (no display geometry): every operation leaves
+  // the memory behind it alone.
+  Gfx_FillTestPattern();
+  std::vector<uint8_t> before(Display_GetGeometry()->frameBuffer, Display_GetGeometry()->frameBuffer + 1024);
+  Display_SelectFrameBuffer(2, 0, 0);
+  Gfx_SetPixel(0, 0, GFX_CLEAR);
+  Gfx_FillRect(0, 0, 128, 64, GFX_CLEAR);
+  Gfx_DrawFrame(0, 0, 128, 64, GFX_CLEAR);
+  Gfx_DrawBitmap(0, 0, &Busy_PictureB, 0);
+  Gfx_DrawTextUtf8(reinterpret_cast<const uint8_t*>("Test"), &Font_Large, 0, 0);
+  Gfx_Clear();
+  Display_SelectFrameBuffer(2, 128, 64);
+  EXPECT_EQ(std::vector<uint8_t>(Display_GetGeometry()->frameBuffer, Display_GetGeometry()->frameBuffer + 1024), before);
+}
+
 TEST_F(Graphics, BootPictureOfTheBootStageDrawsAsRunLength) {
   const Bitmap* boot = Bios_GetBootImage();
   ASSERT_EQ(boot->encoding, 1u);
