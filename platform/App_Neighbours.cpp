@@ -88,6 +88,3 @@ int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
   return Tvm_EventQueue_Put(menuEvents, code, param, value);
 }
 EventQueue* Menu_GetEventQueue() { return menuEvents; }
-
-int Impuls_MeasurePeriod(PulseMeter*, int, int) { return 0; }
-void Impuls_ResetPeriod(PulseMeter*) {}

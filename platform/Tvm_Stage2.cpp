@@ -169,8 +169,25 @@ int Storage_RoundToSector(int, int size, int* out) {
   return 0;
 }
 
-void Lcd_InitHardware() {}
-void Lcd_ResetHardware() {}
-void Lcd_Select(int) {}
-void Lcd_WriteCommand(uint8_t) {}
-void Lcd_WriteData(const uint8_t*, int) {}
+namespace {
+Lcd_Recorder lcdRecorder = nullptr;
+}  // namespace
+
+void Lcd_SetRecorder(Lcd_Recorder recorder) { lcdRecorder = recorder; }
+
+void Lcd_InitHardware() {
+  if (lcdRecorder != nullptr) lcdRecorder(LCD_HOOK_INIT_HARDWARE, 0, nullptr, 0);
+}
+void Lcd_ResetHardware() {
+  if (lcdRecorder != nullptr) lcdRecorder(LCD_HOOK_RESET_HARDWARE, 0, nullptr, 0);
+}
+void Lcd_Select(int on) {
+  if (lcdRecorder != nullptr) lcdRecorder(LCD_HOOK_SELECT, on, nullptr, 0);
+}
+uint8_t Lcd_WriteCommand(uint8_t command) {
+  if (lcdRecorder != nullptr) lcdRecorder(LCD_HOOK_COMMAND, command, nullptr, 0);
+  return command;
+}
+void Lcd_WriteData(const uint8_t* data, int length) {
+  if (lcdRecorder != nullptr) lcdRecorder(LCD_HOOK_DATA, 0, data, length);
+}

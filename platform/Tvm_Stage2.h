@@ -27,9 +27,26 @@ const char* Bios_GetName();
 // Handing an update file to the boot stage is not available here: -1021.
 int Bios_StartUpdate(const char* fileName, int size, uint32_t magic);
 
-// LCD controller hooks of the display driver: no effect on this host.
+// LCD controller hooks of the display driver: no effect on this host, where
+// the display device takes the framebuffer instead. Lcd_WriteCommand answers
+// the byte it was given.
 void Lcd_InitHardware();
 void Lcd_ResetHardware();
 void Lcd_Select(int on);
-void Lcd_WriteCommand(uint8_t command);
+uint8_t Lcd_WriteCommand(uint8_t command);
 void Lcd_WriteData(const uint8_t* data, int length);
+
+// What a recording device sees of the hooks: the hook, for LCD_HOOK_SELECT the
+// select level and for LCD_HOOK_COMMAND the byte in `value`, for LCD_HOOK_DATA
+// the bytes. Tests install one to watch the driver's byte stream; none is
+// installed in a run.
+enum : int {
+  LCD_HOOK_INIT_HARDWARE = 1,
+  LCD_HOOK_RESET_HARDWARE = 2,
+  LCD_HOOK_SELECT = 3,
+  LCD_HOOK_COMMAND = 4,
+  LCD_HOOK_DATA = 5,
+};
+using Lcd_Recorder = void (*)(int hook, int value, const uint8_t* data, int length);
+// Installs the recorder (nullptr removes it).
+void Lcd_SetRecorder(Lcd_Recorder recorder);

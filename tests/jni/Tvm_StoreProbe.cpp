@@ -46,3 +46,6 @@ PROBE(void, storeCounters)(JNIEnv* env, jclass, jintArray out) {
                static_cast<jint>(s->writesCompletedStatistics), Persistents_GetStatistics()->starts};
   if (out != nullptr && env->GetArrayLength(out) >= 4) env->SetIntArrayRegion(out, 0, 4, v);
 }
+
+// The value's id, 0 for an unknown name.
+PROBE(jint, idOf)(JNIEnv* env, jclass, jstring name) { return IdOf(env, name); }

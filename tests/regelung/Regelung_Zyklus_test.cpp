@@ -10,6 +10,7 @@
 #include "Values_Model.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Messung.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -72,7 +73,7 @@ TEST_F(RegelungZyklus, HoldOffIsSetNotAddedAndCountersNeverGoNegative) {
   Regelung_SetMessungPause(1);
   EXPECT_EQ(Regelung_GetMessPauseZyklen(), 0);
 
-  Regelung_SetZyklenZaehler(-5, -100);
+  Regelung_SetAnlaufZyklen(-5);
   Sekunde();
   EXPECT_EQ(Regelung_GetAnlaufZyklen(), 0);
   EXPECT_EQ(Regelung_GetMessPauseZyklen(), 0);

@@ -5,21 +5,21 @@
 // registrars of the solar and heating control, the display and the bus.
 #include <cstdint>
 
-// Request tables, the callback table and the actuator registry.
+// Measurement, request tables, callback table, actuator registry.
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Messung.h"
+#include "regelung/Regelung_Produktionstest.h"
 #include "regelung/Regelung_Umgebung.h"
+
 
 struct Umgebung;
 
-// Measurement pass over every sensor kind.
-void Regelung_Messen(Umgebung* env);
 
 // Ageing of the weekly time-switch pool.
 void Wsu_Age();
 
-// Production test.
-bool Produktionstest_IstAktiv();
+// The production test's output step.
 void Produktionstest_Ausgaenge(Umgebung* env);
 
 // Block group 8, class 2: the heat-exchanger pump.

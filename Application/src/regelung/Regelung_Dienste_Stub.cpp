@@ -5,7 +5,6 @@
 
 
 
-bool Produktionstest_IstAktiv() { return false; }
 void Produktionstest_Ausgaenge(Umgebung*) {}
 
 void Anlage_WTUmwaelzpumpe_Register(Umgebung*) {}

@@ -14,7 +14,6 @@ namespace {
 
 // Start-up delay and measurement hold-off, in control cycles.
 constexpr int8_t kAnlaufZyklen = 15;
-constexpr int8_t kMessPauseZyklen = 30;
 // Time the reconfiguration may take in one pass of the main cycle.
 constexpr uint32_t kKonfigurationsBudgetUs = 20000;
 constexpr uint32_t kPhasenBudget = 1000;
@@ -25,7 +24,6 @@ AnlageZustand anlageZustand;
 ReconfigureTask konfigurationsAufgabe;
 
 int8_t anlaufZyklen;
-int8_t messPauseZyklen;
 
 constexpr PhasenEintrag kPhasen[7] = {
     {45, Regelung_PhaseMessen, nullptr},
@@ -75,7 +73,6 @@ Umgebung* Regelung_GetUmgebung() { return &umgebung; }
 
 int Regelung_Initialize() {
   anlaufZyklen = kAnlaufZyklen;
-  messPauseZyklen = 0;
   Regelung_ResetAnforderungen();
   Tcc_InitialisierePhasen(&phasenPlan);
   Tcc_SetBenutzerDaten(&umgebung, &anlageZustand);
@@ -110,9 +107,9 @@ int Regelung_Run() {
     Menu_RequestRedraw();
     return r;
   }
-  if (Produktionstest_IstAktiv()) {
+  if (Produktionstest_IsActive()) {
     Regelung_ResetAnforderungen();
-    Regelung_Messen(&umgebung);
+    Regelung_Messen();
     Produktionstest_Ausgaenge(&umgebung);
     return Bus_StartSendRound(1);
   }
@@ -121,14 +118,9 @@ int Regelung_Run() {
   return 0;
 }
 
-int Regelung_SetMessungPause(uint32_t resume) {
-  messPauseZyklen = resume == 0 ? kMessPauseZyklen : 0;
-  return 0;
-}
-
 int32_t Regelung_PhaseMessen(uint32_t, void*) {
   Regelung_ResetAnforderungen();
-  if (messPauseZyklen == 0) Regelung_Messen(&umgebung);
+  Regelung_MessenSchritt();  // unless the bus holds measurement off
   return 0;
 }
 
@@ -174,16 +166,12 @@ int32_t Regelung_PhaseAusgaenge(uint32_t, void*) {
   Regelung_Statistik(&umgebung);
   Regelung_Meldungen(&umgebung);
   Bus_StartSendRound(anlaufZyklen > 0 ? 1 : 0);
-  ZaehleHerunter(messPauseZyklen);
+  Regelung_MessPauseAbzaehlen();
   ZaehleHerunter(anlaufZyklen);
   return 0;
 }
 
 int8_t Regelung_GetAnlaufZyklen() { return anlaufZyklen; }
-int8_t Regelung_GetMessPauseZyklen() { return messPauseZyklen; }
-void Regelung_SetZyklenZaehler(int8_t anlauf, int8_t messPause) {
-  anlaufZyklen = anlauf;
-  messPauseZyklen = messPause;
-}
+void Regelung_SetAnlaufZyklen(int8_t anlauf) { anlaufZyklen = anlauf; }
 bool Regelung_IstZyklusAktiv() { return Tcc_IstPhasenZyklusAktiv(&phasenPlan, &phasenAufgabe); }
 uint32_t Regelung_GetAktuellePhase() { return phasenZustand.aktuellePhase; }

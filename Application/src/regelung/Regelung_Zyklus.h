@@ -14,8 +14,6 @@ int Regelung_RunScheduler();
 // the next one.
 int Regelung_Run();
 Umgebung* Regelung_GetUmgebung();
-// resume = 0 holds measurement off for 30 cycles; any other value ends it.
-int Regelung_SetMessungPause(uint32_t resume);
 
 // The phases, in plan order; each returns 0 when done (phase 3 returns 2 to
 // be resumed on the next pass).
@@ -27,10 +25,10 @@ int32_t Regelung_PhaseBloecke(uint32_t budget, void* kontext);
 int32_t Regelung_PhaseAktoren(uint32_t budget, void* kontext);
 int32_t Regelung_PhaseAusgaenge(uint32_t budget, void* kontext);
 
-// The cycle counters (signed bytes): start-up delay and measurement hold-off.
+// The start-up delay in cycles (a signed byte); the measurement hold-off is
+// the measurement's (Regelung_SetMessungPause).
 int8_t Regelung_GetAnlaufZyklen();
-int8_t Regelung_GetMessPauseZyklen();
-void Regelung_SetZyklenZaehler(int8_t anlauf, int8_t messPause);  // for tests
+void Regelung_SetAnlaufZyklen(int8_t anlauf);  // for tests
 // 1 while a control cycle is running (a phase pending).
 bool Regelung_IstZyklusAktiv();
 // The number of the phase pending in the running cycle (0 none).

@@ -2,7 +2,9 @@
 // control is built; the rows are the layouts of the system numbers.
 #include "solar/Solar_Layout.h"
 
+#include "Tcc.h"
 #include "Values_Access.h"
+#include "regelung/Aktor_Registry.h"
 
 namespace {
 
@@ -62,6 +64,43 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ?
 int32_t Solar_GetKollektorAnzahl(const Umgebung*) { return Clamp(CurrentLayout()->a, 1, 3); }
 int32_t Solar_GetSpeicherAnzahl(const Umgebung*) { return Clamp(CurrentLayout()->b, 1, 5); }
 
-// The solar layout is applied by the solar control; until it is built no
-// solar block group exists.
-void Solar_ConfigureSystem(Umgebung*, int32_t) {}
+// Until the solar control is built, one test block on group 1 stands in for
+// it: it runs relay 1 at 60 % while S1 is at least 5 K above S2.
+namespace {
+
+constexpr uint8_t kPumpenId = 1;
+uint16_t pumpe;
+uint8_t pumpeAktorNr;
+
+uint32_t Signatur() { return 0x54455354u; }
+int8_t Prioritaet() { return 0; }
+uint16_t Intervall() { return 0; }
+
+int32_t Verarbeite(Umgebung* env, const BlockKontext*) {
+  uint8_t kollektorStatus = 0;
+  uint8_t speicherStatus = 0;
+  const int16_t kollektor = static_cast<int16_t>(Tcc_LeseEingang(env, 1, 0x01, &kollektorStatus));
+  const int16_t speicher = static_cast<int16_t>(Tcc_LeseEingang(env, 2, 0x01, &speicherStatus));
+  const bool laden = kollektorStatus == TCC_STATUS_GUELTIG && speicherStatus == TCC_STATUS_GUELTIG &&
+                     kollektor - speicher >= 50;
+  Tcc_SetEingangsWertByAktorFunktion(env, pumpe, 1, laden ? 60 : 0);
+  return 0;
+}
+
+void Aktualisiere(Umgebung* env, const BlockKontext*) { Aktor_BindOrRelease(env, 1, &pumpeAktorNr, pumpe); }
+
+constexpr BlockKlassenBeschreibung kKlasse = {Signatur, Prioritaet, Intervall, Verarbeite, nullptr, nullptr};
+constexpr BlockKlassenBenutzerFunktionen kBenutzer = {nullptr, nullptr, nullptr, Aktualisiere, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void Solar_ConfigureSystem(Umgebung* env, int32_t) {
+  pumpe = Tcc_ErzeugeFunktion(kPumpenId, 1);
+  if (Aktor_FindByFunktion(pumpe) == 0) pumpeAktorNr = static_cast<uint8_t>(Aktor_AssignRelaisPreset(env, pumpe, 1));
+  else pumpeAktorNr = static_cast<uint8_t>(Aktor_FindByFunktion(pumpe));
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &kKlasse);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 1, 1, &kBenutzer);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_AktualisiereBloecke(env, 1, 0, 1);
+}

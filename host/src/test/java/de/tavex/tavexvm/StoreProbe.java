@@ -14,4 +14,6 @@ public final class StoreProbe {
     public static native int getValue(String name, int[] out);
     /** Completed writes of block A, block B, the statistics, and the start count. */
     public static native void storeCounters(int[] out);
+    /** The named value's id, 0 for an unknown name. */
+    public static native int idOf(String name);
 }

@@ -122,7 +122,12 @@ public final class Simulator {
         String border = "+" + "-".repeat(64) + "+\n";
         sb.append(border);
         if (d != null) {
-            for (String line : d.toBraille().split("\n")) sb.append('|').append(line).append("|\n");
+            // On the live screen the panel is drawn as a person sees it: dark dots
+            // on a light panel, dimmer when the backlight is off.
+            String panel = screen ? (d.getBacklightDuty() > 0 ? "\033[38;5;234;48;5;151m" : "\033[38;5;234;48;5;65m") : "";
+            String plain = screen ? "\033[0m" : "";
+            for (String line : d.toBraille().split("\n"))
+                sb.append('|').append(panel).append(line).append(plain).append("|\n");
         } else {
             sb.append("| (no display)").append(" ".repeat(51)).append("|\n");
         }
