@@ -78,7 +78,15 @@ class StoreRestartTest {
         ChildJvm.Result first = DeviceJvm.run(Scenario.class, dir.toString(), "write").assertClean();
         assertEquals("0", line(first.out(), "SET (-?\\d+)"), first.out());
         assertEquals("77 3 123456", line(first.out(), "VALUES (.*)"), first.out());
-        assertEquals("1 1", line(first.out(), "WRITES (\\d+ \\d+) \\d+"), first.out());
+        // A fresh store writes its defaults about five seconds after the start;
+        // a change made before that is written with them, one made after it
+        // (virtual time runs on while the test thread waits for its turn on a
+        // loaded machine) is written once more.
+        String[] writes = line(first.out(), "WRITES (\\d+ \\d+) \\d+").split(" ");
+        for (String w : writes) {
+            int n = Integer.parseInt(w);
+            assertTrue(n == 1 || n == 2, first.out());
+        }
         assertTrue(Files.size(dir.resolve("storage").resolve("area1.bin")) > 0);
 
         ChildJvm.Result second = DeviceJvm.run(Scenario.class, dir.toString(), "read").assertClean();
