@@ -27,30 +27,11 @@ int Solar_SetNeustartErkannt() {
   return 0;
 }
 
-int Bus_Initialize() { return 0; }
-int Bus_SendAll(uint32_t* waitTime) {
-  // Nothing due on either channel.
-  if (waitTime != nullptr) *waitTime = 0xFFFFFFFFu;
-  return 0;
-}
-int Bus_AgePackets() { return 0; }
-int Bus_Tick1s() { return 0; }
 namespace {
-alignas(4) uint8_t busReceiveMemory[2][144];
-Fifo* busReceiveFifos[2] = {Tvm_Fifo_Init(busReceiveMemory[0], sizeof busReceiveMemory[0]),
-                            Tvm_Fifo_Init(busReceiveMemory[1], sizeof busReceiveMemory[1])};
 alignas(4) uint8_t menuEventMemory[128];
 EventQueue* menuEvents = Tvm_EventQueue_Init(menuEventMemory, sizeof menuEventMemory);
 }  // namespace
 
-int Bus_OnReceiveByte(int channel, uint8_t byte) {
-  // A full FIFO drops the byte, like a receiver overrun.
-  if (channel == 0 || channel == 1) Tvm_Fifo_Write(busReceiveFifos[channel], &byte, 1);
-  return 0;
-}
-Fifo* Bus_GetReceiveFifo(int channel) {
-  return channel == 0 || channel == 1 ? busReceiveFifos[channel] : nullptr;
-}
 namespace {
 // The SD-card task as the card worker will run it, with an empty worker pass.
 EventFlag sdKarteEvent;

@@ -1,0 +1,52 @@
+// Stand-ins for what the bus uses of the control core and the menu engine,
+// until those are built. Each is a weak definition: the subsystem's own
+// definition takes its place, and this file goes once all of them exist.
+// The variant gives this controller's bus addresses; the menu stack is a
+// plain stack of menu ids without screens.
+#include "bus/Bus_Nachbarn.h"
+
+namespace {
+
+constexpr int kMenuStackDepth = 16;
+uint16_t menuStack[kMenuStackDepth];
+int menuDepth = 0;
+uint16_t currentMenu = MENU_ID_HAUPTMENU;
+
+const AusgangsAnforderung kNoRequest{};
+AusgangsAnforderung requests[45];
+
+}  // namespace
+
+__attribute__((weak)) const VariantDescriptor* Variant_GetDescriptor() {
+  static const VariantDescriptor descriptor{0, {0, 1, 0, 0, 0, 0, 0, 0, 0}, 0x7112, {0x7121, 0x7131, 0x7E61, 0x1831}};
+  return &descriptor;
+}
+
+__attribute__((weak)) int Regelung_SetMessungPause(uint32_t) { return 0; }
+
+__attribute__((weak)) const AusgangsAnforderung* Regelung_GetAusgangsAnforderung(int8_t relay) {
+  return relay >= 1 && relay <= 45 ? &requests[relay - 1] : &kNoRequest;
+}
+
+__attribute__((weak)) uint16_t Menu_GetCurrentMenuId() { return currentMenu; }
+
+__attribute__((weak)) int Menu_IsOnStack(uint16_t menuId) {
+  for (int i = 0; i < menuDepth; ++i)
+    if (menuStack[i] == menuId) return 1;
+  return 0;
+}
+
+__attribute__((weak)) void Menu_Back() {
+  if (menuDepth > 0) currentMenu = menuStack[--menuDepth];
+}
+
+__attribute__((weak)) int32_t Menu_Enter(uint16_t menuId) {
+  currentMenu = menuId;
+  return 0;
+}
+
+__attribute__((weak)) int32_t Menu_Jump(uint16_t menuId) {
+  if (menuDepth < kMenuStackDepth) menuStack[menuDepth++] = currentMenu;
+  currentMenu = menuId;
+  return 0;
+}
