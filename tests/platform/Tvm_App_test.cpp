@@ -109,8 +109,9 @@ TEST_F(App, MainCycleWithoutTicksRunsOnlyTheEveryPassSteps) {
   fake::ResetRtc();
   uint32_t wait = 0;
   EXPECT_EQ(App_MainCycle(&wait), 0);
-  // The bus senders have nothing due: their wait time stands; no clock read.
-  EXPECT_EQ(wait, 0xFFFFFFFFu);
+  // Both bus senders idle: they ask for the shortest wait, to take received
+  // bytes soon; no clock read.
+  EXPECT_EQ(wait, 1000u);
   EXPECT_EQ(fake::Rtc().reads, 0);
   EXPECT_EQ(App_GetFlags(), 0);
 }

@@ -90,27 +90,15 @@ void SendAnswer(uint16_t destination, uint16_t command, uint16_t parameter, uint
 
 uint32_t Code(int result) { return static_cast<uint32_t>(result); }
 
-// The variable as the registry would hold the value: cut to the type's width
-// and widened again with its signedness.
-int32_t AsStored(uint16_t type, uint32_t value) {
-  if (Values_IsBitType(type)) return value != 0 ? 1 : 0;
-  switch (type) {
-    case VALUE_TYPE_I8: return static_cast<int8_t>(value);
-    case VALUE_TYPE_U8: return static_cast<uint8_t>(value);
-    case VALUE_TYPE_I16: return static_cast<int16_t>(value);
-    case VALUE_TYPE_U16: return static_cast<uint16_t>(value);
-    default: return static_cast<int32_t>(value);
-  }
-}
-
 // The value brought into the limits its describe gives (a unit redirect's
-// selected variant); a value without a describe has no limits.
+// selected variant), compared as the signed 32-bit number a read answers; a
+// value without a describe has no limits.
 int32_t WithinLimits(ValueId id, const ValueRecord* record, uint32_t value) {
   ValueId target = id;
   const ValueRecord* r = record;
   Values_FollowRedirect(&target, &r);
   if (r == nullptr || r->describe == nullptr || !IsNumber(r->type)) return static_cast<int32_t>(value);
-  const int32_t v = AsStored(r->type, value);
+  const int32_t v = Values_IsBitType(r->type) ? (value != 0 ? 1 : 0) : static_cast<int32_t>(value);
   ValueInfo info{};
   Values_DescribeClean(target, r, v, &info, 0);
   if (v > info.max) return info.max;

@@ -22,6 +22,7 @@ public class Controller {
     private final Platform platform;
     private final Threading threading;
     private final List<PlatformComponent> components = Collections.synchronizedList(new ArrayList<>());
+    private final List<Consumer<PlatformComponent>> componentListeners = new java.util.concurrent.CopyOnWriteArrayList<>();
     private final StringBuilder printed = new StringBuilder();
     private volatile Consumer<String> printListener;
     private volatile boolean fatalReported;
@@ -177,7 +178,11 @@ public class Controller {
     public void addPlatformComponent(PlatformComponent component) {
         components.add(component);
         component.attach(this);
+        for (Consumer<PlatformComponent> l : componentListeners) l.accept(component);
     }
+
+    /** Tells the listener of every device the firmware creates from now on, as it is created. */
+    public void addComponentListener(Consumer<PlatformComponent> listener) { componentListeners.add(listener); }
 
     /** Runs the host's timers once for a loop without tasks. */
     public void processTimers() { platform.processTimers(); }

@@ -8,9 +8,15 @@ import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Led;
 import de.tavex.tavexvm.platform.Output;
 
+import de.tavex.tavexvm.bus.BusDevices;
+
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.Locale;
 
 /**
@@ -23,7 +29,11 @@ import java.util.Locale;
  * areas, SD card and scenario.txt), --scenario FILE (sensor scenario, see
  * Input; a change of the file is taken while the controller runs), --sdcard DIR
  * (the folder that plays the SD card), --png FILE (write the last picture as PNG when the run ends),
- * --quiet (no terminal screen).
+ * --bus-monitor FILE (every frame on both bus ports decoded into a line of
+ * the file; - for the standard output), --bus-script FILE (a peer on the
+ * device bus runs the datagram requests of the file once the controller
+ * runs, see DatagramPeer.runScript, and prints each answer), --quiet (no
+ * terminal screen).
  *
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
  * Backspace or q back, h the sixth button; an upper-case letter holds the
@@ -51,6 +61,8 @@ public final class Simulator {
         Path data = HostConfig.defaults().dataDir();
         Path png = null;
         Path image = null;
+        String busMonitor = null;
+        Path busScript = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--headless" -> headless = true;
@@ -62,9 +74,12 @@ public final class Simulator {
                 case "--sdcard" -> System.setProperty("tavex.sdcard", args[++i]);
                 case "--png" -> png = Path.of(args[++i]);
                 case "--image" -> image = Path.of(args[++i]);
+                case "--bus-monitor" -> busMonitor = args[++i];
+                case "--bus-script" -> busScript = Path.of(args[++i]);
                 default -> {
                     System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
-                            + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--quiet]");
+                            + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
+                            + " [--bus-script FILE] [--quiet]");
                     System.exit(2);
                 }
             }
@@ -73,6 +88,12 @@ public final class Simulator {
         boolean interactive = System.console() != null && !quiet;
         Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
         Simulator sim = new Simulator(controller, interactive);
+        PrintStream monitorOut = null;
+        if (busMonitor != null) {
+            monitorOut = busMonitor.equals("-") ? System.out
+                    : new PrintStream(Files.newOutputStream(Path.of(busMonitor)), true, StandardCharsets.UTF_8);
+        }
+        BusDevices bus = BusDevices.install(controller, monitorOut);
         if (image != null) {
             int r = controller.loadConfigurationImage(image);
             if (r < 0) System.err.println("Configuration image " + image + " not taken: " + r);
@@ -92,6 +113,7 @@ public final class Simulator {
         run.setDaemon(true);
         run.start();
         if (interactive) sim.startKeyboard();
+        if (busScript != null) startBusScript(controller, bus, Files.readAllLines(busScript));
         long lastFrame = -1;
         int lastLed = -1;
         String lastOutputs = "";
@@ -113,6 +135,20 @@ public final class Simulator {
         }
         sim.finish(png);
         System.exit(0);
+    }
+
+    /** Runs the peer's script once the controller has started its bus. */
+    private static void startBusScript(Controller controller, BusDevices bus, List<String> script) {
+        Thread t = new Thread(() -> {
+            try {
+                while (bus.getPeer() == null || !controller.isInitializationCompleted()) Thread.sleep(10);
+                bus.getPeer().runScript(script, System.out);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }, "tavex-bus-script");
+        t.setDaemon(true);
+        t.start();
     }
 
     /** The whole screen: display, LED, outputs and the key help. */

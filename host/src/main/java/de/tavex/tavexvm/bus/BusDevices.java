@@ -1,0 +1,59 @@
+package de.tavex.tavexvm.bus;
+
+import de.tavex.tavexvm.Controller;
+import de.tavex.tavexvm.platform.Uart;
+
+import java.io.PrintStream;
+
+/**
+ * The simulated bus of a run: a wire on each UART port as soon as the
+ * firmware creates its UARTs, a monitor on both wires, and a datagram peer
+ * on the device bus (port 1).
+ */
+public final class BusDevices {
+    private final Controller controller;
+    private final PrintStream monitorOut;
+    private volatile BusWire[] wires;
+    private volatile BusMonitor monitor;
+    private volatile DatagramPeer peer;
+
+    private BusDevices(Controller controller, PrintStream monitorOut) {
+        this.controller = controller;
+        this.monitorOut = monitorOut;
+    }
+
+    /** Sets the bus up on the controller before it runs; the monitor prints to out when given. */
+    public static BusDevices install(Controller controller, PrintStream monitorOut) {
+        BusDevices bus = new BusDevices(controller, monitorOut);
+        controller.addComponentListener(c -> {
+            if (c instanceof Uart uart) bus.wire(uart);
+        });
+        Uart existing = controller.getComponent(Uart.class);
+        if (existing != null) bus.wire(existing);
+        return bus;
+    }
+
+    private synchronized void wire(Uart uart) {
+        if (wires != null) return;
+        BusWire[] w = new BusWire[uart.getPortCount()];
+        BusMonitor m = new BusMonitor(controller.getPlatform()::now, monitorOut);
+        for (int port = 0; port < w.length; port++) {
+            w[port] = BusWire.attach(uart, port);
+            m.watch(w[port]);
+        }
+        monitor = m;
+        peer = w.length > 1 ? new DatagramPeer(w[1], controller.getPlatform()) : null;
+        wires = w;
+    }
+
+    /** The wire of the port, null before the UARTs exist. */
+    public BusWire getWire(int port) {
+        BusWire[] w = wires;
+        return w != null && port < w.length ? w[port] : null;
+    }
+
+    public BusMonitor getMonitor() { return monitor; }
+
+    /** The datagram peer at 0x0020 on the device bus, null before the UARTs exist. */
+    public DatagramPeer getPeer() { return peer; }
+}

@@ -1,0 +1,207 @@
+package de.tavex.tavexvm.bus;
+
+import de.tavex.tavexvm.platform.Platform;
+
+import java.io.PrintStream;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * A device on the device bus that reads and writes the controller's values
+ * with datagrams: it sends a request from its own address and waits, in the
+ * controller's time, for the answer addressed to it. It can also run a
+ * script of such requests (see {@link #runScript}).
+ */
+public final class DatagramPeer implements BusWire.Listener {
+    /** The controller's own bus address. */
+    public static final int CONTROLLER = 0x7112;
+    /**
+     * How long a request waits for its answer, in microseconds of the
+     * controller's time: an answer can wait for a packet in progress (about
+     * 400 ms) before it is sent.
+     */
+    public static final long ANSWER_TIMEOUT_US = 1_000_000;
+    /** The least wall time a request waits for its answer, in milliseconds. */
+    public static final long ANSWER_MIN_WALL_MS = 500;
+
+    private final BusWire wire;
+    private final Platform platform;
+    private final int address;
+    private final int variant;
+    private final List<BusCodec.Datagram> answers = new ArrayList<>();
+    private final List<Long> answerTimes = new ArrayList<>();
+    private final BusCodec.Receiver receiver = new BusCodec.Receiver();
+    private volatile long lastLatencyUs;
+
+    /** A peer at the address, sending with check variant 0 or 1. */
+    public DatagramPeer(BusWire wire, Platform platform, int address, int variant) {
+        this.wire = wire;
+        this.platform = platform;
+        this.address = address;
+        this.variant = variant;
+        wire.addListener(this);
+    }
+
+    public DatagramPeer(BusWire wire, Platform platform) { this(wire, platform, 0x0020, 0); }
+
+    public int getAddress() { return address; }
+
+    @Override
+    public void onBytes(BusWire w, byte[] data, boolean fromController) {
+        if (!fromController) return;
+        synchronized (answers) {
+            for (byte b : data) {
+                BusCodec.Frame f = receiver.feed(b);
+                if (f instanceof BusCodec.Datagram d && d.destination() == address) {
+                    answers.add(d);
+                    answerTimes.add(platform.now());
+                }
+            }
+            answers.notifyAll();
+        }
+    }
+
+    /** Sends a request without waiting for anything. */
+    public void send(int command, int parameter, int value) {
+        wire.send(this, BusCodec.datagram(CONTROLLER, address, command, parameter, value, variant));
+    }
+
+    /** The answer command of a request. */
+    public static int answerCommand(int command) {
+        int group = command >> 8;
+        if (group == 0x02 || group == 0x03 || group == 0x04) return 0x0100 | (command & 0xFF);
+        if (group == 0x15) return 0x1600 | (command & 0xFF);
+        return command + 1;
+    }
+
+    /**
+     * Sends a request and waits for its answer; null when none came in time.
+     * The time-out runs in the controller's time from the moment the request
+     * is handed over; since virtual time can run far ahead of this thread, a
+     * request is also given at least {@link #ANSWER_MIN_WALL_MS} of wall time.
+     */
+    public BusCodec.Datagram transact(int command, int parameter, int value) throws InterruptedException {
+        int expected = answerCommand(command);
+        synchronized (answers) {
+            answers.clear();
+            answerTimes.clear();
+        }
+        send(command, parameter, value);
+        long handedOver = platform.now();
+        long deadline = handedOver + ANSWER_TIMEOUT_US;
+        long wallStart = System.nanoTime();
+        synchronized (answers) {
+            for (;;) {
+                for (BusCodec.Datagram d : answers) {
+                    if (d.command() == expected) {
+                        lastLatencyUs = Math.max(0, answerTimes.get(answers.indexOf(d)) - handedOver);
+                        return d;
+                    }
+                }
+                long wallMs = (System.nanoTime() - wallStart) / 1_000_000L;
+                if ((platform.now() >= deadline && wallMs >= ANSWER_MIN_WALL_MS) || wallMs > 30_000) return null;
+                answers.wait(5);
+            }
+        }
+    }
+
+    /** Controller time from handing the last answered request over to its answer, in microseconds. */
+    public long getLastLatencyUs() { return lastLatencyUs; }
+
+    /** The value of the answer, or null when none came. */
+    private Integer value(int command, int parameter, int value) throws InterruptedException {
+        BusCodec.Datagram d = transact(command, parameter, value);
+        return d == null ? null : d.value();
+    }
+
+    public Integer read(int id) throws InterruptedException { return value(0x0300, id, 0); }
+    public Integer write(int id, int v) throws InterruptedException { return value(0x0200, id, v); }
+    public Integer remoteOn(int seconds) throws InterruptedException { return value(0x1400, 0, seconds); }
+    public Integer remoteOff() throws InterruptedException { return value(0x1402, 0, 0); }
+    public Integer remoteWrite(int id, int v) throws InterruptedException { return value(0x1500, id, v); }
+    public Integer checksum(int mask, int first, int last) throws InterruptedException {
+        return value(0x1704, mask, (first & 0xFFFF) | (last << 16));
+    }
+
+    /** Lets the controller's clock run on by the span given (milliseconds). */
+    public void waitMs(long ms) throws InterruptedException {
+        platform.awaitTime(platform.now() + ms * 1000, 60_000);
+    }
+
+    /**
+     * Runs a script, one request per line, and prints each answer:
+     * {@code read ID [BLOCK]}, {@code write ID VALUE [BLOCK]}, {@code key ID},
+     * {@code id KEY}, {@code identify}, {@code echo PARAMETER VALUE},
+     * {@code remote on SECONDS}, {@code remote write ID VALUE [BLOCK]},
+     * {@code remote off}, {@code checksum MASK FIRST LAST},
+     * {@code pause measurement}, {@code resume measurement}, {@code resume},
+     * {@code wait MS}. Numbers may be decimal or 0x hexadecimal; # starts a comment.
+     */
+    public void runScript(List<String> lines, PrintStream out) throws InterruptedException {
+        for (String raw : lines) {
+            String line = raw.replaceAll("#.*", "").trim();
+            if (line.isEmpty()) continue;
+            String result;
+            try {
+                result = step(line.split("\\s+"));
+            } catch (RuntimeException e) {
+                result = "not understood (" + e.getMessage() + ")";
+            }
+            out.println(line + " -> " + result);
+        }
+    }
+
+    private String step(String[] w) throws InterruptedException {
+        switch (w[0]) {
+            case "read" -> { return answer(0x0300 | block(w, 2), n(w[1]), 0); }
+            case "write" -> { return answer(0x0200 | block(w, 3), n(w[1]), n(w[2])); }
+            case "key" -> { return answer(0x1000, n(w[1]), 0); }
+            case "id" -> { return parameterOf(transact(0x1100, 0, n(w[1]))); }
+            case "identify" -> { return answer(0x1300, 0, 0); }
+            case "echo" -> { return answer(0x1700, n(w[1]), n(w[2])); }
+            case "checksum" -> { return answer(0x1704, n(w[1]), (n(w[2]) & 0xFFFF) | (n(w[3]) << 16)); }
+            case "resume" -> {
+                if (w.length > 1) {
+                    send(0x0800, 0, 0);
+                    return "sent";
+                }
+                send(0x0600, 0, 0);
+                return "sent";
+            }
+            case "pause" -> {
+                send(0x0700, 0, 0);
+                return "sent";
+            }
+            case "wait" -> {
+                waitMs(n(w[1]));
+                return "at " + String.format(Locale.ROOT, "%.3f s", platform.now() / 1e6);
+            }
+            case "remote" -> {
+                switch (w[1]) {
+                    case "on" -> { return answer(0x1400, 0, n(w[2])); }
+                    case "off" -> { return answer(0x1402, 0, 0); }
+                    case "write" -> { return answer(0x1500 | block(w, 4), n(w[2]), n(w[3])); }
+                    default -> throw new IllegalArgumentException(w[1]);
+                }
+            }
+            default -> throw new IllegalArgumentException(w[0]);
+        }
+    }
+
+    private String answer(int command, int parameter, int value) throws InterruptedException {
+        BusCodec.Datagram d = transact(command, parameter, value);
+        return d == null ? "no answer" : Integer.toString(d.value());
+    }
+
+    private static String parameterOf(BusCodec.Datagram d) {
+        return d == null ? "no answer" : Integer.toString(d.parameter());
+    }
+
+    private static int block(String[] w, int at) { return w.length > at ? n(w[at]) & 0xFF : 0; }
+
+    private static int n(String s) {
+        return s.startsWith("0x") || s.startsWith("0X") ? (int) Long.parseLong(s.substring(2), 16)
+                : (int) Long.parseLong(s);
+    }
+}

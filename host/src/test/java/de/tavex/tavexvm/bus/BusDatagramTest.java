@@ -1,0 +1,139 @@
+package de.tavex.tavexvm.bus;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.Controller;
+import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.Uart;
+
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+import org.junit.jupiter.api.Test;
+
+/**
+ * A simulated peer on the device bus reads and writes the controller's
+ * values with datagrams while the controller runs with its tasks, in virtual
+ * time; the bus monitor decodes what the controller answers.
+ */
+class BusDatagramTest {
+    static final int LANGUAGE = 54;      // u8 setting in block A, 0..6
+    static final int COMPUTED = 2;       // a value without a variable
+
+    public static final class Scenario {
+        public static void main(String[] args) throws Exception {
+            Controller.loadLibrary();
+            Controller c = new Controller(HostConfig.defaults());
+            BusDevices bus = BusDevices.install(c, null);
+            Thread start = new Thread(c::run, "tavex-start");
+            start.setDaemon(true);
+            start.start();
+            Platform platform = c.getPlatform();
+            long wallEnd = System.nanoTime() + 60_000_000_000L;
+            while ((bus.getPeer() == null || !c.isInitializationCompleted()) && System.nanoTime() < wallEnd) {
+                Thread.sleep(5);
+            }
+            platform.awaitTime(platform.now() + 2_000_000, 60_000);
+            DatagramPeer peer = bus.getPeer();
+            Uart uart = c.getComponent(Uart.class);
+            uart.clearSent(1);
+
+            BusCodec.Datagram identity = peer.transact(0x1300, 0, 0);
+            System.out.println("IDENTIFY " + identity.value() + " FROM " + Integer.toHexString(identity.source())
+                    + " WITHIN " + (peer.getLastLatencyUs() < 50_000));
+            System.out.println("WIRE " + hex(uart.getSent(1)));
+
+            System.out.println("READ " + peer.read(LANGUAGE) + " EXPORT " + c.getValues(LANGUAGE)[0]);
+            System.out.println("WRITE " + peer.write(LANGUAGE, 3) + " EXPORT " + c.getValues(LANGUAGE)[0]);
+            System.out.println("CLAMPED " + peer.write(LANGUAGE, 200) + " EXPORT " + c.getValues(LANGUAGE)[0]);
+            System.out.println("UNKNOWN " + peer.read(3));
+
+            // Remote mode: raw writes, a value that cannot be written, then silence until it times out.
+            System.out.println("REMOTE ON " + peer.remoteOn(3));
+            System.out.println("REMOTE WRITE " + peer.remoteWrite(LANGUAGE, 150) + " EXPORT " + c.getValues(LANGUAGE)[0]);
+            System.out.println("REMOTE COMPUTED " + peer.remoteWrite(COMPUTED, 1));
+            peer.waitMs(6_000);
+            System.out.println("AFTER TIMEOUT " + peer.remoteWrite(LANGUAGE, 2) + " OFF " + peer.remoteOff()
+                    + " EXPORT " + c.getValues(LANGUAGE)[0]);
+
+            // A script through the same peer.
+            ByteArrayOutputStream script = new ByteArrayOutputStream();
+            peer.runScript(List.of("# a comment", "write 54 4", "read 54", "echo 7 0x80000001", "remote off",
+                    "checksum 0x2 1 0xFFFF", "bogus"), new PrintStream(script, true, StandardCharsets.UTF_8));
+            System.out.print(script.toString(StandardCharsets.UTF_8));
+
+            for (String line : bus.getMonitor().getLines()) System.out.println("MONITOR " + line);
+            System.out.flush();
+            System.exit(0);
+        }
+
+        static String hex(byte[] data) {
+            StringBuilder sb = new StringBuilder();
+            for (byte b : data) sb.append(String.format("%s%02X", sb.length() > 0 ? " " : "", b & 0xFF));
+            return sb.toString();
+        }
+    }
+
+    @Test
+    void aPeerReadsAndWritesValuesAndRemoteModeTimesOut() throws Exception {
+        ChildJvm.Result r = ChildJvm.run(Scenario.class).assertClean();
+        String out = r.out();
+        assertTrue(out.contains("IDENTIFY 174 FROM 7112 WITHIN true"), out);
+        // The identity answer is the frame of the wire format, byte for byte.
+        assertTrue(out.contains("WIRE AA 20 00 12 71 20 01 13 00 00 2E 00 00 00 04 76"), out);
+        assertTrue(out.contains("WRITE 3 EXPORT 3"), out);
+        assertTrue(out.contains("CLAMPED 6 EXPORT 6"), out);
+        assertTrue(out.contains("UNKNOWN null"), out);
+        assertTrue(out.contains("REMOTE ON 0"), out);
+        assertTrue(out.contains("REMOTE WRITE 0 EXPORT 150"), out);
+        assertTrue(out.contains("REMOTE COMPUTED -1018"), out);
+        // Timed out: remote writes are refused and the raw value is back within its limits.
+        assertTrue(out.contains("AFTER TIMEOUT -1016 OFF -1016 EXPORT 6"), out);
+        assertTrue(out.contains("write 54 4 -> 4"), out);
+        assertTrue(out.contains("read 54 -> 4"), out);
+        assertTrue(out.contains("echo 7 0x80000001 -> -2147483647"), out);
+        assertTrue(out.contains("remote off -> -1016"), out);
+        assertTrue(out.contains("checksum 0x2 1 0xFFFF -> 0"), out);
+        assertTrue(out.contains("bogus -> not understood"), out);
+        assertTrue(Pattern.compile("MONITOR .* ch1 controller datagram 7112 -> 0020 cmd 0100 \\(value\\) param 54 value 3 ")
+                .matcher(out).find(), out);
+        assertTrue(out.contains("datagram 0020 -> 7112 cmd 1400 (remote on) param 0 value 3"), out);
+        Matcher read = Pattern.compile("READ (\\d+) EXPORT (\\d+)").matcher(out);
+        assertTrue(read.find(), out);
+        assertEquals(read.group(2), read.group(1));
+    }
+
+    @Test
+    void codecFramesMatchTheWireFormat() {
+        assertArrayEquals(bytes("AA 20 00 12 71 21 01 13 00 00 2E 00 00 00 04 6D"),
+                BusCodec.datagram(0x0020, 0x7112, 0x1301, 0, 174, 1));
+        assertArrayEquals(bytes("AA 50 00 12 71 10 00 01 05 16"), BusCodec.packetHeader(0x0050, 0x7112, 0x0100, 5, 0));
+        assertArrayEquals(bytes("12 00 7F 01 06 67"), BusCodec.dataFrame(bytes("12 80 FF 01"), 0));
+        assertArrayEquals(bytes("AA 60 20 12 71 30 04 48"), BusCodec.shortHeader(0x2060, 0x7112, 4, 0, 0));
+        BusCodec.Receiver rx = new BusCodec.Receiver();
+        BusCodec.Frame last = null;
+        for (byte b : BusCodec.datagram(0x7112, 0x0020, 0x0302, 0x8080, 0x80000080, 1)) last = rx.feed(b);
+        assertEquals(new BusCodec.Datagram(0x7112, 0x0020, 0x0302, 0x8080, 0x80000080), last);
+        byte[] broken = BusCodec.datagram(0x7112, 0x0020, 0x0302, 1, 2, 0);
+        broken[9] ^= 1;
+        last = null;
+        for (byte b : broken) last = rx.feed(b);
+        assertNull(last);
+    }
+
+    static byte[] bytes(String hex) {
+        String[] parts = hex.split(" ");
+        byte[] out = new byte[parts.length];
+        for (int i = 0; i < parts.length; i++) out[i] = (byte) Integer.parseInt(parts[i], 16);
+        return out;
+    }
+}

@@ -1,0 +1,504 @@
+// The value datagram service and remote mode, through the channel-1 receive
+// FIFO and the fake UART: requests go in as bytes, answers come out as the
+// frames the host's UART would carry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "App_Neighbours.h"
+#include "Bus_Codec.h"
+#include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
+#include "Tvm_DeviceState.h"
+#include "Tvm_Devices.h"
+#include "Tvm_KernelObjects.h"
+#include "Tvm_Util.h"
+#include "Values_Access.h"
+#include "Values_Limits.h"
+#include "bus/Bus.h"
+#include "bus/Bus_Aenderungen.h"
+#include "bus/Bus_Nachbarn.h"
+#include "fake/FakeDevices.h"
+#include "fake/FakePlatform.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+constexpr uint16_t kOwn = 0x7112;
+constexpr uint16_t kPeer = 0x0020;
+constexpr ValueId kLanguage = 54;         // u8 in block A
+constexpr ValueId kComputed = 2;          // no variable
+constexpr ValueId kText = 76;             // 32-byte text in the RAM block
+constexpr ValueId kGroup = 79;
+constexpr ValueId kRedirect = 227;        // Sensor_Regler_S1_Offset, temperature units
+constexpr ValueId kSignature = 75;        // 32-byte blob in block A
+constexpr ValueId kWeekBlob = 18405;      // 12-byte blob in block A
+constexpr ValueId kMinDrehzahl = 1973;    // i8 percent, at least 20
+constexpr ValueId kSystemzeit = 58;       // RAM block
+
+struct Frame {
+  uint16_t destination, source, command, parameter;
+  uint32_t value;
+  bool operator==(const Frame&) const = default;
+};
+
+std::vector<uint8_t> wire;
+std::vector<Frame> decoded;
+void NoReset() {}
+void NoPacket(int16_t, int16_t, int16_t, int8_t, int8_t, const uint8_t*) {}
+void NoShort(int16_t, int16_t, uint8_t, uint8_t, int8_t, const uint8_t*) {}
+void Collect(int16_t d, int16_t s, int16_t c, uint16_t p, uint32_t v) {
+  decoded.push_back({static_cast<uint16_t>(d), static_cast<uint16_t>(s), static_cast<uint16_t>(c), p, v});
+}
+void ToWire(uint8_t b) { wire.push_back(b); }
+constexpr BusPortOps kPeerOps = {NoReset, NoPacket, Collect, NoShort, ToWire};
+
+uint32_t Code(int r) { return static_cast<uint32_t>(r); }
+
+struct Datagrams : ValuesStateFixture {
+  alignas(8) uint8_t txMemory[2][144];
+
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Reset();
+    Fifo* tx[2] = {Tvm_Fifo_Init(txMemory[0], 144), Tvm_Fifo_Init(txMemory[1], 144)};
+    const int baud[2] = {9600, 9600};
+    ASSERT_GE(Uart_Create(2, baud, tx), 0);
+    ASSERT_EQ(Bus_Initialize(), 0);
+    for (int i = 0; i < 20; ++i) Menu_Back();
+    Menu_Enter(MENU_ID_HAUPTMENU);
+  }
+  void TearDown() override {
+    Uart_SetTxFifos(0, nullptr);
+    ValuesStateFixture::TearDown();
+  }
+
+  // Every answer frame the controller flushed on port 1 since the last call.
+  std::vector<Frame> Answers() {
+    BusPortState rx{};
+    Bus_ResetPort(&kPeerOps, &rx);
+    decoded.clear();
+    for (auto& [port, bytes] : fake::Devices().uartFlushes)
+      if (port == 1)
+        for (uint8_t b : bytes) Bus_ParseByte(&kPeerOps, &rx, b);
+    fake::Devices().uartFlushes.clear();
+    return decoded;
+  }
+
+  // A request from the peer, taken in by the next main-cycle pass of the bus.
+  std::vector<Frame> Ask(uint16_t command, uint16_t parameter, uint32_t value, uint16_t destination = kOwn) {
+    wire.clear();
+    BusPortState tx{};
+    Bus_WriteDatagram(&kPeerOps, &tx, destination, kPeer, command, parameter, value);
+    for (uint8_t b : wire) Bus_OnReceiveByte(1, b);
+    uint32_t wait = 0;
+    Bus_SendAll(&wait);
+    return Answers();
+  }
+
+  // The one answer's value, failing when there is not exactly one.
+  uint32_t AskValue(uint16_t command, uint16_t parameter, uint32_t value) {
+    std::vector<Frame> a = Ask(command, parameter, value);
+    EXPECT_EQ(a.size(), 1u) << std::hex << command;
+    return a.empty() ? 0xBADBAD : a[0].value;
+  }
+};
+
+TEST_F(Datagrams, EveryCommandAndItsAnswer) {
+  Values_SetRawById(kLanguage, 3);
+  const uint32_t key = Values_GetStorageKey(kLanguage);
+  ASSERT_NE(key, 0u);
+  struct Case {
+    const char* name;
+    uint16_t command, parameter;
+    uint32_t value;
+    std::vector<Frame> answers;
+  };
+  auto A = [](uint16_t c, uint16_t p, uint32_t v) { return Frame{kPeer, kOwn, c, p, v}; };
+  const Case cases[] = {
+      {"read", 0x0300, kLanguage, 0, {A(0x0100, kLanguage, 3)}},
+      {"read of a block other than 0", 0x0301, kLanguage, 0, {A(0x0101, kLanguage, 0)}},
+      {"read of id 0: the revision", 0x0300, 0, 0, {A(0x0100, 0, BUS_REVISION)}},
+      {"read of id 0, block 2", 0x0302, 0, 0, {A(0x0102, 0, 0)}},
+      {"read of an id without record", 0x0300, 1, 0, {}},
+      {"write", 0x0200, kLanguage, 2, {A(0x0100, kLanguage, 2)}},
+      {"write, second range", 0x0400, kLanguage, 4, {A(0x0100, kLanguage, 4)}},
+      {"write of a block other than 0 writes nothing", 0x0205, kLanguage, 1, {A(0x0105, kLanguage, 0)}},
+      {"write of an id without record", 0x0200, 1, 5, {}},
+      {"id to storage key", 0x1000, kLanguage, 0, {A(0x1001, kLanguage, key)}},
+      {"id without record to key", 0x1000, 1, 0, {A(0x1001, 1, 0)}},
+      {"storage key to id", 0x1100, 0, key, {A(0x1101, kLanguage, key)}},
+      {"unknown key", 0x1100, 0, 0x7777, {A(0x1101, 0, 0x7777)}},
+      {"identify", 0x1300, 9, 9, {A(0x1301, 0, BUS_IDENTIFICATION)}},
+      {"echo", 0x1700, 0x8081, 0xFFFF0080, {A(0x1701, 0x8081, 0xFFFF0080)}},
+      {"resume", 0x0600, 0, 0, {}},
+      {"pause measurement", 0x0700, 0, 0, {}},
+      {"resume measurement", 0x0800, 0, 0, {}},
+      {"leave outside remote mode", 0x1402, 0, 0, {A(0x1403, 0, Code(-1016))}},
+      {"remote write outside remote mode", 0x1500, kLanguage, 1, {A(0x1600, kLanguage, Code(-1016))}},
+      {"checksum selecting nothing", 0x1704, 0x0002, 0xFFFF0001u, {A(0x1705, 0x0002, 0)}},
+      {"the controller's own commands are ignored", 0x0100, kLanguage, 0, {}},
+      {"end of sweep is ignored", 0x0500, 0, 0, {}},
+      {"change announcement is ignored", 0x0900, kLanguage, 0, {}},
+      {"remote-write answer is ignored", 0x1600, kLanguage, 0, {}},
+      {"unknown command", 0x1800, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Ask(c.command, c.parameter, c.value), c.answers);
+  }
+  EXPECT_EQ(Values_GetById(kLanguage), 4);
+}
+
+TEST_F(Datagrams, ADatagramToAnotherDeviceGetsNoAnswer) {
+  for (uint16_t command : {0x0300, 0x0200, 0x1300, 0x1400, 0x1700, 0x1704}) {
+    EXPECT_TRUE(Ask(command, kLanguage, 1, 0x7113).empty()) << std::hex << command;
+  }
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+}
+
+TEST_F(Datagrams, ASingleWriteKeepsTheLimitsOfTheValue) {
+  ValueInfo info{};
+  Values_DescribeById(kLanguage, 0, &info);
+  ASSERT_LT(info.max, 200);
+  EXPECT_EQ(AskValue(0x0200, kLanguage, 200), static_cast<uint32_t>(info.max));
+  EXPECT_EQ(Values_GetById(kLanguage), info.max);
+  // Numbers are compared as the 32-bit value a read answers: an i8 below its
+  // minimum (sign-extended) is raised to it.
+  Values_DescribeById(kMinDrehzahl, 0, &info);
+  ASSERT_EQ(info.min, 20);
+  EXPECT_EQ(AskValue(0x0200, kMinDrehzahl, 50), 50u);
+  EXPECT_EQ(AskValue(0x0200, kMinDrehzahl, 0xFFFFFFFBu), 20u);
+  EXPECT_EQ(AskValue(0x0200, kMinDrehzahl, 0), 20u);
+  EXPECT_EQ(Values_GetById(kMinDrehzahl), 20);
+  // A unit value is limited in the unit the selector shows.
+  const ValueId variant = Values_RedirectTemperatur(kRedirect);
+  Values_DescribeById(kRedirect, 0, &info);
+  const uint32_t answer = AskValue(0x0200, kRedirect, 0x7FFFFFFF);
+  EXPECT_EQ(static_cast<int32_t>(answer), info.max);
+  EXPECT_EQ(Values_GetById(variant), info.max);
+}
+
+TEST_F(Datagrams, BlobsAreReadAndWrittenInBlocksOfFourBytes) {
+  auto* week = static_cast<uint8_t*>(Values_FindRecordById(kWeekBlob)->storage.variable);
+  for (int i = 0; i < 12; ++i) week[i] = static_cast<uint8_t>(0xA0 + i);
+  EXPECT_EQ(AskValue(0x0302, kWeekBlob, 0), 0xABAAA9A8u);
+  EXPECT_EQ(AskValue(0x0303, kWeekBlob, 0), 0u);
+  // A write past the end writes nothing and answers the value it got.
+  EXPECT_EQ(AskValue(0x0203, kWeekBlob, 0x11223344), 0x11223344u);
+  EXPECT_EQ(AskValue(0x0201, kWeekBlob, 0x01020304), 0x01020304u);
+  EXPECT_EQ(week[4], 0x04);
+  EXPECT_EQ(week[7], 0x01);
+  EXPECT_EQ(week[8], 0xA8);
+
+  EXPECT_EQ(AskValue(0x1400, 0, 60), 0u);
+  EXPECT_EQ(AskValue(0x1503, kWeekBlob, 0x55555555), Code(-1020));
+  EXPECT_EQ(AskValue(0x1502, kWeekBlob, 0x0D0C0B0A), 0u);
+  EXPECT_EQ(week[8], 0x0A);
+  EXPECT_EQ(week[11], 0x0D);
+  EXPECT_EQ(AskValue(0x0302, kWeekBlob, 0), 0x0D0C0B0Au);
+  EXPECT_EQ(AskValue(0x1507, kSignature, 0x44332211), 0u);
+  EXPECT_EQ(AskValue(0x1508, kSignature, 0x44332211), Code(-1020));
+}
+
+TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
+  ValueInfo info{};
+  Values_DescribeById(kLanguage, 0, &info);
+  EXPECT_EQ(Ask(0x1400, 0, 60), (std::vector<Frame>{{kPeer, kOwn, 0x1401, 0, 0}}));
+  EXPECT_TRUE(Bus_IsRemoteModeOn());
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_BULK_VALUE_TRANSACTION);
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  StoreRequestLog::Entries().clear();
+
+  struct Case {
+    const char* name;
+    uint16_t command, id;
+    int result;
+  };
+  const Case cases[] = {
+      {"plain value", 0x1500, kLanguage, 0},
+      {"block other than 0 of a plain value", 0x1501, kLanguage, -1018},
+      {"no such value", 0x1500, 1, -1023},
+      {"computed value", 0x1500, kComputed, -1018},
+      {"unit redirect", 0x1500, kRedirect, -1018},
+      {"group", 0x1500, kGroup, -1018},
+      {"text", 0x1500, kText, -1018},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Frame> a = Ask(c.command, c.id, 200);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0], (Frame{kPeer, kOwn, static_cast<uint16_t>(0x1600 + (c.command & 0xFF)), c.id, Code(c.result)}));
+  }
+  // Written raw, beyond its limit, and both blocks marked changed; the store stays locked.
+  EXPECT_EQ(Values_GetById(kLanguage), 200);
+  bool sealedA = false, sealedB = false;
+  for (const auto& e : StoreRequestLog::Entries()) {
+    sealedA |= !e.write && e.a != 0;
+    sealedB |= !e.write && e.b != 0;
+  }
+  EXPECT_TRUE(sealedA && sealedB);
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
+
+  // Leaving brings what was written into its limits and frees the store.
+  EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+  EXPECT_EQ(Values_GetById(kLanguage), info.max);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  EXPECT_EQ(AskValue(0x1402, 0, 0), Code(-1016));
+  EXPECT_EQ(AskValue(0x1500, kLanguage, 1), Code(-1016));
+}
+
+TEST_F(Datagrams, RemoteModeTimesOutWithoutRemoteWrites) {
+  AskValue(0x1400, 0, 3);
+  AskValue(0x1500, kLanguage, 99);
+  for (int s = 0; s < 3; ++s) {
+    Bus_Tick1s();
+    ASSERT_TRUE(Bus_IsRemoteModeOn()) << s;
+  }
+  // A remote write starts the count again.
+  AskValue(0x1500, kLanguage, 99);
+  for (int s = 0; s < 3; ++s) Bus_Tick1s();
+  EXPECT_TRUE(Bus_IsRemoteModeOn());
+  Bus_Tick1s();
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+  ValueInfo info{};
+  Values_DescribeById(kLanguage, 0, &info);
+  EXPECT_EQ(Values_GetById(kLanguage), info.max);
+  EXPECT_EQ(AskValue(0x1500, kLanguage, 1), Code(-1016));
+  // The lock slot was left to expire by itself.
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  ReleaseAllLocks();
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+TEST_F(Datagrams, TheDurationIsUnsignedAndBounded) {
+  struct Case {
+    uint32_t asked, kept;
+  };
+  for (const Case& c : {Case{0xFFFFFFFFu, BUS_REMOTE_DURATION_MAX}, Case{0x80000000u, BUS_REMOTE_DURATION_MAX},
+                        Case{BUS_REMOTE_DURATION_MAX + 1, BUS_REMOTE_DURATION_MAX}, Case{7, 7}}) {
+    AskValue(0x1400, 0, c.asked);
+    EXPECT_EQ(Bus_GetRemoteState()->remoteDuration, c.kept);
+    EXPECT_TRUE(Bus_IsRemoteModeOn());
+  }
+  AskValue(0x1400, 0, 0xFFFFFFFFu);
+  for (uint32_t s = 0; s < BUS_REMOTE_DURATION_MAX; ++s) Bus_Tick1s();
+  EXPECT_TRUE(Bus_IsRemoteModeOn());
+  Bus_Tick1s();
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+  // Duration 0 shows the busy screen and takes the lock but leaves remote mode off.
+  ReleaseAllLocks();
+  Menu_Back();
+  EXPECT_EQ(AskValue(0x1400, 0, 0), 0u);
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_BULK_VALUE_TRANSACTION);
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+}
+
+TEST_F(Datagrams, TheBusyScreenOpensOnceAboveTheMainMenu) {
+  Menu_Jump(300);
+  Menu_Jump(301);
+  AskValue(0x1400, 0, 10);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_BULK_VALUE_TRANSACTION);
+  Menu_Back();
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_HAUPTMENU);
+  Menu_Jump(MENU_ID_BULK_VALUE_TRANSACTION);
+  Menu_Jump(302);
+  // Already on the stack: not opened again.
+  AskValue(0x1400, 0, 10);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), 302);
+}
+
+TEST_F(Datagrams, HoldOffAndRemoteModeKeepTheSweepFromStarting) {
+  BusChannel* ch = Bus_GetChannel(1);
+  AskValue(0x0300, kLanguage, 0);
+  EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
+  for (int i = 0; i < 10; ++i) {
+    Bus_StartMainRound(0);
+    ASSERT_LT(ch->sendSlot, 0) << i;
+  }
+  Bus_StartMainRound(0);
+  EXPECT_EQ(ch->sendSlot, 1);
+  ch->sendSlot = -1;
+  Bus_StartMainRound(1);
+  EXPECT_EQ(ch->sendSlot, 0);
+  ch->sendSlot = -1;
+
+  // 0x0600 ends the hold-off; 0x1402 outside remote mode leaves it alone.
+  AskValue(0x1000, kLanguage, 0);
+  Ask(0x0600, 0, 0);
+  EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 0);
+  Bus_GetRemoteState()->datagramHoldOff = 4;
+  AskValue(0x1402, 0, 0);
+  EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 4);
+  Bus_GetRemoteState()->datagramHoldOff = 0;
+
+  AskValue(0x1400, 0, 30);
+  for (int i = 0; i < 20; ++i) Bus_StartSendRound(0);
+  EXPECT_LT(ch->sendSlot, 0);
+  EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
+}
+
+TEST_F(Datagrams, ChecksumOverRangesOfValues) {
+  Values_SetRawById(kLanguage, 3);
+  auto crc = [](std::vector<uint8_t> bytes) { return Crc32_Compute(bytes.data(), static_cast<int>(bytes.size())); };
+  const uint32_t key = Values_GetStorageKey(kLanguage);
+  auto* text = static_cast<char*>(Values_FindRecordById(kText)->storage.variable);
+  std::memset(text, 'x', 32);
+  std::memcpy(text, "AB", 3);
+  auto* signature = static_cast<uint8_t*>(Values_FindRecordById(kSignature)->storage.variable);
+  std::vector<uint8_t> sig(signature, signature + 32);
+  auto range = [](ValueId first, ValueId last) { return static_cast<uint32_t>(first | (last << 16)); };
+  struct Case {
+    const char* name;
+    uint16_t mask;
+    uint32_t range;
+    uint32_t crc;
+  };
+  const Case cases[] = {
+      {"id of a block-A value", 0x0102, range(54, 54), crc({54, 0})},
+      {"id, key and value", 0x010E, range(53, 55),
+       crc({54, 0, uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24), 3, 0, 0, 0})},
+      {"a block-B mask leaves block A out", 0x0202, range(54, 54), 0},
+      {"bit values add no value bytes", 0x0108, range(60, 67), 0},
+      {"a text up to its zero", 0x0408, range(kText, kText), crc({'A', 'B', 0})},
+      {"a blob whole", 0x0108, range(kSignature, kSignature), crc(sig)},
+      {"redirects by their id", 0x1002, range(kRedirect, kRedirect), crc({uint8_t(kRedirect), 0})},
+      {"groups by their id", 0x4002, range(kGroup, kGroup), crc({kGroup, 0})},
+      {"inverted range", 0x0102, range(55, 54), 0},
+      {"empty range", 0x0102, range(3, 53), 0},
+      {"the fourth class selects nothing", 0x0802, range(1, 0xFFFF), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AskValue(0x1704, c.mask, c.range), c.crc);
+  }
+  // Ranges that end at or beyond the highest id end there.
+  const ValueId last = Values_GetIdAt(Values_GetCount() - 1);
+  EXPECT_NE(AskValue(0x1704, 0x0102, range(1, 0xFFFF)), 0u);
+  EXPECT_EQ(AskValue(0x1704, 0x2002, range(last, 0xFFFF)), AskValue(0x1704, 0x2002, range(last, last)));
+  EXPECT_EQ(AskValue(0x1704, 0x7F0E, range(last + 1, 0xFFFF)), 0u);
+}
+
+TEST_F(Datagrams, AnAnswerWaitsForThePacketInProgress) {
+  BusChannel* ch = Bus_GetChannel(1);
+  Bus_WritePacketHeader(ch->ops, &ch->state, 0x0010, kOwn, 0x0100, 3);
+  Bus_WriteFrame4(ch->ops, &ch->state, 1, 2, 3, 4);
+  Uart_FlushTxBuffer(1);
+  fake::Devices().uartFlushes.clear();
+  EXPECT_TRUE(Ask(0x1300, 0, 0).empty());
+  EXPECT_TRUE(Ask(0x1700, 1, 2).empty());
+  Bus_WriteFrame4(ch->ops, &ch->state, 5, 6, 7, 8);
+  Bus_SendDeferredAnswers();
+  EXPECT_TRUE(fake::Devices().uartFlushes.empty());
+  Bus_WriteFrame4(ch->ops, &ch->state, 9, 10, 11, 12);
+  Uart_FlushTxBuffer(1);
+  Bus_SendDeferredAnswers();
+  // The packet's frames, then both answers in the order asked.
+  auto& flushes = fake::Devices().uartFlushes;
+  ASSERT_EQ(flushes.size(), 3u);
+  EXPECT_EQ(flushes[0].second.size(), 12u);
+  EXPECT_EQ(Answers(), (std::vector<Frame>{{kPeer, kOwn, 0x1301, 0, BUS_IDENTIFICATION}, {kPeer, kOwn, 0x1701, 1, 2}}));
+}
+
+TEST_F(Datagrams, TheLastChangedStoredSettingIsKept) {
+  BusLastChange* last = Bus_GetLastChange();
+  EXPECT_EQ(last->id, 0);
+  Values_SetById(kLanguage, 2);
+  EXPECT_EQ(last->id, kLanguage);
+  EXPECT_EQ(last->value, 2u);
+  // Values outside the stored blocks leave it.
+  Values_SetById(kSystemzeit, 100);
+  Bus_RecordValueChange(kRedirect, Values_FindRecordById(kRedirect), 5);
+  Bus_RecordValueChange(kComputed, Values_FindRecordById(kComputed), 5);
+  Bus_RecordValueChange(kLanguage, nullptr, 5);
+  EXPECT_EQ(last->id, kLanguage);
+  EXPECT_EQ(last->value, 2u);
+  AskValue(0x0200, kMinDrehzahl, 40);
+  EXPECT_EQ(last->id, kMinDrehzahl);
+  EXPECT_EQ(last->value, 40u);
+}
+
+TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
+  // Bytes of other ports are dropped; a full FIFO drops what does not fit.
+  Bus_OnReceiveByte(2, 0x11);
+  Bus_OnReceiveByte(-1, 0x11);
+  Fifo* rx = Bus_GetReceiveFifo(1);
+  for (int i = 0; i < 200; ++i) Bus_OnReceiveByte(1, 0x01);
+  EXPECT_EQ(Tvm_Fifo_GetCount(rx), BUS_RECEIVE_FIFO_BYTES - sizeof(Fifo) - 1);
+  EXPECT_EQ(Bus_GetReceiveFifo(2), nullptr);
+
+  uint32_t wait = 0;
+  Bus_SendAll(&wait);
+  EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
+  EXPECT_EQ(wait, 1000u);
+  BusChannel* main = Bus_GetChannel(1);
+  BusChannel* sensors = Bus_GetChannel(0);
+  struct Case {
+    int16_t mainSlot;
+    int32_t mainHoldOff;
+    int16_t sensorSlot;
+    int32_t sensorHoldOff;
+    uint32_t wait;
+  };
+  const Case cases[] = {
+      {-1, 0, -1, 0, 1000},     {-1, 0, -1, 7, 1000},    {-1, 3, -1, 0, 1000},
+      {5, 0, -1, 2, 40000},     {5, 0, 3, 0, 0xFFFFFFFFu},       {5, 2, 3, 4, 1000},
+  };
+  for (const Case& c : cases) {
+    main->sendSlot = c.mainSlot;
+    main->sendHoldOff = c.mainHoldOff;
+    sensors->sendSlot = c.sensorSlot;
+    sensors->sendHoldOff = c.sensorHoldOff;
+    Bus_SendAll(&wait);
+    EXPECT_EQ(wait, c.wait) << c.mainSlot << " " << c.mainHoldOff << " " << c.sensorSlot << " " << c.sensorHoldOff;
+  }
+  main->sendHoldOff = 2;
+  sensors->sendHoldOff = 1;
+  Bus_AgePackets();
+  Bus_AgePackets();
+  EXPECT_EQ(main->sendHoldOff, 0);
+  EXPECT_EQ(sensors->sendHoldOff, 0);
+}
+
+TEST_F(Datagrams, OutputRequestFrames) {
+  auto* entry = const_cast<AusgangsAnforderung*>(Regelung_GetAusgangsAnforderung(3));
+  const AusgangsAnforderung saved = *entry;
+  BusPortState tx{};
+  struct Case {
+    int8_t v1, v2;
+    int32_t t1, t2;
+    std::vector<uint8_t> bytes;  // the two frames, septett and check byte included
+  };
+  auto frames = [](std::vector<uint8_t> a, std::vector<uint8_t> b) {
+    std::vector<uint8_t> out;
+    for (auto* f : {&a, &b}) {
+      const uint8_t septett = Bus_StripHighBits(f->data(), 0, 4);
+      f->push_back(septett);
+      f->push_back(Bus_ChecksumBuffer(f->data(), 0, 5));
+      out.insert(out.end(), f->begin(), f->end());
+    }
+    return out;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, frames({0, 0, 0, 0}, {0, 1, 0, 0})},
+      {60, 40, 3, 7, frames({60, 3, 0, 0}, {40, 7, 0, 0})},
+      {100, 0, 0x123456, 0, frames({100, 0x56, 0x34, 0x12}, {0, 0, 0, 0})},
+      {-1, 0, 0, 0x1FF, frames({0xFF, 0, 0, 0}, {0, 0xFF, 1, 0})},
+  };
+  for (const Case& c : cases) {
+    entry->value1 = c.v1;
+    entry->value2 = c.v2;
+    entry->time1 = c.t1;
+    entry->time2 = c.t2;
+    wire.clear();
+    Bus_WriteOutputRequestFrames(&kPeerOps, &tx, 3);
+    EXPECT_EQ(wire, c.bytes) << int(c.v1) << " " << c.t1 << " " << c.t2;
+  }
+  *entry = saved;
+}
+
+}  // namespace
