@@ -113,11 +113,14 @@ public final class Simulator {
         run.setDaemon(true);
         run.start();
         if (interactive) sim.startKeyboard();
-        if (busScript != null) startBusScript(controller, bus, Files.readAllLines(busScript));
+        Thread script = busScript != null ? startBusScript(controller, bus, Files.readAllLines(busScript)) : null;
         long lastFrame = -1;
         int lastLed = -1;
         String lastOutputs = "";
-        while (run.isAlive() && (seconds < 0 || controller.getPlatform().now() < seconds * 1_000_000L)) {
+        // A bus script runs to its end even past the time limit: in virtual
+        // time the controller's clock can run far ahead of the script.
+        while (run.isAlive() && (seconds < 0 || controller.getPlatform().now() < seconds * 1_000_000L
+                || (script != null && script.isAlive()))) {
             Thread.sleep(100);
             if (!interactive) continue;
             Display d = controller.getComponent(Display.class);
@@ -138,7 +141,7 @@ public final class Simulator {
     }
 
     /** Runs the peer's script once the controller has started its bus. */
-    private static void startBusScript(Controller controller, BusDevices bus, List<String> script) {
+    private static Thread startBusScript(Controller controller, BusDevices bus, List<String> script) {
         Thread t = new Thread(() -> {
             try {
                 while (bus.getPeer() == null || !controller.isInitializationCompleted()) Thread.sleep(10);
@@ -149,6 +152,7 @@ public final class Simulator {
         }, "tavex-bus-script");
         t.setDaemon(true);
         t.start();
+        return t;
     }
 
     /** The whole screen: display, LED, outputs and the key help. */

@@ -57,11 +57,12 @@ class BusDatagramTest {
             System.out.println("CLAMPED " + peer.write(LANGUAGE, 200) + " EXPORT " + c.getValues(LANGUAGE)[0]);
             System.out.println("UNKNOWN " + peer.read(3));
 
-            // Remote mode: raw writes, a value that cannot be written, then silence until it times out.
-            System.out.println("REMOTE ON " + peer.remoteOn(3));
+            // Remote mode: raw writes, a value that cannot be written, then silence until
+            // it times out (a minute: virtual time can run ahead of this thread between requests).
+            System.out.println("REMOTE ON " + peer.remoteOn(60));
             System.out.println("REMOTE WRITE " + peer.remoteWrite(LANGUAGE, 150) + " EXPORT " + c.getValues(LANGUAGE)[0]);
             System.out.println("REMOTE COMPUTED " + peer.remoteWrite(COMPUTED, 1));
-            peer.waitMs(6_000);
+            peer.waitMs(70_000);
             System.out.println("AFTER TIMEOUT " + peer.remoteWrite(LANGUAGE, 2) + " OFF " + peer.remoteOff()
                     + " EXPORT " + c.getValues(LANGUAGE)[0]);
 
@@ -106,7 +107,7 @@ class BusDatagramTest {
         assertTrue(out.contains("bogus -> not understood"), out);
         assertTrue(Pattern.compile("MONITOR .* ch1 controller datagram 7112 -> 0020 cmd 0100 \\(value\\) param 54 value 3 ")
                 .matcher(out).find(), out);
-        assertTrue(out.contains("datagram 0020 -> 7112 cmd 1400 (remote on) param 0 value 3"), out);
+        assertTrue(out.contains("datagram 0020 -> 7112 cmd 1400 (remote on) param 0 value 60"), out);
         Matcher read = Pattern.compile("READ (\\d+) EXPORT (\\d+)").matcher(out);
         assertTrue(read.find(), out);
         assertEquals(read.group(2), read.group(1));
