@@ -131,6 +131,31 @@ class BusDatagramTest {
         assertNull(last);
     }
 
+    @Test
+    void theMonitorDecodesEveryFrameKind() {
+        Uart uart = new Uart(new int[] {9600, 9600}, new int[] {144, 144});
+        BusWire wire = BusWire.attach(uart, 1);
+        BusMonitor monitor = new BusMonitor(() -> 1_500_000, null);
+        monitor.watch(wire);
+        ByteArrayOutputStream burst = new ByteArrayOutputStream();
+        burst.writeBytes(BusCodec.packetHeader(0x0010, 0x7112, 0x0100, 2, 0));
+        burst.writeBytes(BusCodec.dataFrame(bytes("12 80 FF 01"), 0));
+        // A sync byte cuts the packet short: its second frame never comes.
+        burst.writeBytes(BusCodec.shortHeader(0x2060, 0x7112, 4, 1, 1));
+        burst.writeBytes(BusCodec.dataFrame(bytes("01 02 03 04 05 06 87"), 1));
+        burst.writeBytes(BusCodec.datagram(0x0000, 0x7112, 0x0900, 54, -1, 0));
+        wire.onTransmit(uart, 1, burst.toByteArray());
+        assertEquals(List.of(
+                "     1.500 ch1 controller packet 7112 -> 0010 cmd 0100 frames 2",
+                "     1.500 ch1 controller   frame 1/2 12 80 FF 01",
+                "     1.500 ch1 controller short packet 7112 -> 2060 cmd 4 frames 1",
+                "     1.500 ch1 controller   frame 1/1 01 02 03 04 05 06 87",
+                "     1.500 ch1 controller datagram 7112 -> 0000 cmd 0900 (changed setting) param 54 value -1 (0xFFFFFFFF)"),
+                monitor.getLines());
+        assertEquals("(read block 2)", BusMonitor.commandName(0x0302));
+        assertEquals("(remote write result block 1)", BusMonitor.commandName(0x1601));
+    }
+
     static byte[] bytes(String hex) {
         String[] parts = hex.split(" ");
         byte[] out = new byte[parts.length];
