@@ -430,6 +430,10 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   for (int i = 0; i < 200; ++i) Bus_OnReceiveByte(1, 0x01);
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), BUS_RECEIVE_FIFO_BYTES - sizeof(Fifo) - 1);
   EXPECT_EQ(Bus_GetReceiveFifo(2), nullptr);
+  // Opening the channel starts it empty.
+  Bus_OpenChannel1();
+  EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
+  for (int i = 0; i < 5; ++i) Bus_OnReceiveByte(1, 0x01);
 
   uint32_t wait = 0;
   Bus_SendAll(&wait);

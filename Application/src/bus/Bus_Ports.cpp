@@ -42,7 +42,8 @@ void Open(int n) {
   ch.sendHoldOff = 0;
   ch.state.count = -1;
   ch.state.framesOwed = 0;
-  ch.receiveFifo = Tvm_Fifo_Init(receiveMemory[n], BUS_RECEIVE_FIFO_BYTES);
+  // Emptied from the reading side: the host's receive thread may be writing.
+  Tvm_Fifo_Skip(ch.receiveFifo, Tvm_Fifo_GetCount(ch.receiveFifo));
   Uart_SetMode(n, 1);
   Uart_Enable(n, 1);
 }
