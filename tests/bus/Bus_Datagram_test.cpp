@@ -37,6 +37,7 @@ constexpr ValueId kSignature = 75;        // 32-byte blob in block A
 constexpr ValueId kWeekBlob = 18405;      // 12-byte blob in block A
 constexpr ValueId kMinDrehzahl = 1973;    // i8 percent, at least 20
 constexpr ValueId kSystemzeit = 58;       // RAM block
+constexpr ValueId kBetriebssekunden = 161;  // 32-bit counter without limits
 
 struct Frame {
   uint16_t destination, source, command, parameter;
@@ -173,6 +174,9 @@ TEST_F(Datagrams, ASingleWriteKeepsTheLimitsOfTheValue) {
   EXPECT_EQ(AskValue(0x0200, kMinDrehzahl, 0xFFFFFFFBu), 20u);
   EXPECT_EQ(AskValue(0x0200, kMinDrehzahl, 0), 20u);
   EXPECT_EQ(Values_GetById(kMinDrehzahl), 20);
+  // A value whose describe sets no limits (a counter) is written as it comes.
+  EXPECT_EQ(AskValue(0x0200, kBetriebssekunden, 123456789), 123456789u);
+  EXPECT_EQ(Values_GetById(kBetriebssekunden), 123456789);
   // A unit value is limited in the unit the selector shows.
   const ValueId variant = Values_RedirectTemperatur(kRedirect);
   Values_DescribeById(kRedirect, 0, &info);

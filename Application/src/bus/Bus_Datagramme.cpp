@@ -92,7 +92,7 @@ uint32_t Code(int result) { return static_cast<uint32_t>(result); }
 
 // The value brought into the limits its describe gives (a unit redirect's
 // selected variant), compared as the signed 32-bit number a read answers; a
-// value without a describe has no limits.
+// value without a describe, or whose describe sets none, has no limits.
 int32_t WithinLimits(ValueId id, const ValueRecord* record, uint32_t value) {
   ValueId target = id;
   const ValueRecord* r = record;
@@ -101,6 +101,9 @@ int32_t WithinLimits(ValueId id, const ValueRecord* record, uint32_t value) {
   const int32_t v = Values_IsBitType(r->type) ? (value != 0 ? 1 : 0) : static_cast<int32_t>(value);
   ValueInfo info{};
   Values_DescribeClean(target, r, v, &info, 0);
+  // A describe that sets no limits (counters, masks) leaves the range 0..0
+  // with no partner behind it: such a value has no limits to keep.
+  if (info.min == 0 && info.max == 0 && info.minSourceId == 0 && info.maxSourceId == 0) return v;
   if (v > info.max) return info.max;
   if (v < info.min) return info.min;
   return v;
