@@ -28,16 +28,17 @@ namespace {
 
 constexpr uint16_t kOwn = 0x7112;
 constexpr uint16_t kPeer = 0x0020;
-constexpr ValueId kLanguage = 54;         // u8 in block A
-constexpr ValueId kComputed = 2;          // no variable
-constexpr ValueId kText = 76;             // 32-byte text in the RAM block
-constexpr ValueId kGroup = 79;
-constexpr ValueId kRedirect = 227;        // Sensor_Regler_S1_Offset, temperature units
-constexpr ValueId kSignature = 75;        // 32-byte blob in block A
-constexpr ValueId kWeekBlob = 18405;      // 12-byte blob in block A
-constexpr ValueId kMinDrehzahl = 1973;    // i8 percent, at least 20
-constexpr ValueId kSystemzeit = 58;       // RAM block
-constexpr ValueId kBetriebssekunden = 161;  // 32-bit counter without limits
+ValueId Id(const char* name) { return Values_FindIdByName(name); }
+constexpr ValueId kLanguage = 54;  // u8 in block A
+const ValueId kComputed = Id("WsuMenu_Ueberschrift");  // no variable
+const ValueId kText = Id("Vemra_Versionsnummer");     // 32-byte text in the RAM block
+const ValueId kGroup = Id("Diagnostics");
+const ValueId kRedirect = Id("Sensor_Regler_S1_Offset");  // temperature units
+const ValueId kSignature = Id("FirmwareSignature");        // 32-byte blob in block A
+const ValueId kWeekBlob = Id("Wsu0_Schaltuhr_Woche_TagMo_Daten");  // 12-byte blob in block A
+const ValueId kMinDrehzahl = Id("Relais_Regler_R1_MinDrehzahl");   // i8 percent, at least 20
+const ValueId kSystemzeit = Id("Systemzeit");                       // RAM block
+const ValueId kBetriebssekunden = Id("Betriebssekunden");           // 32-bit counter without limits
 
 struct Frame {
   uint16_t destination, source, command, parameter;
@@ -63,6 +64,9 @@ struct Datagrams : ValuesStateFixture {
 
   void SetUp() override {
     ValuesStateFixture::SetUp();
+    for (ValueId id : {kComputed, kText, kGroup, kRedirect, kSignature, kWeekBlob, kMinDrehzahl, kSystemzeit,
+                       kBetriebssekunden})
+      ASSERT_NE(id, 0);
     fake::Reset();
     Fifo* tx[2] = {Tvm_Fifo_Init(txMemory[0], 144), Tvm_Fifo_Init(txMemory[1], 144)};
     const int baud[2] = {9600, 9600};
@@ -370,8 +374,8 @@ TEST_F(Datagrams, ChecksumOverRangesOfValues) {
       {"bit values add no value bytes", 0x0108, range(60, 67), 0},
       {"a text up to its zero", 0x0408, range(kText, kText), crc({'A', 'B', 0})},
       {"a blob whole", 0x0108, range(kSignature, kSignature), crc(sig)},
-      {"redirects by their id", 0x1002, range(kRedirect, kRedirect), crc({uint8_t(kRedirect), 0})},
-      {"groups by their id", 0x4002, range(kGroup, kGroup), crc({kGroup, 0})},
+      {"redirects by their id", 0x1002, range(kRedirect, kRedirect), crc({uint8_t(kRedirect), uint8_t(kRedirect >> 8)})},
+      {"groups by their id", 0x4002, range(kGroup, kGroup), crc({uint8_t(kGroup), uint8_t(kGroup >> 8)})},
       {"inverted range", 0x0102, range(55, 54), 0},
       {"empty range", 0x0102, range(3, 53), 0},
       {"the fourth class selects nothing", 0x0802, range(1, 0xFFFF), 0},
