@@ -21,6 +21,7 @@
 #include "bus/Bus_Aenderungen.h"
 #include "bus/Bus_Nachbarn.h"
 #include "fake/FakeDevices.h"
+#include "regelung/Regelung_Umgebung.h"
 #include "fake/FakePlatform.h"
 #include "values/ValuesTestState.h"
 
@@ -502,10 +503,10 @@ TEST_F(Datagrams, OutputRequestFrames) {
       {-1, 0, 0, 0x1FF, frames({0xFF, 0, 0, 0}, {0, 0xFF, 1, 0})},
   };
   for (const Case& c : cases) {
-    entry->value1 = c.v1;
-    entry->value2 = c.v2;
-    entry->time1 = c.t1;
-    entry->time2 = c.t2;
+    entry->wert1 = c.v1;
+    entry->wert2 = c.v2;
+    entry->taktzeit1 = c.t1;
+    entry->taktzeit2 = c.t2;
     wire.clear();
     Bus_WriteOutputRequestFrames(&kPeerOps, &tx, 3);
     EXPECT_EQ(wire, c.bytes) << int(c.v1) << " " << c.t1 << " " << c.t2;

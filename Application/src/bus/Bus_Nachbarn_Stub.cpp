@@ -12,9 +12,6 @@ uint16_t menuStack[kMenuStackDepth];
 int menuDepth = 0;
 uint16_t currentMenu = MENU_ID_HAUPTMENU;
 
-const AusgangsAnforderung kNoRequest{};
-AusgangsAnforderung requests[45];
-
 }  // namespace
 
 __attribute__((weak)) const VariantDescriptor* Variant_GetDescriptor() {
@@ -23,10 +20,6 @@ __attribute__((weak)) const VariantDescriptor* Variant_GetDescriptor() {
 }
 
 __attribute__((weak)) int Regelung_SetMessungPause(uint32_t) { return 0; }
-
-__attribute__((weak)) const AusgangsAnforderung* Regelung_GetAusgangsAnforderung(int8_t relay) {
-  return relay >= 1 && relay <= 45 ? &requests[relay - 1] : &kNoRequest;
-}
 
 __attribute__((weak)) uint16_t Menu_GetCurrentMenuId() { return currentMenu; }
 

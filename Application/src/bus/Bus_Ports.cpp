@@ -8,6 +8,7 @@
 #include "Tvm_KernelObjects.h"
 #include "bus/Bus.h"
 #include "bus/Bus_Nachbarn.h"
+#include "regelung/Regelung_Umgebung.h"
 
 namespace {
 
@@ -165,10 +166,10 @@ void Bus_StartMainRound(int flag) {
 
 void Bus_WriteOutputRequestFrames(const BusPortOps* ops, BusPortState* state, int8_t output) {
   const AusgangsAnforderung* a = Regelung_GetAusgangsAnforderung(output);
-  const auto t1 = static_cast<uint32_t>(a->time1);
-  const uint32_t t2 = a->time1 == 0 && a->time2 == 0 ? 1u : static_cast<uint32_t>(a->time2);
-  Bus_WriteFrame4(ops, state, static_cast<uint8_t>(a->value1), static_cast<uint8_t>(t1), static_cast<uint8_t>(t1 >> 8),
+  const auto t1 = static_cast<uint32_t>(a->taktzeit1);
+  const uint32_t t2 = a->taktzeit1 == 0 && a->taktzeit2 == 0 ? 1u : static_cast<uint32_t>(a->taktzeit2);
+  Bus_WriteFrame4(ops, state, static_cast<uint8_t>(a->wert1), static_cast<uint8_t>(t1), static_cast<uint8_t>(t1 >> 8),
                   static_cast<uint8_t>(t1 >> 16));
-  Bus_WriteFrame4(ops, state, static_cast<uint8_t>(a->value2), static_cast<uint8_t>(t2), static_cast<uint8_t>(t2 >> 8),
+  Bus_WriteFrame4(ops, state, static_cast<uint8_t>(a->wert2), static_cast<uint8_t>(t2), static_cast<uint8_t>(t2 >> 8),
                   static_cast<uint8_t>(t2 >> 16));
 }
