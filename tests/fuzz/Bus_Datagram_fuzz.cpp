@@ -95,6 +95,7 @@ int Persistents_LockSlot(uint8_t* handle) {
 void Persistents_UnlockSlot(uint8_t* handle) { *handle = 0; }
 void Persistents_MarkBlocksChanged(uint32_t, uint32_t) {}
 int Uart_FlushTxBuffer(int) { return 0; }
+int Regelung_SetMessungPause(uint32_t) { return 0; }
 BusChannel* Bus_GetChannel(int n) { return n == 1 ? &channel : nullptr; }
 const BusAddresses* Bus_GetAddresses() { return &addresses; }
 

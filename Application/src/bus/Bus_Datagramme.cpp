@@ -17,6 +17,7 @@
 #include "bus/Bus.h"
 #include "bus/Bus_Aenderungen.h"
 #include "bus/Bus_Nachbarn.h"
+#include "regelung/Regelung_Messung.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
-// What the bus uses of the control core and the menu engine: the measurement
-// hold-off, the variant's bus addresses, and the menu stack that remote mode
-// covers with its busy screen. (The relay request entries come from
-// regelung/Regelung_Umgebung.h.)
+// What the bus uses of the control core and the menu engine that is not
+// built yet: the variant's bus addresses and the menu stack that remote mode
+// covers with its busy screen. (The relay request entries and the
+// measurement hold-off come from regelung/.)
 #include <cstdint>
 
 // The variant record, built once on first use.
@@ -13,9 +13,6 @@ struct VariantDescriptor {
   uint16_t peerBusAddress[4];
 };
 const VariantDescriptor* Variant_GetDescriptor();
-
-// resume 0 holds the measurement off for 30 control cycles; non-zero ends it.
-int Regelung_SetMessungPause(uint32_t resume);
 
 // Menu stack of the menu engine.
 uint16_t Menu_GetCurrentMenuId();

@@ -1,5 +1,5 @@
-// Stand-ins for what the bus uses of the control core and the menu engine,
-// until those are built. Each is a weak definition: the subsystem's own
+// Stand-ins for what the bus uses of the variant descriptor and the menu
+// engine, until those are built. Each is a weak definition: the subsystem's own
 // definition takes its place, and this file goes once all of them exist.
 // The variant gives this controller's bus addresses; the menu stack is a
 // plain stack of menu ids without screens.
@@ -18,8 +18,6 @@ __attribute__((weak)) const VariantDescriptor* Variant_GetDescriptor() {
   static const VariantDescriptor descriptor{0, {0, 1, 0, 0, 0, 0, 0, 0, 0}, 0x7112, {0x7121, 0x7131, 0x7E61, 0x1831}};
   return &descriptor;
 }
-
-__attribute__((weak)) int Regelung_SetMessungPause(uint32_t) { return 0; }
 
 __attribute__((weak)) uint16_t Menu_GetCurrentMenuId() { return currentMenu; }
 
