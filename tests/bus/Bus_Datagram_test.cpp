@@ -21,6 +21,7 @@
 #include "bus/Bus_Aenderungen.h"
 #include "bus/Bus_Nachbarn.h"
 #include "fake/FakeDevices.h"
+#include "regelung/Regelung_Messung.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "fake/FakePlatform.h"
 #include "values/ValuesTestState.h"
@@ -156,6 +157,13 @@ TEST_F(Datagrams, EveryCommandAndItsAnswer) {
     EXPECT_EQ(Ask(c.command, c.parameter, c.value), c.answers);
   }
   EXPECT_EQ(Values_GetById(kLanguage), 4);
+}
+
+TEST_F(Datagrams, MeasurementIsHeldOffAndResumed) {
+  EXPECT_TRUE(Ask(0x0700, 0, 0).empty());
+  EXPECT_EQ(Regelung_GetMessPauseZyklen(), 30);
+  EXPECT_TRUE(Ask(0x0800, 0, 0).empty());
+  EXPECT_EQ(Regelung_GetMessPauseZyklen(), 0);
 }
 
 TEST_F(Datagrams, ADatagramToAnotherDeviceGetsNoAnswer) {
