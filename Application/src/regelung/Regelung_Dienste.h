@@ -49,7 +49,7 @@ void Wmz_RefreshList(Umgebung* env);
 // Display and menus.
 void Anzeige_CopyUmgebung(const Umgebung* env);
 void Menu_PostTick();
-void Menu_Jump(uint16_t menuId);
+int32_t Menu_Jump(uint16_t menuId);
 void Menu_Back();
 uint16_t Menu_GetCurrentMenuId();
 // Idle ticks of the menu since the last key.

@@ -28,9 +28,6 @@ void Heizung_RefreshWfList(Umgebung*) {}
 void Wmz_RefreshList(Umgebung*) {}
 
 void Menu_PostTick() {}
-void Menu_Jump(uint16_t) {}
-void Menu_Back() {}
-uint16_t Menu_GetCurrentMenuId() { return 0; }
+// The menu stack's stand-ins (Menu_Jump, Menu_Back, Menu_GetCurrentMenuId)
+// are in bus/Bus_Nachbarn_Stub.cpp, shared with the bus.
 int32_t Menu_GetIdleTicks() { return 0; }
-
-int32_t Bus_StartSendRound(int) { return 0; }
