@@ -173,6 +173,8 @@ TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
   Setze("Error_ZwillingspumpeFehler", 0);
   Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 0;
   Relais_TeilRam(Relais_DescriptorOf(1))->Status = 9;
+  // The sensors of the running blocks read valid.
+  for (int s = 1; s <= 8; ++s) Sensor_TeilRam(Sensor_DescriptorOf(s))->Status = 7;
   Anlage_Reconfigure(env, 1);
   Regelung_Meldungen(env);
   EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB);
