@@ -10,6 +10,7 @@
 #include "fake/FakeDevices.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Meldungen.h"
+#include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -176,8 +177,9 @@ TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
   // The sensors of the running blocks read valid.
   for (int s = 1; s <= 8; ++s) Sensor_TeilRam(Sensor_DescriptorOf(s))->Status = 7;
   Anlage_Reconfigure(env, 1);
+  Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
   Regelung_Meldungen(env);
-  EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB);
+  EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB) << Wert("Error_AktuelleFehlerMaske");
   fake::Devices().bound.erase("Led");
 }
 

@@ -90,8 +90,8 @@ int32_t Verarbeite(Umgebung* env, const BlockKontext*) {
 // Declares its sensors, so a fault of one shows in the message summary, and
 // keeps its actuator record.
 void Aktualisiere(Umgebung* env, const BlockKontext*) {
-  Tcc_DefiniereEingangsFunktion(env, 1, 0x01, 1, 1);
-  Tcc_DefiniereEingangsFunktion(env, 2, 0x01, 2, 1);
+  for (int8_t s = 1; s <= 2; ++s)
+    if ((Tcc_GetEingangsMaske(env, s) & 0x01) != 0) Tcc_DefiniereEingangsFunktion(env, s, 0x01, static_cast<uint8_t>(s), 1);
   Aktor_BindOrRelease(env, 1, &pumpeAktorNr, pumpe);
 }
 
