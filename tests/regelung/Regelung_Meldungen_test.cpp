@@ -22,6 +22,10 @@ struct Zykluswerk : ValuesStateFixture {
     ValuesStateFixture::SetUp();
     Regelung_Initialize();
   }
+  void TearDown() override {
+    Tcc_SetUmgebungsFunktionen(env, nullptr);
+    ValuesStateFixture::TearDown();
+  }
   static int32_t Wert(const char* name) {
     const ValueId id = Values_FindIdByName(name);
     EXPECT_NE(id, 0) << name;
