@@ -10,6 +10,7 @@
 #include "fake/FakeDevices.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Meldungen.h"
+#include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -20,6 +21,10 @@ struct Zykluswerk : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
     Regelung_Initialize();
+  }
+  void TearDown() override {
+    Tcc_SetUmgebungsFunktionen(env, nullptr);
+    ValuesStateFixture::TearDown();
   }
   static int32_t Wert(const char* name) {
     const ValueId id = Values_FindIdByName(name);
@@ -173,9 +178,12 @@ TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
   Setze("Error_ZwillingspumpeFehler", 0);
   Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 0;
   Relais_TeilRam(Relais_DescriptorOf(1))->Status = 9;
+  // The sensors of the running blocks read valid.
+  for (int s = 1; s <= 8; ++s) Sensor_TeilRam(Sensor_DescriptorOf(s))->Status = 7;
   Anlage_Reconfigure(env, 1);
+  Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
   Regelung_Meldungen(env);
-  EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB);
+  EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB) << Wert("Error_AktuelleFehlerMaske");
   fake::Devices().bound.erase("Led");
 }
 

@@ -165,8 +165,10 @@ int Handbetrieb(Umgebung* env) {
 void Regelung_Urlaubsfunktion(Umgebung* env) {
   const uint32_t jetzt = env->systemdatum;
   if (Regelung_Lese(urlaubZeitGueltig) == 0) {
-    Regelung_Schreibe(urlaubZeitGueltig, 1, true);
+    // The first mark is written at once, so the count survives a power cut.
     Regelung_Schreibe(urlaubZeit, static_cast<int32_t>(jetzt), true);
+    Regelung_Schreibe(urlaubZeitGueltig, 1, false);
+    Regelung_BlockBGeaendert(false);
     return;
   }
   // Only a clock that read valid counts: a lost clock neither counts nor
@@ -174,12 +176,18 @@ void Regelung_Urlaubsfunktion(Umgebung* env) {
   if ((App_GetFlags() & APP_FLAG_CLOCK_VALID) == 0) return;
   const uint32_t zuletzt = static_cast<uint32_t>(Regelung_Lese(urlaubZeit));
   if (jetzt / kTag > zuletzt / kTag) {
-    // Every day passed since the last count, also while switched off.
+    // Every day passed since the last count, also while switched off. The
+    // count and its mark are written at once, together, so a power cut can
+    // neither lose a counted day nor count one twice.
     const uint32_t tage = static_cast<uint32_t>(Regelung_Lese(urlaubTage)) & 0xFF;
     const uint32_t vergangen = jetzt / kTag - zuletzt / kTag;
-    if (tage != 0) Regelung_Schreibe(urlaubTage, static_cast<int32_t>(vergangen >= tage ? 0 : tage - vergangen), true);
+    Regelung_Schreibe(urlaubZeit, static_cast<int32_t>(jetzt), true);
+    if (tage != 0) Regelung_Schreibe(urlaubTage, static_cast<int32_t>(vergangen >= tage ? 0 : tage - vergangen), false);
+    Regelung_BlockBGeaendert(false);
+    return;
   }
-  // A clock set back only moves the mark: it never counts.
+  // Within the day, and after a clock set back, the mark only follows the
+  // clock (a clock set back never counts).
   if (jetzt != zuletzt) Regelung_Schreibe(urlaubZeit, static_cast<int32_t>(jetzt), true);
 }
 
@@ -193,8 +201,8 @@ int Regelung_Statistik(Umgebung* env) {
     Regelung_ZaehleBetriebssekunde(r);
   }
   const uint32_t s = static_cast<uint32_t>(Regelung_Lese(betriebssekunden)) + 1u;
-  Regelung_Schreibe(betriebssekunden, static_cast<int32_t>(s > 863999999u ? 0u : s), false);
-  Regelung_BlockBGeaendert();
+  Regelung_Schreibe(betriebssekunden, static_cast<int32_t>(s > 863999999u ? 0u : s), true);
+  Regelung_BlockBGeaendert(true);
   return 0;
 }
 
@@ -246,7 +254,7 @@ int Regelung_Meldungen(Umgebung* env) {
     int32_t flag = Regelung_Lese(solarMeldungen[i].flag);
     if (unterdrueckt && (flag & 0x03) != 0) {
       flag &= ~0x03;
-      Regelung_Schreibe(solarMeldungen[i].flag, flag, false);
+      Regelung_Schreibe(solarMeldungen[i].flag, flag, true);
     }
     const uint32_t bit = 1u << i;
     if ((flag & 0x01) != 0) (solarMeldungen[i].fehler ? fehler : warnungen) |= bit;

@@ -37,14 +37,13 @@ int32_t Regelung_Lese(RegelungWert& wert) {
   return id != 0 ? Values_GetById(id) : 0;
 }
 
-void Regelung_Schreibe(RegelungWert& wert, int32_t inhalt, bool merken) {
+void Regelung_Schreibe(RegelungWert& wert, int32_t inhalt, bool aufschieben) {
   const ValueId id = Regelung_Id(wert);
   if (id == 0) return;
   Values_SetRawById(id, inhalt);
-  if (!merken) return;
   const ValueRecord* record = Values_FindRecordById(id);
   if (record != nullptr && record->storage.variable != nullptr)
-    Persistents_NotifyChanged(record->storage.variable, Groesse(record->type), 1);
+    Persistents_NotifyChanged(record->storage.variable, Groesse(record->type), aufschieben ? 1 : 0);
 }
 
 void Regelung_VolumenstromExtremwerte(int sensor) {
@@ -85,8 +84,8 @@ void Regelung_ZaehleBetriebssekunde(int relais) {
   b->Betriebssekunden = b->Betriebssekunden >= 359999999u ? 0u : b->Betriebssekunden + 1u;
 }
 
-void Regelung_BlockBGeaendert() {
-  Persistents_NotifyChanged(Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE, 1);
+void Regelung_BlockBGeaendert(bool aufschieben) {
+  Persistents_NotifyChanged(Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE, aufschieben ? 1 : 0);
 }
 
 void Regelung_SetzeLed(int muster) {

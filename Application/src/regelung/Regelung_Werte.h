@@ -14,16 +14,17 @@ struct RegelungWert {
 // The value's id, 0 when the model has no such value.
 ValueId Regelung_Id(RegelungWert& wert);
 int32_t Regelung_Lese(RegelungWert& wert);
-// Writes the value raw; a stored value is marked changed with a deferred
-// commit when merken is set.
-void Regelung_Schreibe(RegelungWert& wert, int32_t inhalt, bool merken);
+// Writes the value raw; a stored value is marked changed, with a deferred
+// commit when aufschieben is set, else to be written (RAM values are not
+// stored, so the mark does nothing for them).
+void Regelung_Schreibe(RegelungWert& wert, int32_t inhalt, bool aufschieben);
 
 void Regelung_VolumenstromExtremwerte(int sensor);
 void Regelung_DruckExtremwerte(int sensor);
 void Regelung_FeuchteExtremwerte(int sensor);
 // One more operating second of relay r; above 359,999,999 it starts at 0.
 void Regelung_ZaehleBetriebssekunde(int relais);
-// Marks settings block B changed with a deferred commit.
-void Regelung_BlockBGeaendert();
+// Marks settings block B changed, with a deferred commit or to be written.
+void Regelung_BlockBGeaendert(bool aufschieben);
 // Shows the LED pattern; the host is called only when the pattern changes.
 void Regelung_SetzeLed(int muster);

@@ -87,7 +87,13 @@ int32_t Verarbeite(Umgebung* env, const BlockKontext*) {
   return 0;
 }
 
-void Aktualisiere(Umgebung* env, const BlockKontext*) { Aktor_BindOrRelease(env, 1, &pumpeAktorNr, pumpe); }
+// Declares its sensors, so a fault of one shows in the message summary, and
+// keeps its actuator record.
+void Aktualisiere(Umgebung* env, const BlockKontext*) {
+  for (int8_t s = 1; s <= 2; ++s)
+    if ((Tcc_GetEingangsMaske(env, s) & 0x01) != 0) Tcc_DefiniereEingangsFunktion(env, s, 0x01, static_cast<uint8_t>(s), 1);
+  Aktor_BindOrRelease(env, 1, &pumpeAktorNr, pumpe);
+}
 
 constexpr BlockKlassenBeschreibung kKlasse = {Signatur, Prioritaet, Intervall, Verarbeite, nullptr, nullptr};
 constexpr BlockKlassenBenutzerFunktionen kBenutzer = {nullptr, nullptr, nullptr, Aktualisiere, nullptr, nullptr, nullptr};
