@@ -75,14 +75,6 @@ class Value:
     row_spec: dict = field(default_factory=dict)  # the template row as the model gives it
     row: "templaterows.Row | None" = None  # the template row (kind, tag, range, step, text)
     uses_row: bool = False  # describe or print reads the row table
-    # Partner limits as the model gives them: [{"partner": name, "gap": n, "side": "min"|"max"}],
-    # and the threshold whose value this one must not equal; names of family members are
-    # the member's own name inside the same instance.
-    partner_specs: list = field(default_factory=list)
-    exclude_spec: str | None = None
-    # Resolved: (partner id, gap, side) with side RULE_RAISE_MIN, RULE_LOWER_MAX or RULE_EXCLUDE.
-    rules: list = field(default_factory=list)
-    rule_base: str | None = None  # the describe the rule calls first
 
 
 @dataclass
@@ -242,7 +234,6 @@ class Model:
                 raise ModelError(f"{where}: value {name}: {fn!r} is not a function name")
         _check_template_row(v, where, name)
         val.row = templaterows.parse(v, where)
-        val.partner_specs, val.exclude_spec = _partner_specs(v, where, name)
         return val
 
     def _apply_storage(self, val: Value, v: dict, where: str, cells_by_name: dict, module: str):
@@ -504,7 +495,6 @@ class Model:
                 raise ModelError(f"{b.where}: name {b.name} equals {a.name} in natural order")
         self.values.sort(key=lambda x: x.id)
         self._derive_redirect_kinds(ids)
-        self._resolve_partners(names)
         self._check_registry()
         if keys:
             self._assign_registered_keys()
@@ -523,27 +513,6 @@ class Model:
                 v.kind = kind
                 if v.row is not None:
                     v.row.kind = kind
-
-    def _resolve_partners(self, names: dict):
-        """Turns the partner names of the range and exclusion rules into ids."""
-        def find(v: Value, pname: str) -> Value:
-            full = f"{v.instance.name}_{pname}" if v.instance is not None else pname
-            p = names.get(full)
-            if p is None:
-                raise ModelError(f"{v.where}: partner {full} of {v.name} is not a value of the model")
-            if p.cell is None or p.c_type is None or p is v:
-                raise ModelError(f"{v.where}: partner {full} of {v.name} must be another value with a number variable")
-            return p
-        for v in self.values:
-            if not v.partner_specs and v.exclude_spec is None:
-                continue
-            if v.c_type is None:
-                raise ModelError(f"{v.where}: {v.name} has partner rules but no number variable")
-            v.rules = [(find(v, spec["partner"]).id, spec["gap"], RULE_SIDES[spec["side"]]) for spec in v.partner_specs]
-            if v.exclude_spec is not None:
-                v.rules.append((find(v, v.exclude_spec).id, 0, RULE_EXCLUDE))
-            if len(v.rules) > RULE_SLOTS:
-                raise ModelError(f"{v.where}: {v.name} has more than {RULE_SLOTS} partner rules")
 
     def _check_registry(self):
         """Registered keys: unique, non-zero, each the one its rule gives at its place in the registry."""
@@ -727,7 +696,7 @@ def _check_window(val: Value, wins, where):
 ROW_KEYS = ("kind", "tag", "range", "step", "text", "wrap")
 VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
               "defaults", "keyed", "change_handling", "kind", "tag", "wrap", "range", "step", "text", "describe", "print",
-              "unit_bit", "only", "at", "field", "bits", "reserved", "partners", "exclude"}
+              "unit_bit", "only", "at", "field", "bits", "reserved"}
 FAMILY_KEYS = {"family", "record", "stride", "source", "member_source", "segments", "group", "parts", "values",
                "contiguous",
                "comment"}
@@ -746,26 +715,7 @@ REDIRECT_KINDS = {(1, "T"): 246, (1, "dT"): 124, (2, "Q"): 41, (3, "p"): 132}
 RULE_RAISE_MIN = 1
 RULE_LOWER_MAX = 2
 RULE_EXCLUDE = 3
-RULE_SIDES = {"min": RULE_RAISE_MIN, "max": RULE_LOWER_MAX}
 RULE_SLOTS = 2
-
-
-def _partner_specs(v: dict, where: str, name: str):
-    """Checks the form of an entry's "partners" and "exclude"."""
-    specs = v.get("partners", [])
-    if not isinstance(specs, list) or len(specs) > RULE_SLOTS:
-        raise ModelError(f"{where}: value {name}: partners must be a list of at most {RULE_SLOTS} entries")
-    for spec in specs:
-        if (not isinstance(spec, dict) or set(spec) != {"partner", "gap", "side"}
-                or not isinstance(spec["partner"], str) or not FIELD_RE.match(spec["partner"])
-                or not isinstance(spec["gap"], int) or not 0 <= spec["gap"] <= 32767
-                or spec["side"] not in RULE_SIDES):
-            raise ModelError(f"{where}: value {name}: a partner is {{\"partner\": name, \"gap\": 0..32767, "
-                             f"\"side\": \"min\" or \"max\"}}, not {spec!r}")
-    exclude = v.get("exclude")
-    if exclude is not None and (not isinstance(exclude, str) or not FIELD_RE.match(exclude)):
-        raise ModelError(f"{where}: value {name}: exclude must name the partner threshold")
-    return list(specs), exclude
 
 
 def _check_template_row(v: dict, where: str, name: str):

@@ -1,6 +1,7 @@
 # The value model: validates model/ and generates the value directory, the
 # settings blocks with their default images and the channel records.
-file(GLOB TAVEX_VALUE_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/values/*.json)
+file(GLOB TAVEX_VALUE_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/values/*.json
+  ${CMAKE_SOURCE_DIR}/model/rules/*.json)
 set(TAVEX_VALUE_MODEL_INPUTS
   ${TAVEX_VALUE_MODEL_FILES}
   ${CMAKE_SOURCE_DIR}/model/blocks.json
@@ -8,6 +9,7 @@ set(TAVEX_VALUE_MODEL_INPUTS
   ${CMAKE_SOURCE_DIR}/tools/values_gen.py
   ${CMAKE_SOURCE_DIR}/tools/templaterows.py
   ${CMAKE_SOURCE_DIR}/tools/valuemodel.py
+  ${CMAKE_SOURCE_DIR}/tools/valuerules.py
   ${CMAKE_SOURCE_DIR}/tools/modelcommon.py)
 tavex_generate(SCRIPT values_gen.py
   OUTPUTS Values_Model.cpp Values_Model.h

@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True  # the build writes nothing into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import templaterows  # noqa: E402
 import valuemodel as vm  # noqa: E402
+import valuerules  # noqa: E402
 from modelcommon import array_rows, c_string, write_if_changed  # noqa: E402
 
 TYPE_NAMES = [
@@ -45,7 +46,7 @@ def seal(img: bytearray, check_offset: int, version: int):
     img[check_offset:check_offset + 2] = crc.to_bytes(2, "little")
 
 
-def generate_header(m: vm.Model) -> str:
+def generate_header(m: vm.Model, getters: list | None = None) -> str:
     out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
            "#pragma once", "#include <cstddef>", "#include <cstdint>", "", '#include "Values_Directory.h"', ""]
     out.append("// Ids of the single values of the model.")
@@ -53,6 +54,11 @@ def generate_header(m: vm.Model) -> str:
         if v.instance is None:
             out.append(f"inline constexpr ValueId ValueId_{v.name} = {v.id};")
     out.append("")
+    if getters:
+        out.append("// Unit getters that control code calls: the base value in the unit the unit selector chooses.")
+        for g in getters:
+            out.append(f"int32_t {g}_Get();")
+        out.append("")
     for fam in m.families:
         out.append(f"// {fam.name}: {len(fam.instances)} instances, {fam.stride} ids each.")
         out.append(f"#define VALUES_MODEL_HAS_{fam.name} 1")
@@ -92,11 +98,13 @@ def _block_suffix(block: str) -> str:
     return "Ram" if block == "RAM" else block
 
 
-def generate_source(m: vm.Model) -> str:
+def generate_source(m: vm.Model, rules: list | None = None, getters: list | None = None) -> str:
+    rules = rules or []
+    getters = getters or []
     out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
            "#include <cstddef>", "#include <cstdint>", "",
            '#include "Persistents_Blocks.h"', '#include "Tvm_Util.h"', '#include "Values_Model.h"', '#include "Values_Tables.h"',
-           '#include "Values_TemplateRows.h"', '#include "Values_Rules.h"', ""]
+           '#include "Values_TemplateRows.h"', '#include "Values_Rules.h"', '#include "Values_TextTables.h"', ""]
     images = {}
     for block, check in (("A", 14754), ("B", 2208)):
         img = m.image(block)
@@ -148,15 +156,17 @@ def generate_source(m: vm.Model) -> str:
         out.append("}")
         out.append("")
     out += templaterows.generate(m.values)
-    ruled = apply_partner_rules(m)
+    apply_rules(m, rules)
     # Describe and print functions named by the model.
-    fns = sorted({v.describe for v in m.values if v.describe} | {v.rule_base for v in ruled})
+    fns = sorted({v.describe for v in m.values if v.describe} | {r.template for r in rules})
     for f in fns:
         out.append(f"void {f}(ValueId id, int32_t value, ValueInfo* info);")
     fns = sorted({v.print for v in m.values if v.print})
     for f in fns:
         out.append(f"void {f}(ValueId id, int32_t value, ValueTextMode mode);")
-    out += partner_rule_table(ruled)
+    for f in sorted({r.on_change for r in rules if r.on_change}):
+        out.append(f"void {f}(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);")
+    out += rule_table(rules)
     # Directory tables.
     n = len(m.values)
     out.append(f"const uint32_t Values_Count = {n};")
@@ -168,6 +178,7 @@ def generate_source(m: vm.Model) -> str:
         out.append(f"  {{{_storage(m, v)}, 0x{v.type:04X}, {v.flags}, {v.describe or 'nullptr'}, "
                    f"{v.print or 'nullptr'}}},  // {v.id}")
     out.append("};")
+    out += unit_getter_table(m, getters)
     out.append(f"const char* const Values_Names[{n}] = {{")
     out.append(array_rows([c_string(v.name) for v in m.values], 4))
     out.append("};")
@@ -198,30 +209,53 @@ def generate_source(m: vm.Model) -> str:
 RULE_FN = "Values_InfoPartnerRule"
 
 
-def apply_partner_rules(m: vm.Model) -> list:
-    """Values with partner or exclusion rules describe through the rule
-    interpreter, which calls the describe they had (their template) first."""
-    ruled = [v for v in m.values if v.rules]
-    for v in ruled:
-        if v.describe != RULE_FN:
+def apply_rules(m: vm.Model, rules: list):
+    """Values with rules describe through the rule interpreter, which calls
+    their template (the describe they had, or the one the rule names) first."""
+    for r in rules:
+        v = r.value
+        if v.describe == RULE_FN:
+            continue
+        if r.template is None:
             if v.describe is None:
-                raise vm.ModelError(f"{v.where}: {v.name} has partner rules but no template to describe it")
-            v.rule_base = v.describe
-            v.describe = RULE_FN
-    return ruled
+                raise vm.ModelError(f"{r.where}: {v.name} has a rule but no template to describe it")
+            r.template = v.describe
+        v.describe = RULE_FN
 
 
-def partner_rule_table(ruled: list) -> list[str]:
-    out = ["", "// Range and exclusion rules of the values with partners, by id."]
-    out.append(f"const uint32_t Values_PartnerRuleCount = {len(ruled)};")
-    out.append(f"const ValuePartnerRule Values_PartnerRules[{max(1, len(ruled))}] = {{")
-    for v in ruled:
-        slots = list(v.rules) + [(0, 0, 0)] * (vm.RULE_SLOTS - len(v.rules))
-        rules = ", ".join(f"{{{p}, {g}, {side}}}" for p, g, side in slots)
-        out.append(f"  {{{v.id}, {v.rule_base}, {{{rules}}}}},  // {v.name}")
-    if not ruled:
+def rule_table(rules: list) -> list[str]:
+    out = ["", "// The value rules: limits against partners, exclusions, guards, callbacks and texts, by id."]
+    out.append(f"const uint32_t Values_PartnerRuleCount = {len(rules)};")
+    out.append(f"const ValuePartnerRule Values_PartnerRules[{max(1, len(rules))}] = {{")
+    for r in rules:
+        slots = list(r.limits) + [(0, 0, 0)] * (vm.RULE_SLOTS - len(r.limits))
+        limits = ", ".join(f"{{{p}, {g}, {side}}}" for p, g, side in slots)
+        text = f"Texts_Words[TEXT_WORD_{r.text}]" if r.text else "nullptr"
+        out.append(f"  {{{r.value.id}, {r.guard}, {r.template}, {{{limits}}}, {r.on_change or 'nullptr'}, {text}}},"
+                   f"  // {r.value.name}")
+    if not rules:
         out.append("  {},")
     out.append("};")
+    return out
+
+
+def unit_getter_table(m: vm.Model, getters: list) -> list[str]:
+    """One getter per unit redirect: the selector bit and the records of both variants."""
+    index = {v.id: i for i, v in enumerate(m.values)}
+    redirects = [v for v in m.values if v.type == vm.TYPE_REDIRECT]
+    out = ["", "// Unit getters, by base id: the selector bit and the first and second unit's records."]
+    out.append(f"const uint32_t Values_UnitGetterCount = {len(redirects)};")
+    out.append(f"const ValueUnitGetter Values_UnitGetters[{max(1, len(redirects))}] = {{")
+    at = {}
+    for k, v in enumerate(redirects):
+        at[v.name] = k
+        second = "nullptr" if v.redirect_bit == 5 else f"&Values_Records[{index[v.id + 2]}]"
+        out.append(f"  {{{v.id}, {v.redirect_bit}, &Values_Records[{index[v.id + 1]}], {second}}},  // {v.name}")
+    if not redirects:
+        out.append("  {},")
+    out.append("};")
+    for g in getters:
+        out.append(f"int32_t {g}_Get() {{ return Values_GetUnitVariant(&Values_UnitGetters[{at[g]}]); }}")
     return out
 
 
@@ -265,17 +299,19 @@ def main(argv=None) -> int:
     args = ap.parse_args(argv)
     try:
         m = vm.load_laid_out(args.model)
-        apply_partner_rules(m)
+        rules, getters = valuerules.load(args.model, m)
+        apply_rules(m, rules)
     except vm.ModelError as e:
         print(f"value model error: {e}", file=sys.stderr)
         return 1
     if not args.quiet:
         print(report(m))
+        print(valuerules.report(rules, sum(1 for v in m.values if v.type == vm.TYPE_REDIRECT)))
     if args.check or not args.out:
         return 0
     os.makedirs(args.out, exist_ok=True)
-    write_if_changed(os.path.join(args.out, "Values_Model.h"), generate_header(m))
-    write_if_changed(os.path.join(args.out, "Values_Model.cpp"), generate_source(m))
+    write_if_changed(os.path.join(args.out, "Values_Model.h"), generate_header(m, getters))
+    write_if_changed(os.path.join(args.out, "Values_Model.cpp"), generate_source(m, rules, getters))
     return 0
 
 

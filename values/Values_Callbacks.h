@@ -67,9 +67,8 @@ void Values_PrintGesperrtPaar(ValueId id, int32_t value, ValueTextMode mode);
 // ------------------------------------------------------ on-change callbacks
 // The unit selector (value 59): bit 0 of the new value goes into the
 // temperature, flow, pressure and energy bits of the unit-selector byte; the
-// power bit is cleared. Its describe installs the callback.
+// power bit is cleared. Its rule installs the callback.
 void EinheitenSelector_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
-void EinheitenSelector_Info(ValueId id, int32_t value, ValueInfo* info);
 
 // Heat-meter carry-overs. The total entered in kWh becomes meter n's stored
 // total (Wh below 10^9 and count of 10^9 Wh); the impulse count entered
@@ -91,9 +90,6 @@ void Wmz4_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record
 void Wmz5_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
 void Wmz6_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
 void Wmz7_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
-// Describes of WmzN_WertUebertrag and WmzN_Impulszaehler_Uebertrag: the row, then the meter's callback.
-void Values_InfoWmzWertUebertrag(ValueId id, int32_t value, ValueInfo* info);
-void Values_InfoWmzImpulszaehlerUebertrag(ValueId id, int32_t value, ValueInfo* info);
 
 // ------------------------------------------------- choices of the installation
 // Bit masks: the highest mask of the current solar layout's collectors or
@@ -112,6 +108,13 @@ void Values_InfoVolumenstromSensorTyp(ValueId id, int32_t value, ValueInfo* info
 void Values_InfoTurbovaneTyp(ValueId id, int32_t value, ValueInfo* info);          // flow sensor of input 21
 // The union of the kind masks that the input functions bound to input n read.
 uint16_t Values_GebundeneEingangsMaske(int n);
+
+// The digital flow and pressure sensors: the type template (a type above 1
+// may not equal the other sensor's type) and the callbacks that bring the
+// flow range onto type 1's choices when a sensor becomes type 1.
+void SensorGrundfosDigital_Type_Info(ValueId id, int32_t value, ValueInfo* info);
+void SensorGrundfosDigital_Regler_S19_Type_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
+void SensorGrundfosDigital_Regler_S20_Type_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
 
 // Manual modes: Min. and Max. only on speed-controlled relays and outputs;
 // the demand relays, heating pumps and valves up to Max.

@@ -83,35 +83,11 @@ bool EndsWith(ValueId id, const char* end) {
   return length >= n && std::strcmp(name + length - n, end) == 0;
 }
 
-// The number after the leading word of the name ("Wmz3_..." gives 3); 0 when none.
-int32_t NumberAfter(ValueId id, const char* word) {
-  const char* name = Values_GetName(id);
-  const size_t n = std::strlen(word);
-  if (name == nullptr || std::strncmp(name, word, n) != 0) return 0;
-  int32_t number = 0;
-  for (const char* p = name + n; *p >= '0' && *p <= '9' && number < 1000; ++p) number = number * 10 + (*p - '0');
-  return number;
-}
-
 bool Quick(const ValueInfo* info) { return (info->flags & VALUE_INFO_QUICK) != 0; }
 
 int32_t HighestMask(int32_t bits) { return bits <= 0 ? 0 : static_cast<int32_t>((1u << bits) - 1u); }
 
 // -------------------------------------------------------------- heat meters
-using Callback = void (*)(ValueId, const ValueRecord*, int32_t, int32_t);
-
-constexpr Callback kWertUebertrag[7] = {
-    Wmz1_WertUebertrag_OnChange, Wmz2_WertUebertrag_OnChange, Wmz3_WertUebertrag_OnChange,
-    Wmz4_WertUebertrag_OnChange, Wmz5_WertUebertrag_OnChange, Wmz6_WertUebertrag_OnChange,
-    Wmz7_WertUebertrag_OnChange,
-};
-constexpr Callback kImpulsUebertrag[7] = {
-    Wmz1_Impulszaehler_Uebertrag_OnChange, Wmz2_Impulszaehler_Uebertrag_OnChange,
-    Wmz3_Impulszaehler_Uebertrag_OnChange, Wmz4_Impulszaehler_Uebertrag_OnChange,
-    Wmz5_Impulszaehler_Uebertrag_OnChange, Wmz6_Impulszaehler_Uebertrag_OnChange,
-    Wmz7_Impulszaehler_Uebertrag_OnChange,
-};
-
 // Counts stay below 10^9; an entry outside 0..999,999,999 is brought inside.
 int32_t CounterEntry(int32_t v) { return v < 0 ? 0 : v > 999999999 ? 999999999 : v; }
 
@@ -183,11 +159,6 @@ void EinheitenSelector_OnChange(ValueId, const ValueRecord*, int32_t, int32_t ne
   Persistents_SetByte(selector, bits);
 }
 
-void EinheitenSelector_Info(ValueId id, int32_t value, ValueInfo* info) {
-  Values_TemplateInfo_Row(id, value, info);
-  info->onChange = EinheitenSelector_OnChange;
-}
-
 // --------------------------------------------------------------- heat meters
 void Wmz_WertUebertragen(int32_t n, int32_t kwh) {
   const WmzSlot* slot = Wmz_Get(n);
@@ -222,18 +193,6 @@ WMZ_CALLBACKS(5)
 WMZ_CALLBACKS(6)
 WMZ_CALLBACKS(7)
 #undef WMZ_CALLBACKS
-
-void Values_InfoWmzWertUebertrag(ValueId id, int32_t value, ValueInfo* info) {
-  Values_TemplateInfo_Row(id, value, info);
-  const int32_t n = NumberAfter(id, "Wmz");
-  if (n >= 1 && n <= 7) info->onChange = kWertUebertrag[n - 1];
-}
-
-void Values_InfoWmzImpulszaehlerUebertrag(ValueId id, int32_t value, ValueInfo* info) {
-  Values_TemplateInfo_Row(id, value, info);
-  const int32_t n = NumberAfter(id, "Wmz");
-  if (n >= 1 && n <= 7) info->onChange = kImpulsUebertrag[n - 1];
-}
 
 // ------------------------------------------------------------------- masks
 void Values_InfoKollektorMaske(ValueId id, int32_t value, ValueInfo* info) {
@@ -302,6 +261,36 @@ void Values_InfoTurbovaneTyp(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
   if (Quick(info)) return;
   if (!Covers(MaskOf(kTurbovaneTypes, value), value, Values_GebundeneEingangsMaske(21))) info->notAllowed = 1;
+}
+
+// The digital flow and pressure sensors S19 and S20: a type other than 0 and
+// 1 may be chosen for only one of the two.
+void SensorGrundfosDigital_Type_Info(ValueId id, int32_t value, ValueInfo* info) {
+  Values_TemplateInfo_Row(id, value, info);
+  if (Quick(info) || value == 0 || value == 1) return;
+  const ValueId s19 = IdOf("SensorGrundfosDigital_Regler_S19_Type");
+  const ValueId s20 = IdOf("SensorGrundfosDigital_Regler_S20_Type");
+  const ValueId other = id == s19 ? s20 : s19;
+  if (other != 0 && other != id && Read(other) == value) info->notAllowed = 1;
+}
+
+namespace {
+
+// A sensor that becomes type 1 brings its flow range onto that type's choices.
+void DigitalSensorTypeChanged(int32_t newValue, const char* flowRange) {
+  if (newValue != 1) return;
+  const ValueId range = IdOf(flowRange);
+  if (range != 0) Values_ClampAndSnap(range, 1);
+}
+
+}  // namespace
+
+void SensorGrundfosDigital_Regler_S19_Type_OnChange(ValueId, const ValueRecord*, int32_t, int32_t newValue) {
+  DigitalSensorTypeChanged(newValue, "SensorGrundfosDigital_Regler_S19_FlowRange");
+}
+
+void SensorGrundfosDigital_Regler_S20_Type_OnChange(ValueId, const ValueRecord*, int32_t, int32_t newValue) {
+  DigitalSensorTypeChanged(newValue, "SensorGrundfosDigital_Regler_S20_FlowRange");
 }
 
 // -------------------------------------------------------------------- modes

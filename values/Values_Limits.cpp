@@ -75,6 +75,9 @@ int32_t Values_SnapToGridRecord(ValueId id, const ValueRecord* record, double ap
   // A value without a describe function has no limits to check against.
   const bool described = record != nullptr && record->describe != nullptr;
   if (!check || !described) return static_cast<int32_t>(candidate);
+  // An empty range (a minimum past the maximum) has nothing to search: the
+  // minimum wins, as in the clamp.
+  if (info.min > info.max) return info.min;
 
   if (candidate < info.min) candidate = info.min;
   if (candidate > info.max) candidate = info.max;

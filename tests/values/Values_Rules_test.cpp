@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Persistents_Blocks.h"
 #include "Values_Access.h"
 #include "Values_Limits.h"
 #include "ValuesTestState.h"
@@ -35,13 +36,17 @@ TEST_F(Rules, EveryRuleNamesValuesOfTheModelAndHoldsAtTheDefaults) {
     ASSERT_NE(record, nullptr) << rule.id;
     EXPECT_EQ(record->describe, Values_InfoPartnerRule) << Values_GetName(rule.id);
     EXPECT_NE(rule.base, nullptr);
-    EXPECT_NE(rule.limits[0].partner, 0);
+    // Every rule adds something to its template.
+    EXPECT_TRUE(rule.limits[0].partner != 0 || rule.onChange != nullptr || rule.text != nullptr) << rule.id;
     for (const ValuePartnerLimit& limit : rule.limits) {
       if (limit.partner != 0) {
         EXPECT_NE(Values_FindRecordById(limit.partner), nullptr) << rule.id;
       }
     }
-    // The factory defaults keep every gap and never equal an excluded partner.
+    // The stored factory defaults keep every gap and never equal an excluded
+    // partner (the working values of the RAM block start at 0).
+    const auto* at = static_cast<const uint8_t*>(record->storage.variable);
+    if (at >= Persistents_RamBlock && at < Persistents_RamBlock + PERSISTENTS_RAM_BLOCK_SIZE) continue;
     const int32_t v = Values_GetById(rule.id);
     const ValueInfo info = Describe(rule.id, v);
     EXPECT_GE(v, info.min) << Values_GetName(rule.id);
@@ -84,19 +89,22 @@ TEST_F(Rules, SwitchOffAboveSwitchOnByTheGapInEachUnit) {
 }
 
 TEST_F(Rules, DifferencesAndFlowsReadTheirPartnerByItsOwnWidth) {
-  // A byte partner: the byte beside it does not leak into the limit.
-  const ValueId on = Id("Anlage_Wf1_RLBeimischung_dTEin_K");
-  const ValueId off = Id("Anlage_Wf1_RLBeimischung_dTAus_K");
+  // A byte partner: read unsigned, and the byte beside it does not leak into the limit.
+  const ValueId on = Id("Solar_Sp1_dTsoll_K");
+  const ValueId off = Id("Solar_Sp1_dTaus_K");
   ASSERT_EQ(Values_FindRecordById(off)->type, VALUE_TYPE_U8);
   Values_SetRawById(off, 200);
   EXPECT_EQ(Describe(on, 0).min, 205);
+  Values_SetRawById(Id("Solar_Sp1_dTein_K"), 250);
   Values_SetRawById(on, 240);
-  EXPECT_EQ(Describe(off, 0).max, 235);
+  EXPECT_EQ(Describe(off, 0).max, 195);  // 235 is above the template's 195
+  Values_SetRawById(on, 100);
+  EXPECT_EQ(Describe(off, 0).max, 95);
   // Flows are 32-bit.
   const ValueId flowOn = Id("Anlage_Wf1_Funktionsblock_VolumenstromEin_LpMin");
   const ValueId flowOff = Id("Anlage_Wf1_Funktionsblock_VolumenstromAus_LpMin");
   Values_SetRawById(flowOff, 9000);
-  EXPECT_EQ(Describe(flowOn, 0).min, 9005);
+  EXPECT_EQ(Describe(flowOn, 0).min, 9001);
   Values_SetRawById(flowOn, 70000);
   EXPECT_EQ(Describe(flowOff, 0).max, 9985);  // the template's maximum stays the lower one
   // Kelvin and Rankine gaps.

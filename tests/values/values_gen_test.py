@@ -3,6 +3,7 @@ that names the entry, and the key registry never lets a key change."""
 import contextlib
 import io
 import os
+import shutil
 import unittest
 
 import modelfixtures
@@ -114,26 +115,78 @@ class GeneratorTest(ModelCopy):
         self.edit_json("Global.json", change)
         self.assertFails("Umleitung_Ohne_Ziel", "unit variant at id 151")
 
-    def test_partner_rules_name_values_of_the_model(self):
-        def find(doc, field):
-            for fam in doc["families"]:
-                for part in fam["parts"].values():
-                    for m in part["fields"]:
-                        if m.get("field") == field:
-                            return m
-            raise AssertionError(field)
+    def edit_rules(self, name, change):
+        self.edit(os.path.join("rules", name), change)
 
+    @staticmethod
+    def rule(doc, value):
+        return next(r for r in doc["rules"] if r["value"] == value)
+
+    def test_committed_rules_are_counted_against_the_published_ones(self):
+        code, err, out = self.run_gen()
+        self.assertEqual(code, 0, err)
+        self.assertIn("hooks 1461 (published 1461)", out)
+        self.assertIn("unit getters 1633 (published 1633)", out)
+        self.assertRegex(out, r"of them guarded +32")
+
+    def test_partner_rules_name_values_of_the_model(self):
         def unknown(d):
-            find(d, "Boilerladung_TBoilerAus_C")["partners"][0]["partner"] = "Boilerladung_TBoilerNirgends_C"
-        self.edit_json("Anlage.json", unknown)
+            self.rule(d, "Anlage_Wf{n}_Boilerladung_TBoilerAus")["limits"][0]["partner"] = \
+                "Anlage_Wf{n}_Boilerladung_TBoilerNirgends"
+        self.edit_rules("AnlageWf.json", unknown)
         self.assertFails("Anlage_Wf1_Boilerladung_TBoilerNirgends_C", "Anlage_Wf1_Boilerladung_TBoilerAus_C")
 
     def test_partner_rule_of_a_bad_form_fails(self):
         def bad(d):
-            d["values"].append({"name": "Schwelle_Ohne_Seite", "id": 150, "source": "chosen", "type": "computed",
-                                "partners": [{"partner": "Language", "gap": 10, "side": "oben"}]})
-        self.edit_json("Global.json", bad)
-        self.assertFails("Schwelle_Ohne_Seite", "side")
+            self.rule(d, "Anlage_Wf{n}_Boilerladung_TBoilerAus")["limits"][0]["side"] = "oben"
+        self.edit_rules("AnlageWf.json", bad)
+        self.assertFails("Anlage_Wf1_Boilerladung_TBoilerAus_C", "side")
+
+    def test_rules_stay_in_their_files(self):
+        def inline(d):
+            d["values"].append({"name": "Schwelle_Im_Wert", "id": 150, "source": "chosen", "type": "computed",
+                                "partners": [{"partner": "Language", "gap": 10, "side": "min"}]})
+        self.edit_json("Global.json", inline)
+        self.assertFails("Schwelle_Im_Wert", "partners")
+
+    def test_broken_rules_fail_with_the_value_named(self):
+        cases = [
+            # The template's range must be the one the rule was written for.
+            ("range", lambda d: self.rule(d, "Heizung_Heizkreis{n}_TVorlaufMax").update(range=[[200, 900], [700, 1940]]),
+             "HeizkreisEstrich.json", ["Heizung_Heizkreis1_TVorlaufMax_C", "range"]),
+            # A gap per unit: the second unit's is not a conversion and must be given.
+            ("units", lambda d: self.rule(d, "Heizung_Heizkreis{n}_TVorlaufMax")["limits"][0].update(gap=10),
+             "HeizkreisEstrich.json", ["Heizung_Heizkreis1_TVorlaufMax_C", "gap"]),
+            ("guard", lambda d: self.rule(d, "Heizung_Wf{n}_ThDesinfektion_dtDauer").update(
+                guard="Heizung_Wf{n}_ThDesinfektion_dtAbbruch"), "HeizungRelaisWf.json",
+             ["Heizung_Wf1_ThDesinfektion_dtDauer", "one-bit"]),
+            ("callback", lambda d: d["rules"].append({"value": "Language", "on_change": "Language_OnChange"}),
+             "SensorenRelais.json", ["Language", "change_handling"]),
+            ("twice", lambda d: d["rules"].append(dict(self.rule(d, "EinheitenSelector"))),
+             "SensorenRelais.json", ["EinheitenSelector", "has a rule already"]),
+            ("placeholder", lambda d: self.rule(d, "Relais_Regler_R{n}_MinDrehzahl").update({"for": {"m": "1-2"}}),
+             "SensorenRelais.json", ["Relais_Regler_R{n}_MinDrehzahl", "{n}"]),
+        ]
+        for label, change, fname, words in cases:
+            with self.subTest(label):
+                # Each case starts from the committed rules.
+                shutil.copytree(os.path.join(modelfixtures.ROOT, "model", "rules"), os.path.join(self.model, "rules"),
+                                dirs_exist_ok=True)
+                self.edit_rules(fname, change)
+                self.assertFails(*words)
+
+    def test_a_partner_of_another_width_is_read_at_its_own(self):
+        code, err, _ = self.run_gen()
+        self.assertEqual(code, 0, err)
+        with open(os.path.join(self.tmp, "out", "Values_Model.cpp"), encoding="utf-8") as f:
+            text = f.read()
+        # The byte-wide planned disinfection time bounds the 16-bit abort time, guarded by the option.
+        m = vm.load_laid_out(self.model)
+        ids = {v.name: v for v in m.values}
+        abbruch, dauer, option = (ids[f"Heizung_Wf1_ThDesinfektion_{n}"] for n in ("dtAbbruch", "dtDauer", "OAbbruch"))
+        self.assertEqual((dauer.c_type, abbruch.c_type), ("uint8_t", "int16_t"))
+        self.assertIn(f"{{{abbruch.id}, {option.id}, Values_TemplateInfo_Row, {{{{{dauer.id}, 5, 1}}, {{0, 0, 0}}}}", text)
+        self.assertIn("int32_t Heizung_Estrichtrocknung_TMax_Get()", text)
 
     def test_chosen_id_outside_the_window_fails(self):
         self.edit_json("Global.json", lambda d: d["values"].append(

@@ -2,6 +2,8 @@
 // The solar system layouts: one row per selectable system number a-b-c.
 #include <cstdint>
 
+#include "Values_Directory.h"
+
 struct SolarLayout {
   uint8_t a, b, c;   // collector fields, stores, hydraulic variant
   uint8_t d, e;      // drawing symbols of collector and store side
@@ -24,3 +26,8 @@ struct Umgebung;
 // control environment runs.
 int32_t Solar_GetKollektorAnzahl(const Umgebung* env);
 int32_t Solar_GetSpeicherAnzahl(const Umgebung* env);
+
+// On-change callback of the holiday function's overheat dissipation switch:
+// creates its control block on a change to 1, deletes it on a change to 0.
+void Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue,
+                                                                int32_t newValue);

@@ -110,3 +110,6 @@ void Solar_ConfigureSystem(Umgebung* env, int32_t) {
   Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
   Tcc_AktualisiereBloecke(env, 1, 0, 1);
 }
+
+// The overheat-dissipation block belongs to the solar control.
+void Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(ValueId, const ValueRecord*, int32_t, int32_t) {}
