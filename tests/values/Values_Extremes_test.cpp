@@ -130,10 +130,10 @@ TEST_F(Extremes, EveryValueHoldingAnExtremeClampsIntoItsLimits) {
   }
 }
 
-// The flow switch-on threshold keeps 5 above its switch-off partner, the
-// switch-off threshold 5 below its switch-on partner. A partner holding the
+// The flow switch-on threshold keeps 1 above its switch-off partner, the
+// switch-off threshold 1 below its switch-on partner. A partner holding the
 // largest or the smallest raw value saturates the limit it sets instead of
-// wrapping round to the other end of the range.
+// wrapping round to the other end of the range, and the range keeps one value.
 TEST_F(Extremes, PartnerAtTheEndsOfTheRangeSaturatesTheLimit) {
   const ValueId on = 6749;
   const ValueId off = 6752;
@@ -157,10 +157,10 @@ TEST_F(Extremes, PartnerAtTheEndsOfTheRangeSaturatesTheLimit) {
     int32_t max;
   };
   const Case cases[] = {
-      {on, off, INT32_MAX, INT32_MAX, onBase.max},    // min = partner + 5, saturated
-      {on, off, INT32_MIN, onBase.min, onBase.max},   // partner + 5 far below the template's minimum
-      {off, on, INT32_MIN, offBase.min, INT32_MIN},   // max = partner - 5, saturated
-      {off, on, INT32_MAX, offBase.min, offBase.max}, // partner - 5 far above the template's maximum
+      {on, off, INT32_MAX, onBase.max, onBase.max},   // min = partner + 1, saturated, stops at the maximum
+      {on, off, INT32_MIN, onBase.min, onBase.max},   // partner + 1 far below the template's minimum
+      {off, on, INT32_MIN, offBase.min, offBase.min}, // max = partner - 1, saturated, stops at the minimum
+      {off, on, INT32_MAX, offBase.min, offBase.max}, // partner - 1 far above the template's maximum
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.id << " partner " << c.partnerValue);
