@@ -3,7 +3,9 @@
 // the title text, and the unit getters.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "App_Neighbours.h"
 #include "Persistents_Blocks.h"
@@ -358,6 +360,65 @@ TEST_F(RuleData, SwitchingTheAbortOptionOnPullsTheAbortTimeIntoItsLimits) {
     EXPECT_EQ(Values_GetById(abbruch), c.expected) << c.from << "->" << c.to;
     EXPECT_EQ(Values_GetById(dauer), 120);
   }
+}
+
+// The stored settings of a relay or output are its factory defaults again.
+bool AtDefaults(const char* channel) {
+  const ValueId id = Values_FindIdByName((std::string(channel) + "_MinDrehzahl").c_str());
+  const auto* p = static_cast<const uint8_t*>(Values_FindRecordById(id)->storage.variable);
+  const ptrdiff_t at = p - Persistents_BlockA;
+  return std::memcmp(p, Persistents_DefaultsA + at, 5) == 0;
+}
+
+void Disturb(const char* channel) {
+  Values_SetRawById(Values_FindIdByName((std::string(channel) + "_MinDrehzahl").c_str()), 77);
+  Values_SetRawById(Values_FindIdByName((std::string(channel) + "_OInvertiert").c_str()), 1);
+}
+
+TEST_F(RuleData, AHeatRequestsNewRelayAndOldRelayGoBackToTheirFactorySettings) {
+  const ValueId nr = Id("Heizung_RelaisAnforderung1_Relais1_Nr");
+  const char* r3 = "Relais_Regler_R3";
+  const char* r5 = "Relais_Regler_R5";
+  const char* r7 = "Relais_Regler_R7";
+  const struct {
+    int32_t from, to;
+    bool r3Reset, r5Reset;
+  } cases[] = {{3, 5, true, true}, {0, 5, false, true}, {5, 0, false, true}, {5, 5, false, false}, {3, 60, true, false}};
+  for (const auto& c : cases) {
+    for (const char* r : {r3, r5, r7}) Disturb(r);
+    Values_SetRawById(nr, c.from);
+    Values_SetById(nr, c.to);
+    EXPECT_EQ(AtDefaults(r3), c.r3Reset) << c.from << "->" << c.to;
+    EXPECT_EQ(AtDefaults(r5), c.r5Reset) << c.from << "->" << c.to;
+    EXPECT_FALSE(AtDefaults(r7));
+  }
+}
+
+TEST_F(RuleData, AHeatRequestsOutputIsPresetAndTheOldOneReset) {
+  const ValueId nr = Id("Heizung_RelaisAnforderung2_Ausgang1_Nr");
+  Disturb("Ausgang_Regler_A2");
+  Set("Ausgang_Regler_A2_OBlockierschutz", 1);
+  Set("Ausgang_Regler_A2_Profil", 1);
+  Values_SetRawById(nr, 0);
+  Values_SetById(nr, 2);
+  const struct {
+    const char* value;
+    int32_t expected;
+  } preset[] = {{"Ausgang_Regler_A2_Signal", 1},      {"Ausgang_Regler_A2_Profil", 0},   {"Ausgang_Regler_A2_ODrehzahl", 1},
+                {"Ausgang_Regler_A2_MinDrehzahl", 1}, {"Ausgang_Regler_A2_MaxDrehzahl", 100},
+                {"Ausgang_Regler_A2_OAdapter", 0},    {"Ausgang_Regler_A2_OInvertiert", 0},
+                {"Ausgang_Regler_A2_Handbetrieb", 2}, {"Ausgang_Regler_A2_OBlockierschutz", 0}};
+  for (const auto& p : preset) EXPECT_EQ(Values_GetById(Id(p.value)), p.expected) << p.value;
+  // Leaving the output: only its factory settings, the preset is gone.
+  Values_SetById(nr, 0);
+  EXPECT_TRUE(AtDefaults("Ausgang_Regler_A2"));
+  // Another output: the new one is preset, the old one reset.
+  Disturb("Ausgang_Regler_A1");
+  Values_SetRawById(nr, 1);
+  Values_SetById(nr, 3);
+  EXPECT_TRUE(AtDefaults("Ausgang_Regler_A1"));
+  EXPECT_EQ(Values_GetById(Id("Ausgang_Regler_A3_MaxDrehzahl")), 100);
+  EXPECT_EQ(Values_GetById(Id("Ausgang_Regler_A3_Signal")), 1);
 }
 
 TEST_F(RuleData, HolidayModeWithoutDaysAsksForThem) {

@@ -1,18 +1,69 @@
-// The on-change callbacks of thermal disinfection and of the heating
-// circuits' operating mode.
+// The on-change callbacks of the heat requests' relay and output, of thermal
+// disinfection and of the heating circuits' operating mode.
 #include "heizung/Heizung_Rueckrufe.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "App_Neighbours.h"
+#include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
 #include "Values_Limits.h"
+#include "Values_Model.h"
+#include "regelung/Regelung_Kanaele.h"
 
 namespace {
 
 constexpr int32_t kBetriebsartUrlaub = 4;
 constexpr uint16_t kEventUrlaub = 0x1113;
+
+// Puts a channel's stored settings back to the factory defaults and has
+// the settings store write them.
+template <typename Teil>
+bool Werkseinstellung(Teil* teil) {
+  auto* p = reinterpret_cast<uint8_t*>(teil);
+  if (p == nullptr || p < Persistents_BlockA || p + sizeof(Teil) > Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) {
+    return false;
+  }
+  std::memcpy(p, Persistents_DefaultsA + (p - Persistents_BlockA), sizeof(Teil));
+  Persistents_NotifyChanged(p, sizeof(Teil), 0);
+  return true;
+}
+
+void RelaisZuruecksetzen(int32_t n) {
+  // 0 is no relay; a number beyond the relays names none.
+  if (n != 0) Werkseinstellung(Relais_TeilA(Relais_GetRecord(n)));
+}
+
+void RelaisGewechselt(int32_t oldValue, int32_t newValue) {
+  if (newValue == oldValue) return;
+  RelaisZuruecksetzen(newValue);
+  RelaisZuruecksetzen(oldValue);
+}
+
+// The output a heat request drives: a 0-10 V signal on the solar profile,
+// speed-controlled from 1 to 100 %, in automatic mode.
+void AusgangFuerAnforderung(int32_t n) {
+  if (n == 0) return;
+  AusgangTeilA* a = Ausgang_TeilA(Ausgang_GetRecord(n));
+  if (!Werkseinstellung(a)) return;
+  uint8_t optionen = static_cast<uint8_t>(a->Optionen | Ausgang_Signal_Bit | Ausgang_ODrehzahl_Bit);
+  optionen = static_cast<uint8_t>(optionen & ~(Ausgang_Profil_Bit | Ausgang_OAdapter_Bit | Ausgang_OInvertiert_Bit |
+                                                Ausgang_OBlockierschutz_Bit));
+  a->Optionen = optionen;
+  a->MinDrehzahl = 1;
+  a->MaxDrehzahl = 100;
+  a->Handbetrieb = 2;
+  Persistents_NotifyChanged(a, sizeof *a, 0);
+}
+
+void AusgangGewechselt(int32_t oldValue, int32_t newValue) {
+  if (newValue == oldValue) return;
+  AusgangFuerAnforderung(newValue);
+  if (oldValue != 0) Werkseinstellung(Ausgang_TeilA(Ausgang_GetRecord(oldValue)));
+}
 
 void AbbruchEingeschaltet(int n, int32_t oldValue, int32_t newValue) {
   if (oldValue != 0 || newValue != 1) return;
@@ -31,6 +82,21 @@ void BetriebsartGeaendert(int32_t newValue) {
 }
 
 }  // namespace
+
+#define HEIZUNG_ANFORDERUNG_RUECKRUFE(n)                                             \
+  HEIZUNG_RUECKRUF(Heizung_RelaisAnforderung##n##_Relais1_Nr_OnChange) {             \
+    (void)id;                                                                        \
+    (void)record;                                                                    \
+    RelaisGewechselt(oldValue, newValue);                                            \
+  }                                                                                  \
+  HEIZUNG_RUECKRUF(Heizung_RelaisAnforderung##n##_Ausgang1_Nr_OnChange) {            \
+    (void)id;                                                                        \
+    (void)record;                                                                    \
+    AusgangGewechselt(oldValue, newValue);                                           \
+  }
+HEIZUNG_ANFORDERUNG_RUECKRUFE(1)
+HEIZUNG_ANFORDERUNG_RUECKRUFE(2)
+#undef HEIZUNG_ANFORDERUNG_RUECKRUFE
 
 #define HEIZUNG_WF_RUECKRUF(n)                                                       \
   HEIZUNG_RUECKRUF(Heizung_Wf##n##_ThDesinfektion_OAbbruch_OnChange) {               \
