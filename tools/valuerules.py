@@ -81,6 +81,8 @@ def load(model_dir: str, m: vm.Model):
     """Reads model/rules/*.json, resolves every rule against the model and
     returns (rules sorted by id, names of the getters called by name)."""
     names = {v.name: v for v in m.values}
+    words_path = os.path.join(model_dir, "texts", "words.json")
+    words = set(read_json(words_path, vm.ModelError).get("words", {})) if os.path.exists(words_path) else set()
     rules: dict[int, Rule] = {}
     getters = []
     folder = os.path.join(model_dir, "rules")
@@ -108,6 +110,8 @@ def load(model_dir: str, m: vm.Model):
             for subst in _expand(entry, where):
                 for k, suffix in enumerate(units or [""]):
                     r = _resolve(entry, subst, k, suffix, units, names, where)
+                    if r.text is not None and r.text not in words:
+                        raise vm.ModelError(f"{r.where}: text {r.text} is not a word of texts/words.json")
                     if r.value.id in rules:
                         raise vm.ModelError(f"{where}: {r.value.name} has a rule already ({rules[r.value.id].where})")
                     rules[r.value.id] = r

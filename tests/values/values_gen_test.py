@@ -164,6 +164,8 @@ class GeneratorTest(ModelCopy):
              "SensorenRelais.json", ["Language", "change_handling"]),
             ("twice", lambda d: d["rules"].append(dict(self.rule(d, "EinheitenSelector"))),
              "SensorenRelais.json", ["EinheitenSelector", "has a rule already"]),
+            ("text", lambda d: self.rule(d, "Urlaubsfunktion_Tage").update(text="Ferientage"),
+             "WmzUrlaubAktor.json", ["Urlaubsfunktion_Tage", "Ferientage"]),
             ("placeholder", lambda d: self.rule(d, "Relais_Regler_R{n}_MinDrehzahl").update({"for": {"m": "1-2"}}),
              "SensorenRelais.json", ["Relais_Regler_R{n}_MinDrehzahl", "{n}"]),
         ]
