@@ -109,7 +109,9 @@ void Clamp(ValueId id, const ValueRecord* record, bool snap) {
   ValueInfo info{};
   Values_DescribeClean(id, record, current, &info, 1);
   int32_t next = current;
-  if (current < info.min) {
+  // An empty range (a minimum past the maximum) keeps only its minimum, as
+  // the snap does.
+  if (current < info.min || info.min > info.max) {
     next = info.min;
   } else if (current > info.max) {
     next = info.max;

@@ -123,6 +123,9 @@ TEST_F(RuleData, CollectorsStoresAndSolarFunctions) {
       {"Solar_Sp2_dTaus_K", {{"Solar_Sp2_dTein_K", 60}, {"Solar_Sp2_dTsoll_K", 60}}, 5, nullptr, 55, "Solar_Sp2_dTein_K"},
       {"Solar_Sp2_dTaus_R", {{"Solar_Sp2_dTein_R", 120}, {"Solar_Sp2_dTsoll_R", 200}}, 10, nullptr, 110, "Solar_Sp2_dTein_R"},
       {"Solar_Kol1_Tmin_C", {{"Solar_Kol1_Tnot_C", 900}}, 100, nullptr, 800, "Solar_Kol1_Tnot_C"},
+      // The emergency temperature's own template rules give less here: the minimum temperature wins.
+      {"Solar_Kol1_Tnot_C", {{"Solar_Kol1_Tmin_C", 900}}, 1000, "Solar_Kol1_Tmin_C", 2000, nullptr},
+      {"Solar_Kol2_Tnot_F", {{"Solar_Kol2_Tmin_F", 1900}}, 2100, "Solar_Kol2_Tmin_F", 3920, nullptr},
       {"Solar_Kol3_Tmin_F", {{"Solar_Kol3_Tnot_F", 1900}}, 500, nullptr, 1700, "Solar_Kol3_Tnot_F"},
       {"Solar_Sp1_Tsoll_C", {{"Solar_Sp1_Tmax_C", 600}}, 40, nullptr, 600, "Solar_Sp1_Tmax_C"},
       {"Solar_Sp5_Tmax_F", {{"Solar_Sp5_Tsoll_F", 1000}}, 1000, "Solar_Sp5_Tsoll_F", 2040, nullptr},
@@ -529,6 +532,32 @@ TEST_F(RuleData, PowerHasOneUnitAndTheUnitSwitchMovesTheOthersTogether) {
   Values_SetById(Id("EinheitenSelector"), 0);
   EXPECT_EQ(Values_GetUnitVariant(flow), 100);
   EXPECT_EQ(Values_GetUnitVariant(pressure), 300);
+}
+
+}  // namespace
+
+namespace {
+
+// A template whose own rules pushed the minimum past the maximum.
+void EmptyRange(ValueId, int32_t, ValueInfo* info) {
+  info->kind = 130;
+  info->baseMin = 0;
+  info->min = 60;
+  info->max = 50;
+  info->grid = 10;
+  info->step = 10;
+}
+
+TEST_F(RuleData, AnEmptyRangeSnapsAndClampsToItsMinimumAtOnce) {
+  int16_t variable = 0;
+  ValueRecord r{};
+  r.storage.variable = &variable;
+  r.type = VALUE_TYPE_I16;
+  r.describe = EmptyRange;
+  for (const double approx : {0.0, 55.0, 1000.0}) EXPECT_EQ(Values_SnapToGridRecord(1, &r, approx, 1), 60) << approx;
+  variable = 100;
+  Values_ClampRecord(1, &r, 1);
+  EXPECT_EQ(variable, 60);
 }
 
 }  // namespace
