@@ -109,13 +109,6 @@ void Values_InfoTurbovaneTyp(ValueId id, int32_t value, ValueInfo* info);       
 // The union of the kind masks that the input functions bound to input n read.
 uint16_t Values_GebundeneEingangsMaske(int n);
 
-// The digital flow and pressure sensors: the type template (a type above 1
-// may not equal the other sensor's type) and the callbacks that bring the
-// flow range onto type 1's choices when a sensor becomes type 1.
-void SensorGrundfosDigital_Type_Info(ValueId id, int32_t value, ValueInfo* info);
-void SensorGrundfosDigital_Regler_S19_Type_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
-void SensorGrundfosDigital_Regler_S20_Type_OnChange(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);
-
 // Manual modes: Min. and Max. only on speed-controlled relays and outputs;
 // the demand relays, heating pumps and valves up to Max.
 void Values_InfoRelaisHandbetrieb(ValueId id, int32_t value, ValueInfo* info);

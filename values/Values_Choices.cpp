@@ -263,36 +263,6 @@ void Values_InfoTurbovaneTyp(ValueId id, int32_t value, ValueInfo* info) {
   if (!Covers(MaskOf(kTurbovaneTypes, value), value, Values_GebundeneEingangsMaske(21))) info->notAllowed = 1;
 }
 
-// The digital flow and pressure sensors S19 and S20: a type other than 0 and
-// 1 may be chosen for only one of the two.
-void SensorGrundfosDigital_Type_Info(ValueId id, int32_t value, ValueInfo* info) {
-  Values_TemplateInfo_Row(id, value, info);
-  if (Quick(info) || value == 0 || value == 1) return;
-  const ValueId s19 = IdOf("SensorGrundfosDigital_Regler_S19_Type");
-  const ValueId s20 = IdOf("SensorGrundfosDigital_Regler_S20_Type");
-  const ValueId other = id == s19 ? s20 : s19;
-  if (other != 0 && other != id && Read(other) == value) info->notAllowed = 1;
-}
-
-namespace {
-
-// A sensor that becomes type 1 brings its flow range onto that type's choices.
-void DigitalSensorTypeChanged(int32_t newValue, const char* flowRange) {
-  if (newValue != 1) return;
-  const ValueId range = IdOf(flowRange);
-  if (range != 0) Values_ClampAndSnap(range, 1);
-}
-
-}  // namespace
-
-void SensorGrundfosDigital_Regler_S19_Type_OnChange(ValueId, const ValueRecord*, int32_t, int32_t newValue) {
-  DigitalSensorTypeChanged(newValue, "SensorGrundfosDigital_Regler_S19_FlowRange");
-}
-
-void SensorGrundfosDigital_Regler_S20_Type_OnChange(ValueId, const ValueRecord*, int32_t, int32_t newValue) {
-  DigitalSensorTypeChanged(newValue, "SensorGrundfosDigital_Regler_S20_FlowRange");
-}
-
 // -------------------------------------------------------------------- modes
 void Values_InfoRelaisHandbetrieb(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);

@@ -9,6 +9,7 @@
 #include "Persistents_Locks.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
+#include "Values_Rules.h"
 
 namespace {
 
@@ -124,19 +125,27 @@ TEST_F(DigitalSensor, ChoosingTheFlowTypeSetsTheFirstRange) {
   EXPECT_EQ(Values_GetById(Id("SensorGrundfosDigital_Regler_S19_FlowRange")), 1);
 }
 
+// The describe a value reaches: its record's, or, for a value with a rule,
+// the template the rule calls first.
+ValueDescribeFunction DescribeOf(ValueId id) {
+  const ValueRecord* r = Values_FindRecordById(id);
+  if (r == nullptr) return nullptr;
+  if (r->describe == Values_InfoPartnerRule) return Values_FindPartnerRule(id)->base;
+  return r->describe;
+}
+
 TEST_F(DigitalSensor, HooksServeOnlyTheirFourValues) {
   const char* mit[] = {"SensorGrundfosDigital_Regler_S19_Type", "SensorGrundfosDigital_Regler_S20_Type",
                        "SensorGrundfosDigital_Regler_S19_FlowRange", "SensorGrundfosDigital_Regler_S20_FlowRange"};
   for (const char* name : mit) {
-    const ValueRecord* r = Values_FindRecordById(Id(name));
-    ASSERT_NE(r, nullptr);
-    EXPECT_TRUE(r->describe == SensorGrundfosDigital_Type_Info || r->describe == SensorGrundfosDigital_FlowRange_Info)
-        << name;
+    ASSERT_NE(Values_FindRecordById(Id(name)), nullptr);
+    const ValueDescribeFunction d = DescribeOf(Id(name));
+    EXPECT_TRUE(d == SensorGrundfosDigital_Type_Info || d == SensorGrundfosDigital_FlowRange_Info) << name;
   }
   int hooks = 0;
   for (uint32_t i = 0; i < Values_GetCount(); ++i) {
-    const ValueRecord* r = Values_FindRecordById(Values_GetIdAt(i));
-    if (r->describe == SensorGrundfosDigital_Type_Info || r->describe == SensorGrundfosDigital_FlowRange_Info) ++hooks;
+    const ValueDescribeFunction d = DescribeOf(Values_GetIdAt(i));
+    if (d == SensorGrundfosDigital_Type_Info || d == SensorGrundfosDigital_FlowRange_Info) ++hooks;
   }
   EXPECT_EQ(hooks, 4);
   // The type's describe installs the on-change callback of its own sensor.
