@@ -119,9 +119,12 @@ void Bus_WriteShortHeader(const BusPortOps* ops, BusPortState* state, uint16_t d
                           uint8_t command, uint8_t frameCount) {
   uint8_t check = 0;
   PutHeaderStart(ops, state, destination, source, BUS_KIND_SHORT, &check);
-  Bus_PutByte(ops, state, static_cast<uint8_t>((frameCount << 5) | command), &check);
+  // Two bits of frame count and five of command share one 7-bit byte:
+  // what does not fit is cut off rather than spilling into bit 7.
+  const auto frames = static_cast<uint8_t>(frameCount & 0x03);
+  Bus_PutByte(ops, state, static_cast<uint8_t>(frames << 5 | (command & 0x1F)), &check);
   ops->putByte(Bus_CheckFinish(ops, state, check));
-  state->framesOwed = frameCount;
+  state->framesOwed = frames;
 }
 
 void Bus_WriteFrame7(const BusPortOps* ops, BusPortState* state, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,

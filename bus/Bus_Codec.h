@@ -70,6 +70,7 @@ void Bus_WritePacketHeader(const BusPortOps* ops, BusPortState* state, uint16_t 
 void Bus_WriteFrame4(const BusPortOps* ops, BusPortState* state, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
 void Bus_WriteDatagram(const BusPortOps* ops, BusPortState* state, uint16_t destination, uint16_t source,
                        uint16_t command, uint16_t parameter, uint32_t value);
+// A short header: frame count 0..3 and command 0..31; higher bits are cut off.
 void Bus_WriteShortHeader(const BusPortOps* ops, BusPortState* state, uint16_t destination, uint16_t source,
                           uint8_t command, uint8_t frameCount);
 void Bus_WriteFrame7(const BusPortOps* ops, BusPortState* state, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,

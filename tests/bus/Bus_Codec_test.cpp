@@ -225,3 +225,27 @@ TEST_F(Codec, APacketEndsAtItsLastFrameOrAtADamagedOne) {
 }
 
 }  // namespace
+
+// Frame count and command share one 7-bit byte of a short header: values
+// that do not fit are cut to their bits instead of setting bit 7.
+TEST_F(Codec, ShortHeaderMasksWhatDoesNotFit) {
+  struct Case {
+    uint8_t command, frameCount;
+    uint8_t byte6;
+    uint8_t owed;
+  };
+  const Case cases[] = {{4, 0, 0x04, 0}, {31, 3, 0x7F, 3}, {4, 4, 0x04, 0}, {4, 5, 0x24, 1}, {0x25, 1, 0x25, 1},
+                        {0xFF, 0xFF, 0x7F, 3}};
+  for (const Case& c : cases) {
+    sent.clear();
+    Bus_WriteShortHeader(&kOps, &tx, 0x2060, 0x7112, c.command, c.frameCount);
+    ASSERT_EQ(sent.size(), 8u);
+    EXPECT_EQ(sent[6], c.byte6) << int(c.command) << "/" << int(c.frameCount);
+    EXPECT_EQ(tx.framesOwed, c.owed);
+    for (size_t i = 1; i < sent.size(); ++i) EXPECT_LT(sent[i], 0x80);
+    heard.clear();
+    Bus_ResetPort(&kOps, &rx);
+    Feed(sent);
+    ASSERT_EQ(heard.size(), 1u) << "the receiver takes the header";
+  }
+}

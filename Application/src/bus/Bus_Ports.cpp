@@ -7,7 +7,10 @@
 #include "Tvm_Devices.h"
 #include "Tvm_KernelObjects.h"
 #include "bus/Bus.h"
+#include "bus/Bus_Module.h"
 #include "bus/Bus_Nachbarn.h"
+#include "bus/Bus_Sender.h"
+#include "bus/Bus_Sensoren.h"
 #include "regelung/Regelung_Umgebung.h"
 
 namespace {
@@ -72,10 +75,15 @@ int Bus_Initialize() {
 
 void Bus_OpenChannel1() {
   Bus_ResetDatagrams();
+  Bus_ResetModules();
+  Bus_ResetSender();
   Open(1);
 }
 
-void Bus_OpenChannel0() { Open(0); }
+void Bus_OpenChannel0() {
+  Bus_ResetSensors();
+  Open(0);
+}
 
 int Bus_OnReceiveByte(int channel, uint8_t byte) {
   BusChannel* ch = Bus_GetChannel(channel);
@@ -132,11 +140,13 @@ int Bus_SendAll(uint32_t* waitTime) {
 
 int Bus_AgeModules() {
   if (channels[1].sendHoldOff > 0) --channels[1].sendHoldOff;
+  Bus_AgeModuleMarks();
   return 0;
 }
 
 int Bus_AgeSensors() {
   if (channels[0].sendHoldOff > 0) --channels[0].sendHoldOff;
+  Bus_AgeSensorAnswers();
   return 0;
 }
 
