@@ -1,14 +1,16 @@
 package de.tavex.tavexvm.bus;
 
 import de.tavex.tavexvm.Controller;
+import de.tavex.tavexvm.platform.Input;
 import de.tavex.tavexvm.platform.Uart;
 
 import java.io.PrintStream;
 
 /**
  * The simulated bus of a run: a wire on each UART port as soon as the
- * firmware creates its UARTs, a monitor on both wires, and a datagram peer
- * on the device bus (port 1).
+ * firmware creates its UARTs, a monitor on both wires, a datagram peer and
+ * the extension modules on the device bus (port 1), and the digital sensors
+ * on port 0; modules and sensors answer as the scenario says.
  */
 public final class BusDevices {
     private final Controller controller;
@@ -16,6 +18,8 @@ public final class BusDevices {
     private volatile BusWire[] wires;
     private volatile BusMonitor monitor;
     private volatile DatagramPeer peer;
+    private volatile ExtensionModules modules;
+    private volatile DigitalSensors sensors;
 
     private BusDevices(Controller controller, PrintStream monitorOut) {
         this.controller = controller;
@@ -43,6 +47,9 @@ public final class BusDevices {
         }
         monitor = m;
         peer = w.length > 1 ? new DatagramPeer(w[1], controller.getPlatform()) : null;
+        modules = w.length > 1 ? new ExtensionModules(w[1], () -> controller.getComponent(Input.class),
+                controller.getPlatform()::now) : null;
+        sensors = new DigitalSensors(w[0], () -> controller.getComponent(Input.class), controller.getPlatform()::now);
         wires = w;
     }
 
@@ -53,6 +60,12 @@ public final class BusDevices {
     }
 
     public BusMonitor getMonitor() { return monitor; }
+
+    /** The simulated extension modules, null before the UARTs exist. */
+    public ExtensionModules getModules() { return modules; }
+
+    /** The simulated digital sensors on port 0, null before the UARTs exist. */
+    public DigitalSensors getSensors() { return sensors; }
 
     /** The datagram peer at 0x0020 on the device bus, null before the UARTs exist. */
     public DatagramPeer getPeer() { return peer; }

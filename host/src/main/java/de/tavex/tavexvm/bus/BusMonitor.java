@@ -54,18 +54,39 @@ public final class BusMonitor implements BusWire.Listener {
                     d.source(), d.destination(), d.command(), commandName(d.command()), d.parameter(), d.value(),
                     d.value());
         } else if (f instanceof BusCodec.PacketHeader h) {
-            body = String.format(Locale.ROOT, "packet %04X -> %04X cmd %04X frames %d", h.source(), h.destination(),
-                    h.command(), h.frameCount());
+            body = String.format(Locale.ROOT, "packet %04X -> %04X cmd %04X frames %d%s", h.source(), h.destination(),
+                    h.command(), h.frameCount(), packetName(h.destination(), h.source(), h.command()));
         } else if (f instanceof BusCodec.PacketData p) {
             body = String.format(Locale.ROOT, "  frame %d/%d %s", p.index() + 1, p.frameCount(), hex(p.data()));
         } else if (f instanceof BusCodec.ShortHeader h) {
-            body = String.format(Locale.ROOT, "short packet %04X -> %04X cmd %d frames %d", h.source(),
-                    h.destination(), h.command(), h.frameCount());
+            body = String.format(Locale.ROOT, "short packet %04X -> %04X cmd %d frames %d%s", h.source(),
+                    h.destination(), h.command(), h.frameCount(),
+                    h.command() == 4 ? " (poll)" : h.command() == 5 ? " (readings)" : "");
         } else {
             BusCodec.ShortData s = (BusCodec.ShortData) f;
             body = String.format(Locale.ROOT, "  frame %d/%d %s", s.index() + 1, s.frameCount(), hex(s.data()));
         }
         return head + body;
+    }
+
+    /** What a packet of the controller's send sweep or of a module is, by its header; "" when unknown. */
+    public static String packetName(int destination, int source, int command) {
+        final int own = DatagramPeer.CONTROLLER;
+        if (command == 0x0200 && source == own && destination >= 0x6651 && destination <= 0x6655)
+            return " (module " + (destination - 0x6650) + " relay requests)";
+        if (command == 0x0100 && destination == own && source >= 0x6651 && source <= 0x6655)
+            return " (module " + (source - 0x6650) + " readings)";
+        if (command == 0x0140 && destination == 0x0010) return " (disinfection report)";
+        if (command != 0x0100) return "";
+        if (destination == 0x0015 && source == own) return " (status blocks)";
+        if (destination != 0x0010) return "";
+        if (source == own) return " (controller data)";
+        if (source == own + 1) return " (module sensors)";
+        if (source >= 0x7121 && source <= 0x7127) return " (heating circuit " + (source - 0x7120) + ")";
+        if (source >= 0x7131 && source <= 0x7137) return " (heat meter key " + (source - 0x7130) + ")";
+        if (source >= 0x1831 && source <= 0x1837) return " (pulse counter key " + (source - 0x1830) + ")";
+        if (source >= 0x7E61 && source <= 0x7E65) return " (module " + (source - 0x7E60) + " data)";
+        return "";
     }
 
     /** What a datagram command means. */

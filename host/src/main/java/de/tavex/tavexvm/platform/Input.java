@@ -35,6 +35,15 @@ import java.util.function.LongToDoubleFunction;
  * "S16 irradiation 800" (W/m^2, sensor class A), "S16 irradiation 800 C".
  * Temperatures and adjustments read back to the tenth given. Inputs the
  * scenario does not name keep a Pt1000 at 20 degrees (the irradiation input: 0).
+ * The same scenario drives the simulated devices on the serial bus: a sensor
+ * of extension module m (1..5), sensor k (1..6) is "M&lt;m&gt;.S&lt;k&gt; &lt;kind&gt;
+ * &lt;values&gt;" with the kinds above ("M1.S2 pt1000 45"; a module is on the bus
+ * once the scenario names one of its sensors, and its other sensors read a
+ * Pt1000 at 20 degrees); a digital sensor S19 or S20 is "S19 vfd &lt;range&gt;
+ * &lt;degrees&gt; &lt;l/min&gt;" (flow, range 0..5 as the controller's flow range
+ * setting counts), "S19 rpd &lt;degrees&gt; &lt;bar&gt;" (pressure) or "S19 rhd
+ * &lt;degrees&gt; &lt;%&gt;" (humidity); a digital sensor the scenario does not name
+ * does not answer.
  * Lines starting with '#' are comments. At start the scenario of the system
  * property tavex.scenario, else the file scenario.txt in the data folder, is
  * applied when it exists; while the controller runs, a change of that file is
@@ -55,8 +64,38 @@ public class Input implements PlatformComponent {
         int valueFor(int type, long tick);
     }
 
+    /** Extension modules and their sensors on the device bus. */
+    public static final int MODULES = 5;
+    public static final int MODULE_SENSORS = 6;
+
+    /**
+     * A digital sensor on bus channel 0: its kind ("vfd" flow, "rpd" pressure,
+     * "rhd" humidity), the flow range of a flow sensor, the temperature and the
+     * sensor's own quantity (l/min, bar or %).
+     */
+    public record DigitalSensor(String kind, int flowRange, double celsius, double quantity) {
+        private static final int[] FLOW_ADDRESSES = {0x2070, 0x2010, 0x2020, 0x2030, 0x2040, 0x2050};
+
+        /** The bus address the sensor answers at. */
+        public int address() {
+            return switch (kind) {
+                case "vfd" -> FLOW_ADDRESSES[flowRange];
+                case "rpd" -> 0x2060;
+                default -> 0x2140;
+            };
+        }
+
+        /** Its two readings in hundredths, as it sends them. */
+        public int reading1() { return (int) Math.round(celsius * 100); }
+
+        public int reading2() { return (int) Math.round(quantity * 100); }
+    }
+
     private final int[] typeMasks;
     private final Sensor[] sensors;
+    // Bus devices of the scenario; null = not named. Guarded by sensors.
+    private final Sensor[][] moduleSensors = new Sensor[MODULES][MODULE_SENSORS];
+    private final DigitalSensor[] digitalSensors = new DigitalSensor[2];
     private LongSupplier ticks = () -> 0;
 
     // The scenario file and when it was last looked at (wall clock, milliseconds).
@@ -133,9 +172,13 @@ public class Input implements PlatformComponent {
         }
         try {
             Sensor[] next = defaults(sensors.length);
-            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), next);
+            Sensor[][] modules = new Sensor[MODULES][MODULE_SENSORS];
+            DigitalSensor[] digital = new DigitalSensor[2];
+            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), next, modules, digital);
             synchronized (sensors) {
                 System.arraycopy(next, 0, sensors, 0, sensors.length);
+                for (int m = 0; m < MODULES; m++) moduleSensors[m] = modules[m];
+                System.arraycopy(digital, 0, digitalSensors, 0, 2);
             }
             return true;
         } catch (IOException | IllegalArgumentException e) {
@@ -175,18 +218,52 @@ public class Input implements PlatformComponent {
      */
     public void applyScenario(List<String> lines) {
         Sensor[] next;
+        Sensor[][] modules = new Sensor[MODULES][MODULE_SENSORS];
+        DigitalSensor[] digital = new DigitalSensor[2];
         synchronized (sensors) {
             next = sensors.clone();
         }
-        boolean[] named = parseScenario(lines, next);
+        boolean[] named = parseScenario(lines, next, modules, digital);
         synchronized (sensors) {
             for (int i = 0; i < sensors.length; i++)
                 if (named[i]) sensors[i] = next[i];
+            for (int m = 0; m < MODULES; m++)
+                for (int k = 0; k < MODULE_SENSORS; k++)
+                    if (modules[m][k] != null) moduleSensors[m][k] = modules[m][k];
+            for (int n = 0; n < 2; n++)
+                if (digital[n] != null) digitalSensors[n] = digital[n];
+        }
+    }
+
+    /**
+     * What sensor k (1..6) of extension module m (1..5) reads in milliohms,
+     * or -1 when the scenario puts the module on the bus nowhere.
+     */
+    public int getModuleSensorMilliohms(int module, int sensor) {
+        reloadIfChanged(false);
+        Sensor s = null;
+        boolean present = false;
+        long now;
+        synchronized (sensors) {
+            for (Sensor x : moduleSensors[module - 1]) present |= x != null;
+            if (present) s = moduleSensors[module - 1][sensor - 1];
+            now = ticks.getAsLong();
+        }
+        if (!present) return -1;
+        return (s != null ? s : pt1000(20.0)).valueFor(TYPE_MILLIOHMS, now);
+    }
+
+    /** The digital sensor S19 or S20 of the scenario, null when it names none. */
+    public DigitalSensor getDigitalSensor(int sensor) {
+        reloadIfChanged(false);
+        synchronized (sensors) {
+            return sensor == 19 || sensor == 20 ? digitalSensors[sensor - 19] : null;
         }
     }
 
     /** Puts the sensors of the lines into the array; which inputs they named. */
-    private static boolean[] parseScenario(List<String> lines, Sensor[] into) {
+    private static boolean[] parseScenario(List<String> lines, Sensor[] into, Sensor[][] modules,
+                                           DigitalSensor[] digital) {
         boolean[] named = new boolean[into.length];
         for (String raw : lines) {
             String line = raw.strip();
@@ -194,6 +271,16 @@ public class Input implements PlatformComponent {
             String[] w = line.split("\\s+");
             int input = -1;
             String name = w[0].toUpperCase(Locale.ROOT);
+            java.util.regex.Matcher module = MODULE_SENSOR.matcher(name);
+            if (module.matches() && w.length >= 2) {
+                modules[Integer.parseInt(module.group(1)) - 1][Integer.parseInt(module.group(2)) - 1] =
+                        parseSensor(w, line);
+                continue;
+            }
+            if ((name.equals("S19") || name.equals("S20")) && w.length >= 2) {
+                digital[name.equals("S19") ? 0 : 1] = parseDigital(w, line);
+                continue;
+            }
             try {
                 if (name.startsWith("S")) input = inputOfSensor(Integer.parseInt(name.substring(1)));
                 else if (name.startsWith("IN")) input = Integer.parseInt(name.substring(2));
@@ -206,6 +293,25 @@ public class Input implements PlatformComponent {
             named[input] = true;
         }
         return named;
+    }
+
+    private static final java.util.regex.Pattern MODULE_SENSOR = java.util.regex.Pattern.compile("M([1-5])\\.S([1-6])");
+
+    private static DigitalSensor parseDigital(String[] w, String line) {
+        try {
+            String kind = w[1].toLowerCase(Locale.ROOT);
+            return switch (kind) {
+                case "vfd" -> {
+                    int range = Integer.parseInt(w[2]);
+                    if (range < 0 || range > 5) throw new IllegalArgumentException("flow range 0..5: " + line);
+                    yield new DigitalSensor(kind, range, Double.parseDouble(w[3]), Double.parseDouble(w[4]));
+                }
+                case "rpd", "rhd" -> new DigitalSensor(kind, 0, Double.parseDouble(w[2]), Double.parseDouble(w[3]));
+                default -> throw new IllegalArgumentException("unknown digital sensor kind in: " + line);
+            };
+        } catch (NumberFormatException | ArrayIndexOutOfBoundsException e) {
+            throw new IllegalArgumentException("bad values in: " + line, e);
+        }
     }
 
     private static Sensor parseSensor(String[] w, String line) {
