@@ -22,11 +22,6 @@ int Produktionstest_Poll() { return 0; }
 int Presets_ApplySystem() { return 0; }
 int Regelung_InitIdentityValues() { return 0; }
 
-int Solar_SetNeustartErkannt() {
-  Values_SetRawById(Values_FindIdByName("Solar_Funktionskontrolle_Neustarts_Erkannt"), 1);
-  return 0;
-}
-
 namespace {
 alignas(4) uint8_t menuEventMemory[128];
 EventQueue* menuEvents = Tvm_EventQueue_Init(menuEventMemory, sizeof menuEventMemory);

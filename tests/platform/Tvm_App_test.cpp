@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Persistents_Blocks.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
 #include "Tvm_ClockValues.h"
@@ -31,6 +33,11 @@ class App : public ::testing::Test {
   }
   void TearDown() override {
     while (Tvm_GetCriticalCount() > 0) Tvm_LeaveCritical();
+    // The start ran the application, whose reconfiguration assigns actuator
+    // records: the tests after these start from the factory settings again.
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    std::memcpy(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_SIZE);
+    std::memset(Persistents_RamBlock, 0, PERSISTENTS_RAM_BLOCK_SIZE);
   }
 };
 

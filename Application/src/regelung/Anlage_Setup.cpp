@@ -87,13 +87,7 @@ uint8_t BetriebsartVon(Umgebung* env, int32_t handbetrieb, int kanal) {
   return Relais_HandbetriebZuBetriebsart(handbetrieb);
 }
 
-bool SystemIdGueltig(int32_t id) {
-  if (id < 0) return false;
-  const int32_t a = id / 10000;
-  const int32_t b = id / 100 % 100;
-  const int32_t c = id % 100;
-  return Solar_FindLayout(a, b, c) != nullptr;
-}
+bool SystemIdGueltig(int32_t id) { return Solar_IstSystemIdGueltig(id); }
 
 }  // namespace
 

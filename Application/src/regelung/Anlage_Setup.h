@@ -6,17 +6,18 @@
 
 #include "TccAktoren.h"
 #include "TccBloecke.h"
+#include "solar/Solar.h"
 
 struct Umgebung;
 
 // The application's state block, the environment's user data: the head the
-// framework keeps its actuator links in, the solar system's state area (the
-// solar control's) and the channel masks of the
+// framework keeps its actuator links in, the solar control's exchange record
+// and the channel masks of the
 // set-up (bit r-1 for relay r of 1..14, bit o-1 for signal output o of 1..4;
 // a set bit marks a channel that is not free).
 struct AnlageZustand {
   TccBenutzerDatenKopf kopf;
-  uint8_t solarZustand[220];
+  SolarAustausch solarAustausch;
   uint16_t relaisMaskeSetup;
   uint16_t relaisMaskeSolar;
   uint16_t relaisMaskeAlle;

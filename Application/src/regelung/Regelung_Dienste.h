@@ -26,11 +26,7 @@ void Produktionstest_Ausgaenge(Umgebung* env);
 void Anlage_WTUmwaelzpumpe_Register(Umgebung* env);
 
 // Solar control.
-void Solar_ResetZustand(Umgebung* env);
-void Solar_ConfigureSystem(Umgebung* env, int32_t systemId);
-void Solar_RegisterWfTypes(Umgebung* env);
-void Solar_RefreshKollektorSpeicherNames(Umgebung* env);
-void Solar_RefreshWfList(Umgebung* env);
+#include "solar/Solar.h"
 
 // Heating and system functions.
 void Anlage_RegisterWfTypes(Umgebung* env);

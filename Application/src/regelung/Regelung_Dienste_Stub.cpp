@@ -9,11 +9,6 @@ void Produktionstest_Ausgaenge(Umgebung*) {}
 
 void Anlage_WTUmwaelzpumpe_Register(Umgebung*) {}
 
-void Solar_ResetZustand(Umgebung*) {}
-void Solar_RegisterWfTypes(Umgebung*) {}
-void Solar_RefreshKollektorSpeicherNames(Umgebung*) {}
-void Solar_RefreshWfList(Umgebung*) {}
-
 void Anlage_RegisterWfTypes(Umgebung*) {}
 void Heizung_RegisterRelaisFunktionen(Umgebung*) {}
 void Heizung_RegisterHeizkreise(Umgebung*) {}

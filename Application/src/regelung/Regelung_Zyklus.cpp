@@ -76,6 +76,8 @@ int Regelung_Initialize() {
   Regelung_ResetAnforderungen();
   Tcc_InitialisierePhasen(&phasenPlan);
   Tcc_SetBenutzerDaten(&umgebung, &anlageZustand);
+  // The start's reconfiguration reports what it finds through the callbacks.
+  Tcc_SetUmgebungsFunktionen(&umgebung, Regelung_GetUmgebungsFunktionen());
 
   ReconfigureTask start;
   Anlage_ReconfigureInit(&umgebung, 1, &start);

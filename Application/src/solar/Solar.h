@@ -1,0 +1,249 @@
+#pragma once
+// The solar control: block group 1 (collectors, stores, loading release,
+// loading control, status, function monitoring, holiday cooling, excess-heat
+// dissipation), the exchange record through which the solar blocks reach one
+// another's records, and the services the control core and the heating side
+// call.
+#include <cstdint>
+
+#include "TccBloecke.h"
+#include "Values_Directory.h"
+
+struct Umgebung;
+
+// The environment's application bytes that the solar configuration fills.
+enum : int {
+  SOLAR_UB_SYSTEMNR = 0,         // low 8 bits of the system number
+  SOLAR_UB_KOLLEKTOREN = 1,      // collector count a
+  SOLAR_UB_SPEICHER = 2,         // store count b
+  SOLAR_UB_PARALLEL = 3,         // 1 when the stores can be loaded in parallel
+  SOLAR_UB_ANORDNUNG = 4,        // pump arrangement 2, 4 or 6
+  SOLAR_UB_KOLLEKTORSENSOREN = 5,  // bit n-1: collector n bound its sensor
+  SOLAR_UB_SPEICHERSENSOREN = 6,   // bit n-1: store n bound its sensor
+};
+inline constexpr uint8_t SOLAR_ANORDNUNG_KOLLEKTORPUMPEN = 2;
+inline constexpr uint8_t SOLAR_ANORDNUNG_PRIMAERPUMPE = 4;
+inline constexpr uint8_t SOLAR_ANORDNUNG_SPEICHERPUMPEN = 6;
+
+// Solar actuator function ids.
+inline constexpr uint8_t SOLAR_AKTOR_KOLLEKTORPUMPE = 2;
+inline constexpr uint8_t SOLAR_AKTOR_KOLLEKTORVENTIL = 3;
+inline constexpr uint8_t SOLAR_AKTOR_PRIMAERPUMPE = 4;
+inline constexpr uint8_t SOLAR_AKTOR_SPEICHERPUMPE = 6;
+inline constexpr uint8_t SOLAR_AKTOR_SPEICHERVENTIL = 7;
+inline constexpr uint8_t SOLAR_AKTOR_DREIWEGEVENTIL = 8;
+inline constexpr uint8_t SOLAR_AKTOR_UEBERWAERME = 18;
+
+// Relay roles: the index of a relay's entry in the exchange record's tables.
+inline constexpr int SOLAR_ROLLEN = 22;
+// Role of actuator function (id, index); -1 for none.
+int Solar_RolleVon(uint8_t id, uint8_t index);
+
+// Block group 1 and its classes.
+inline constexpr int8_t SOLAR_GRUPPE = 1;
+enum : int8_t {
+  SOLAR_KLASSE_KOLLEKTOREN = 1,
+  SOLAR_KLASSE_SPEICHER = 2,
+  SOLAR_KLASSE_LADEFREIGABE = 3,
+  SOLAR_KLASSE_LADESTEUERUNG = 4,
+  SOLAR_KLASSE_STATUS = 5,
+  SOLAR_KLASSE_FUNKTIONSKONTROLLE = 6,
+  SOLAR_KLASSE_URLAUBSFUNKTION = 7,
+  SOLAR_KLASSE_UEBERWAERMEABFUHR = 8,
+};
+inline constexpr uint32_t SOLAR_SIGNATUR_KOLLEKTOREN = 0xA9680338u;
+inline constexpr uint32_t SOLAR_SIGNATUR_SPEICHER = 0xD9ED1874u;
+inline constexpr uint32_t SOLAR_SIGNATUR_LADEFREIGABE = 0x748BD5D6u;
+inline constexpr uint32_t SOLAR_SIGNATUR_LADESTEUERUNG = 0xBAA5726Du;
+inline constexpr uint32_t SOLAR_SIGNATUR_STATUS = 0xA351BE5Au;
+inline constexpr uint32_t SOLAR_SIGNATUR_FUNKTIONSKONTROLLE = 0xAF25A61Cu;
+inline constexpr uint32_t SOLAR_SIGNATUR_KUEHLUNG = 0x6F782115u;
+
+// ----------------------------------------------------------- block records
+
+// Collectors record: one for all collectors, bit c-1 = collector c.
+struct SolarKollektoren {
+  uint8_t definiert;
+  uint8_t sensorFehler;
+  uint8_t ueberTnot;
+  uint8_t ueberTmin;
+  uint8_t gesperrt;
+  uint8_t nichtFreigegeben;
+  uint16_t sensorFunktion[3];
+};
+
+// Per collector c: the store-by-store differences against it.
+struct SolarSpeicherKollektor {
+  uint8_t differenzEin;         // collector against store
+  uint8_t differenzVorlaufEin;  // flow against return
+  uint8_t ladebedingung;
+  int16_t differenzMinusSoll[5];
+  int16_t drehzahlAnteil[5];
+  int16_t differenz[5];
+};
+
+// Stores record: one for all stores, bit i = store i+1.
+struct SolarSpeicher {
+  uint8_t sensorFehlerMaske[5];  // per store, bit j = sensor j
+  uint8_t sicherheitMaske[5];
+  uint8_t sicherheitFeinMaske[5];
+  uint8_t tmaxMaske[5];
+  uint8_t definiert;
+  uint8_t nichtAktiviert;
+  uint8_t sensorFehler;
+  uint8_t ueberSicherheit;
+  uint8_t ueberSicherheitFein;
+  uint8_t ueberTmax;
+  uint8_t ueberTmax5;
+  uint8_t ueberTmax10;
+  uint8_t tsollErreicht;
+  SolarSpeicherKollektor kollektor[3];
+  uint8_t vorrang[5];
+  uint8_t minDrehzahl[5];
+  uint16_t tMin[5];
+  uint16_t dTsoll[5];
+  uint16_t anstieg[5];
+  uint8_t gesperrt;
+  uint8_t gesperrtKopie;
+  uint8_t gesperrtFein;
+  uint8_t reihenfolge[5];  // store numbers 1..5, hottest first
+  uint16_t sensorFunktion[5];
+};
+
+// Loading release: states of each pair of collector and store.
+enum : uint8_t {
+  SOLAR_FREIGABE_AUS = 0,
+  SOLAR_FREIGABE_VORLAUF = 1,
+  SOLAR_FREIGABE_MINDESTLAUF = 2,
+  SOLAR_FREIGABE_LADEN = 3,
+};
+struct SolarFreigabeKollektor {
+  uint8_t m0, m1, m2;
+  uint16_t timer[5];
+  uint8_t zustand[5];
+  uint8_t angefordert;
+  uint8_t kuehlung;
+  uint8_t ladbar;
+  uint8_t angefordertLadbar;
+  uint8_t fortschritt[5];
+  uint8_t mindestlauf;
+};
+struct SolarLadefreigabe {
+  SolarFreigabeKollektor kollektor[3];
+  uint8_t m0;
+  uint8_t m1;
+  uint8_t m2;
+  uint8_t ohneSpeicherM0;
+  uint8_t ohneSpeicherM1;
+  uint8_t kuehlung;
+  uint8_t ladbar;
+  uint8_t angefordertLadbar;
+  uint8_t kollektorenAngefordert;
+  uint8_t mindestlaufLadbar;
+  uint8_t niedrigsterFortschritt;
+};
+
+// Loading control.
+enum : int {
+  SOLAR_LS_L1 = 0, SOLAR_LS_L2, SOLAR_LS_L3, SOLAR_LS_L4,
+  SOLAR_LS_C1, SOLAR_LS_C2, SOLAR_LS_C3, SOLAR_LS_C4,
+  SOLAR_LS_H1, SOLAR_LS_H2, SOLAR_LS_H3, SOLAR_LS_H4,
+  SOLAR_LS_F1, SOLAR_LS_F2, SOLAR_LS_F3, SOLAR_LS_F4,
+  SOLAR_LS_R1, SOLAR_LS_R2, SOLAR_LS_R3, SOLAR_LS_R4,
+  SOLAR_LS_ALLE_FUNKTIONEN,
+  SOLAR_LS_MASKEN,  // 21
+};
+struct SolarLadeKollektor {
+  uint8_t spreizung;
+  uint8_t masken[SOLAR_LS_MASKEN];
+  uint8_t pausenDrehzahl;
+  uint8_t extWtZustand[5];
+  uint16_t extWtNachlauf[5];
+};
+struct SolarLadesteuerung {
+  SolarLadeKollektor kollektor[3];
+  uint8_t kollektorenMitSpeicher;
+  uint8_t summe[SOLAR_LS_MASKEN];
+  uint8_t summePausenDrehzahl;
+  // Single-store choice.
+  uint8_t zielErreicht;
+  uint8_t kandidaten;
+  uint8_t gewaehlt;
+  uint8_t modus;
+  int16_t zielTemperatur;
+  // Store sequencing.
+  uint8_t pendelZustand;
+  uint16_t pendelTimer;
+  int16_t pendelKollektorTemperatur[3];
+  uint8_t oPausenDrehzahl;
+  uint8_t pausenDrehzahl;
+  // Pump delay per demand D1..D4.
+  uint8_t verzoegerungZustand[4][5];
+  uint16_t verzoegerungTimer[4][5];
+  uint8_t verzoegert[4];
+};
+
+// ---------------------------------------------------------- exchange record
+
+// A class of another block group, found by group and class number.
+struct SolarKlassenSchluessel {
+  uint8_t gruppe;
+  uint8_t klasse;
+};
+
+// Rebuilt at every reconfiguration: cleared, its record pointers and class
+// keys set, then the configuration fills the actuator functions by role.
+// Records of optional-function types that this controller does not build yet
+// stay null; their readers take a null record as "no such function".
+struct SolarAustausch {
+  uint16_t relaisFunktion[SOLAR_ROLLEN];
+  uint16_t aktorFunktion[SOLAR_ROLLEN];
+  SolarKollektoren* kollektoren;
+  SolarSpeicher* speicher;
+  void* bypass;
+  void* ktBypass;
+  void* extWt;
+  void* drainBack;
+  SolarLadefreigabe* ladefreigabe;
+  void* kuehlung;
+  void* frostschutz;
+  void* roehrenkollektor;
+  void* zieltemperatur;
+  SolarKlassenSchluessel volumenstrom;
+  SolarKlassenSchluessel druck;
+  SolarKlassenSchluessel ueberwaerme;
+  SolarLadesteuerung* ladesteuerung;
+};
+// The solar state area of the control core's state block holds it.
+inline constexpr unsigned SOLAR_ZUSTAND_BYTES = 220;
+static_assert(sizeof(SolarAustausch) <= SOLAR_ZUSTAND_BYTES);
+
+// The exchange record of the environment's state block; null without one.
+SolarAustausch* Solar_GetAustausch(const Umgebung* env);
+// The records of the solar classes (one set for the control).
+SolarKollektoren* Solar_GetKollektorenRecord();
+SolarSpeicher* Solar_GetSpeicherRecord();
+SolarLadefreigabe* Solar_GetLadefreigabeRecord();
+SolarLadesteuerung* Solar_GetLadesteuerungRecord();
+// Clears the records' persistent states (start-up, tests).
+void Solar_LoescheRecords();
+
+// ---------------------------------------------------------------- services
+
+// Clears the exchange record and sets its record pointers and class keys.
+void Solar_ResetZustand(Umgebung* env);
+// Builds block group 1 for the system number; a number that cannot be built
+// here is reported and layout 1-1-1 is built instead.
+void Solar_ConfigureSystem(Umgebung* env, int32_t systemId);
+void Solar_RefreshKollektorSpeicherNames(Umgebung* env);
+// 1 while the sun loads one of the stores of the mask (and, with withTarget,
+// the store has reached its target temperature).
+int32_t Solar_IsBeladungAktiv(const Umgebung* env, uint8_t speicherMaske, uint8_t mitSoll);
+int Solar_SetNeustartErkannt();
+void Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(ValueId id, const ValueRecord* record,
+                                                               int32_t oldValue, int32_t newValue);
+void Solar_SetUeberwaermeabfuhrObjekt(int32_t ein);
+
+// Registrar and list of the solar optional functions (group 2).
+void Solar_RegisterWfTypes(Umgebung* env);
+void Solar_RefreshWfList(Umgebung* env);

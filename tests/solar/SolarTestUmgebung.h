@@ -1,0 +1,60 @@
+#pragma once
+// The control core's environment after a reconfiguration, for the tests of
+// the solar control: the settings blocks are put back after each test and the
+// solar records start cleared.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tcc.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "fake/FakePlatform.h"
+#include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "solar/Solar.h"
+#include "solar/Solar_Klassen.h"
+#include "solar/Solar_Layout.h"
+#include "values/ValuesTestState.h"
+
+namespace solartest {
+
+struct SolarFixture : ValuesStateFixture {
+  Umgebung* env = nullptr;
+
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    Regelung_Initialize();
+    env = Regelung_GetUmgebung();
+    Solar_LoescheRecords();
+  }
+  void TearDown() override {
+    Solar_LoescheRecords();
+    ValuesStateFixture::TearDown();
+  }
+
+  void Konfiguriere(int32_t systemId) {
+    Values_SetRawById(ValueId_Solar_SystemId, systemId);
+    Anlage_Reconfigure(env, 1);
+  }
+
+  static Solar_RelaisTeilRam* Relais(int n) { return Solar_Relais_TeilRam(Solar_GetRelais(n)); }
+  static Solar_KolTeilA* Kol(int n) { return Solar_Kol_TeilA(Solar_GetKollektor(n)); }
+  static Solar_SpTeilA* Sp(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }
+
+  // The instances of the objects of a class of group 1, in object order.
+  std::vector<int> Instanzen(int8_t klasse) const {
+    std::vector<int> v;
+    for (int8_t o = 1; o <= 14; ++o) {
+      BlockKontext k{};
+      if (Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k) != 0 && k.klasse == klasse) v.push_back(k.instanz);
+    }
+    return v;
+  }
+};
+
+inline uint16_t F(uint8_t id, uint8_t index) { return static_cast<uint16_t>(index << 8 | id); }
+
+}  // namespace solartest

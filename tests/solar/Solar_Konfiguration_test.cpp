@@ -1,0 +1,343 @@
+// The solar configuration: collectors, stores and relay functions of the
+// system numbers, the exchange record, the sensors by position, the fallback
+// for numbers that cannot be built here, the names and the small services.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Values_Text.h"
+#include "anzeige/Anzeige_Hooks.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Dienste.h"
+#include "solar/SolarTestUmgebung.h"
+
+namespace {
+
+using solartest::F;
+using solartest::SolarFixture;
+
+struct SolarKonfiguration : SolarFixture {};
+
+std::string Text(int32_t systemId) {
+  Values_AppendTextById(ValueId_Solar_SystemId, systemId, 12);
+  char out[64];
+  Values_GetLineUtf8(out, sizeof out);
+  return out;
+}
+
+TEST(SolarLayout, LookupsOverTheTable) {
+  int32_t a = -1, b = -1, c = -1;
+  Solar_DecodeSystemId(10203, &a, &b, &c);
+  EXPECT_EQ(a * 100 + b * 10 + c, 123);
+  Solar_DecodeSystemId(1, &a, nullptr, &c);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(Solar_EncodeSystemId(2, 3, 5), 20305);
+
+  EXPECT_EQ(Solar_FindLayout(2, 3, 3), nullptr);
+  EXPECT_EQ(Solar_FindLayoutWildcard(2, 3, -1), Solar_GetLayoutZeile(24));
+  EXPECT_EQ(Solar_FindLayoutWildcard(1, -1, -1), Solar_GetLayoutZeile(27));
+  EXPECT_EQ(Solar_FindLayoutWildcard(-1, -1, -1), Solar_GetLayoutZeile(17));
+  EXPECT_EQ(Solar_FindLayoutWildcard(2, -1, -1), Solar_GetLayoutZeile(24));
+  EXPECT_EQ(Solar_FindLayoutWildcard(3, -1, -1), Solar_GetLayoutZeile(17));
+  EXPECT_EQ(Solar_FindLayoutWildcard(4, -1, -1), nullptr);
+  EXPECT_EQ(Solar_GetLastVariant(20301, &c), 20305);
+  EXPECT_EQ(c, 5);
+  EXPECT_EQ(Solar_GetLastVariant(40101, nullptr), 40100);
+
+  int32_t d = -1, e = -1;
+  Solar_GetLayoutSymbols(30102, &d, &e);
+  EXPECT_EQ(d, 2);
+  EXPECT_EQ(e, 0);
+  Solar_GetLayoutSymbols(20303, &d, &e);
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(e, 0);
+
+  EXPECT_EQ(Solar_GetRelais(0), nullptr);
+  EXPECT_EQ(Solar_GetRelais(11), nullptr);
+  EXPECT_NE(Solar_GetRelais(10), nullptr);
+  EXPECT_EQ(Solar_GetKollektor(4), nullptr);
+  EXPECT_EQ(Solar_GetSpeicher(6), nullptr);
+}
+
+TEST(SolarLayout, EveryRowOfTheTableCanBeBuiltAndItsRelayMaskMatchesItsCase) {
+  for (int i = 0; i < SOLAR_LAYOUT_ANZAHL; ++i) {
+    const SolarLayout* row = Solar_GetLayoutZeile(i);
+    const int32_t id = Solar_EncodeSystemId(row->a, row->b, row->c);
+    EXPECT_TRUE(Solar_IstSystemIdGueltig(id)) << id;
+    // mask2 has one bit per solar relay of the layout, from relay 1 on.
+    int bits = 0;
+    for (int n = 1; n <= 7; ++n) bits += (row->mask2 >> n) & 1;
+    EXPECT_EQ(bits, Solar_GetRelaisBedarf(id)) << id;
+    EXPECT_EQ(row->mask2 & 1, 0) << id;
+  }
+}
+
+TEST(SolarLayout, NumbersThatCannotBeBuiltHere) {
+  struct Fall {
+    int32_t id;
+    int32_t bedarf;
+    bool gueltig;
+  } faelle[] = {
+      {10211, -1, false},   // 1-2-11 is no layout, not 1-3-1
+      {10301, 4, true},
+      {20303, 6, false},    // 2-3-3 needs six solar relays
+      {30303, 7, false},
+      {20401, 6, false},
+      {30404, 8, false},
+      {10501, 6, false},
+      {10502, 5, true},     // five stores through three-way valves fit
+      {10503, 5, true},
+      {20101, 2, true},
+      {30101, 3, true},
+      {1, 0, true},
+      {0, -1, false},
+      {-10101, -1, false},
+      {1010101, -1, false},
+      {40101, -1, false},
+  };
+  for (const Fall& f : faelle) {
+    EXPECT_EQ(Solar_GetRelaisBedarf(f.id), f.bedarf) << f.id;
+    EXPECT_EQ(Solar_IstSystemIdGueltig(f.id), f.gueltig) << f.id;
+  }
+}
+
+TEST_F(SolarKonfiguration, TableOfSystemNumbers) {
+  struct Fall {
+    int32_t id;
+    std::vector<int> kollektoren;
+    std::vector<int> speicher;
+    std::vector<uint16_t> relais;
+    uint8_t anordnung;
+    uint8_t parallel;
+    const char* text;
+  } faelle[] = {
+      {10101, {1}, {1}, {F(4, 0)}, 4, 1, "1-1-1"},
+      {20202, {1, 2}, {1, 2}, {F(2, 1), F(2, 2), F(7, 1), F(7, 2)}, 2, 1, "2-2-2"},
+      {1, {}, {}, {}, 4, 1, "0"},
+      {10201, {1}, {1, 2}, {F(4, 0), F(8, 2)}, 4, 0, "1-2-1"},
+      {30202, {1, 2, 3}, {1, 2}, {F(2, 1), F(2, 2), F(7, 1), F(7, 2), F(2, 3)}, 2, 1, "3-2-2"},
+      {30102, {1, 2, 3}, {1}, {F(3, 1), F(3, 2), F(4, 0), F(3, 3)}, 4, 1, "3-1-2"},
+      {10403, {1}, {1, 2, 3, 4}, {F(6, 1), F(6, 2), F(6, 3), F(6, 4)}, 6, 1, "1-4-3"},
+      {20305, {1, 2}, {1, 2, 3}, {F(3, 1), F(3, 2), F(4, 0), F(8, 1), F(8, 2)}, 4, 0, "2-3-5"},
+      {30204, {1, 2, 3}, {1, 2}, {F(3, 1), F(3, 2), F(4, 0), F(8, 2), F(3, 3)}, 4, 0, "3-2-4"},
+      {10502, {1}, {1, 2, 3, 4, 5}, {F(4, 0), F(8, 1), F(8, 2), F(8, 3), F(8, 4)}, 4, 0, "1-5-2"},
+      {10101, {1}, {1}, {F(4, 0)}, 4, 1, "1-1-1"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.id);
+    Konfiguriere(f.id);
+    EXPECT_EQ(Instanzen(SOLAR_KLASSE_KOLLEKTOREN), f.kollektoren);
+    EXPECT_EQ(Instanzen(SOLAR_KLASSE_SPEICHER), f.speicher);
+    for (int8_t k = SOLAR_KLASSE_LADEFREIGABE; k <= SOLAR_KLASSE_UEBERWAERMEABFUHR; ++k)
+      EXPECT_EQ(Instanzen(k), std::vector<int>{1}) << "class " << int{k};
+    for (int n = 1; n <= SOLAR_RELAIS_ANZAHL; ++n) {
+      const uint16_t soll = n <= static_cast<int>(f.relais.size()) ? f.relais[n - 1] : 0;
+      EXPECT_EQ(static_cast<uint16_t>(Relais(n)->Funktion), soll) << "relay " << n;
+      if (soll == 0) {
+        EXPECT_EQ(Relais(n)->Nr, 0) << "relay " << n;
+        continue;
+      }
+      // The relay's actuator record holds its function on relay n.
+      const AktorTeilA* aktor = Aktor_TeilA(Aktor_GetRecord(Relais(n)->Nr));
+      ASSERT_NE(aktor, nullptr) << "relay " << n;
+      EXPECT_EQ(static_cast<uint16_t>(aktor->Funktion), soll) << "relay " << n;
+      EXPECT_EQ(aktor->RelaisNr, n);
+    }
+    int32_t a = 0, b = 0;
+    Solar_DecodeSystemId(f.id, &a, &b, nullptr);
+    EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_SYSTEMNR], static_cast<uint8_t>(f.id));
+    EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN], a);
+    EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_SPEICHER], b);
+    EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_ANORDNUNG], f.anordnung);
+    EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_PARALLEL], f.parallel);
+    EXPECT_EQ(Text(f.id), f.text);
+    EXPECT_EQ(Anlage_GetKonfigurationsFehler() & ANLAGE_FEHLER_SYSTEMID, 0u);
+  }
+}
+
+TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
+  // Stepping the variant of 2-3 runs 1, 2, 4, 5: 2-3-3 is described as not allowed.
+  std::vector<int32_t> erlaubt;
+  for (int32_t c = 1; c <= 5; ++c) {
+    ValueInfo info{};
+    info.editDigit = 2;
+    Values_DescribeById(ValueId_Solar_SystemId, Solar_EncodeSystemId(2, 3, c), &info);
+    EXPECT_EQ(info.min, 20301);
+    EXPECT_EQ(info.max, 20305);
+    if (info.notAllowed == 0) erlaubt.push_back(c);
+  }
+  EXPECT_EQ(erlaubt, (std::vector<int32_t>{1, 2, 4, 5}));
+  // Every number the editor lets through can be built.
+  for (int32_t a = 0; a <= 3; ++a)
+    for (int32_t b = 0; b <= 5; ++b)
+      for (int32_t c = 0; c <= 6; ++c) {
+        const int32_t id = Solar_EncodeSystemId(a, b, c);
+        ValueInfo info{};
+        info.editDigit = 2;
+        Values_DescribeById(ValueId_Solar_SystemId, id, &info);
+        if (info.notAllowed == 0 && id >= info.min && id <= info.max && Solar_FindLayout(a, b, c) != nullptr) {
+          EXPECT_TRUE(Solar_IstSystemIdGueltig(id)) << id;
+        }
+      }
+}
+
+TEST_F(SolarKonfiguration, ExchangeRecordHoldsTheLayoutsActuatorFunctionsByRole) {
+  Konfiguriere(20202);
+  const SolarAustausch* x = Solar_GetAustausch(env);
+  ASSERT_NE(x, nullptr);
+  for (int rolle = 0; rolle < SOLAR_ROLLEN; ++rolle) {
+    EXPECT_EQ(x->relaisFunktion[rolle], 0) << rolle;
+    uint16_t soll = 0;
+    if (rolle == 0) soll = F(2, 1);
+    if (rolle == 1) soll = F(2, 2);
+    if (rolle == 12) soll = F(7, 1);
+    if (rolle == 13) soll = F(7, 2);
+    EXPECT_EQ(x->aktorFunktion[rolle], soll) << rolle;
+  }
+  EXPECT_EQ(x->kollektoren, Solar_GetKollektorenRecord());
+  EXPECT_EQ(x->speicher, Solar_GetSpeicherRecord());
+  EXPECT_EQ(x->ladefreigabe, Solar_GetLadefreigabeRecord());
+  EXPECT_EQ(x->ladesteuerung, Solar_GetLadesteuerungRecord());
+  EXPECT_EQ(x->volumenstrom.gruppe, 2);
+  EXPECT_EQ(x->volumenstrom.klasse, 13);
+  EXPECT_EQ(x->druck.klasse, 14);
+  EXPECT_EQ(x->ueberwaerme.klasse, 12);
+
+  // 1-2-1: the single three-way valve is valve 2, role 18.
+  Konfiguriere(10201);
+  EXPECT_EQ(x->aktorFunktion[6], F(4, 0));
+  EXPECT_EQ(x->aktorFunktion[18], F(8, 2));
+  EXPECT_EQ(x->aktorFunktion[0], 0);
+  EXPECT_EQ(x->aktorFunktion[12], 0);
+}
+
+TEST_F(SolarKonfiguration, SensorsByPositionOnALayoutChangeAndAnInstallersChoiceKept) {
+  Konfiguriere(10101);
+  Konfiguriere(30202);
+  EXPECT_EQ(Kol(1)->Sensor1_Nr, 1);
+  EXPECT_EQ(Kol(2)->Sensor1_Nr, 6);
+  EXPECT_EQ(Kol(3)->Sensor1_Nr, 8);
+  EXPECT_EQ(Sp(1)->Sensor1_Nr, 2);
+  EXPECT_EQ(Sp(2)->Sensor1_Nr, 4);
+
+  // The installer moves collector 2 to sensor 3: the next reconfigurations keep it.
+  Kol(2)->Sensor1_Nr = 3;
+  Konfiguriere(30202);
+  Konfiguriere(30202);
+  EXPECT_EQ(Kol(2)->Sensor1_Nr, 3);
+
+  // With one collector the fourth and fifth stores take sensors 6 and 7.
+  Konfiguriere(10502);
+  EXPECT_EQ(Sp(4)->Sensor1_Nr, 6);
+  EXPECT_EQ(Sp(5)->Sensor1_Nr, 7);
+  Konfiguriere(10401);
+  EXPECT_EQ(Sp(4)->Sensor1_Nr, 6);
+
+  // After a restart a stored choice stays; a collector without a sensor gets its own.
+  Solar_VergissKonfiguration();
+  Sp(1)->Sensor1_Nr = 7;
+  Kol(1)->Sensor1_Nr = 0;
+  Konfiguriere(10401);
+  EXPECT_EQ(Sp(1)->Sensor1_Nr, 7);
+  EXPECT_EQ(Kol(1)->Sensor1_Nr, 1);
+}
+
+TEST_F(SolarKonfiguration, NumbersThatCannotBeBuiltRunAsLayout111WithAReport) {
+  Konfiguriere(20202);
+  for (int32_t id : {20303, 10211, 30404, 999999, -3}) {
+    SCOPED_TRACE(id);
+    fake::Host().printed.clear();
+    Konfiguriere(id);
+    EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
+    EXPECT_NE(Anlage_GetKonfigurationsFehler() & ANLAGE_FEHLER_SYSTEMID, 0u);
+    EXPECT_EQ(Instanzen(SOLAR_KLASSE_KOLLEKTOREN), std::vector<int>{1});
+    EXPECT_EQ(Instanzen(SOLAR_KLASSE_SPEICHER), std::vector<int>{1});
+    EXPECT_EQ(static_cast<uint16_t>(Relais(1)->Funktion), F(4, 0));
+    for (int n = 2; n <= SOLAR_RELAIS_ANZAHL; ++n) EXPECT_EQ(Relais(n)->Funktion, 0) << n;
+    // Reported once, not at every cycle.
+    fake::Host().printed.clear();
+    Anlage_Reconfigure(env, 1);
+    EXPECT_EQ(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
+  }
+
+  // Called directly with such a number, the configuration itself falls back and reports.
+  fake::Host().printed.clear();
+  Anlage_SetupIoAndClearMasks(env, 1, 30404);
+  EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
+  EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN], 1);
+  for (int n = 6; n <= SOLAR_RELAIS_ANZAHL; ++n) EXPECT_EQ(Relais(n)->Funktion, 0) << n;
+}
+
+TEST_F(SolarKonfiguration, NamesAndParallelLoadingFollowTheCounts) {
+  Konfiguriere(10201);
+  Anlage_RefreshWfTypeNames(env);
+  const int8_t speicher[5] = {2, 3, 0, 0, 0};
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(Solar_Sp_TeilRam(Solar_GetSpeicher(n))->Name, speicher[n - 1]) << n;
+  EXPECT_EQ(Solar_Kol_TeilRam(Solar_GetKollektor(1))->Name, 1);
+  EXPECT_EQ(Solar_Kol_TeilRam(Solar_GetKollektor(2))->Name, 0);
+  EXPECT_EQ(Values_GetById(ValueId_Solar_ParallelbeladungMoeglich), 0);
+
+  Konfiguriere(30102);
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_EQ(Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Name, 1);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(Solar_Kol_TeilRam(Solar_GetKollektor(n))->Name, n + 1) << n;
+  EXPECT_EQ(Values_GetById(ValueId_Solar_ParallelbeladungMoeglich), 1);
+  EXPECT_EQ(Solar_GetKollektorAnzahl(env), 3);
+  EXPECT_EQ(Solar_GetSpeicherAnzahl(env), 1);
+}
+
+TEST_F(SolarKonfiguration, FlowReturnSensorsAndTheExcessHeatRelayFunction) {
+  Values_SetRawById(ValueId_Solar_OVorlaufSensor, 1);
+  Solar_VorlaufSensor_TeilA(Solar_VorlaufSensor_DescriptorOf(1))->Nr = 3;
+  Values_SetRawById(ValueId_Solar_ORuecklaufSensor, 0);
+  Solar_RuecklaufSensor_TeilA(Solar_RuecklaufSensor_DescriptorOf(1))->Nr = 5;
+  Konfiguriere(10101);
+  const uint16_t vorlauf = Solar_VorlaufSensor_TeilRam(Solar_VorlaufSensor_DescriptorOf(1))->Funktion;
+  EXPECT_EQ(Tcc_GetIdByEingangsFunktion(vorlauf), 5);
+  uint8_t eingang = 0;
+  uint16_t maske = 0;
+  EXPECT_NE(Tcc_GetEingangByFunktion(env, vorlauf, &eingang, &maske), 0);
+  EXPECT_EQ(eingang, 3);
+  EXPECT_EQ(Solar_RuecklaufSensor_TeilRam(Solar_RuecklaufSensor_DescriptorOf(1))->Funktion, 0);
+  EXPECT_EQ(Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1))->Ueberwaermeabfuhr_Relais1_Funktion,
+            F(18, 0));
+}
+
+TEST_F(SolarKonfiguration, LoadingActiveAskedByTheHeatingSide) {
+  Konfiguriere(10201);
+  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+  SolarSpeicher* sp = Solar_GetSpeicherRecord();
+  ls->summe[SOLAR_LS_L4] = 0x02;  // store 2 being loaded
+  struct Fall {
+    uint8_t gesperrt, tsoll, maske, mitSoll;
+    int32_t soll;
+  } faelle[] = {
+      {0, 0, 0x00, 0, 0}, {0, 0, 0x02, 0, 1}, {0, 0, 0x01, 0, 0}, {0x02, 0, 0x02, 0, 0},
+      {0, 0, 0x03, 1, 0}, {0, 0x02, 0x03, 1, 1}, {0, 0x01, 0x03, 1, 0},
+  };
+  for (const Fall& f : faelle) {
+    sp->gesperrt = f.gesperrt;
+    sp->tsollErreicht = f.tsoll;
+    EXPECT_EQ(Solar_IsBeladungAktiv(env, f.maske, f.mitSoll), f.soll)
+        << int{f.gesperrt} << " " << int{f.tsoll} << " " << int{f.maske} << " " << int{f.mitSoll};
+  }
+}
+
+TEST_F(SolarKonfiguration, RestartMarkAndTheExcessHeatObjectOnTheDisplaysEnvironment) {
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Neustarts_Erkannt, 0);
+  EXPECT_EQ(Solar_SetNeustartErkannt(), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Solar_Funktionskontrolle_Neustarts_Erkannt), 1);
+
+  // An unchanged switch leaves the display's objects alone.
+  Konfiguriere(10101);
+  Anzeige_CopyUmgebung(env);
+  Umgebung* anzeige = Anzeige_GetUmgebung();
+  const TccBlockTabelle vorher = anzeige->bloecke;
+  Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(0, nullptr, 1, 1);
+  EXPECT_EQ(std::memcmp(&vorher, &anzeige->bloecke, sizeof vorher), 0);
+}
+
+}  // namespace
