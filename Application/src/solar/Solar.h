@@ -175,12 +175,38 @@ struct SolarLadesteuerung {
   uint8_t pendelZustand;
   uint16_t pendelTimer;
   int16_t pendelKollektorTemperatur[3];
-  uint8_t oPausenDrehzahl;
-  uint8_t pausenDrehzahl;
-  // Pump delay per demand D1..D4.
+  uint8_t oPausendrehzahl;
+  uint8_t pausendrehzahl;
+  // Pump delay per demand D1..D4 (its setting reaches 600 s: kept whole).
+  uint16_t pumpenverzoegerung;
   uint8_t verzoegerungZustand[4][5];
   uint16_t verzoegerungTimer[4][5];
   uint8_t verzoegert[4];
+};
+
+// The leading fields of the records of the optional functions the loading
+// release and the loading control visit through the exchange record's class
+// keys: flow-rate monitoring, pressure monitoring and excess heat.
+inline constexpr uint32_t SOLAR_SIGNATUR_VOLUMENSTROM = 0x9791181Cu;
+inline constexpr uint32_t SOLAR_SIGNATUR_DRUCK = 0x0872E8BAu;
+inline constexpr uint32_t SOLAR_SIGNATUR_UEBERWAERME = 0xB1579CB5u;
+struct SolarVolumenstromDaten {
+  uint8_t geladenVorher;
+  uint16_t timer;
+  uint8_t gesperrt;  // stores blocked by the fault
+  uint8_t gemeldet;
+};
+struct SolarDruckDaten {
+  uint8_t gesperrt;  // stores blocked by over- or underpressure
+  uint8_t ueberdruck;
+  uint8_t ueberdruckMaske;
+  uint8_t minderdruck;
+  uint8_t minderdruckMaske;
+};
+struct SolarUeberwaermeDaten {
+  uint8_t ueber1;  // bit c-1: collector c above threshold 1
+  uint8_t ueber2;
+  uint8_t ventil;  // collectors to circulate into a store
 };
 
 // ---------------------------------------------------------- exchange record

@@ -17,3 +17,15 @@ extern const BlockKlassenBeschreibung Solar_Ueberwaermeabfuhr_Klasse;
 
 // Forgets the layout of the last configuration (start-up, tests).
 void Solar_VergissKonfiguration();
+
+struct SolarSpeicher;
+// The store order: store numbers by their reading, hottest first, stores
+// without a valid reading last, equals in store order.
+void Solar_SortiereSpeicher(Umgebung* env, SolarSpeicher* rec);
+
+struct SolarKlassenSchluessel;
+// OR over the objects of the class behind the key, by priority, of the mask
+// that maske reads from each object's instance data; 0 when the class behind
+// the key does not carry the signature.
+uint8_t Solar_OderUeberObjekte(Umgebung* env, const SolarKlassenSchluessel& schluessel, uint32_t signatur,
+                               uint8_t (*maske)(const void* daten));

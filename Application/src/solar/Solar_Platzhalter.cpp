@@ -1,38 +1,18 @@
 // Class units of group 1 whose work the output stage, the function monitoring
 // and the holiday function bring: until then they hold their class's place
 // in the processing order. Until the output stage is built, the status class
-// stands in for it: it runs the layout's pumps at 60 % while collector 1 is
-// at least 5 K above store 1.
+// stands in for it: it runs the layout's pumps at 60 % while the loading
+// control demands a store (its first delayed demand).
 #include "TccAktoren.h"
-#include "TccEingaenge.h"
-#include "Values_Model.h"
 #include "solar/Solar.h"
 #include "solar/Solar_Klassen.h"
-#include "solar/Solar_Layout.h"
 
 namespace {
-
-int16_t Lese(Umgebung* env, int8_t eingang, bool* gueltig) {
-  uint8_t status = 0;
-  const int16_t t = eingang > 0 ? static_cast<int16_t>(Tcc_LeseEingang(env, eingang, 0x01, &status)) : 0;
-  *gueltig = status == 7;
-  return t;
-}
-
-bool Laden(Umgebung* env) {
-  const Solar_KolTeilA* kollektor = Solar_Kol_TeilA(Solar_GetKollektor(1));
-  const Solar_SpTeilA* speicher = Solar_Sp_TeilA(Solar_GetSpeicher(1));
-  if (kollektor == nullptr || speicher == nullptr) return false;
-  bool gk = false, gs = false;
-  const int16_t tk = Lese(env, kollektor->Sensor1_Nr, &gk);
-  const int16_t ts = Lese(env, speicher->Sensor1_Nr, &gs);
-  return gk && gs && tk - ts >= 50;
-}
 
 int32_t StatusVerarbeite(Umgebung* env, const BlockKontext*) {
   const SolarAustausch* x = Solar_GetAustausch(env);
   if (x == nullptr) return 0;
-  const int32_t wert = Laden(env) ? 60 : 0;
+  const int32_t wert = x->ladesteuerung != nullptr && x->ladesteuerung->verzoegert[0] != 0 ? 60 : 0;
   // Pumps: of the collectors (roles 0..2), the primary pump (6), of the stores (7..11).
   for (int rolle = 0; rolle < SOLAR_ROLLEN; ++rolle) {
     const bool pumpe = rolle <= 2 || (rolle >= 6 && rolle <= 11);

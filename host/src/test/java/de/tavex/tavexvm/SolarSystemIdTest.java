@@ -44,8 +44,16 @@ class SolarSystemIdTest {
             if (args[1].equals("change")) {
                 long t = platform.now();
                 c.setValues(new int[] {SYSTEM_ID}, new int[] {20202});
-                // One control cycle is one second.
-                if (!platform.awaitTime(t + 1_100_000L, 60_000)) throw new IllegalStateException("stuck");
+                // The control cycle runs once a second; the export commits the
+                // settings blocks at once, and while that commit holds the store
+                // the cycle drives the outputs only. The first cycle after it
+                // builds the new layout.
+                long after = -1;
+                for (long step = 1; step <= 60 && after < 0; step++) {
+                    if (!platform.awaitTime(t + step * 100_000L, 60_000)) throw new IllegalStateException("stuck");
+                    if (c.getValues(relayIds())[0] == 258) after = (platform.now() - t) / 1000;
+                }
+                System.out.println("AFTER " + after);
                 print(c, "CHANGED");
                 // A raw write of a number without a buildable layout: 2-3-3.
                 c.setValues(new int[] {SYSTEM_ID}, new int[] {20303});
@@ -92,6 +100,8 @@ class SolarSystemIdTest {
         assertEquals("id=10101 relays=4,0,0,0,0,0,0,0,0,0,", line(out, "START"), out);
         // 2-2-2: collector pumps 1 and 2, two-way valves of stores 1 and 2.
         assertEquals("id=20202 relays=258,514,263,519,0,0,0,0,0,0,", line(out, "CHANGED"), out);
+        long after = Long.parseLong(line(out, "AFTER"));
+        assertTrue(after > 0 && after <= 4000, out);
         // 2-3-3 would need six solar relays: layout 1-1-1 runs, the number stays as written.
         assertEquals("id=20303 relays=4,0,0,0,0,0,0,0,0,0,", line(out, "INVALID"), out);
         assertEquals("1", line(out, "REPORTS"), out);

@@ -1,0 +1,377 @@
+// Collectors, stores, loading release and loading control, driven through the
+// framework's block processing with readings at the controller's inputs: the
+// records they leave are what the output stage will turn into requests.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Values_Access.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "solar/SolarTestUmgebung.h"
+
+namespace {
+
+using solartest::SolarFixture;
+
+struct SolarBloecke : SolarFixture {
+  // A reading at controller input n in tenths of a degree Celsius; status 7 is valid.
+  static void Temperatur(int n, int wert, int8_t status = 7) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    ASSERT_NE(live, nullptr);
+    live->Wert_C = static_cast<int16_t>(wert);
+    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
+    live->Status = status;
+  }
+  // One pass of block group 1 (one second of the control cycle).
+  void Zyklus(int n = 1) {
+    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  }
+  static SolarKollektoren* Kol() { return Solar_GetKollektorenRecord(); }
+  static SolarSpeicher* Sp() { return Solar_GetSpeicherRecord(); }
+  static SolarLadefreigabe* Lf() { return Solar_GetLadefreigabeRecord(); }
+  static SolarLadesteuerung* Ls() { return Solar_GetLadesteuerungRecord(); }
+  static Solar_SpTeilA* SpA(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }
+};
+
+TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
+  Konfiguriere(10101);  // collector 1 on S1, store 1 on S2
+  Temperatur(2, 200);
+  struct Schritt {
+    int t;
+    int8_t status;
+    bool gesperrt, nichtFreigegeben;
+  } schritte[] = {
+      {500, 7, false, false},
+      {1300, 7, true, true},    // emergency temperature reached: blocked, so not released
+      {1299, 7, true, true},    // stays over it ...
+      {1201, 7, true, true},
+      {1200, 7, false, false},  // ... until 10 K below
+      {50, 7, false, true},     // 5 K below the minimum
+      {99, 7, false, true},
+      {100, 7, false, false},
+      {500, 0, true, true},     // an invalid reading blocks whatever the temperature
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(1, s.t, s.status);
+    Zyklus();
+    EXPECT_EQ(Kol()->definiert, 1);
+    EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << s.t;
+    EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << s.t;
+  }
+  // Without the options: released at any temperature, never over the emergency temperature.
+  Solar_Kol_TeilA(Solar_GetKollektor(1))->Optionen = 0;
+  for (int t : {-200, 1500}) {
+    Temperatur(1, t);
+    Zyklus();
+    EXPECT_EQ(Kol()->gesperrt & 1, 0) << t;
+    EXPECT_EQ(Kol()->nichtFreigegeben & 1, 0) << t;
+  }
+}
+
+TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
+  Konfiguriere(10202);  // stores 1 and 2 on S2 and S4
+  Temperatur(1, 200);
+  Temperatur(4, 300);
+  struct Schritt {
+    int t;
+    uint8_t gesperrt, fein, tmax, tmax5, tsoll;
+  } schritte[] = {
+      {440, 0, 0, 0, 0, 0},
+      {450, 0, 0, 0, 0, 1},  // target reached at 45.0
+      {431, 0, 0, 0, 0, 1},
+      {430, 0, 0, 0, 0, 0},  // and left 2 K below
+      {600, 0, 0, 1, 0, 1},  // maximum
+      {650, 0, 0, 1, 1, 1},  // maximum + 5 K
+      {950, 3, 3, 1, 1, 1},  // safety limit: every defined store is blocked
+      {946, 3, 3, 1, 1, 1},
+      {945, 3, 0, 1, 1, 1},  // the fine mask releases 0.5 K below
+      {901, 3, 0, 1, 1, 1},
+      {900, 0, 0, 1, 1, 1},  // the coarse one 5 K below
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(2, s.t);
+    Zyklus();
+    EXPECT_EQ(Sp()->definiert, 3);
+    // Stores 3 to 5 have no object and read as blocked.
+    EXPECT_EQ(Sp()->gesperrt, s.gesperrt | 0x1C) << s.t;
+    EXPECT_EQ(Sp()->gesperrtKopie, s.gesperrt | 0x1C) << s.t;
+    EXPECT_EQ(Sp()->gesperrtFein, s.fein | 0x1C) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax & 1, s.tmax) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
+    EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
+  }
+  // A store sensor without a valid reading blocks its store only.
+  Temperatur(2, 400, 0);
+  Zyklus();
+  EXPECT_EQ(Sp()->gesperrt & 3, 1);
+  // A deactivated store is blocked too.
+  Temperatur(2, 400);
+  SpA(2)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Sp()->nichtAktiviert & 3, 2);
+  EXPECT_EQ(Sp()->gesperrt & 3, 2);
+}
+
+TEST_F(SolarBloecke, LoadingConditionAndSpeedShareFollowTheCollectorToStoreDifference) {
+  Konfiguriere(10101);
+  Temperatur(2, 400);
+  struct Schritt {
+    int kollektor;
+    bool bedingung;
+    int anteil;
+  } schritte[] = {
+      {450, false, 0},  // 5 K: below the switch-on difference of 6 K
+      {460, true, 0},   // 6 K: on
+      {441, true, 0},   // 4.1 K: kept
+      {440, false, 0},  // 4 K: off
+      {550, true, 25},  // 15 K: 5 K above the 10 K target difference, 2 K per step: 2.5 steps
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(1, s.kollektor);
+    Zyklus();
+    EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, s.bedingung ? 1 : 0) << s.kollektor;
+    EXPECT_EQ(Sp()->kollektor[0].differenz[0], s.kollektor - 400);
+    EXPECT_EQ(Sp()->kollektor[0].drehzahlAnteil[0], s.anteil) << s.kollektor;
+  }
+}
+
+TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
+  Konfiguriere(10401);  // stores 1..4 on S2, S4, S5, S6
+  Temperatur(1, 200);
+  Temperatur(2, 500);
+  Temperatur(4, 0, 0);
+  Temperatur(5, 600);
+  Temperatur(6, 500);
+  Zyklus();
+  const std::vector<int> ordnung(Sp()->reihenfolge, Sp()->reihenfolge + 5);
+  EXPECT_EQ(ordnung, (std::vector<int>{3, 1, 4, 2, 5}));
+}
+
+TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
+  Konfiguriere(10202);
+  SpA(1)->tMin = 0;
+  SpA(2)->tMin = 30;
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Temperatur(1, 250);
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  Temperatur(1, 400);  // 10 K above both stores
+  Zyklus();
+  // Store 1 without a minimum run loads at once; store 2 runs its 30 s first.
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_LADEN);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_MINDESTLAUF);
+  EXPECT_EQ(Lf()->kollektor[0].angefordert, 3);
+  EXPECT_EQ(Lf()->kollektor[0].mindestlauf, 2);
+  int fortschritt = 0;
+  for (int s = 1; s < 30; ++s) {
+    Zyklus();
+    ASSERT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_MINDESTLAUF) << s;
+    EXPECT_GT(Lf()->kollektor[0].fortschritt[1], fortschritt) << s;
+    fortschritt = Lf()->kollektor[0].fortschritt[1];
+  }
+  EXPECT_EQ(fortschritt, 100);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, 100);
+  // The minimum run ends; the collector has fallen to 3 K above store 2 meanwhile:
+  // the loading condition is gone and the pair goes back to idle.
+  Temperatur(1, 330);
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->kollektor[0].fortschritt[1], 0);
+
+  // Again, and this time the difference holds: loading after 30 s.
+  Temperatur(1, 400);
+  Zyklus(31);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_LADEN);
+  EXPECT_EQ(Lf()->ladbar, 3);
+  EXPECT_EQ(Lf()->angefordertLadbar, 3);
+  EXPECT_EQ(Lf()->kollektorenAngefordert, 1);
+
+  // The collector over its emergency temperature blocks every store for it.
+  Temperatur(1, 1300);
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 0x1F, 0x1F);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->ladbar, 0);
+}
+
+// Monitors of group 2 found through the exchange record's keys.
+SolarVolumenstromDaten volumenstrom{};
+SolarUeberwaermeDaten ueberwaerme{};
+uint32_t volumenstromSignatur = SOLAR_SIGNATUR_VOLUMENSTROM;
+uint32_t VolumenstromSignatur() { return volumenstromSignatur; }
+uint32_t UeberwaermeSignatur() { return SOLAR_SIGNATUR_UEBERWAERME; }
+int8_t Null() { return 0; }
+void* VolumenstromDaten(Umgebung*, const BlockKontext*) { return &volumenstrom; }
+void* UeberwaermeDaten(Umgebung*, const BlockKontext*) { return &ueberwaerme; }
+const BlockKlassenBeschreibung kVolumenstrom = {VolumenstromSignatur, Null, nullptr, nullptr, nullptr, nullptr};
+const BlockKlassenBeschreibung kUeberwaerme = {UeberwaermeSignatur, Null, nullptr, nullptr, nullptr, nullptr};
+const BlockKlassenBenutzerFunktionen kVolumenstromBenutzer = {nullptr, nullptr, nullptr, nullptr,
+                                                              VolumenstromDaten, nullptr, nullptr};
+const BlockKlassenBenutzerFunktionen kUeberwaermeBenutzer = {nullptr, nullptr, nullptr, nullptr,
+                                                             UeberwaermeDaten, nullptr, nullptr};
+
+TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {
+  Konfiguriere(10202);
+  Tcc_DefiniereBlockGruppe(env, 2, 14, 16);
+  Tcc_DefiniereBlockKlasse(env, 2, 13, 16, &kVolumenstrom);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 13, &kVolumenstromBenutzer);
+  Tcc_DefiniereBlockKlasse(env, 2, 12, 16, &kUeberwaerme);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 12, &kUeberwaermeBenutzer);
+  Tcc_DefiniereBlockObjekt(env, 2, 13, 1, 1);
+  Tcc_DefiniereBlockObjekt(env, 2, 12, 2, 1);
+  volumenstrom = SolarVolumenstromDaten{};
+  volumenstrom.gesperrt = 0x01;  // no flow while loading store 1
+  ueberwaerme = SolarUeberwaermeDaten{};
+  ueberwaerme.ventil = 0x01;     // collector 1 too hot
+  Temperatur(1, 400);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0x01);
+  EXPECT_EQ(Lf()->ladbar & 0x03, 0x02);
+  // The excess heat goes into the lowest store not blocked for the collector.
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_F1], 0x02);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_F2], 0x02);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_F3], 0);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], 0x02);
+
+  // A class behind the key with another signature is not read.
+  volumenstromSignatur = 0x12345678u;
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0);
+  volumenstromSignatur = SOLAR_SIGNATUR_VOLUMENSTROM;
+}
+
+struct SolarLadesteuerungTest : SolarBloecke {
+  // Stores 1 and 2 with their pumps, collector 1 on S1, stores on S2 and S4.
+  void ZweiSpeicher(int vorrang1, int vorrang2) {
+    Konfiguriere(10202);
+    SpA(1)->Vorrang = static_cast<int8_t>(vorrang1);
+    SpA(2)->Vorrang = static_cast<int8_t>(vorrang2);
+    SpA(1)->tMin = 0;
+    SpA(2)->tMin = 0;
+  }
+};
+
+TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStartsTheSwingCycle) {
+  ZweiSpeicher(1, 2);
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);  // minutes
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  // Store 1 is loadable but too warm for a request; store 2 is requested.
+  Temperatur(1, 400);
+  Temperatur(2, 380);
+  Temperatur(4, 300);
+  Zyklus();
+  EXPECT_EQ(Lf()->ladbar, 3);
+  EXPECT_EQ(Lf()->angefordertLadbar, 2);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
+  EXPECT_EQ(Ls()->pendelZustand, 1);
+  // After the circulation time the pause holds the selection aside.
+  Zyklus(60);
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_H1], 2);
+  EXPECT_EQ(Solar_IsBeladungAktiv(env, 0x02, 0), 0);
+  // A collector rise of 2 K during the pause starts the pause again.
+  Zyklus(30);
+  Temperatur(1, 420);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  EXPECT_EQ(Ls()->pendelTimer, 1);
+  Zyklus(58);
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  Zyklus(2);
+  EXPECT_EQ(Ls()->pendelZustand, 1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
+  EXPECT_EQ(Solar_IsBeladungAktiv(env, 0x02, 0), 1);
+
+  // Successive loading waits for the store of higher priority: nothing loads.
+  Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
+  Zyklus();
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0);
+  EXPECT_EQ(Ls()->pendelZustand, 0);
+}
+
+TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
+  ZweiSpeicher(1, 2);
+  Temperatur(1, 800);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Zyklus();
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
+  Temperatur(2, 460);  // store 1 reaches its 45.0 target: level 6, below store 2
+  Zyklus();
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
+  // The stores can be loaded together: with both on one level both load.
+  SpA(1)->Vorrang = 2;
+  Temperatur(2, 300);
+  Zyklus();
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 3);
+}
+
+TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
+  Konfiguriere(10303);  // three stores by three-way valves on S2, S4, S5
+  for (int n = 1; n <= 3; ++n) SpA(n)->tMin = 0;
+  Temperatur(1, 800);
+  // Close together: band mode, target 45.0, the lowest number first.
+  Temperatur(2, 415);
+  Temperatur(4, 400);
+  Temperatur(5, 410);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 3);
+  EXPECT_EQ(Ls()->zielTemperatur, 450);
+  EXPECT_EQ(Ls()->kandidaten, 7);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
+  // Store 1 reaches the target: store 2 is next.
+  Temperatur(2, 450);
+  Zyklus();
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
+
+  // Far apart: the target is 5 K above the coldest, which loads first.
+  Solar_LoescheRecords();
+  Konfiguriere(10303);
+  SpA(1)->Tsoll_C = 600;  // 50.0 stays below the store's own target
+  Temperatur(2, 500);
+  Temperatur(4, 300);
+  Temperatur(5, 300);
+  SpA(3)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Lf()->angefordertLadbar, 3) << int{Lf()->ladbar} << " " << int{Sp()->gesperrt};
+  EXPECT_EQ(Ls()->kandidaten, 3);
+  EXPECT_EQ(Ls()->modus, 1);
+  EXPECT_EQ(Ls()->zielTemperatur, 350);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
+}
+
+TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
+  ZweiSpeicher(1, 1);
+  Temperatur(1, 800);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 3);  // at once without the option
+
+  Solar_LoescheRecords();
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 1);
+  struct Fall {
+    int verzoegerung;
+  } faelle[] = {{5}, {600}};
+  for (const Fall& f : faelle) {
+    Solar_LoescheRecords();
+    ZweiSpeicher(1, 1);
+    Values_SetRawById(ValueId_Solar_Pumpenverzoegerung, f.verzoegerung);
+    Zyklus(f.verzoegerung);
+    EXPECT_EQ(Ls()->pumpenverzoegerung, f.verzoegerung);
+    EXPECT_EQ(Ls()->verzoegert[0], 0) << f.verzoegerung;
+    Zyklus();
+    EXPECT_EQ(Ls()->verzoegert[0], 3) << f.verzoegerung;
+  }
+}
+
+}  // namespace
