@@ -374,4 +374,45 @@ TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
   }
 }
 
+TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIsLoadable) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 2);
+  Konfiguriere(10202);
+  SolarAustausch* x = Solar_GetAustausch(env);
+  ASSERT_EQ(x->kuehlung, Solar_GetUrlaubKuehlungRecord());
+  // The days run out: the record stays until the next rebuild.
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  EXPECT_EQ(x->kuehlung, Solar_GetUrlaubKuehlungRecord());
+
+  SolarKuehlungDaten* k = Solar_GetUrlaubKuehlungRecord();
+  k->kandidat1[0] = 0x03;
+  k->kandidat2[0] = 0x03;
+  k->kandidatSpeicher[0] = 0x01;
+  k->gewaehlt1 = 0x01;
+  k->gewaehlt2 = 0x02;
+  k->gewaehltSpeicher = 0x01;
+  // Both stores at their maximum: the cooling's choice becomes loadable.
+  Temperatur(1, 1000);
+  Temperatur(2, 650);
+  Temperatur(4, 650);
+  Zyklus();
+  EXPECT_EQ(Sp()->ueberTmax & 3, 3);
+  EXPECT_EQ(Lf()->kollektor[0].kuehlung, 0x02);
+  EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x03);
+  EXPECT_EQ(Lf()->kuehlung, 0x02);
+  // Store cooling requests reach the function masks.
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_F1], 0x01);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_F4], 0x01);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], 0x01);
+
+  // With a store that can take heat, the cooling does not take over.
+  Temperatur(4, 400);
+  Zyklus();
+  EXPECT_EQ(Lf()->kuehlung, 0);
+  EXPECT_EQ(Lf()->ladbar, 0x02);
+
+  // The next rebuild without holiday days drops the holiday cooling.
+  Konfiguriere(10202);
+  EXPECT_EQ(x->kuehlung, nullptr);
+}
+
 }  // namespace

@@ -209,6 +209,27 @@ struct SolarUeberwaermeDaten {
   uint8_t ventil;  // collectors to circulate into a store
 };
 
+// The record of the cooling function (standby cooling or the holiday cooling)
+// that the exchange record names: its candidates per collector and the
+// stores it chose for collector cooling (variants 1 and 2) and store cooling.
+struct SolarKuehlungDaten {
+  uint8_t imFenster;
+  int16_t eingang;
+  uint8_t quelle;
+  uint8_t freigabe;
+  uint8_t ueberMaximum;
+  uint8_t kollektorenUeberTKolMax;
+  uint8_t waermerAls[3];
+  uint8_t kandidat1[3];
+  uint8_t kandidat2[3];
+  uint8_t kandidatSpeicher[3];
+  uint8_t gewaehlt1;
+  uint8_t gewaehlt2;
+  uint8_t gewaehltSpeicher;
+  uint8_t ergebnis;
+  uint8_t kollektoren;
+};
+
 // ---------------------------------------------------------- exchange record
 
 // A class of another block group, found by group and class number.
@@ -231,7 +252,7 @@ struct SolarAustausch {
   void* extWt;
   void* drainBack;
   SolarLadefreigabe* ladefreigabe;
-  void* kuehlung;
+  SolarKuehlungDaten* kuehlung;
   void* frostschutz;
   void* roehrenkollektor;
   void* zieltemperatur;
@@ -251,6 +272,8 @@ SolarKollektoren* Solar_GetKollektorenRecord();
 SolarSpeicher* Solar_GetSpeicherRecord();
 SolarLadefreigabe* Solar_GetLadefreigabeRecord();
 SolarLadesteuerung* Solar_GetLadesteuerungRecord();
+// The holiday cooling's record (class 7).
+SolarKuehlungDaten* Solar_GetUrlaubKuehlungRecord();
 // Clears the records' persistent states (start-up, tests).
 void Solar_LoescheRecords();
 

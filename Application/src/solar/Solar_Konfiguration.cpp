@@ -150,6 +150,9 @@ void Solar_ResetZustand(Umgebung* env) {
   x->speicher = Solar_GetSpeicherRecord();
   x->ladefreigabe = Solar_GetLadefreigabeRecord();
   x->ladesteuerung = Solar_GetLadesteuerungRecord();
+  // The cooling is chosen here only: during holiday days the holiday cooling,
+  // else the standby cooling of the optional functions (none built yet).
+  if (Values_GetById(ValueId_Urlaubsfunktion_Tage) != 0) x->kuehlung = Solar_GetUrlaubKuehlungRecord();
   x->volumenstrom = {2, 13};
   x->druck = {2, 14};
   x->ueberwaerme = {2, 12};

@@ -133,9 +133,19 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadefreigabe* rec) {
   }
   Ladbar(rec);
   rec->kuehlung = 0;
-  // 4. With nothing loadable the cooling function would choose its stores
-  // here; this controller does not build the cooling functions yet, so their
-  // record is absent and nothing is taken over.
+  // 4. With nothing loadable by any collector the cooling function takes
+  // over: the stores it chose for collector cooling become loadable, those
+  // of variant 2 also the cooling mask.
+  const SolarKuehlungDaten* kuehlung = x != nullptr ? x->kuehlung : nullptr;
+  if (rec->ladbar == 0 && kuehlung != nullptr) {
+    for (int c = 0; c < 3; ++c) {
+      SolarFreigabeKollektor& k = rec->kollektor[c];
+      k.kuehlung = static_cast<uint8_t>(kuehlung->gewaehlt2 & kuehlung->kandidat2[c]);
+      k.ladbar = static_cast<uint8_t>((kuehlung->gewaehlt1 & kuehlung->kandidat1[c]) | k.kuehlung);
+      rec->kuehlung |= k.kuehlung;
+    }
+    Ladbar(rec);
+  }
   // 5. The lowest progress of the pairs that stayed in their minimum run.
   uint8_t niedrigster = 0;
   bool gefunden = false;

@@ -248,6 +248,12 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadesteuerung* rec) {
       k.masken[SOLAR_LS_C1 + i] = static_cast<uint8_t>(l1 & f.kuehlung);
       k.masken[SOLAR_LS_H1 + i] = static_cast<uint8_t>(h & ~f.m1 & f.angefordert);
     }
+    // Store cooling back through the collector.
+    if (x->kuehlung != nullptr) {
+      const uint8_t kuehlen = static_cast<uint8_t>(x->kuehlung->gewaehltSpeicher & x->kuehlung->kandidatSpeicher[c]);
+      for (int i = 0; i < 4; ++i) k.masken[SOLAR_LS_F1 + i] |= kuehlen;
+      k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= kuehlen;
+    }
     if (Bit(e, c)) {
       const uint8_t s = Niedrigste(~f.m0 & 0x1Fu);
       k.masken[SOLAR_LS_F1] |= s;

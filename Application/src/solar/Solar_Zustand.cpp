@@ -9,6 +9,7 @@ SolarKollektoren kollektoren;
 SolarSpeicher speicher;
 SolarLadefreigabe ladefreigabe;
 SolarLadesteuerung ladesteuerung;
+SolarKuehlungDaten urlaubKuehlung;
 
 }  // namespace
 
@@ -16,11 +17,13 @@ SolarKollektoren* Solar_GetKollektorenRecord() { return &kollektoren; }
 SolarSpeicher* Solar_GetSpeicherRecord() { return &speicher; }
 SolarLadefreigabe* Solar_GetLadefreigabeRecord() { return &ladefreigabe; }
 SolarLadesteuerung* Solar_GetLadesteuerungRecord() { return &ladesteuerung; }
+SolarKuehlungDaten* Solar_GetUrlaubKuehlungRecord() { return &urlaubKuehlung; }
 
 void Solar_LoescheRecords() {
   kollektoren = SolarKollektoren{};
   speicher = SolarSpeicher{};
   ladefreigabe = SolarLadefreigabe{};
   ladesteuerung = SolarLadesteuerung{};
+  urlaubKuehlung = SolarKuehlungDaten{};
   Solar_VergissKonfiguration();
 }
