@@ -204,7 +204,7 @@ TEST(RegelungKanaele, RelayOrOutputReferencesEncodeAndDecode) {
   };
   const Case encode[] = {{3, 2, 0x103}, {0, 2, 0x202}, {45, 0, 0x12D}, {0, 0, 0}};
   for (const Case& c : encode) {
-    uint16_t ref = 0xFFFF;
+    uint32_t ref = 0xFFFFFFFF;
     RelaisOderAusgang_Encode(c.relais, c.ausgang, &ref);
     EXPECT_EQ(ref, c.ref);
   }

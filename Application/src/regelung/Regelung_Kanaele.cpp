@@ -126,12 +126,12 @@ int Relais_IsDrehzahlFaehig(int n) {
   }
 }
 
-void RelaisOderAusgang_Encode(int relais, int ausgang, uint16_t* ref) {
+void RelaisOderAusgang_Encode(int relais, int ausgang, uint32_t* ref) {
   if (ref == nullptr) return;
   if (relais != 0) {
-    *ref = static_cast<uint16_t>(1 << 8 | (relais & 0xFF));
+    *ref = 1u << 8 | static_cast<uint32_t>(relais & 0xFF);
   } else if (ausgang != 0) {
-    *ref = static_cast<uint16_t>(2 << 8 | (ausgang & 0xFF));
+    *ref = 2u << 8 | static_cast<uint32_t>(ausgang & 0xFF);
   } else {
     *ref = 0;
   }

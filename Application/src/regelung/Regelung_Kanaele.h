@@ -71,7 +71,7 @@ int Relais_IsDrehzahlFaehig(int n);
 
 // Packs a relay (preferred) or a signal output into a reference; writes 0 when
 // both are 0. A null out-parameter writes nothing.
-void RelaisOderAusgang_Encode(int relais, int ausgang, uint16_t* ref);
+void RelaisOderAusgang_Encode(int relais, int ausgang, uint32_t* ref);
 
 // The channel whose value ids hold the id; 0 for none.
 int Sensor_FindByValueId(ValueId id);
