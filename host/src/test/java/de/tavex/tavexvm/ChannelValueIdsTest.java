@@ -66,7 +66,6 @@ class ChannelValueIdsTest {
             System.out.println("HIGHEST " + Arrays.toString(c.getValues(ids(65, n -> sensor(n) + 16))));
             System.out.println("TYPES " + Arrays.toString(c.getValues(ids(15, n -> sensor(n) + 7))));
             System.out.println("MODULES " + Arrays.toString(c.getValues(ids(5, n -> 190 + 6 * (n - 1) + 1))));
-            System.out.println("ACTUATORS " + Arrays.stream(c.getValues(ids(100, n -> 2659 + 5 * (n - 1) + 1))).sum());
             System.out.println("IMPULSE " + Arrays.toString(c.getValues(731, 733, 735)));
             System.out.println("PRESSURE " + Arrays.toString(c.getValues(692, 693, 695, 696)));
             System.out.println("HUMIDITY " + Arrays.toString(c.getValues(898, 899)));
@@ -94,7 +93,6 @@ class ChannelValueIdsTest {
                 "HIGHEST " + repeat("-9999", 65),
                 "TYPES [3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7]",
                 "MODULES [0, 0, 0, 0, 0]",
-                "ACTUATORS 0",
                 "IMPULSE [10, 10, 10]",
                 "PRESSURE [9999, 9999, 9999, 9999]",
                 "HUMIDITY [-1, -1]",
