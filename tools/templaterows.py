@@ -162,10 +162,10 @@ _SENSOR_NR = "Values_PrintSensorNr"
 KIND_PRINTS = {
     5: "Values_PrintAktorFunktion",  # actuator function id: name, index above 255
     8: "Values_TemplateText_AktorNr",  # actuator number: its relay and signal output
-    9: "Values_PrintRelaisZustand",  # manual mode or value
-    10: "Values_PrintProzentLive",
-    11: "Values_PrintEinAusLive",
-    12: "Values_PrintRelaisZustand",  # on/off or speed
+    9: "Values_TemplateText_StatusOderWert",  # manual status or value
+    10: "Values_TemplateText_WertOderStriche",
+    11: "Values_TemplateText_ZustandOderStriche",
+    12: "Values_TemplateText_ZustandOderWert",  # on/off or speed
     16: "Values_PrintSortierteAnlageWf",
     33: "Values_PrintAusgangNr",
     34: "Values_PrintAusgangNr",

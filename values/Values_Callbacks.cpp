@@ -22,6 +22,9 @@ bool WantsNumber(ValueTextMode mode) { return (mode & VALUE_TEXT_NUMBER) != 0; }
 bool WantsUnit(ValueTextMode mode) { return (mode & VALUE_TEXT_UNIT) != 0; }
 bool IsUnassigned(int32_t value) { return static_cast<uint32_t>(value) == VALUE_UNASSIGNED; }
 
+constexpr int kEnumEinAus = 7;               // 0 Aus, 1 Ein
+constexpr uint16_t kKindRelaisStatus = 262;  // 0 Frei .. 10 Aktiv
+
 void Number(int32_t n) { Values_AppendNumber(n, 10, 12, 0, 0); }
 
 void Text(const char* prefix, int32_t n) {
@@ -253,6 +256,39 @@ void Values_PrintRelaisZustand(ValueId id, int32_t v, ValueTextMode mode) {
     static const int32_t kModes[] = {0, 1, 3, 4};
     Values_AppendKindEnumText(68, kModes[-3 - v]);
   } else if (v >= 0) {
+    Values_TemplateText_Prozent(id, v, mode);
+  }
+}
+
+void Values_TemplateText_WertOderStriche(ValueId id, int32_t v, ValueTextMode mode) {
+  Values_PrintProzentLive(id, v, mode);
+}
+
+void Values_TemplateText_StatusOderWert(ValueId id, int32_t v, ValueTextMode mode) {
+  if (IsUnassigned(v)) {
+    if (WantsNumber(mode)) Values_PrintDashes();
+    return;
+  }
+  // A channel in manual operation reports its status: -3 "Hand Aus" .. -6 "Hand Ein".
+  if (v < 0) {
+    Values_AppendKindEnumText(kKindRelaisStatus, ~v);
+  } else {
+    Values_TemplateText_Prozent(id, v, mode);
+  }
+}
+
+void Values_TemplateText_ZustandOderStriche(ValueId id, int32_t v, ValueTextMode mode) {
+  Values_PrintEinAusLive(id, v, mode);
+}
+
+void Values_TemplateText_ZustandOderWert(ValueId id, int32_t v, ValueTextMode mode) {
+  if (IsUnassigned(v)) {
+    if (WantsNumber(mode)) Values_PrintDashes();
+    return;
+  }
+  if (v < 0) {
+    Values_AppendEnumText(kEnumEinAus, ~v);
+  } else {
     Values_TemplateText_Prozent(id, v, mode);
   }
 }

@@ -35,6 +35,14 @@ void Values_PrintProzentLive(ValueId id, int32_t value, ValueTextMode mode);
 // A relay state: -1 Aus, -2 Ein, -3..-6 the manual modes Aus, Min., Max., Ein; otherwise a percentage.
 void Values_PrintRelaisZustand(ValueId id, int32_t value, ValueTextMode mode);
 
+// The actuator values of the block functions (0xDEADDEAD, no actuator, prints "---"):
+// a percentage; a negative v the status text of ~v, else a percentage; on or off;
+// a negative v on or off of ~v, else a percentage.
+void Values_TemplateText_WertOderStriche(ValueId id, int32_t value, ValueTextMode mode);
+void Values_TemplateText_StatusOderWert(ValueId id, int32_t value, ValueTextMode mode);
+void Values_TemplateText_ZustandOderStriche(ValueId id, int32_t value, ValueTextMode mode);
+void Values_TemplateText_ZustandOderWert(ValueId id, int32_t value, ValueTextMode mode);
+
 // Heat-meter displays.
 void Values_PrintWmzVolumenAnzeige(ValueId id, int32_t value, ValueTextMode mode);  // total one id below
 void Values_PrintWmzEnergieAnzeige(ValueId id, int32_t value, ValueTextMode mode);  // low word id - 2, 10^9 count id - 1

@@ -125,6 +125,26 @@ TEST_F(Callbacks, LiveValuesAndRelayStates) {
   EXPECT_EQ(Print(Values_PrintProzentLive, 55, 4), "55");
 }
 
+TEST_F(Callbacks, ActuatorValuesOfTheBlockFunctions) {
+  const int32_t none = static_cast<int32_t>(VALUE_UNASSIGNED);
+  struct Case {
+    void (*print)(ValueId, int32_t, ValueTextMode);
+    int32_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Values_TemplateText_WertOderStriche, 55, "55%"},      {Values_TemplateText_WertOderStriche, none, "---"},
+      {Values_TemplateText_StatusOderWert, -1, "Frei"},      {Values_TemplateText_StatusOderWert, -3, "Hand Aus"},
+      {Values_TemplateText_StatusOderWert, -6, "Hand Ein"},  {Values_TemplateText_StatusOderWert, -11, "Aktiv"},
+      {Values_TemplateText_StatusOderWert, 55, "55%"},       {Values_TemplateText_StatusOderWert, none, "---"},
+      {Values_TemplateText_ZustandOderStriche, 0, "Aus"},    {Values_TemplateText_ZustandOderStriche, 1, "Ein"},
+      {Values_TemplateText_ZustandOderStriche, none, "---"}, {Values_TemplateText_ZustandOderWert, -1, "Aus"},
+      {Values_TemplateText_ZustandOderWert, -2, "Ein"},      {Values_TemplateText_ZustandOderWert, 0, "0%"},
+      {Values_TemplateText_ZustandOderWert, 100, "100%"},    {Values_TemplateText_ZustandOderWert, none, "---"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Print(c.print, c.value), c.text) << c.value;
+}
+
 TEST_F(Callbacks, HeatMeterDisplays) {
   auto energy = [](uint32_t wh, uint32_t gwh, ValueTextMode mode = 12) {
     Values_ClearLine();

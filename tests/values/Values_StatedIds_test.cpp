@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Persistents_Blocks.h"
 #include "Values_Directory.h"
 
 namespace {
@@ -508,6 +509,87 @@ TEST(ValuesStatedIds, RepeatedModulesShiftEveryValueByTheirStride) {
     }
     EXPECT_GT(values, 0);
   }
+}
+
+// Values the documentation names without an id, with the block their variable
+// lies in: 'A' and 'B' are stored, 'R' is the RAM block.
+struct NamedValue {
+  const char* name;
+  char block;
+};
+
+const NamedValue kNamedValues[] = {
+    {"Error_UnquittierteFehlerMaske", 'R'}, {"Error_UnquittierteWarnungsMaske", 'R'},
+    {"Error_ZwillingspumpeFehler", 'R'}, {"Error_ModulFehler", 'R'}, {"Error_VolumenstromueberwachungFehler", 'R'},
+    {"Blockierschutz_Status", 'R'}, {"Blockierschutz_Progress", 'R'}, {"Blockierschutz_AktorNr", 'R'},
+    {"Blockierschutz_RelaisNr", 'R'}, {"Blockierschutz_AusgangNr", 'R'}, {"Blockierschutz_StartzeitErreicht", 'R'},
+    {"ConfirmMenuValue", 'R'}, {"SDKarte_Status_KeineKarte", 'R'}, {"SDKarte_Status_KarteVorhanden", 'R'},
+    {"SDKarte_Status_Schreibfehler", 'R'}, {"SDKarte_Status_KarteUnbekannt", 'R'},
+    {"SDKarte_Status_KarteUnformatiert", 'R'}, {"SDKarte_Status_KarteVoll", 'R'},
+    {"SDKarte_Status_KarteSchreibgeschuetzt", 'R'}, {"SDKarte_Anfrage_KarteEntfernen", 'R'},
+    {"SDKarte_Status_KarteEntfernen", 'R'}, {"SDKarte_Anfrage_SchreibeEinstellwerte", 'R'},
+    {"SDKarte_Anfrage_LeseEinstellwerte", 'R'}, {"SDKarte_Anfrage_Update", 'R'},
+    {"SDKarte_Fortschritt_SchreibeEinstellwerte", 'R'}, {"SDKarte_Fortschritt_LeseEinstellwerte", 'R'},
+    {"ModalProgress_Progress", 'R'}, {"ModalProgress_Result", 'R'},
+    {"Urlaubsfunktion_LokaleZeit", 'B'}, {"Urlaubsfunktion_LokaleZeitGueltig", 'B'}, {"ChartLocalTime", 'B'},
+    {"MesseModus_Display", 'B'}, {"MesseModus_HomeTimeout", 'B'}, {"MesseModus_BedienercodeReset", 'B'},
+    {"MesseModus_Fehlerunterdrueckung", 'B'}, {"EntwicklerModus_MittelwertbildungAus", 'A'},
+    {"InbetriebnahmeSchemaBoolean", 'B'}, {"InbetriebnahmeAbschliessen", 'B'},
+    {"WarnungNichtKonfigurierteSensorRef_SensorFunktion", 'R'},
+    {"Collapsible_RelaisAuswahl_Regler", 'R'}, {"Collapsible_RelaisAuswahl_Virtuell", 'R'},
+    {"Collapsible_SensorAuswahl_Modul3", 'R'}, {"Collapsible_SensorKonfiguration_Virtuell", 'R'},
+    {"WsuMenu_Gruppe1_TageauswahlMaske", 'R'}, {"WsuMenu_Gruppe7_TageauswahlMaske", 'R'},
+    {"WsuMenu_Gruppenansicht_Tageauswahl", 'R'}, {"WsuMenu_Tageauswahl_Tageauswahl", 'R'},
+    {"WsuMenu_Gruppenansicht_Zeitfenster1", 'R'}, {"WsuMenu_Gruppenansicht_Zeitfenster6", 'R'},
+    {"WsuMenu_Gruppenauswahl_Zeitfenster1", 'R'}, {"WsuMenu_Gruppenauswahl_Zeitfenster6", 'R'},
+    {"WsuMenu_Zeitfensteransicht_Zeitfenster_tAnfang", 'R'}, {"WsuMenu_Zeitfensteransicht_Zeitfenster_tEnde", 'R'},
+    {"WsuMenu_Tageauswahl_MoBisSo_Name", 'R'}, {"WsuMenu_Tageauswahl_So_Name", 'R'},
+};
+
+char BlockOf(const void* p) {
+  auto in = [p](const uint8_t* block, uint32_t size) {
+    auto a = static_cast<const uint8_t*>(p);
+    return a >= block && a < block + size;
+  };
+  if (in(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE)) return 'A';
+  if (in(Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE)) return 'B';
+  if (in(Persistents_RamBlock, PERSISTENTS_RAM_BLOCK_SIZE)) return 'R';
+  return '?';
+}
+
+TEST(ValuesStatedIds, NamedValuesExistInTheirBlocks) {
+  for (const NamedValue& v : kNamedValues) {
+    SCOPED_TRACE(v.name);
+    const ValueId id = Values_FindIdByName(v.name);
+    ASSERT_NE(id, 0);
+    const ValueRecord* r = Values_FindRecordById(id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(BlockOf(r->storage.variable), v.block);
+    EXPECT_EQ(Values_GetStorageKey(id) != 0, v.block != 'R');
+  }
+}
+
+// The SD card's request bits share their byte only with the flags the SD card
+// never touches; the weekly-timer screens keep theirs elsewhere.
+TEST(ValuesStatedIds, RequestAndStatusBytesOfTheSdCard) {
+  auto var = [](const char* name) { return Values_FindRecordById(Values_FindIdByName(name))->storage.variable; };
+  const void* anfrage = var("SDKarte_Anfrage_KarteEntfernen");
+  for (const char* n : {"SDKarte_Status_KarteEntfernen", "SDKarte_Anfrage_SchreibeEinstellwerte",
+                        "SDKarte_Anfrage_LeseEinstellwerte", "SDKarte_Anfrage_Update", "Wochenschaltuhr_Ueberschrift",
+                        "IsParameterizationOnly"}) {
+    EXPECT_EQ(var(n), anfrage) << n;
+  }
+  for (const char* n : {"WsuMenu_Gruppenansicht_NeuesZeitfensterMoeglich", "WsuMenu_Zeitfensteransicht_Bearbeitet",
+                        "WsuMenu_Zeitfensteransicht_NichtNeu"}) {
+    EXPECT_NE(var(n), anfrage) << n;
+  }
+  const void* status = var("ConfirmMenuValue");
+  for (const char* n : {"SDKarte_Status_KeineKarte", "SDKarte_Status_KarteVorhanden", "SDKarte_Status_Schreibfehler",
+                        "SDKarte_Status_KarteUnbekannt", "SDKarte_Status_KarteUnformatiert", "SDKarte_Status_KarteVoll",
+                        "SDKarte_Status_KarteSchreibgeschuetzt"}) {
+    EXPECT_EQ(var(n), status) << n;
+  }
+  EXPECT_NE(status, anfrage);
 }
 
 }  // namespace

@@ -39,6 +39,67 @@ class ChannelValueIdsTest {
         }
     }
 
+    /** Every channel record of a controller that starts with an empty store. */
+    public static final class Records {
+        static int[] ids(int count, java.util.function.IntUnaryOperator id) {
+            int[] out = new int[count];
+            for (int k = 0; k < count; k++) out[k] = id.applyAsInt(k + 1);
+            return out;
+        }
+
+        static int relay(int n) { return 1968 + 14 * (n - 1); }
+
+        static int sensor(int n) {
+            if (n <= 21) return 220 + 17 * (n - 1);
+            if (n <= 51) return 915 + 17 * (n - 22);
+            if (n <= 58) return 1695 + 17 * (n - 52);
+            return 1814 + 17 * (n - 59);
+        }
+
+        public static void main(String[] args) {
+            Controller c = ExportScenarios.startHeadless();
+            System.out.println("MIN " + Arrays.toString(c.getValues(ids(45, n -> relay(n) + 6))));
+            System.out.println("MAX " + Arrays.toString(c.getValues(ids(45, n -> relay(n) + 7))));
+            System.out.println("MANUAL " + Arrays.toString(c.getValues(ids(45, n -> relay(n) + 5))));
+            System.out.println("OUTPUTS " + Arrays.toString(c.getValues(ids(4, n -> 2599 + 15 * (n - 1) + 5))));
+            System.out.println("LOWEST " + Arrays.toString(c.getValues(ids(65, n -> sensor(n) + 12))));
+            System.out.println("HIGHEST " + Arrays.toString(c.getValues(ids(65, n -> sensor(n) + 16))));
+            System.out.println("TYPES " + Arrays.toString(c.getValues(ids(15, n -> sensor(n) + 7))));
+            System.out.println("MODULES " + Arrays.toString(c.getValues(ids(5, n -> 190 + 6 * (n - 1) + 1))));
+            System.out.println("IMPULSE " + Arrays.toString(c.getValues(731, 733, 735)));
+            System.out.println("PRESSURE " + Arrays.toString(c.getValues(692, 693, 695, 696)));
+            System.out.println("HUMIDITY " + Arrays.toString(c.getValues(898, 899)));
+            String[] shown = c.displayValues(new int[] {227, 431, 1973}, c.getValues(227, 431, 1973), false);
+            System.out.println("SHOWN " + Arrays.toString(shown));
+            System.out.println("DONE");
+        }
+    }
+
+    static String repeat(String item, int count) {
+        return "[" + String.join(", ", java.util.Collections.nCopies(count, item)) + "]";
+    }
+
+    @Test
+    void everyChannelRecordStartsWithItsDefaults() throws Exception {
+        String out = ExportScenarios.run(Records.class);
+        StringBuilder min = new StringBuilder("[");
+        for (int n = 1; n <= 45; n++) min.append(n == 1 ? "" : ", ").append(n == 14 || n == 39 ? 100 : 30);
+        assertPrinted(out,
+                "MIN " + min + "]",
+                "MAX " + repeat("100", 45),
+                "MANUAL " + repeat("2", 45),
+                "OUTPUTS [30, 30, 30, 30]",
+                "LOWEST " + repeat("9999", 65),
+                "HIGHEST " + repeat("-9999", 65),
+                "TYPES [3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7]",
+                "MODULES [0, 0, 0, 0, 0]",
+                "IMPULSE [10, 10, 10]",
+                "PRESSURE [9999, 9999, 9999, 9999]",
+                "HUMIDITY [-1, -1]",
+                "SHOWN [Pt1000, Impuls, Auto]",
+                "DONE");
+    }
+
     @Test
     void channelSettingsHoldTheirDefaultsAtTheDocumentedIds() throws Exception {
         String out = ExportScenarios.run(Scenario.class);
