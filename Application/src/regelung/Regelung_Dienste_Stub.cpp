@@ -14,14 +14,10 @@ void Solar_RegisterWfTypes(Umgebung*) {}
 void Solar_RefreshKollektorSpeicherNames(Umgebung*) {}
 void Solar_RefreshWfList(Umgebung*) {}
 
-void Anlage_RegisterWfTypes(Umgebung*) {}
-void Heizung_RegisterRelaisFunktionen(Umgebung*) {}
 void Heizung_RegisterHeizkreise(Umgebung*) {}
 void Heizung_RegisterEstrichtrocknung(Umgebung*) {}
 void Heizung_RegisterWfTypes(Umgebung*) {}
 void Wmz_RegisterTypes(Umgebung*) {}
-void Anlage_RefreshWfList(Umgebung*) {}
-void Heizung_RefreshRelaisFunktionList(Umgebung*) {}
 void Heizung_RefreshHeizkreisList(Umgebung*) {}
 void Heizung_RefreshEstrichtrocknung() {}
 void Heizung_RefreshWfList(Umgebung*) {}
