@@ -9,14 +9,10 @@ void Produktionstest_Ausgaenge(Umgebung*) {}
 
 void Anlage_WTUmwaelzpumpe_Register(Umgebung*) {}
 
-void Anlage_RegisterWfTypes(Umgebung*) {}
-void Heizung_RegisterRelaisFunktionen(Umgebung*) {}
 void Heizung_RegisterHeizkreise(Umgebung*) {}
 void Heizung_RegisterEstrichtrocknung(Umgebung*) {}
 void Heizung_RegisterWfTypes(Umgebung*) {}
 void Wmz_RegisterTypes(Umgebung*) {}
-void Anlage_RefreshWfList(Umgebung*) {}
-void Heizung_RefreshRelaisFunktionList(Umgebung*) {}
 void Heizung_RefreshHeizkreisList(Umgebung*) {}
 void Heizung_RefreshEstrichtrocknung() {}
 void Heizung_RefreshWfList(Umgebung*) {}

@@ -1,0 +1,317 @@
+// The heat requests through the control cycle: manual modes with their relay
+// and 0-10 V output in both units, the request sources with ageing and order,
+// and the system optional-function slots.
+#include <gtest/gtest.h>
+
+#include "Tcc.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "fake/FakePlatform.h"
+#include "heizung/Anlage_Wf.h"
+#include "heizung/Heizung_Relais.h"
+#include "regelung/Aktor_Kanal.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+struct HeizungZyklus : ValuesStateFixture {
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    Setze("InbetriebnahmeAbgeschlossen", 1);
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+  }
+
+  static void Setze(const char* name, int32_t wert) {
+    const ValueId id = Values_FindIdByName(name);
+    ASSERT_NE(id, 0) << name;
+    Values_SetRawById(id, wert);
+  }
+  static int32_t Lies(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+
+  static void Sekunde() {
+    Regelung_Run();
+    for (int i = 0; i < 20 && Regelung_IstZyklusAktiv(); ++i) Regelung_RunScheduler();
+  }
+
+  static HeizungRelaisAnforderungTeilA* Anforderung(int n) {
+    return HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(n)->anforderung);
+  }
+  static HeizungRelaisAnforderungTeilRam* AnforderungLive(int n) {
+    return HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(n)->anforderung);
+  }
+
+  // Heat request 1 on relay R2 and signal output A1, both options on.
+  static void AnforderungEinrichten(int hand) {
+    HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+    p->Aktiviert_Modus = 1;
+    p->Relais1_Nr = 2;
+    p->Ausgang1_Nr = 1;
+    p->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
+    p->Handbetrieb = static_cast<int8_t>(hand);
+    // The output as choosing it for a heat request presets it: 0-10 V with
+    // speed control from 1 to 100 %.
+    AusgangTeilA* a = Ausgang_TeilA(Ausgang_GetRecord(1));
+    a->Optionen = static_cast<uint8_t>(a->Optionen | Ausgang_Signal_Bit | Ausgang_ODrehzahl_Bit);
+    a->MinDrehzahl = 1;
+    a->MaxDrehzahl = 100;
+  }
+};
+
+TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
+  struct Fall {
+    int hand;
+    int fahrenheit;
+    int relais;
+    int signal;
+    int sollC;
+  };
+  // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
+  // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
+  const Fall faelle[] = {
+      {4, 0, 100, 80, 800},   // "Ein": 100.0 C + 5 K, clamped to 80.0 C
+      {4, 1, 100, 77, 800},   // "Ein" in Fahrenheit: 212.0 F + 10 R, clamped to 176.0 F
+      {3, 0, 100, 80, 800},   // "Max.": TMax
+      {1, 0, 100, 15, 150},   // "Min.": TMin 10.0 C + 5 K = 15.0 C
+      {0, 0, 0, 0, 9999},     // "Aus"
+      {2, 0, 0, 0, 9999},     // "Auto" without any consumer
+  };
+  for (const Fall& f : faelle) {
+    Setze("TemperatureHysteresisSelector", f.fahrenheit);
+    AnforderungEinrichten(f.hand);
+    for (int s = 0; s < 4; ++s) Sekunde();
+    SCOPED_TRACE(testing::Message() << "manual mode " << f.hand << " unit " << f.fahrenheit);
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, f.relais);
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, f.signal);
+    EXPECT_EQ(AnforderungLive(1)->Status, f.relais != 0 ? 10 : 9);
+    EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
+  }
+}
+
+TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
+  AnforderungEinrichten(0);
+  for (int s = 0; s < 3; ++s) Sekunde();
+  const auto zaehler = [] { return HeizungRelaisAnforderung_TeilB(Heizung_GetRelaisFunktion(1)->anforderung); };
+  EXPECT_EQ(zaehler()->AnzahlAnforderungen, 0);
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  Sekunde();
+  EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  Anforderung(1)->Handbetrieb = 0;
+  Sekunde();
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  EXPECT_EQ(zaehler()->AnzahlAnforderungen, 2);
+  // 9999 is followed by 0.
+  Anforderung(1)->Handbetrieb = 0;
+  Sekunde();
+  zaehler()->AnzahlAnforderungen = 9999;
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  EXPECT_EQ(zaehler()->AnzahlAnforderungen, 0);
+  Sekunde();
+  // A change of relay starts the count anew: the request still running
+  // counts as the first on the new relay.
+  zaehler()->AnzahlAnforderungen = 7;
+  Anforderung(1)->Relais1_Nr = 3;
+  Sekunde();
+  EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  Sekunde();
+  EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+}
+
+TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {
+  EXPECT_EQ(Heizung_AnforderungSpannung(450, 100, 800, 10, 80), 45);
+  EXPECT_EQ(Heizung_AnforderungSpannung(100, 100, 800, 10, 80), 10);
+  for (int soll : {0, 300, 900}) EXPECT_EQ(Heizung_AnforderungSpannung(soll, 500, 500, 25, 80), 25) << soll;
+}
+
+// Request sources: consumers on relay 40 registered directly.
+struct Quellen : HeizungZyklus {
+  void SetUp() override {
+    HeizungZyklus::SetUp();
+    AnforderungEinrichten(2);
+    Sekunde();
+    env = Regelung_GetUmgebung();
+  }
+
+  // A consumer of block group g, class c, user number u, whose actuator
+  // record sits on relay 40 and whose request is the value given.
+  HeizungRelaisPaar Verbraucher(int aktor, uint8_t id, uint8_t index, int32_t wert) {
+    const uint16_t f = Tcc_ErzeugeAktorFunktion(id, index);
+    AktorTeilA* a = Aktor_TeilA(Aktor_GetRecord(aktor));
+    a->Funktion = static_cast<int16_t>(f);
+    a->RelaisNr = 40;
+    EXPECT_NE(Tcc_DefiniereAktor(env, 1, 0, id, index, Aktor_GetFunktionOps()), 0);
+    Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, f, 1, wert > 0 ? 75 : 85, wert);
+    return HeizungRelaisPaar{static_cast<int16_t>(f), static_cast<int8_t>(aktor)};
+  }
+
+  static BlockKontext Kontext(uint8_t gruppe, uint8_t klasse, uint8_t nr) {
+    BlockKontext k{};
+    k.gruppe = gruppe;
+    k.klasse = klasse;
+    k.benutzerNr = nr;
+    return k;
+  }
+
+  Umgebung* env = nullptr;
+};
+
+TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
+  const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
+  const BlockKontext k = Kontext(6, 1, 1);
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, 1);
+  EXPECT_EQ(q->GruppeObjektName, 0x060101u);
+  EXPECT_EQ(q->Zustaende & 1, 1);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(Heizung_AltereQuellen(1), 1) << i;
+    EXPECT_EQ(q->GruppeObjektName, 0x060101u) << i;
+  }
+  EXPECT_EQ(Heizung_AltereQuellen(1), 0);
+  EXPECT_EQ(q->GruppeObjektName, 0u);
+  // A relay that is not 40 or 41 registers nothing.
+  Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 3;
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  EXPECT_EQ(q->GruppeObjektName, 0u);
+}
+
+TEST_F(Quellen, TheRequestAgesItsSourcesInEveryCycle) {
+  const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
+  const BlockKontext k = Kontext(6, 1, 1);
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, 1);
+  for (int i = 1; i <= 3; ++i) {
+    Sekunde();
+    EXPECT_EQ(q->Alter, i);
+  }
+  Sekunde();
+  EXPECT_EQ(q->GruppeObjektName, 0u);
+}
+
+TEST_F(Quellen, TwentyThreeConsumersSortLongestRequestingFirstAndStably) {
+  // Seven circuits (group 6) and sixteen heating optional functions (group 5);
+  // every third one does not request; each starts at its own time.
+  for (int i = 0; i < HEIZUNG_QUELLEN; ++i) {
+    env->systemdatum = 1000u + static_cast<uint32_t>(i % 5);  // ties on purpose
+    const bool kreis = i < 7;
+    const int32_t wert = i % 3 == 2 ? 0 : 100;
+    const HeizungRelaisPaar paar = Verbraucher(30 + i, kreis ? 59 : 60, static_cast<uint8_t>(kreis ? i + 1 : i - 6), wert);
+    const BlockKontext k = Kontext(kreis ? 6 : 5, 1, static_cast<uint8_t>(kreis ? i + 1 : i - 6));
+    Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  }
+  const int32_t anfordernd = Heizung_AltereQuellen(1);
+  EXPECT_EQ(anfordernd, 16);
+  // A 24th consumer finds no free record.
+  const HeizungRelaisPaar extra = Verbraucher(55, 61, 9, 100);
+  const BlockKontext k = Kontext(5, 2, 9);
+  Heizung_RegisterAnforderungQuelle(env, &k, &extra);
+
+  uint32_t vorher = 0;
+  int vorherIndex = -1;
+  for (int i = 1; i <= HEIZUNG_QUELLEN; ++i) {
+    const HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, i);
+    ASSERT_NE(q->GruppeObjektName, 0u) << i;
+    EXPECT_NE(q->GruppeObjektName, 0x050209u) << "no room for a 24th source";
+    const bool fordert = (q->Zustaende & 1) != 0;
+    EXPECT_EQ(fordert, i <= 16) << i;
+    // Registration order within equal start times: stable sort keeps it.
+    const int index = static_cast<int>(Tcc_GetIndexByAktorFunktion(static_cast<uint16_t>(q->AktorFunktion))) +
+                      (Tcc_GetIdByAktorFunktion(static_cast<uint16_t>(q->AktorFunktion)) == 60 ? 6 : -1);
+    if (i == 1 || i == 17) {
+      vorher = q->LetzterZustandWechsel;
+    } else if (fordert) {
+      EXPECT_GE(q->LetzterZustandWechsel, vorher) << i;  // longest requesting first
+      if (q->LetzterZustandWechsel == vorher) {
+        EXPECT_GT(index, vorherIndex) << i;
+      }
+    } else {
+      EXPECT_LE(q->LetzterZustandWechsel, vorher) << i;  // most recent first
+      if (q->LetzterZustandWechsel == vorher) {
+        EXPECT_GT(index, vorherIndex) << i;
+      }
+    }
+    vorher = q->LetzterZustandWechsel;
+    vorherIndex = index;
+  }
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(1, 1)->LetzterZustandWechsel, 1000u);
+}
+
+TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
+  EXPECT_NE(AnforderungLive(1)->TemperaturAktorFunktion, 0);
+  Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 40;
+  Aktor_TeilA(Aktor_GetRecord(51))->RelaisNr = 3;
+  EXPECT_NE(Heizung_VerbindeTemperaturAnforderung(env, 50, 59, 1), 0);
+  EXPECT_EQ(Heizung_VerbindeTemperaturAnforderung(env, 51, 59, 2), 0);
+}
+
+// The system optional-function slots.
+TEST_F(HeizungZyklus, RetiredTypeFreesItsSlotAndFullSlotsOfferNoNewFunction) {
+  EXPECT_EQ(Anlage_HasFreeWf(), 1);
+  for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) Anlage_WfParameter(n)->Nr = 1;
+  EXPECT_EQ(Anlage_HasFreeWf(), 0);
+  Anlage_WfParameter(5)->Type = ANLAGE_WF_ZIRKULATION_ALT;
+  Sekunde();
+  EXPECT_EQ(Anlage_WfParameter(5)->Type, 0);
+  EXPECT_EQ(Anlage_WfParameter(5)->Nr, 0);
+  EXPECT_EQ(Anlage_HasFreeWf(), 1);
+  EXPECT_EQ(Anlage_GetWf(0)->knoten, nullptr);
+  EXPECT_EQ(Anlage_GetWf(17)->knoten, nullptr);
+}
+
+TEST_F(HeizungZyklus, SolidFuelBoilerQueriesAndSortedList) {
+  Anlage_WfParameter(3)->Type = ANLAGE_WF_FESTSTOFFKESSEL;
+  Anlage_WfParameter(3)->Nr = 2;
+  Anlage_WfParameter(4)->Type = ANLAGE_WF_PARALLELRELAIS;
+  Anlage_WfParameter(4)->Nr = 1;
+  Anlage_WfParameter(7)->Type = ANLAGE_WF_PARALLELRELAIS;
+  Anlage_WfParameter(7)->Nr = 2;
+  Anlage_WfParameter(9)->Type = ANLAGE_WF_MISCHER;
+  Anlage_WfParameter(9)->Nr = 1;
+  Sekunde();
+  EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), 1);
+  Anlage_WfLive(3)->Status = 10;
+  EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 0x02), 1);
+  EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 0x01), 0);
+
+  Anlage_RefreshWfList(Regelung_GetUmgebung());
+  // Two parallel relays show numbers 1 and 2, the single mixer number 0.
+  EXPECT_EQ(Anlage_WfLive(4)->Name, 0x0101);
+  EXPECT_EQ(Anlage_WfLive(7)->Name, 0x0201);
+  EXPECT_EQ(Anlage_WfLive(9)->Name, 0x0002);
+  EXPECT_EQ(Anlage_WfLive(4)->MenuId, 84 + 3);
+  EXPECT_EQ(Anlage_WfLive(7)->StatusMenuId, 646 + 6);
+  int gefunden = 0;
+  for (int k = 1; k <= ANLAGE_WF_ANZAHL; ++k) {
+    const int32_t name = Values_GetById(Anlage_GetWf(k)->sortName);
+    if (name != 0) ++gefunden;
+    else EXPECT_EQ(Values_GetById(Anlage_GetWf(k)->sortMenuId), 0xFFFF) << k;
+  }
+  EXPECT_EQ(gefunden, 4);
+  EXPECT_EQ(Values_GetById(ValueId_Anlage_NeueWfTypeParallelrelais_Name) & 0xFF, 1);
+}
+
+TEST_F(HeizungZyklus, ReusedSlotGetsCleanInstanceData) {
+  Anlage_WfParameter(2)->Type = ANLAGE_WF_MISCHER;
+  Anlage_WfParameter(2)->Nr = 1;
+  Sekunde();
+  BlockKontext k{};
+  k.gruppe = ANLAGE_WF_GRUPPE;
+  k.klasse = ANLAGE_WF_MISCHER;
+  k.objekt = 2;
+  uint8_t* daten = static_cast<uint8_t*>(Anlage_GetWfInstanzDaten(Regelung_GetUmgebung(), &k));
+  ASSERT_NE(daten, nullptr);
+  daten[0] = 0x5A;
+  EXPECT_EQ(static_cast<uint8_t*>(Anlage_GetWfInstanzDaten(Regelung_GetUmgebung(), &k))[0], 0x5A);
+  k.klasse = ANLAGE_WF_PARALLELRELAIS;
+  EXPECT_EQ(static_cast<uint8_t*>(Anlage_GetWfInstanzDaten(Regelung_GetUmgebung(), &k))[0], 0);
+  k.objekt = 17;
+  EXPECT_EQ(Anlage_GetWfInstanzDaten(Regelung_GetUmgebung(), &k), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The parallel-relay unit: its four states driven by a reference relay, with
+// delay, run-on, input conditions, inversion and the minimum value.
+#include <gtest/gtest.h>
+
+#include "heizung/Parallelrelais.h"
+#include "regelung/RegelungTestUmgebung.h"
+
+namespace {
+
+struct Schritt {
+  uint8_t bezug;  // reference relay: 0 off, 100 on, other values through the relay minimum
+  uint8_t status;
+  uint8_t ausgabeZustand;
+  uint8_t phase;
+  uint16_t rest;
+};
+
+struct ParallelrelaisTest : regelungtest::Fixture {
+  void SetUp() override {
+    Fixture::SetUp();
+    Tcc_DefiniereRelais(env, 2, 1);
+    Tcc_DefiniereEingang(env, 3, 1, 0x01);
+    Parallelrelais_RahmenVorgaben(&rahmen);
+    rahmen.bezugsRelais = 2;
+  }
+
+  void Bezug(uint8_t wert) {
+    if (wert == 0) {
+      Tcc_SetRelaisBetriebsart(env, 2, TCC_BETRIEBSART_AUS);
+    } else if (wert == 100) {
+      Tcc_SetRelaisBetriebsart(env, 2, TCC_BETRIEBSART_EIN_RELAIS);
+    } else {
+      Tcc_SetRelaisMinimum(env, 2, wert);
+      Tcc_SetRelaisBetriebsart(env, 2, TCC_BETRIEBSART_MINIMUM);
+    }
+  }
+
+  // Runs the steps and checks state, output and phase after each.
+  void Lauf(const std::vector<Schritt>& schritte) {
+    int i = 0;
+    for (const Schritt& s : schritte) {
+      Bezug(s.bezug);
+      ParallelrelaisRahmen r = rahmen;
+      Parallelrelais_Algorithmus(env, &r, &daten);
+      EXPECT_EQ(r.status, s.status) << "step " << i;
+      EXPECT_EQ(daten.zustand, s.ausgabeZustand) << "step " << i;
+      EXPECT_EQ(r.phase, s.phase) << "step " << i;
+      EXPECT_EQ(r.phasenRestzeit, s.rest) << "step " << i;
+      ++i;
+    }
+  }
+
+  ParallelrelaisRahmen rahmen{};
+  ParallelrelaisDaten daten{};
+};
+
+constexpr uint8_t AUS = PARALLELRELAIS_AUS;
+constexpr uint8_t VERZ = PARALLELRELAIS_VERZOEGERUNG;
+constexpr uint8_t EIN = PARALLELRELAIS_EIN;
+constexpr uint8_t NACH = PARALLELRELAIS_NACHLAUF;
+
+TEST_F(ParallelrelaisTest, WithoutDelayTheRiseReachesOnInTheSameCycle) {
+  Lauf({{0, 9, AUS, 0, 0}, {100, 10, EIN, 0, 0}, {100, 10, EIN, 0, 0}, {0, 9, AUS, 0, 0}});
+}
+
+TEST_F(ParallelrelaisTest, DelayAndRunOnCountCycles) {
+  rahmen.verzoegerungAn = 1;
+  rahmen.verzoegerungsZeit = 3;
+  rahmen.nachlaufAn = 1;
+  rahmen.nachlaufZeit = 2;
+  Lauf({{100, 9, VERZ, 1, 2},
+        {100, 9, VERZ, 1, 1},
+        {100, 9, VERZ, 1, 0},
+        {100, 10, EIN, 0, 0},  // three cycles after the rise
+        {0, 10, NACH, 2, 1},
+        {0, 10, NACH, 2, 0},
+        {0, 9, AUS, 0, 0},
+        // The reference falling during the delay ends it; rising in run-on goes back on.
+        {100, 9, VERZ, 1, 2},
+        {0, 9, AUS, 0, 0}});
+}
+
+TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
+  rahmen.nachlaufAn = 1;
+  rahmen.nachlaufZeit = 5;
+  rahmen.relaisFunktion = 0;
+  // The system function passes the value through (minimum 0) ...
+  rahmen.minimum = 0;
+  Bezug(40);
+  Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.wert, 40);
+  Bezug(0);
+  Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.zustand, NACH);
+  EXPECT_EQ(daten.wert, 40);
+  // ... and with the default minimum 100 any nonzero output is raised.
+  ParallelrelaisRahmen standard;
+  Parallelrelais_RahmenVorgaben(&standard);
+  EXPECT_EQ(standard.minimum, 100);
+  EXPECT_EQ(standard.aktiviert, 1);
+}
+
+TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
+  rahmen.invertiert = 1;
+  // Without run-on the run-on state ends in the cycle it starts.
+  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}});
+
+  ParallelrelaisRahmen aus = rahmen;
+  aus.aktiviert = 0;
+  daten.zustand = EIN;
+  Parallelrelais_Algorithmus(env, &aus, &daten);
+  EXPECT_EQ(aus.status, 6);
+  EXPECT_EQ(daten.zustand, AUS);
+
+  // Neither reference relay nor output, as pump and valve load it: off.
+  ParallelrelaisRahmen ohne;
+  Parallelrelais_RahmenVorgaben(&ohne);
+  for (int i = 0; i < 3; ++i) Parallelrelais_Algorithmus(env, &ohne, &daten);
+  EXPECT_EQ(ohne.status, 9);
+  EXPECT_EQ(daten.zustand, AUS);
+}
+
+TEST_F(ParallelrelaisTest, OnConditionWaitsForAValidReadingAboveItsThreshold) {
+  rahmen.eingangsFunktion = Tcc_DefiniereEingangsFunktion(env, 3, 0x01, 72, 1);
+  rahmen.einBedingung = 1;
+  rahmen.einSchwelle = 600;
+  rahmen.ausBedingung = 1;
+  rahmen.ausSchwelle = 500;
+  // S3 has no valid reading: switching on waits in the delay state for ever.
+  Bezug(100);
+  for (int i = 0; i < 5; ++i) Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.zustand, VERZ);
+  EXPECT_EQ(rahmen.phase, 1);
+  EXPECT_EQ(rahmen.status, 9);
+  // Without the on condition it goes on; the off condition then keeps the
+  // run-on only while the reading is valid and high: here it ends at once.
+  rahmen.einBedingung = 0;
+  Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.zustand, EIN);
+  Bezug(0);
+  Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.zustand, AUS);
+}
+
+}  // namespace
