@@ -510,10 +510,16 @@ TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfTheStartUpRepair) {
   const auto broken = fake::StorageArea().areas;
   ASSERT_EQ(Start(), 0);
   const PersistentStore started = store;
+  const StorageStatistics startedStatistics = *Persistents_GetStatistics();
+  const uint16_t starts = startedStatistics.starts;
   fake::StorageArea().writeLog.clear();
   Settle();
   const int writes = static_cast<int>(fake::StorageArea().writeLog.size());
   ASSERT_GT(writes, 10);
+  // The repairs and the statistics record of that start.
+  int statisticsWrites = 0;
+  for (auto [area, offset] : fake::StorageArea().writeLog) statisticsWrites += area == 0 ? 1 : 0;
+  ASSERT_GT(statisticsWrites, 0);
 
   const int torn = GetParam();
   for (int cut = 0; cut < writes; ++cut) {
@@ -521,6 +527,7 @@ TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfTheStartUpRepair) {
       SCOPED_TRACE(testing::Message() << "cut at write " << cut << " torn " << torn);
       fake::StorageArea().areas = broken;
       store = started;
+      *Persistents_MutableStatistics() = startedStatistics;
       std::memcpy(Persistents_BlockA, a.data(), a.size());
       std::memcpy(Persistents_BlockB, b.data(), b.size());
       fake::StorageArea().writesBeforePowerCut = cut;
@@ -532,6 +539,10 @@ TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfTheStartUpRepair) {
       ASSERT_EQ(Start(), 0);
       ASSERT_EQ(ImageA(), a);
       ASSERT_EQ(ImageB(), b);
+      // The statistics hold the record of the start before the cut or the one
+      // before that (a cut during the record's own write): never nothing.
+      const uint16_t counted = Persistents_GetStatistics()->starts;
+      ASSERT_TRUE(counted == starts || counted == starts + 1) << counted;
       Settle();
       Ticks(6);
       const uint16_t failuresA = Persistents_GetStatistics()->checkFailuresA;
