@@ -353,9 +353,62 @@ void TakeFindings(PersistentStore* s, StorageFindings* f) {
   s->pagesUnread = 0;
 }
 
-// Every page the device answered held no page of a copy: the block was never
-// stored. A device that failed to answer proves nothing.
-bool NothingStored(const StorageFindings& f) { return f.valid == 0 && f.unread == 0; }
+
+// Counts the valid pages among count pages from the copy at offset (rounded
+// to its sector); false when the device failed a read, which proves nothing.
+bool CountValidPages(PersistentStore* s, uint32_t offset, uint32_t count, uint32_t* valid) {
+  uint32_t at = Persistents_RoundToSector(s, offset);
+  for (uint32_t p = 0; p < count; ++p, at += s->pageSize) {
+    const uint32_t unread = s->pagesUnread;
+    if (Persistents_ReadPage(s, at, s->page, static_cast<int>(s->pageSize)) == 0) ++*valid;
+    if (s->pagesUnread != unread) return false;
+  }
+  return true;
+}
+
+// True when all that storage holds of a block that failed its check can only
+// be the remains of a save that never finished: pages of at most one raw
+// copy, and not the first page of either key-value copy. Every finished save
+// leaves both raw copies and a key-value copy behind, so these remains hold
+// nothing that was ever committed (a power cut during the very first write of
+// the defaults leaves them).
+bool OnlyAnUnfinishedSave(PersistentStore* s, uint32_t index) {
+  BlockView v;
+  if (!GetBlock(s, index, &v) || !SetBlockJob(s, index)) return false;
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  if (payload == 0) return false;
+  const uint32_t rawPages = (v.size + payload - 1) / payload;
+  uint32_t primary = 0, backup = 0, keyValue = 0;
+  const bool read = CountValidPages(s, s->regionBase, rawPages, &primary) &&
+                    CountValidPages(s, s->regionBase + s->backupOffset, rawPages, &backup) &&
+                    CountValidPages(s, s->regionBase + s->keyValueOffset, 1, &keyValue) &&
+                    CountValidPages(s, s->regionBase + s->backupOffset + s->keyValueOffset, 1, &keyValue);
+  ClearJobParameters(s);
+  s->pagesValid = 0;
+  s->pagesUnread = 0;
+  return read && keyValue == 0 && (primary == 0 || backup == 0);
+}
+
+// True unless the first page of a key-value copy of the block reads invalid:
+// a save cut off (or aborted) after its raw copies left the block without the
+// copy a start falls back on when both raw copies fail.
+bool KeyValueCopiesStand(PersistentStore* s, uint32_t index) {
+  if (!SetBlockJob(s, index)) return true;
+  uint32_t valid = 0;
+  const bool read = CountValidPages(s, s->regionBase + s->keyValueOffset, 1, &valid) &&
+                    CountValidPages(s, s->regionBase + s->backupOffset + s->keyValueOffset, 1, &valid);
+  ClearJobParameters(s);
+  s->pagesValid = 0;
+  s->pagesUnread = 0;
+  return !read || valid == 2;
+}
+
+// Storage holds nothing of the block that was ever committed: never written,
+// or only the remains of a save that never finished. A device that failed to
+// answer a read proves nothing.
+bool NothingCommitted(PersistentStore* s, uint32_t index, const StorageFindings& f) {
+  return f.unread == 0 && OnlyAnUnfinishedSave(s, index);
+}
 
 // Mends a block that failed its check (bits in block A's numbering): a
 // tolerated wrong version only needs writing again, and a block refilled from
@@ -481,6 +534,8 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   TakeFindings(store, &foundA);
   int bitsB = LoadBlock(store, STORE_DATA_B, &rewriteB);
   TakeFindings(store, &foundB);
+  if (bitsA == 0 && !rewriteA && !KeyValueCopiesStand(store, STORE_DATA_A)) rewriteA = true;
+  if (bitsB == 0 && !rewriteB && !KeyValueCopiesStand(store, STORE_DATA_B)) rewriteB = true;
   if (bitsA != 0) ++statistics.checkFailuresA;
   if (bitsB != 0) ++statistics.checkFailuresB;
 
@@ -509,13 +564,18 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   // so that storage holds two whole copies again. A block that could not be
   // recovered is not: its stored copies stay for a later start to try again,
   // until the user's next change replaces them. Storage that holds nothing of
-  // a block (never written) gets its defaults written after the usual delay,
-  // so that both copies exist from the first start on.
+  // a block (never written), or only the remains of a save that never
+  // finished, gets the defaults written after the usual delay, so that both
+  // copies exist from the first complete start on.
   if (rewriteA && bitsA == 0) store->requests |= STORE_REQ_WRITE_A;
   if (rewriteB && bitsB == 0) store->requests |= STORE_REQ_WRITE_B;
-  const bool emptyA = bitsA != 0 && NothingStored(foundA);
-  const bool emptyB = bitsB != 0 && NothingStored(foundB);
+  const bool emptyA = bitsA != 0 && NothingCommitted(store, STORE_DATA_A, foundA);
+  const bool emptyB = bitsB != 0 && NothingCommitted(store, STORE_DATA_B, foundB);
   if (emptyA || emptyB) Persistents_RequestWrite(store, emptyA, emptyB);
+  // Settings that were stored but could not be read back are gone for this
+  // run: the user is told, and the statistics count it (failures left).
+  if (bitsA != 0 && !emptyA) Tvm_JniKernel_PrintF("Settings block A: no stored copy could be read, the defaults are in use\n");
+  if (bitsB != 0 && !emptyB) Tvm_JniKernel_PrintF("Settings block B: no stored copy could be read, the defaults are in use\n");
   // The start read each page from one copy only: both copies of a good block
   // are verified on their own soon after, so that a copy torn by a power cut
   // is rewritten now rather than at the next hourly verification.

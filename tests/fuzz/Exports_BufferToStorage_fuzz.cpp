@@ -93,7 +93,7 @@ void Values_SetRaw(ValueId, const ValueRecord* record, int32_t value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
-  if (size > 4 * EXPORTS_PAGE_SIZE) return 0;
+  if (size > 128 * 1024) return 0;
   std::memset(Persistents_BlockA, 0xA5, sizeof Persistents_BlockA);
   static uint8_t before[PERSISTENTS_BLOCK_A_SIZE];
   std::memcpy(before, Persistents_BlockA, sizeof before);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "Persistents_Blocks.h"
@@ -13,6 +14,7 @@
 #include "Tvm_ClockValues.h"
 #include "Tvm_Util.h"
 #include "Values_Access.h"
+#include "fake/FakePlatform.h"
 #include "fake/FakeRtc.h"
 #include "fake/FakeStorageArea.h"
 
@@ -132,6 +134,22 @@ class PersistentsStore : public ::testing::Test {
   Bytes ImageA() const { return Bytes(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE); }
   Bytes ImageB() const { return Bytes(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE); }
   void BreakPage(uint32_t offset) { fake::CorruptStorageByte(1, static_cast<int>(offset + 100), 0x01); }
+  // Every raw page of both copies of both blocks reads whole, and so does the
+  // first page of each key-value copy.
+  static void ExpectWholeCopies() {
+    uint8_t page[kPage];
+    for (uint32_t copy : {0u, kBackup}) {
+      for (uint32_t block : {0u, 1u}) {
+        const uint32_t base = (block == 0 ? 0 : kHalf) + copy;
+        for (uint32_t p = 0; p < (block == 0 ? kRawPagesA : kRawPagesB); ++p) {
+          std::memcpy(page, ReadArea(1, base + p * kPage, kPage).data(), kPage);
+          ASSERT_TRUE(Persistents_IsPageValid(page, kPage)) << "block " << block << " copy " << copy << " page " << p;
+        }
+        std::memcpy(page, ReadArea(1, base + kKeyValue, kPage).data(), kPage);
+        ASSERT_TRUE(Persistents_IsPageValid(page, kPage)) << "block " << block << " key-value copy " << copy;
+      }
+    }
+  }
 
   const PersistentStoreDescriptor* descriptor = Persistents_GetStoreDescriptor();
   PersistentStore store{};
@@ -364,10 +382,15 @@ TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, 3 * kPage, kPage).data(), kPage));
 }
 
-// Power is cut at every page write of a commit of block A and of block B.
+// The cut write reaches storage by half (-1), not at all (0) or whole.
+struct PersistentsStoreTear : PersistentsStore, ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Tears, PersistentsStoreTear, ::testing::Values(-1, 0, static_cast<int>(kPage)));
+
+// Power is cut at every page write of a commit of block A and of block B,
+// with each tear.
 // After the restart every value holds the committed value before or after the
 // commit, and the store repairs itself.
-TEST_F(PersistentsStore, PowerCutAtEveryPageWriteOfACommit) {
+TEST_P(PersistentsStoreTear, PowerCutAtEveryPageWriteOfACommit) {
   Start();
   CommitBoth(1);
   EXPECT_EQ(Start(), 0);
@@ -392,8 +415,7 @@ TEST_F(PersistentsStore, PowerCutAtEveryPageWriteOfACommit) {
 
     {
       for (int cut = 0; cut < writes; ++cut) {
-        // The cut write reaches storage by half, not at all, or whole.
-        const int torn = cut % 3 == 0 ? -1 : cut % 3 == 1 ? 0 : static_cast<int>(kPage);
+        const int torn = GetParam();
         SCOPED_TRACE(testing::Message() << "block " << block << " cut at write " << cut << " torn " << torn);
         fake::StorageArea().areas = committed;
         store = started;
@@ -429,8 +451,120 @@ TEST_F(PersistentsStore, PowerCutAtEveryPageWriteOfACommit) {
   }
 }
 
-// Each byte of the primary raw copies and of the statistics is flipped once:
-// the start takes the settings from the backup and asks for the repair.
+// Power is cut at every write of the first start on erased storage (the
+// statistics, then the defaults of both blocks), with each tear. The next start finishes what the
+// first began: after it both blocks stand whole in both copies, and no later
+// start finds a failed check.
+TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfTheFirstStart) {
+  Start();
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
+  fake::StorageArea().writeLog.clear();
+  Ticks(6);
+  const int writes = static_cast<int>(fake::StorageArea().writeLog.size());
+  ASSERT_GT(writes, 80);
+
+  const int torn = GetParam();
+  for (int cut = 0; cut < writes; ++cut) {
+    {
+      SCOPED_TRACE(testing::Message() << "cut at write " << cut << " torn " << torn);
+      fake::ResetStorageArea();
+      Start();
+      fake::StorageArea().writesBeforePowerCut = cut;
+      fake::StorageArea().tornBytes = torn;
+      Ticks(6);
+      ASSERT_TRUE(fake::StorageArea().powerOff);
+      fake::RestorePower();
+
+      // The start after the cut: nothing was ever committed, so nothing is lost.
+      Start();
+      ASSERT_EQ(ImageA(), defaultsA);
+      ASSERT_EQ(ImageB(), defaultsB);
+      Settle();
+      Ticks(6);
+      const StorageStatistics before = *Persistents_GetStatistics();
+      ASSERT_EQ(Start(), 0);
+      ASSERT_EQ(ImageA(), defaultsA);
+      ASSERT_EQ(ImageB(), defaultsB);
+      ASSERT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA);
+      ASSERT_EQ(Persistents_GetStatistics()->checkFailuresB, before.checkFailuresB);
+      ASSERT_EQ(Persistents_GetStatistics()->starts, static_cast<uint16_t>(before.starts + 1));
+      ExpectWholeCopies();
+    }
+  }
+}
+
+// Power is cut at every write of the repair a start asks for after it found
+// a stored page broken, with each tear: the committed settings
+// survive, and the start after the next complete one is clean.
+TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfTheStartUpRepair) {
+  Start();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  // A primary page of block A and a backup page of block B are broken.
+  BreakPage(4 * kPage);
+  BreakPage(kHalf + kBackup + 1 * kPage);
+  const auto broken = fake::StorageArea().areas;
+  ASSERT_EQ(Start(), 0);
+  const PersistentStore started = store;
+  const StorageStatistics startedStatistics = *Persistents_GetStatistics();
+  const uint16_t starts = startedStatistics.starts;
+  fake::StorageArea().writeLog.clear();
+  Settle();
+  const int writes = static_cast<int>(fake::StorageArea().writeLog.size());
+  ASSERT_GT(writes, 10);
+  // The repairs and the statistics record of that start.
+  int statisticsWrites = 0;
+  for (auto [area, offset] : fake::StorageArea().writeLog) statisticsWrites += area == 0 ? 1 : 0;
+  ASSERT_GT(statisticsWrites, 0);
+
+  const int torn = GetParam();
+  for (int cut = 0; cut < writes; ++cut) {
+    {
+      SCOPED_TRACE(testing::Message() << "cut at write " << cut << " torn " << torn);
+      fake::StorageArea().areas = broken;
+      store = started;
+      *Persistents_MutableStatistics() = startedStatistics;
+      std::memcpy(Persistents_BlockA, a.data(), a.size());
+      std::memcpy(Persistents_BlockB, b.data(), b.size());
+      fake::StorageArea().writesBeforePowerCut = cut;
+      fake::StorageArea().tornBytes = torn;
+      Settle();
+      ASSERT_TRUE(fake::StorageArea().powerOff);
+      fake::RestorePower();
+
+      ASSERT_EQ(Start(), 0);
+      ASSERT_EQ(ImageA(), a);
+      ASSERT_EQ(ImageB(), b);
+      // The statistics hold the record of the start before the cut or the one
+      // before that (a cut during the record's own write): never nothing.
+      const uint16_t counted = Persistents_GetStatistics()->starts;
+      ASSERT_TRUE(counted == starts || counted == starts + 1) << counted;
+      Settle();
+      Ticks(6);
+      const uint16_t failuresA = Persistents_GetStatistics()->checkFailuresA;
+      const uint16_t failuresB = Persistents_GetStatistics()->checkFailuresB;
+      ASSERT_EQ(Start(), 0);
+      ASSERT_EQ(ImageA(), a);
+      ASSERT_EQ(ImageB(), b);
+      ASSERT_EQ(Persistents_GetStatistics()->checkFailuresA, failuresA);
+      ASSERT_EQ(Persistents_GetStatistics()->checkFailuresB, failuresB);
+      Settle();
+      ExpectWholeCopies();
+    }
+  }
+}
+
+// The bit pattern flipped in byte i of a sweep: every pattern from 0x01 to
+// 0xFF in turn.
+uint8_t FlipMask(uint32_t i) { return static_cast<uint8_t>(i % 255 + 1); }
+
+// Each byte of the raw copies (primary and backup) and of the statistics is
+// flipped once: the start takes the settings from the other copy and, for a
+// broken primary, asks for the repair.
 TEST_F(PersistentsStore, ABadByteAnywhereInAStoredCopyLosesNothing) {
   Start();
   CommitBoth(1);
@@ -448,11 +582,15 @@ TEST_F(PersistentsStore, ABadByteAnywhereInAStoredCopyLosesNothing) {
   };
   const Range ranges[] = {{1, 0, kRawPagesA * kPage, STORE_REQ_WRITE_A},
                           {1, kHalf, kRawPagesB * kPage, STORE_REQ_WRITE_B},
-                          {0, 0, kPage, 0}};
+                          {1, kBackup, kRawPagesA * kPage, 0},
+                          {1, kHalf + kBackup, kRawPagesB * kPage, 0},
+                          {0, 0, kPage, 0},
+                          {0, 524288 / 2, kPage, 0}};
   for (const Range& r : ranges) {
     for (uint32_t i = 0; i < r.length; ++i) {
-      SCOPED_TRACE(testing::Message() << "area " << r.area << " byte " << r.start + i);
-      fake::CorruptStorageByte(r.area, static_cast<int>(r.start + i), 0x10);
+      const uint8_t mask = FlipMask(i);
+      SCOPED_TRACE(testing::Message() << "area " << r.area << " byte " << r.start + i << " mask " << int{mask});
+      fake::CorruptStorageByte(r.area, static_cast<int>(r.start + i), mask);
       ASSERT_EQ(Start(), 0);
       ASSERT_EQ(ImageA(), a);
       ASSERT_EQ(ImageB(), b);
@@ -460,7 +598,7 @@ TEST_F(PersistentsStore, ABadByteAnywhereInAStoredCopyLosesNothing) {
         ASSERT_NE(store.requests & r.repairFlag, 0u);
       }
       ASSERT_EQ(Persistents_GetStatistics()->starts, static_cast<uint16_t>(starts + 1));
-      fake::CorruptStorageByte(r.area, static_cast<int>(r.start + i), 0x10);
+      fake::CorruptStorageByte(r.area, static_cast<int>(r.start + i), mask);
     }
   }
 
@@ -469,13 +607,76 @@ TEST_F(PersistentsStore, ABadByteAnywhereInAStoredCopyLosesNothing) {
   BreakPage(0);
   BreakPage(kBackup);
   for (uint32_t i = 0; i < 2 * kPage; ++i) {
-    SCOPED_TRACE(testing::Message() << "key-value byte " << i);
-    fake::CorruptStorageByte(1, static_cast<int>(kKeyValue + i), 0x04);
+    const uint8_t mask = FlipMask(i);
+    SCOPED_TRACE(testing::Message() << "key-value byte " << i << " mask " << int{mask});
+    fake::CorruptStorageByte(1, static_cast<int>(kKeyValue + i), mask);
     ASSERT_EQ(Start(), 0);
     ASSERT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
     ASSERT_NE(store.requests & STORE_REQ_WRITE_A, 0u);
-    fake::CorruptStorageByte(1, static_cast<int>(kKeyValue + i), 0x04);
+    fake::CorruptStorageByte(1, static_cast<int>(kKeyValue + i), mask);
   }
+
+  // Every page of both key-value copies of both blocks, end markers included,
+  // gets bytes of its payload and of its trailer flipped: the other copy's
+  // page stands in for it.
+  BreakPage(kHalf);
+  BreakPage(kHalf + kBackup);
+  uint32_t flips = 0;
+  for (uint32_t base : {0u, kHalf}) {
+    const uint32_t kv = base + kKeyValue;
+    uint32_t pages = 0;
+    while (Persistents_IsPageValid(ReadArea(1, kv + pages * kPage, kPage).data(), kPage)) ++pages;
+    ASSERT_GT(pages, static_cast<uint32_t>(STORE_END_MARKER_PAGES));
+    for (uint32_t copy : {0u, kBackup}) {
+      for (uint32_t p = 0; p < pages; ++p) {
+        for (uint32_t at : {p % kPayload, (p * 131 + 7) % kPayload, kPayload + p % 16}) {
+          const int offset = static_cast<int>(kv + copy + p * kPage + at);
+          const uint8_t mask = FlipMask(flips++);
+          SCOPED_TRACE(testing::Message() << "key-value page " << p << " of " << kv + copy << " byte " << at
+                                          << " mask " << int{mask});
+          fake::CorruptStorageByte(1, offset, mask);
+          ASSERT_EQ(Start(), 0);
+          ASSERT_EQ(ImageA(), a);
+          ASSERT_EQ(Strangers(valuesB, Persistents_BlockB, b, b), 0);
+          fake::CorruptStorageByte(1, offset, mask);
+        }
+      }
+    }
+  }
+  EXPECT_GE(flips, 255u);
+}
+
+// Settings that were stored but have no readable copy left are lost: the
+// start says so through the host print and counts it in the statistics. A
+// first start on erased storage has lost nothing and says nothing.
+TEST_F(PersistentsStore, LostSettingsAreReportedAndCounted) {
+  fake::Host().printed.clear();
+  Start();
+  Settle();
+  Ticks(6);
+  EXPECT_EQ(fake::Host().printed.find("Settings block"), std::string::npos) << fake::Host().printed;
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const StorageStatistics before = *Persistents_GetStatistics();
+
+  // Every copy of block B breaks: raw pages and the first key-value pages.
+  BreakPage(kHalf);
+  BreakPage(kHalf + kBackup);
+  for (uint32_t p = 0; p < 12; ++p) {
+    BreakPage(kHalf + kKeyValue + p * kPage);
+    BreakPage(kHalf + kBackup + kKeyValue + p * kPage);
+  }
+  fake::Host().printed.clear();
+  EXPECT_EQ(Start(), STORE_CHECK_B_READ);
+  EXPECT_EQ(fake::Host().printed, "Settings block B: no stored copy could be read, the defaults are in use\n");
+  EXPECT_EQ(0, std::memcmp(Persistents_BlockB + 2, Persistents_DefaultsB + 2, PERSISTENTS_BLOCK_B_CHECK_OFFSET - 2));
+  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftB, before.failuresLeftB + 1);
+  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, before.failuresLeftA);
+  // The count is stored with the statistics and read back at the next start.
+  Settle();
+  Start();
+  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftB, before.failuresLeftB + 2);
 }
 
 TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {

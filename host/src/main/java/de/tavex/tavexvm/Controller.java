@@ -88,9 +88,70 @@ public class Controller {
     public static final int CONFIG_IMAGE_KEY1 = 0x07669AFA;
     public static final int CONFIG_IMAGE_KEY2 = 0;
 
-    /** Hands a configuration image file to the firmware; to be called before the start. */
+    /**
+     * The largest configuration image the controller takes: its image lives in
+     * the controller's flash next to the firmware, far below this.
+     */
+    public static final int MAX_CONFIGURATION_IMAGE_BYTES = 16 * 1024 * 1024;
+
+    /**
+     * Hands a configuration image file to the firmware; to be called before the
+     * start. A file larger than the controller takes is refused before it is read.
+     */
     public int loadConfigurationImage(java.nio.file.Path file) throws java.io.IOException {
+        long size = java.nio.file.Files.size(file);
+        if (size > MAX_CONFIGURATION_IMAGE_BYTES)
+            throw new java.io.IOException(size + " bytes, more than the " + MAX_CONFIGURATION_IMAGE_BYTES
+                    + " the controller takes");
         return setConfiguration(CONFIG_IMAGE_KEY1, CONFIG_IMAGE_KEY2, java.nio.file.Files.readAllBytes(file));
+    }
+
+    /**
+     * What is wrong with the bytes of a configuration image file, or null when
+     * they are one: records with magic 0xCAFEFACE, whole and with matching
+     * checksums, up to and including an end record (type 2).
+     */
+    public static String checkConfigurationImage(byte[] image) {
+        if (image.length == 0) return "the file is empty";
+        java.nio.ByteBuffer b = java.nio.ByteBuffer.wrap(image).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        int offset = 0;
+        for (;;) {
+            int left = image.length - offset;
+            if (left < 28) return left == 0 ? "no end record" : "the record at byte " + offset + " is cut short";
+            if (b.getInt(offset) != 0xCAFEFACE) return "no record at byte " + offset;
+            long length = b.getInt(offset + 4) & 0xFFFFFFFFL;
+            if (length < 28 || length > left) return "the record at byte " + offset + " has a bad length";
+            java.util.zip.CRC32 header = new java.util.zip.CRC32();
+            header.update(image, offset, 24);
+            if ((int) header.getValue() != b.getInt(offset + 24))
+                return "the record at byte " + offset + " is damaged (header checksum)";
+            long payload = b.getInt(offset + 16) & 0xFFFFFFFFL;
+            if (payload + 28 > length) return "the record at byte " + offset + " has a bad payload length";
+            java.util.zip.CRC32 data = new java.util.zip.CRC32();
+            data.update(image, offset + 28, (int) payload);
+            if ((int) data.getValue() != b.getInt(offset + 20))
+                return "the record at byte " + offset + " is damaged (payload checksum)";
+            if ((b.getShort(offset + 8) & 0xFFFF) == 2) return null;
+            offset += (int) length;
+        }
+    }
+
+    /** A result code of the firmware with what it means, for one line to the user. */
+    public static String describeResult(int code) {
+        String meaning;
+        if (code >= 0) meaning = "success";
+        else if (code >= -16383 && code <= -16370) meaning = "control framework failure";
+        else if (code >= -10250 && code <= -10233) meaning = "configuration image failure";
+        else meaning = switch (code) {
+            case -1016 -> "not in remote mode";
+            case -1018 -> "bad argument or format";
+            case -1020 -> "buffer too small or offset out of range";
+            case -1022 -> "SD card full";
+            case -1023 -> "missing argument or no such value";
+            case -1024 -> "fatal error or storage failure";
+            default -> "failure";
+        };
+        return code + " (" + meaning + ")";
     }
 
     /** Hands a configuration blob to the firmware; its result code. */

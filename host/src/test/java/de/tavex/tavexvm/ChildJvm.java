@@ -14,8 +14,33 @@ import java.util.concurrent.TimeUnit;
  * tasks never end, so every run of the controller needs a fresh process.
  */
 public final class ChildJvm {
+    /**
+     * The lines of a JVM's output in which -Xcheck:jni reports a misuse of the
+     * interface: warnings and fatal errors in native methods, exceptions left
+     * unchecked, local references beyond capacity, calls inside a critical
+     * region, signal handlers replaced behind the JVM's back.
+     */
+    public static List<String> jniComplaints(String output) {
+        List<String> found = new ArrayList<>();
+        for (String line : output.split("\\R")) {
+            for (String mark : JNI_MARKS) {
+                if (line.contains(mark)) {
+                    found.add(line);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    private static final String[] JNI_MARKS = {
+        "WARNING in native method", "FATAL ERROR in native method", "JNI call made without checking exceptions",
+        "WARNING: JNI local refs", "Calling other JNI functions in the scope of", "handler expected:",
+        "handler modified!"
+    };
+
     public record Result(int exitCode, String out, String err) {
-        /** Exit 0 and no JNI misuse reported (-Xcheck:jni writes its warnings to the standard output). */
+        /** Exit 0 and no JNI misuse reported (every run is also checked for that on its own). */
         public Result assertClean() {
             org.junit.jupiter.api.Assertions.assertEquals(0, exitCode, "scenario failed:\n" + err + "\n" + out);
             org.junit.jupiter.api.Assertions.assertFalse(out.contains("WARNING in native method"), out);
@@ -55,7 +80,14 @@ public final class ChildJvm {
         }
         o.join();
         e.join();
-        return new Result(p.exitValue(), out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+        Result r = new Result(p.exitValue(), out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+        // Whatever the scenario expects of its exit, JNI checking finds nothing
+        // to complain about, on either output.
+        List<String> complaints = jniComplaints(r.out() + "\n" + r.err());
+        if (!complaints.isEmpty())
+            throw new AssertionError("JNI checking in " + mainClass.getSimpleName() + ": " + complaints
+                    + "\n--- out:\n" + r.out() + "\n--- err:\n" + r.err());
+        return r;
     }
 
     private static Thread pump(InputStream in, ByteArrayOutputStream to) {

@@ -3,9 +3,9 @@ package de.tavex.tavexvm.platform;
 import de.tavex.tavexvm.Controller;
 
 import java.io.IOException;
-import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
 import java.util.List;
@@ -134,8 +134,9 @@ public class Input implements PlatformComponent {
         if (Files.isRegularFile(file)) {
             try {
                 applyScenario(Files.readAllLines(file, StandardCharsets.UTF_8));
-            } catch (IOException e) {
-                throw new UncheckedIOException(e);
+            } catch (IOException | IllegalArgumentException e) {
+                // Reported in one line; the inputs keep their defaults.
+                System.err.println("Scenario " + file + " not taken: " + e.getMessage());
             }
         }
     }
@@ -261,25 +262,49 @@ public class Input implements PlatformComponent {
         }
     }
 
+    /**
+     * Checks a scenario file without applying it: null when every line is
+     * good, else one line naming the file, the line and what is wrong.
+     */
+    public static String checkScenarioFile(Path file) {
+        try {
+            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), defaults(10),
+                    new Sensor[MODULES][MODULE_SENSORS], new DigitalSensor[2]);
+            return null;
+        } catch (NoSuchFileException e) {
+            return "Scenario " + file + ": no such file";
+        } catch (IOException e) {
+            return "Scenario " + file + ": cannot be read (" + e.getMessage() + ")";
+        } catch (IllegalArgumentException e) {
+            return "Scenario " + file + " " + e.getMessage();
+        }
+    }
+
     /** Puts the sensors of the lines into the array; which inputs they named. */
     private static boolean[] parseScenario(List<String> lines, Sensor[] into, Sensor[][] modules,
                                            DigitalSensor[] digital) {
         boolean[] named = new boolean[into.length];
+        int number = 0;
         for (String raw : lines) {
+            number++;
             String line = raw.strip();
             if (line.isEmpty() || line.startsWith("#")) continue;
             String[] w = line.split("\\s+");
             int input = -1;
             String name = w[0].toUpperCase(Locale.ROOT);
             java.util.regex.Matcher module = MODULE_SENSOR.matcher(name);
-            if (module.matches() && w.length >= 2) {
-                modules[Integer.parseInt(module.group(1)) - 1][Integer.parseInt(module.group(2)) - 1] =
-                        parseSensor(w, line);
-                continue;
-            }
-            if ((name.equals("S19") || name.equals("S20")) && w.length >= 2) {
-                digital[name.equals("S19") ? 0 : 1] = parseDigital(w, line);
-                continue;
+            try {
+                if (module.matches() && w.length >= 2) {
+                    modules[Integer.parseInt(module.group(1)) - 1][Integer.parseInt(module.group(2)) - 1] =
+                            parseSensor(w, line);
+                    continue;
+                }
+                if ((name.equals("S19") || name.equals("S20")) && w.length >= 2) {
+                    digital[name.equals("S19") ? 0 : 1] = parseDigital(w, line);
+                    continue;
+                }
+            } catch (IllegalArgumentException e) {
+                throw new IllegalArgumentException("line " + number + ": " + e.getMessage(), e);
             }
             try {
                 if (name.startsWith("S")) input = inputOfSensor(Integer.parseInt(name.substring(1)));
@@ -287,9 +312,13 @@ public class Input implements PlatformComponent {
             } catch (NumberFormatException e) {
                 input = -1;
             }
-            if (input < 0 || input >= into.length || w.length < 2)
-                throw new IllegalArgumentException("no host input for: " + line);
-            into[input] = parseSensor(w, line);
+            try {
+                if (input < 0 || input >= into.length || w.length < 2)
+                    throw new IllegalArgumentException("no host input for: " + line);
+                into[input] = parseSensor(w, line);
+            } catch (IllegalArgumentException e) {
+                throw new IllegalArgumentException("line " + number + ": " + e.getMessage(), e);
+            }
             named[input] = true;
         }
         return named;
@@ -314,27 +343,45 @@ public class Input implements PlatformComponent {
         }
     }
 
+    // What the sensors of a scenario can report at most, in their own units.
+    private static final double LARGEST = 1e6;
+    private static final double ABSOLUTE_ZERO = -273.15;
+
+    /** A number of a scenario line: finite and between min and max. */
+    private static double number(String word, double min, double max) {
+        double v = Double.parseDouble(word);
+        if (Double.isNaN(v) || Double.isInfinite(v)) throw new IllegalArgumentException("not a number: " + word);
+        if (v < min) throw new IllegalArgumentException(word + " is below " + (min == ABSOLUTE_ZERO ? "absolute zero" : min));
+        if (v > max) throw new IllegalArgumentException(word + " is above " + max);
+        return v;
+    }
+
+    private static double temperature(String word) { return number(word, ABSOLUTE_ZERO, LARGEST); }
+    private static double quantity(String word) { return number(word, -LARGEST, LARGEST); }
+
     private static Sensor parseSensor(String[] w, String line) {
         try {
             return switch (w[1].toLowerCase(Locale.ROOT)) {
-                case "pt1000" -> pt1000(Double.parseDouble(w[2]));
-                case "pt500" -> pt500(Double.parseDouble(w[2]));
-                case "kty" -> kty(Double.parseDouble(w[2]));
-                case "ohms" -> ohms(Double.parseDouble(w[2]));
+                case "pt1000" -> pt1000(temperature(w[2]));
+                case "pt500" -> pt500(temperature(w[2]));
+                case "kty" -> kty(temperature(w[2]));
+                case "ohms" -> ohms(number(w[2], 0, LARGEST));
                 case "switch" -> switchContact(w[2].equalsIgnoreCase("closed") || w[2].equals("1"));
                 case "open" -> open();
                 case "short" -> shorted();
-                case "remote" -> remoteAdjuster(Double.parseDouble(w[2]));
-                case "bas" -> roomUnit(Integer.parseInt(w[2]), Double.parseDouble(w[3]));
-                case "pulses" -> pulseFlow(Double.parseDouble(w[2]), Double.parseDouble(w[3]));
-                case "irradiation" -> irradiation(Double.parseDouble(w[2]),
+                case "remote" -> remoteAdjuster(quantity(w[2]));
+                case "bas" -> roomUnit(Integer.parseInt(w[2]), quantity(w[3]));
+                case "pulses" -> pulseFlow(quantity(w[2]), quantity(w[3]));
+                case "irradiation" -> irradiation(quantity(w[2]),
                         w.length > 3 ? irradiationClass(w[3]) : 0);
-                case "volts" -> volts(Double.parseDouble(w[2]));
-                case "rotor" -> flowRotor(Integer.parseInt(w[2]), Double.parseDouble(w[3]));
-                default -> throw new IllegalArgumentException("unknown sensor kind: " + line);
+                case "volts" -> volts(quantity(w[2]));
+                case "rotor" -> flowRotor(Integer.parseInt(w[2]), quantity(w[3]));
+                default -> throw new IllegalArgumentException("unknown sensor kind " + w[1]);
             };
         } catch (ArrayIndexOutOfBoundsException | NumberFormatException e) {
             throw new IllegalArgumentException("bad scenario line: " + line, e);
+        } catch (IllegalArgumentException e) {
+            throw new IllegalArgumentException(e.getMessage() + ": " + line, e);
         }
     }
 

@@ -41,6 +41,8 @@ public class Platform {
 
     private Thread realTimeThread;
     private volatile boolean stopped;
+    // Virtual time never runs past this (microseconds).
+    private volatile long limitUs = Long.MAX_VALUE;
 
     public Platform(boolean virtual) {
         this.virtual = virtual;
@@ -175,8 +177,19 @@ public class Platform {
         return t;
     }
 
+    /**
+     * Virtual time stops at the time given (microseconds): the clock is moved
+     * no further, interrupts due later are not raised, and the firmware's idle
+     * waits there until the platform is stopped.
+     */
+    public void setTimeLimit(long us) {
+        limitUs = us < 0 ? Long.MAX_VALUE : us;
+        wake();
+    }
+
     /** Moves the virtual clock to the time given, raising every interrupt that falls due. */
     public void advanceTo(long target) {
+        target = Math.min(target, limitUs);
         for (;;) {
             int irq = 0;
             long due;
@@ -204,6 +217,11 @@ public class Platform {
      * returns early when an interrupt or a received byte arrived.
      */
     public void idle(long spanUs) {
+        if (virtual && now() >= limitUs) {
+            // At the end of the time given: nothing more happens.
+            parkUntilStopped();
+            return;
+        }
         if (virtual) {
             long target;
             synchronized (nextDue) {
@@ -221,6 +239,17 @@ public class Platform {
                 remainingNs = idleWake.awaitNanos(Math.min(remainingNs, TimeUnit.MILLISECONDS.toNanos(100)));
                 if (spanUs < 0) remainingNs = Long.MAX_VALUE;
             }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        } finally {
+            idleLock.unlock();
+        }
+    }
+
+    private void parkUntilStopped() {
+        idleLock.lock();
+        try {
+            while (!stopped && now() >= limitUs) idleWake.await(100, TimeUnit.MILLISECONDS);
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         } finally {

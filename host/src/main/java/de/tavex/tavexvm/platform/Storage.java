@@ -12,8 +12,10 @@ import java.util.Arrays;
 /**
  * The persistent storage areas, each kept in a file "storage/area&lt;n&gt;.bin"
  * under the controller's data folder so that settings survive a restart.
- * Bytes never written read 0xFF, as erased flash does. A read or write outside
- * an area, or while a fault is switched on, fails with an exception.
+ * Bytes never written read 0xFF, as erased flash does, and so do the bytes
+ * beyond the end of a file cut short by a crash. A write returns only when its
+ * bytes are on disk. A read or write outside an area, or while a fault is
+ * switched on, fails with an exception.
  */
 public class Storage implements PlatformComponent {
     private final byte[][] areas;
@@ -50,6 +52,37 @@ public class Storage implements PlatformComponent {
         }
     }
 
+    /**
+     * Checks that the data folder can hold the storage areas: null when it
+     * can, else one line naming the folder and the reason.
+     */
+    public static String checkDataFolder(Path dataDir) {
+        Path folder = dataDir.resolve("storage");
+        for (Path p = folder; p != null; p = p.getParent()) {
+            if (Files.exists(p) && !Files.isDirectory(p))
+                return "Data folder " + dataDir + " cannot be used: " + p + " is not a folder";
+        }
+        try {
+            Files.createDirectories(folder);
+            if (!Files.isReadable(folder) || !Files.isWritable(folder))
+                return "Data folder " + dataDir + " cannot be used: " + folder + " is not readable and writable";
+            for (int i = 0; ; i++) {
+                Path area = folder.resolve("area" + i + ".bin");
+                if (!Files.exists(area)) break;
+                if (!Files.isRegularFile(area) || !Files.isReadable(area) || !Files.isWritable(area))
+                    return "Data folder " + dataDir + " cannot be used: " + area + " is not a readable and writable file";
+            }
+            return null;
+        } catch (IOException e) {
+            return "Data folder " + dataDir + " cannot be used: " + describe(e);
+        }
+    }
+
+    private static String describe(IOException e) {
+        if (e instanceof java.nio.file.AccessDeniedException d) return d.getFile() + ": access denied";
+        return e.getMessage() != null ? e.getMessage() : e.toString();
+    }
+
     public void readStorage(int area, int offset, byte[] data, int dataOffset, int length) {
         byte[] a = area(area, offset, length);
         synchronized (a) {
@@ -72,6 +105,8 @@ public class Storage implements PlatformComponent {
                 }
                 f.seek(offset);
                 f.write(a, offset, length);
+                // The firmware takes a write as done: it must survive a crash of the host.
+                f.getChannel().force(false);
             } catch (IOException e) {
                 throw new UncheckedIOException("writing storage area " + area, e);
             }

@@ -5,8 +5,10 @@ import de.tavex.tavexvm.HostConfig;
 import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.Display;
 import de.tavex.tavexvm.platform.File;
+import de.tavex.tavexvm.platform.Input;
 import de.tavex.tavexvm.platform.Led;
 import de.tavex.tavexvm.platform.Output;
+import de.tavex.tavexvm.platform.Storage;
 
 import de.tavex.tavexvm.bus.BusDevices;
 
@@ -53,6 +55,17 @@ public final class Simulator {
         this.screen = screen;
     }
 
+    private static final String USAGE = "usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
+            + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
+            + " [--bus-script FILE] [--quiet]";
+
+    /** Ends the run with one line on the error output. */
+    private static void refuse(String line, int exitCode) {
+        System.err.println(line);
+        System.err.flush();
+        System.exit(exitCode);
+    }
+
     public static void main(String[] args) throws Exception {
         boolean headless = false;
         boolean virtual = false;
@@ -63,27 +76,66 @@ public final class Simulator {
         Path image = null;
         String busMonitor = null;
         Path busScript = null;
+        Path scenario = null;
         for (int i = 0; i < args.length; i++) {
-            switch (args[i]) {
+            String option = args[i];
+            boolean valued = switch (option) {
+                case "--seconds", "--data", "--scenario", "--sdcard", "--png", "--image", "--bus-monitor",
+                        "--bus-script" -> true;
+                default -> false;
+            };
+            if (valued && i + 1 >= args.length) refuse(option + " needs a value; " + USAGE, 2);
+            switch (option) {
                 case "--headless" -> headless = true;
                 case "--virtual" -> virtual = true;
                 case "--quiet" -> quiet = true;
-                case "--seconds" -> seconds = Long.parseLong(args[++i]);
+                case "--seconds" -> {
+                    String n = args[++i];
+                    try {
+                        seconds = Long.parseLong(n);
+                    } catch (NumberFormatException e) {
+                        seconds = -1;
+                    }
+                    if (seconds < 0 || seconds > Long.MAX_VALUE / 1_000_000L)
+                        refuse("--seconds " + n + ": not a number of seconds", 2);
+                }
                 case "--data" -> data = Path.of(args[++i]);
-                case "--scenario" -> System.setProperty("tavex.scenario", args[++i]);
+                case "--scenario" -> {
+                    scenario = Path.of(args[++i]);
+                    System.setProperty("tavex.scenario", scenario.toString());
+                }
                 case "--sdcard" -> System.setProperty("tavex.sdcard", args[++i]);
                 case "--png" -> png = Path.of(args[++i]);
                 case "--image" -> image = Path.of(args[++i]);
                 case "--bus-monitor" -> busMonitor = args[++i];
                 case "--bus-script" -> busScript = Path.of(args[++i]);
-                default -> {
-                    System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
-                            + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
-                            + " [--bus-script FILE] [--quiet]");
-                    System.exit(2);
-                }
+                default -> refuse(USAGE, 2);
             }
         }
+        // Bad input ends the run here with one line that names it, before the
+        // controller starts on it.
+        String problem = Storage.checkDataFolder(data);
+        if (problem != null) refuse(problem, 1);
+        if (scenario == null && Files.isRegularFile(data.resolve("scenario.txt"))) scenario = data.resolve("scenario.txt");
+        if (scenario != null && (problem = Input.checkScenarioFile(scenario)) != null) refuse(problem, 1);
+        byte[] imageBytes = null;
+        if (image != null) {
+            try {
+                if (!Files.isRegularFile(image)) refuse("Configuration image " + image + ": no such file", 1);
+                long size = Files.size(image);
+                if (size > Controller.MAX_CONFIGURATION_IMAGE_BYTES)
+                    refuse("Configuration image " + image + ": " + size + " bytes, more than the "
+                            + Controller.MAX_CONFIGURATION_IMAGE_BYTES + " the controller takes", 1);
+                imageBytes = Files.readAllBytes(image);
+            } catch (IOException e) {
+                refuse("Configuration image " + image + " cannot be read: " + e.getMessage(), 1);
+            }
+            problem = Controller.checkConfigurationImage(imageBytes);
+            if (problem != null) refuse("Configuration image " + image + " is not a configuration image: " + problem, 1);
+        }
+
+        if (busScript != null && !Files.isReadable(busScript)) refuse("Bus script " + busScript + ": no such file", 1);
+
         Controller.loadLibrary();
         boolean interactive = System.console() != null && !quiet;
         Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
@@ -94,10 +146,13 @@ public final class Simulator {
                     : new PrintStream(Files.newOutputStream(Path.of(busMonitor)), true, StandardCharsets.UTF_8);
         }
         BusDevices bus = BusDevices.install(controller, monitorOut);
-        if (image != null) {
-            int r = controller.loadConfigurationImage(image);
-            if (r < 0) System.err.println("Configuration image " + image + " not taken: " + r);
+        if (imageBytes != null) {
+            int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, imageBytes);
+            if (r < 0) refuse("Configuration image " + image + " not taken by the controller: " + Controller.describeResult(r), 1);
         }
+        // In virtual time the clock stops at the end of the run, unless a bus
+        // script is to run to its end (below).
+        if (seconds >= 0 && virtual && busScript == null) controller.getPlatform().setTimeLimit(seconds * 1_000_000L);
         if (headless) {
             controller.runHeadless();
             sim.finish(png);
@@ -107,7 +162,7 @@ public final class Simulator {
         Thread run = new Thread(() -> {
             int result = controller.run();
             sim.restoreTerminal();
-            System.err.println("Controller start failed: " + result);
+            System.err.println("Controller start failed: " + Controller.describeResult(result));
             System.exit(1);
         }, "tavex-start");
         run.setDaemon(true);

@@ -53,6 +53,24 @@ class PlatformTimersTest {
     }
 
     @Test
+    void virtualTimeStopsAtItsLimitAndIdlesThereUntilStopped() throws Exception {
+        RecordingPlatform p = new RecordingPlatform();
+        p.setInterruptsEnabled(true);
+        p.recording = false;
+        p.setTimeLimit(60_000_000L);
+        p.advanceBy(285_000_000L);
+        assertEquals(60_000_000L, p.now());
+        assertEquals(60, p.getDeliveredCount(Platform.IRQ_1S));
+        // The firmware's idle at the limit moves nothing and waits for the stop.
+        Thread idler = new Thread(() -> p.idle(-1));
+        idler.start();
+        p.stop();
+        idler.join();
+        assertEquals(60_000_000L, p.now());
+        assertEquals(60, p.getDeliveredCount(Platform.IRQ_1S));
+    }
+
+    @Test
     void interruptsDueWhileDisabledArriveOnceWhenEnabled() {
         RecordingPlatform p = new RecordingPlatform();
         p.advanceBy(100_000);  // disabled until the firmware enables them

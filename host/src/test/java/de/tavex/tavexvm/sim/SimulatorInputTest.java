@@ -1,0 +1,106 @@
+package de.tavex.tavexvm.sim;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.ChildJvm;
+
+import java.io.RandomAccessFile;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Random;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The simulator as a user starts it, with bad input: each mistake gives one
+ * line on the error output that names the file, the line or the reason, and
+ * the run ends with a non-zero exit before the controller starts on it. A run
+ * of a given number of seconds in virtual time stops at that time.
+ */
+class SimulatorInputTest {
+    record Case(String name, List<String> args, String expected) {}
+
+    /** The one line of the error output; fails on a stack trace or more lines. */
+    static String oneLine(ChildJvm.Result r, String name) {
+        String err = r.err().strip();
+        assertFalse(err.isEmpty(), name + ": nothing said");
+        assertFalse(err.contains("\n"), name + ": more than one line:\n" + err);
+        assertFalse(err.contains("Exception"), name + ": " + err);
+        return err;
+    }
+
+    @Test
+    void eachBadInputGivesOneLineAndAnExitOtherThanZero(@TempDir Path dir) throws Exception {
+        Path data = Files.createDirectory(dir.resolve("data"));
+        List<Case> cases = new ArrayList<>();
+        // Scenario lines a sensor cannot report, and lines that are no scenario.
+        String[][] scenarios = {
+                {"S1 pt1000 NaN", "line 2: not a number: NaN"},
+                {"S1 pt1000 1e308", "line 2: 1e308 is above"},
+                {"S2 kty -300", "line 2: -300 is below absolute zero"},
+                {"S3 ohms -5", "line 2: -5 is below"},
+                {"S4 irradiation Infinity", "line 2: not a number: Infinity"},
+                {"S5 pt1000", "line 2: bad scenario line: S5 pt1000"},
+                {"S99 pt1000 20", "line 2: no host input for: S99 pt1000 20"},
+                {"S1 thermocouple 20", "line 2: unknown sensor kind thermocouple"}};
+        for (int i = 0; i < scenarios.length; i++) {
+            Path file = dir.resolve("scenario" + i + ".txt");
+            Files.writeString(file, "# a comment\n" + scenarios[i][0] + "\nS6 pt1000 20\n");
+            cases.add(new Case(scenarios[i][0], List.of("--virtual", "--quiet", "--data", data.toString(),
+                    "--scenario", file.toString()), "Scenario " + file + " " + scenarios[i][1]));
+        }
+        cases.add(new Case("missing scenario", List.of("--virtual", "--data", data.toString(), "--scenario",
+                dir.resolve("none.txt").toString()), "Scenario " + dir.resolve("none.txt") + ": no such file"));
+
+        // A data folder that is a file.
+        Path notAFolder = Files.writeString(dir.resolve("plain"), "x");
+        cases.add(new Case("data folder is a file", List.of("--virtual", "--data", notAFolder.toString()),
+                "Data folder " + notAFolder + " cannot be used: " + notAFolder + " is not a folder"));
+
+        // Configuration images: missing, empty, random, cut short, huge.
+        Path missing = dir.resolve("missing.img");
+        cases.add(new Case("missing image", List.of("--virtual", "--data", data.toString(), "--image", missing.toString()),
+                "Configuration image " + missing + ": no such file"));
+        Path empty = Files.write(dir.resolve("empty.img"), new byte[0]);
+        cases.add(new Case("empty image", List.of("--virtual", "--data", data.toString(), "--image", empty.toString()),
+                "Configuration image " + empty + " is not a configuration image: the file is empty"));
+        byte[] noise = new byte[4096];
+        new Random(16).nextBytes(noise);
+        Path random = Files.write(dir.resolve("random.img"), noise);
+        cases.add(new Case("random image", List.of("--virtual", "--data", data.toString(), "--image", random.toString()),
+                "Configuration image " + random + " is not a configuration image: no record at byte 0"));
+        Path huge = dir.resolve("huge.img");
+        try (RandomAccessFile f = new RandomAccessFile(huge.toFile(), "rw")) {
+            f.setLength(1L << 30);  // sparse: a gigabyte that takes no disk
+        }
+        cases.add(new Case("huge image", List.of("--virtual", "--data", data.toString(), "--image", huge.toString()),
+                "Configuration image " + huge + ": 1073741824 bytes, more than the 16777216 the controller takes"));
+
+        cases.add(new Case("seconds not a number", List.of("--virtual", "--seconds", "sixty"),
+                "--seconds sixty: not a number of seconds"));
+        cases.add(new Case("option without its value", List.of("--virtual", "--data"), "--data needs a value"));
+
+        for (Case c : cases) {
+            ChildJvm.Result r = ChildJvm.run(Simulator.class, c.args().toArray(new String[0]));
+            assertNotEquals(0, r.exitCode(), c.name() + "\n" + r.err());
+            String line = oneLine(r, c.name());
+            assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
+        }
+    }
+
+    @Test
+    void aRunOfSixtySecondsInVirtualTimeStopsAtSixty(@TempDir Path dir) throws Exception {
+        Path data = Files.createDirectory(dir.resolve("data"));
+        ChildJvm.Result r = ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "60", "--data",
+                data.toString());
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertTrue(r.out().contains("time 60.0 s"), r.out());
+        assertEquals("", r.err().strip());
+    }
+}

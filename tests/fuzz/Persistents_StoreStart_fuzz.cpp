@@ -1,0 +1,186 @@
+// Fuzz target of the settings store's start-up read. Both storage areas begin
+// as a real store left them (the defaults of both blocks in all their copies,
+// and the statistics), and the input then changes them page by page: bytes
+// written with or without a fresh page trailer, pages erased, bits flipped,
+// reads and writes failing, the power cut during the settling. The store is
+// started on that, left to settle, and started again.
+//
+// After any start both live blocks are sealed as the store left them, and a
+// start that found both blocks whole leaves storage from which the next
+// start is clean.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "Fuzz_Firmware.h"
+#include "Persistents_Blocks.h"
+#include "Persistents_Pages.h"
+#include "Persistents_Store.h"
+#include "fake/FakeStorageArea.h"
+
+namespace {
+
+using Fuzz_Firmware::Reader;
+
+constexpr uint32_t kPage = STORE_PAGE_SIZE;
+constexpr uint32_t kHalf = 1572864 / 2;
+constexpr uint32_t kBackup = kHalf / 2;
+constexpr uint32_t kKeyValue = 73728;
+
+struct Copy {
+  int area;
+  uint32_t base;
+  uint32_t pages;  // pages the input may reach from the copy's start
+};
+
+// Raw and key-value copies, primary and backup, of blocks A and B; then the
+// two copies of the statistics.
+const Copy kCopies[] = {
+    {1, 0, 32},
+    {1, kBackup, 32},
+    {1, kKeyValue, 64},
+    {1, kBackup + kKeyValue, 64},
+    {1, kHalf, 8},
+    {1, kHalf + kBackup, 8},
+    {1, kHalf + kKeyValue, 32},
+    {1, kHalf + kBackup + kKeyValue, 32},
+    {0, 0, 2},
+    {0, 524288 / 2, 2},
+};
+constexpr int kCopyCount = sizeof kCopies / sizeof kCopies[0];
+
+std::map<int, std::vector<uint8_t>> stored;
+// Pages the last input changed, to be put back from the stored areas.
+std::vector<std::pair<int, uint32_t>> touched;
+PersistentStore store;
+
+// Puts back every page the last input or the store changed.
+void PutBack() {
+  for (auto [area, offset] : fake::StorageArea().writeLog) touched.emplace_back(area, static_cast<uint32_t>(offset));
+  fake::StorageArea().writeLog.clear();
+  for (auto [area, offset] : touched) {
+    std::vector<uint8_t>& bytes = fake::StorageAreaBytes(area);
+    const uint32_t end = std::min<uint32_t>(offset + kPage, static_cast<uint32_t>(bytes.size()));
+    std::memcpy(bytes.data() + offset, stored[area].data() + offset, end - offset);
+  }
+  touched.clear();
+}
+
+int Start() {
+  store = PersistentStore{};
+  store.descriptor = Persistents_GetStoreDescriptor();
+  Persistents_OpenStore(&store);
+  return Persistents_CheckAndRepair(&store);
+}
+
+void Settle(int seconds) {
+  Persistents_RunUntilIdle(&store);
+  for (int i = 0; i < seconds; ++i) {
+    Persistents_Tick1s(&store);
+    Persistents_RunUntilIdle(&store);
+  }
+  Persistents_RunUntilIdle(&store);
+}
+
+bool Sealed(const uint8_t* block, uint32_t checkOffset) {
+  const uint16_t word = static_cast<uint16_t>(block[checkOffset] | (block[checkOffset + 1] << 8));
+  const uint16_t version = static_cast<uint16_t>(block[0] | (block[1] << 8));
+  return word == Persistents_BlockCrc(block, checkOffset) && version == PERSISTENTS_VERSION;
+}
+
+void Setup() {
+  fake::ResetStorageArea();
+  Fuzz_Firmware::Take();
+  Start();
+  Settle(6);
+  stored = fake::StorageArea().areas;
+  fake::StorageArea().writeLog.clear();
+  // Seeds: the untouched store, and each raw primary page rewritten whole.
+  const uint8_t none[] = {0};
+  Fuzz_Firmware::WriteSeed("untouched", none, 0);
+  const uint8_t erasePrimaryA[] = {2, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0};
+  Fuzz_Firmware::WriteSeed("erase_first_pages", erasePrimaryA, sizeof erasePrimaryA);
+  const uint8_t flipBackupB[] = {3, 5, 1, 100, 0, 1, 0x10, 3, 6, 0, 7, 0, 1, 0x01};
+  Fuzz_Firmware::WriteSeed("flip_backup_b", flipBackupB, sizeof flipBackupB);
+}
+
+// One change of storage: kind, copy, page, offset in the page, length, bytes.
+void Apply(Reader& in) {
+  const uint8_t kind = in.U8();
+  const Copy& c = kCopies[in.U8() % kCopyCount];
+  const uint32_t page = c.base + (in.U8() % c.pages) * kPage;
+  const uint32_t offset = in.U16() % kPage;
+  const uint32_t length = in.U8();
+  std::vector<uint8_t>& area = fake::StorageAreaBytes(c.area);
+  touched.emplace_back(c.area, page);
+  switch (kind % 7) {
+    case 0:  // bytes written, the page's trailer made to match
+    case 1:  // bytes written as they come
+      for (uint32_t i = 0; i < length && offset + i < kPage; ++i) area[page + offset + i] = in.U8();
+      if (kind % 7 == 0) Persistents_AppendTrailer(area.data() + page, kPage);
+      break;
+    case 2:  // the page erased
+      std::memset(area.data() + page, 0xFF, kPage);
+      break;
+    case 3:  // bits flipped
+      for (uint32_t i = 0; i < length && offset + i < kPage; ++i) area[page + offset + i] ^= in.U8();
+      break;
+    case 4:  // the device fails that many reads
+      fake::StorageArea().failReads = static_cast<int>(length % 8);
+      break;
+    case 5:  // the device fails that many writes
+      fake::StorageArea().failWrites = static_cast<int>(length % 8);
+      break;
+    default:  // the power is cut at that write of the settling, torn as told
+      fake::StorageArea().writesBeforePowerCut = static_cast<int>(length);
+      fake::StorageArea().tornBytes = static_cast<int>(offset) - 1;
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = (Setup(), true);
+  (void)ready;
+  if (size > 16384) return 0;
+  PutBack();
+  fake::RestorePower();
+  fake::StorageArea().failReads = 0;
+  fake::StorageArea().failWrites = 0;
+  Fuzz_Firmware::Restore();
+
+  Reader in{data, size};
+  int cut = -1;
+  int torn = -1;
+  while (in.More()) {
+    Apply(in);
+    // A power cut is armed for the settling, not for the start.
+    if (fake::StorageArea().writesBeforePowerCut >= 0) {
+      cut = fake::StorageArea().writesBeforePowerCut;
+      torn = fake::StorageArea().tornBytes;
+      fake::StorageArea().writesBeforePowerCut = -1;
+    }
+  }
+  const int first = Start();
+  if (!Sealed(Persistents_BlockA, PERSISTENTS_BLOCK_A_CHECK_OFFSET)) __builtin_trap();
+  if (!Sealed(Persistents_BlockB, PERSISTENTS_BLOCK_B_CHECK_OFFSET)) __builtin_trap();
+  fake::StorageArea().failReads = 0;
+  fake::StorageArea().failWrites = 0;
+  fake::StorageArea().writesBeforePowerCut = cut;
+  fake::StorageArea().tornBytes = torn;
+  Settle(6);
+  const bool cutOff = fake::StorageArea().powerOff;
+  fake::RestorePower();
+
+  const int second = Start();
+  if (!Sealed(Persistents_BlockA, PERSISTENTS_BLOCK_A_CHECK_OFFSET)) __builtin_trap();
+  if (!Sealed(Persistents_BlockB, PERSISTENTS_BLOCK_B_CHECK_OFFSET)) __builtin_trap();
+  // Both blocks whole at a start, and the settling not cut off: the repair
+  // left both copies whole, so the next start finds nothing to mend.
+  if (first == 0 && !cutOff && second != 0) __builtin_trap();
+  return 0;
+}
