@@ -257,7 +257,13 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
         unreached.append((v, reason))
     unexplained = [v for v, r in unreached if r is None]
     lines.append(f"  values no menu reaches: {len(unreached)}, of them without a reason {len(unexplained)}")
-    out = ["# Values that no menu row shows or edits, with the reason.", ""]
+    lines.append(f"  rows and actions waiting for values the value model lacks: {len(m.left_out)}")
+    lines.append(f"  labels of value rows shown by their name (no text of their own): {len(m.untranslated)}")
+    out = ["# Rows and actions left out until their values exist.", ""]
+    out += [f"{where}: {what}" for where, what in m.left_out]
+    out += ["", "# Labels of value rows without a text of their own (shown as the label).", ""]
+    out += sorted(m.untranslated)
+    out += ["", "# Values that no menu row shows or edits, with the reason.", ""]
     for v, r in unreached:
         out.append(f"{v.id:5} {v.name}: {r or 'NOT REACHED'}")
     return "\n".join(lines), "\n".join(out) + "\n"
