@@ -379,9 +379,13 @@ class MenuModel:
             mt = pattern.fullmatch(v.name)
             if not mt or v.name in shown or v.type == TYPE_GROUP or v.id in variants:
                 continue
+            if v.name.endswith("_Funktion") and v.name[:-len("Funktion")] + "Nr" in self.values:
+                continue  # the function bound to a reference prints with the reference's row
             label = mt.group(1) if mt.groups() else v.name
-            if label in self.texts:
-                texts = list(self.texts[label])
+            known = next((label.split("_", i)[-1] for i in range(label.count("_") + 1)
+                          if label.split("_", i)[-1] in self.texts), None)
+            if known is not None:
+                texts = list(self.texts[known])
             else:
                 words = label.split("_")
                 while len("_".join(words)) > LINE_CHARS and len(words) > 1:
