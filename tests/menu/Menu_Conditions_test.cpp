@@ -72,6 +72,11 @@ TEST_F(MenuModelTest, FixedIdsSitWhereTheTablesPutThem) {
     EXPECT_EQ(twinPump[k - 1], 939 + k);
     EXPECT_NE(Menu_FindRecord(twinPump[k - 1]), nullptr);
   }
+  // The day log's column list is longer than a screen: the SD card reads it, no one enters it.
+  EXPECT_EQ(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count, 229u);
+  EXPECT_EQ(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].items[0].value, ValueId_Systemdatum);
+  EXPECT_EQ(Menu_Enter(MENU_Datenlogger_CSV_KQ_Plus), 0);
+  EXPECT_NE(Menu_GetCurrentMenuId(), MENU_Datenlogger_CSV_KQ_Plus);
   EXPECT_EQ(MENU_Heizung_Heizkreis1, 267);
   EXPECT_EQ(MENU_Status_Heizung_Heizkreis7, 751);
   EXPECT_EQ(MENU_Wmz1, 973);
@@ -84,7 +89,9 @@ TEST_F(MenuModelTest, EveryMenuFitsTheEngineAndEveryRowHasItsText) {
   for (uint32_t id = 0; id < MENU_COUNT; ++id) {
     const MenuRecord* r = Menu_FindRecord(id);
     if (r == nullptr) continue;
-    EXPECT_LE(r->count, MENU_MAX_ITEMS) << Menu_Names[id];
+    if (id != MENU_Datenlogger_CSV_KQ_Plus) {
+      EXPECT_LE(r->count, MENU_MAX_ITEMS) << Menu_Names[id];
+    }
     for (uint32_t i = 0; i < r->count; ++i) {
       for (const char* t : r->items[i].text->text) ASSERT_NE(t, nullptr) << Menu_Names[id];
     }
