@@ -482,7 +482,7 @@ class MenuModel:
     def _waits(self, it: Item) -> str | None:
         """The value a row waits for: one it names, or one of its conditions or its action names."""
         waiting = self.awaiting_values | set(self.awaiting.values())
-        for ref in (it.param, it.value, it.value2):
+        for ref in (it.param, it.value):
             if ref in waiting:
                 return ref
         for p in (it.cond or "").split(","):
@@ -508,6 +508,10 @@ class MenuModel:
         for m in self.menus:
             rows = []
             for it in m.items:
+                if it.value2 in waiting:
+                    # A missing switch or further value: the row stands without it.
+                    self.left_out.append((it.where, f"second value left out until the value {it.value2} exists"))
+                    it.value2 = None
                 w = self._waits(it)
                 if w is None:
                     rows.append(it)

@@ -63,6 +63,12 @@ TEST_F(MenuActionsTest, ResetWaitsForTheConfirmationSetWritesAtOnce) {
   EXPECT_EQ(Values_GetById(reset), 1);
 }
 
+TEST_F(MenuActionsTest, RemovingTheCardAsksTheWorker) {
+  Values_SetRawById(ValueId_SDKarte_Anfrage_KarteEntfernen, 0);
+  Menu_ActionCommand_SDKarte_KarteEntfernen(nullptr);
+  EXPECT_EQ(Values_GetById(ValueId_SDKarte_Anfrage_KarteEntfernen), 1);
+}
+
 TEST_F(MenuActionsTest, LanguageGoesBackOnlyFromTheLanguageMenu) {
   Menu_Enter(MENU_Hauptmenu);
   Menu_ActionMenuJump_Sprache(nullptr);

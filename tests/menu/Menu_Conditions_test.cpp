@@ -215,11 +215,26 @@ TEST_F(MenuModelTest, ValueTests) {
       {"Anlage_WTUmwaelzpumpe_Status_Ruhemodus_Aktiv", "Anlage_WTUmwaelzpumpe_Status_Ruhemodus_Countdown", 0x7FFF, true},
       {"Anlage_WTUmwaelzpumpe_Status_Ruhemodus_Aktiv", "Anlage_WTUmwaelzpumpe_Status_Ruhemodus_Countdown", 0x8000, false},
       {"SDKarte_Settings_FileName1", "SDKarte_Settings_FileName1", 0, false},
+      {"Blockierschutz_Relais_Aktiv", "Blockierschutz_RelaisNr", 3, true},
+      {"Blockierschutz_Relais_Aktiv", "Blockierschutz_RelaisNr", 0, false},
+      {"WsuMenu_Gruppe2_Vorhanden", "WsuMenu_Gruppe2_TageauswahlMaske", 0x60, true},
+      {"WsuMenu_Gruppe2_Vorhanden", "WsuMenu_Gruppe2_TageauswahlMaske", 0, false},
   };
   for (const Case& c : cases) {
     Values_SetRawById(Id(c.value), c.raw);
     EXPECT_EQ(Shown(c.condition), c.shown) << c.condition << " with " << c.raw;
   }
+}
+
+TEST_F(MenuModelTest, TextValuesCountWhenNotEmpty) {
+  const ValueRecord* record = Values_FindRecordById(Id("SDKarte_Settings_FileName3"));
+  ASSERT_NE(record, nullptr);
+  char* text = static_cast<char*>(record->storage.variable);
+  text[0] = 0;
+  EXPECT_FALSE(Shown("SDKarte_Settings_FileName3"));
+  std::memcpy(text, "KQSET003.SET", 13);
+  EXPECT_TRUE(Shown("SDKarte_Settings_FileName3"));
+  text[0] = 0;
 }
 
 TEST_F(MenuModelTest, JoinedValueTests) {
@@ -264,9 +279,28 @@ TEST_F(MenuModelTest, CollectorShutDownRowFollowsItsOption) {
 }
 
 TEST_F(MenuModelTest, DaySelectionIsACheckBoxEvenWhenHidden) {
-  uint16_t id = Menu_FindConditionId("WsuMenu_Tageauswahl_Mo_Moeglich");
-  if (id == 0) GTEST_SKIP() << "the day-selection values are not in the value model yet";
-  EXPECT_EQ(Evaluate(id).format, MENU_FORMAT_CHECKBOX);
+  const ValueId name = Id("WsuMenu_Tageauswahl_Mo_Name");
+  struct Case {
+    int32_t raw;
+    uint32_t visible;
+  } cases[] = {{0, 1}, {3, 1}, {-1, 0}, {0xFF, 0}};  // a signed byte: 255 reads as -1
+  for (const Case& c : cases) {
+    Values_SetRawById(name, c.raw);
+    MenuItemState s = Evaluate(Cond("WsuMenu_Tageauswahl_Mo_Moeglich"));
+    EXPECT_EQ(s.visible, c.visible) << c.raw;
+    EXPECT_EQ(s.format, MENU_FORMAT_CHECKBOX) << c.raw;
+  }
+}
+
+TEST_F(MenuModelTest, MessagesNeedBothMasksClear) {
+  const ValueId faults = Id("Error_UnquittierteFehlerMaske"), warnings = Id("Error_UnquittierteWarnungsMaske");
+  for (int32_t f : {0, 4}) {
+    for (int32_t w : {0, 1}) {
+      Values_SetRawById(faults, f);
+      Values_SetRawById(warnings, w);
+      EXPECT_EQ(Shown("Error_KeinUnquittierterFehler"), f == 0 && w == 0) << f << " " << w;
+    }
+  }
 }
 
 TEST_F(MenuModelTest, Predicates) {

@@ -33,6 +33,9 @@ void Menu_ActionCommand_AktorAuswahl_PushAnforderungEinstellwerteMenu(const Menu
 
 void Menu_ActionCommand_Nop(const MenuItem*) {}
 
+// Asks the SD-card worker to make the card safe to remove.
+void Menu_ActionCommand_SDKarte_KarteEntfernen(const MenuItem*) { Values_SetById(ValueId_SDKarte_Anfrage_KarteEntfernen, 1); }
+
 #define MENU_COMMAND_STAND_IN(name) \
   void Menu_ActionCommand_##name(const MenuItem*) {}
 MENU_COMMAND_STAND_IN(AktorAuswahl_EditRelaisNr)
@@ -58,7 +61,6 @@ MENU_COMMAND_STAND_IN(ResetSensorBilanzwert)
 MENU_COMMAND_STAND_IN(ResetSensorDruckBilanzwert)
 MENU_COMMAND_STAND_IN(ResetSensorLuftfeuchtigkeitBilanzwert)
 MENU_COMMAND_STAND_IN(ResetToDefaults)
-MENU_COMMAND_STAND_IN(SDKarte_KarteEntfernen)
 MENU_COMMAND_STAND_IN(SDKarte_SettingsLesen)
 MENU_COMMAND_STAND_IN(SDKarte_SettingsSpeichern)
 MENU_COMMAND_STAND_IN(SelectInEditStatusMenuVerknuepfung)
