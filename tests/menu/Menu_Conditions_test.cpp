@@ -77,6 +77,7 @@ TEST_F(MenuModelTest, FixedIdsSitWhereTheTablesPutThem) {
   EXPECT_EQ(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].items[0].value, ValueId_Systemdatum);
   EXPECT_EQ(Menu_Enter(MENU_Datenlogger_CSV_KQ_Plus), 0);
   EXPECT_NE(Menu_GetCurrentMenuId(), MENU_Datenlogger_CSV_KQ_Plus);
+  EXPECT_EQ(MENU_Status_Blockierschutz, 743);
   EXPECT_EQ(MENU_Heizung_Heizkreis1, 267);
   EXPECT_EQ(MENU_Status_Heizung_Heizkreis7, 751);
   EXPECT_EQ(MENU_Wmz1, 973);

@@ -10,3 +10,4 @@ int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t valu
 int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_HandleWochenschaltuhr(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_HandleSchornsteinfeger(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_HandleBlockierschutz(uint16_t code, uint16_t param, uint32_t value);
