@@ -9,6 +9,7 @@ A broken model raises MenuError with a message that names the entry.
 """
 from __future__ import annotations
 
+import bisect
 import functools
 import os
 import re
@@ -370,12 +371,19 @@ class MenuModel:
         group of the pattern), or the label itself where the texts have none."""
         pattern = re.compile(substitute(row["fields"], env))
         shown = {it.value for it in before}
-        variants = set()
-        for v in self.values.values():
-            if v.type == TYPE_REDIRECT:
-                variants.update((v.id + 1, v.id + 2))
+        if not hasattr(self, "_names"):
+            self._names = sorted(self.values)
+            self._variants = {v.id + d for v in self.values.values() if v.type == TYPE_REDIRECT for d in (1, 2)}
+        variants = self._variants
+        # Only names that can match: the pattern's literal head narrows the search.
+        head = re.match(r"[A-Za-z0-9_]*", pattern.pattern).group(0)
+        if pattern.pattern[len(head):len(head) + 1] in ("?", "*", "{"):
+            head = head[:-1]
+        first = bisect.bisect_left(self._names, head)
+        last = bisect.bisect_left(self._names, head + "\x7f")
+        candidates = sorted((self.values[n] for n in self._names[first:last]), key=lambda v: v.id)
         out = []
-        for v in sorted(self.values.values(), key=lambda v: v.id):
+        for v in candidates:
             mt = pattern.fullmatch(v.name)
             if not mt or v.name in shown or v.type == TYPE_GROUP or v.id in variants:
                 continue
