@@ -19,6 +19,6 @@ void Heizung_RefreshWfList(Umgebung*) {}
 void Wmz_RefreshList(Umgebung*) {}
 
 void Menu_PostTick() {}
-// The menu stack's stand-ins (Menu_Jump, Menu_Back, Menu_GetCurrentMenuId)
-// are in bus/Bus_Nachbarn_Stub.cpp, shared with the bus.
+// The menu stack (Menu_Jump, Menu_Back, Menu_GetCurrentMenuId) is the menu
+// engine's stand-in in menu/Menu_EngineStub.cpp.
 int32_t Menu_GetIdleTicks() { return 0; }

@@ -1,0 +1,84 @@
+// Stand-ins of the predicates the menu-row conditions ask (see Menu_PredicateStub.h).
+#include "menu/Menu_PredicateStub.h"
+
+#include "menu/Menu_Predicates.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+
+namespace {
+
+constexpr int32_t INPUT_COUNT = 65;
+constexpr uint32_t VARIANT_BYTES = 32;
+
+int32_t inputCapabilities[INPUT_COUNT + 1];
+uint8_t variantFlags[VARIANT_BYTES];
+int32_t answer = 1;
+
+int32_t CapabilitiesOfValue(int32_t sensorNrId) {
+  int32_t input = Values_GetById(static_cast<ValueId>(sensorNrId));
+  return input >= 1 && input <= INPUT_COUNT ? inputCapabilities[input] : 0;
+}
+
+}  // namespace
+
+void Menu_SetInputCapabilities(int32_t input, int32_t mask) {
+  if (input >= 1 && input <= INPUT_COUNT) {
+    inputCapabilities[input] = mask;
+  }
+}
+
+void Menu_SetVariantFlag(uint32_t byte, uint8_t value) {
+  if (byte < VARIANT_BYTES) {
+    variantFlags[byte] = value;
+  }
+}
+
+void Menu_SetPredicateAnswer(int32_t value) { answer = value; }
+
+void Menu_ResetPredicateStandIns() {
+  for (int32_t& c : inputCapabilities) {
+    c = 0;
+  }
+  for (uint8_t& f : variantFlags) {
+    f = 0;
+  }
+  answer = 1;
+}
+
+int32_t Anzeige_IsInputAvailable(int8_t input, int32_t mask, uint32_t) {
+  return input >= 1 && input <= INPUT_COUNT ? (inputCapabilities[static_cast<int32_t>(input)] & mask) : 0;
+}
+
+uint8_t Menu_GetVariantFlag(uint32_t byte) { return byte < VARIANT_BYTES ? variantFlags[byte] : 0; }
+
+int32_t Menu_IsSensorVolumenstrom(int32_t sensorNrId) { return (CapabilitiesOfValue(sensorNrId) & 0x04) != 0; }
+int32_t Menu_IsSensorSchalter(int32_t sensorNrId) { return (CapabilitiesOfValue(sensorNrId) & 0x20) != 0; }
+
+int32_t Menu_IsStatusKategorieSolarVorhanden() { return Values_GetById(ValueId_Solar_SystemId) > 9999; }
+
+int32_t Menu_IsSensorSelectable(const MenuItem*) { return answer; }
+int32_t Menu_IsSensorConfigurable(const MenuItem*) { return answer; }
+int32_t Menu_IsSensorGruppeSelectable(const MenuItem*, int8_t) { return answer; }
+int32_t Menu_IsSensorGruppeConfigurable(const MenuItem*, int8_t group) { return group == 7 ? 0 : answer; }
+int32_t Menu_IsSensorKonfigurationErlaubt() { return answer; }
+int32_t Menu_IsRelaisSelectable(const MenuItem*) { return answer; }
+int32_t Menu_IsRelaisGruppeSelectable(const MenuItem*, int8_t) { return answer; }
+int32_t Menu_IsAusgangSelectable(const MenuItem*) { return answer; }
+int32_t Heizung_IsRelaisAnforderung(const MenuItem*) { return answer; }
+int32_t Menu_IsSolarWfNeu(const MenuItem*) { return answer; }
+int32_t Menu_IsAnlageWfNeu(const MenuItem*) { return answer; }
+int32_t Menu_IsHeizungWfNeu(const MenuItem*) { return answer; }
+int32_t Menu_IsHeizkreisNeu(const MenuItem*) { return answer; }
+int32_t Menu_IsWmzNeu(const MenuItem*) { return answer; }
+int32_t Solar_HasFreeWf() { return answer; }
+int32_t Heizung_HasFreeWf() { return answer; }
+int32_t Heizung_HasFreeHeizkreis() { return answer; }
+int32_t Menu_IsStatusKategorieAnlageVorhanden() { return answer; }
+int32_t Menu_IsStatusKategorieHeizungVorhanden() { return answer; }
+int32_t Menu_IsStatusKategorieWmzVorhanden() { return answer; }
+int32_t Menu_IsStatusMenuGruppeVerfuegbar(int32_t group) { return group >= 0 && group <= 3 ? answer : 0; }
+int32_t Menu_GetInbetriebnahmeSystemOderSchema() { return answer; }
+int32_t Menu_GetInbetriebnahmeSchemaBoolean() { return answer; }
+int32_t WsuMenu_IsAndereGruppeVorhanden() { return answer; }
+
+void Menu_MarkStatusMenuVerknuepfung(MenuItemState*) {}

@@ -1,0 +1,96 @@
+"""The menu generator: the model builds, and a broken model fails naming the entry."""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+import menumodel as mm  # noqa: E402
+import menus_gen  # noqa: E402
+import valuemodel as vm  # noqa: E402
+
+
+class MenuGeneratorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.values = {v.name: v for v in vm.Model.load(os.path.join(ROOT, "model")).values}
+        cls.tmp = tempfile.mkdtemp()
+        shutil.copytree(os.path.join(ROOT, "model", "menus"), os.path.join(cls.tmp, "menus"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def build(self):
+        model = mm.MenuModel.load(self.tmp, self.values)
+        model.resolve()
+        gen = menus_gen.Generator(model, self.values)
+        gen.build_conditions()
+        return model, gen
+
+    def with_menu(self, menu):
+        path = os.path.join(self.tmp, "menus", "menus_zz_test.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"menus": [menu]}, f)
+        try:
+            with self.assertRaises(mm.MenuError) as caught:
+                self.build()
+            return str(caught.exception)
+        finally:
+            os.remove(path)
+
+    def test_model_builds_with_its_fixed_ids_and_bounds(self):
+        model, gen = self.build()
+        self.assertEqual(model.menu_by_name["AktorAuswahl"].id, 0)
+        self.assertEqual(model.menu_by_name["Splash"].id, 562)
+        self.assertEqual(model.menu_by_name["Status_Solar_Wf16_Zwillingspumpe"].id, 955)
+        self.assertEqual(model.condition_order[0], "AktorAuswahl_AnforderungNr_Vorhanden")
+        self.assertEqual(model.condition_order[-1], "ZzzNop")
+        # Every combined condition owns one zero-terminated run of its parts; singles start at 0.
+        self.assertEqual(gen.pool[0], 0)
+        for name, start in zip(model.condition_order, gen.starts):
+            c = model.conditions[name]
+            if c.kind == "COMBINED":
+                run = gen.pool[start:start + len(c.parts) + 1]
+                self.assertEqual(run, [model.conditions[p].id for p in c.parts] + [0])
+            else:
+                self.assertEqual(start, 0)
+
+    def test_broken_entries_are_named(self):
+        cases = [
+            ({"name": "Zz", "items": [{"t": "=x", "v": "Keine_Solche_Groesse"}]}, "Keine_Solche_Groesse"),
+            ({"name": "Zz", "items": [{"t": "=x", "c": "Keine_Solche_Bedingung"}]}, "Keine_Solche_Bedingung"),
+            ({"name": "Zz", "items": [{"t": "=x", "a": "Cmd:Keine_Solche_Aktion"}]}, "Keine_Solche_Aktion"),
+            ({"name": "Zz", "id": 562, "items": [{"t": "=x"}]}, "fixed id 562"),
+            ({"name": "Zz", "id": 993, "items": [{"t": "=x"}]}, "fixed id 993"),
+            ({"name": "Zz", "items": [{"t": "=" + "x" * 32}]}, "longer than 31"),
+            ({"name": "Zz", "items": [{"t": "=x"}] * 176}, "176 rows"),
+        ]
+        for menu, text in cases:
+            message = self.with_menu(menu)
+            self.assertIn(text, message)
+            self.assertIn("Zz", message)
+
+    def test_a_jump_to_a_menu_that_does_not_exist_is_named(self):
+        path = os.path.join(self.tmp, "menus", "actions.json")
+        with open(path, encoding="utf-8") as f:
+            original = f.read()
+        doc = json.loads(original)
+        doc["jumps"].append("Kein_Solches_Menu")
+        try:
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(doc, f)
+            with self.assertRaises(mm.MenuError) as caught:
+                self.build()
+            self.assertIn("Kein_Solches_Menu", str(caught.exception))
+        finally:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(original)
+
+
+if __name__ == "__main__":
+    unittest.main()
