@@ -49,6 +49,3 @@ int RelaisOderAusgang_Decode(uint16_t ref, int* relais, int* ausgang) {
 
 int Sensor_HasVolumenstromFaehigkeit(const Umgebung*, int8_t) { return 0; }
 int Sensor_HasSchalterFaehigkeit(const Umgebung*, int8_t) { return 0; }
-
-// No variant of this build sets the flag until the variant descriptor is built.
-int Variant_IsCalvantisPB() { return 0; }
