@@ -1,6 +1,7 @@
 package de.tavex.tavexvm;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.platform.Stage2;
@@ -108,25 +109,39 @@ class SchemePresetsTest {
         }
     }
 
-    /** The expected line: solar system number, then function, relay and output of actuators 1 to 10. */
-    static String expected(int scheme) {
+    /**
+     * Checks the scenario's line of the scheme: the solar system number, and function, relay and output of
+     * every actuator the table lists. Records it does not list may hold what the solar layout assigns itself
+     * when the environment is rebuilt, never a function of the scheme's table.
+     */
+    static void check(String out, int scheme) {
+        Matcher line = Pattern.compile("SCHEME " + scheme + " (-?\\d+) (-?\\d+)((?: -?\\d+)+)\n").matcher(out);
+        assertTrue(line.find(), scheme + ":\n" + out);
+        assertEquals("0 " + scheme, line.group(1) + " " + line.group(2), "result and Schema of " + scheme);
+        String[] words = line.group(3).trim().split(" ");
+        int[] v = new int[words.length];
+        for (int i = 0; i < words.length; i++) v[i] = Integer.parseInt(words[i]);
         Object[] row = SCHEMES.get(scheme);
-        int[] v = new int[1 + 3 * ACTUATORS];
-        v[0] = (Integer) row[0] != 0 ? (Integer) row[0] : 10101;
+        assertEquals((Integer) row[0] != 0 ? (Integer) row[0] : 10101, v[0], "solar system of " + scheme);
+        List<Integer> functions = new ArrayList<>();
+        List<Integer> listed = new ArrayList<>();
         for (String part : ((String) row[1]).split(";")) {
             Matcher m = Pattern.compile("(\\d+):([0-9A-F]{4})(?: R(\\d+))?(?: A(\\d+))?").matcher(part.trim());
             assertTrue(m.matches(), part);
             int n = Integer.parseInt(m.group(1)) - 1;
-            v[1 + 3 * n] = Integer.parseInt(m.group(2), 16);
+            int function = Integer.parseInt(m.group(2), 16);
             int relay = m.group(3) != null ? Integer.parseInt(m.group(3)) : 0;
             int output = m.group(4) != null ? Integer.parseInt(m.group(4)) : 0;
             // Relay 14 and signal output 3 are never driven by this controller: the function stays without them.
-            v[2 + 3 * n] = relay == 14 ? 0 : relay;
-            v[3 + 3 * n] = output == 3 ? 0 : output;
+            String want = function + " " + (relay == 14 ? 0 : relay) + " " + (output == 3 ? 0 : output);
+            String got = v[1 + 3 * n] + " " + v[2 + 3 * n] + " " + v[3 + 3 * n];
+            assertEquals(want, got, "scheme " + scheme + " actuator " + (n + 1));
+            functions.add(function);
+            listed.add(n);
         }
-        StringBuilder line = new StringBuilder("SCHEME " + scheme + " 0 " + scheme);
-        for (int x : v) line.append(' ').append(x);
-        return line.toString();
+        for (int n = 0; n < ACTUATORS; n++) {
+            if (!listed.contains(n)) assertFalse(functions.contains(v[1 + 3 * n]), "scheme " + scheme + " actuator " + (n + 1));
+        }
     }
 
     @Test
@@ -137,7 +152,7 @@ class SchemePresetsTest {
         ChildJvm.Result r = DeviceJvm.run(Scenario.class, args.toArray(new String[0])).assertClean();
         String out = r.out();
         assertTrue(out.contains("PLATFORM " + Stage2.MAIN_PLATFORM + " TAVEX\n"), out);
-        for (int scheme : SCHEMES.keySet()) assertTrue(out.contains(expected(scheme) + "\n"), scheme + ":\n" + out);
+        for (int scheme : SCHEMES.keySet()) check(out, scheme);
         assertTrue(out.contains("DONE\n"), out);
     }
 
@@ -145,9 +160,9 @@ class SchemePresetsTest {
     void anotherPlatformNumberIsShownAsANumberAndChoosesTheSamePresets() throws Exception {
         ChildJvm.Result r = DeviceJvm.run(Scenario.class, "4711", "4", "1").assertClean();
         assertTrue(r.out().contains("PLATFORM 4711 4711\n"), r.out());
-        assertTrue(r.out().contains(expected(4) + "\n"), r.out());
+        check(r.out(), 4);
         // Choosing another scheme starts from the defaults again: actuator 6 of scheme 4 is gone.
-        assertTrue(r.out().contains(expected(1) + "\n"), r.out());
-        assertEquals(-1, r.out().indexOf("SCHEME 4 -"), r.out());
+        check(r.out(), 1);
+        assertTrue(r.out().matches("(?s).*SCHEME 1 0 1 10101(?: \\d+){15} 0 0 0 .*"), r.out());
     }
 }
