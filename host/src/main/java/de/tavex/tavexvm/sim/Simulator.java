@@ -7,6 +7,7 @@ import de.tavex.tavexvm.platform.Display;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Led;
 import de.tavex.tavexvm.platform.Output;
+import de.tavex.tavexvm.platform.Stage2;
 
 import de.tavex.tavexvm.bus.BusDevices;
 
@@ -76,10 +77,11 @@ public final class Simulator {
                 case "--image" -> image = Path.of(args[++i]);
                 case "--bus-monitor" -> busMonitor = args[++i];
                 case "--bus-script" -> busScript = Path.of(args[++i]);
+                case "--platform" -> Stage2.setPlatformNumber(Integer.decode(args[++i]));
                 default -> {
                     System.err.println("usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
                             + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
-                            + " [--bus-script FILE] [--quiet]");
+                            + " [--bus-script FILE] [--platform N] [--quiet]");
                     System.exit(2);
                 }
             }
