@@ -19,8 +19,6 @@ int Regelung_StartupFlags() {
 int Anlage_WTUmwaelzpumpe_Init() { return 0; }
 int Anlage_WTUmwaelzpumpe_PollSchalter() { return 0; }
 int Produktionstest_Poll() { return 0; }
-int Presets_ApplySystem() { return 0; }
-int Regelung_InitIdentityValues() { return 0; }
 
 namespace {
 alignas(4) uint8_t menuEventMemory[128];

@@ -26,7 +26,8 @@ int Regelung_StartupFlags();
 int Anlage_WTUmwaelzpumpe_Init();
 int Anlage_WTUmwaelzpumpe_PollSchalter();
 int Produktionstest_Poll();
-int Presets_ApplySystem();  // presets of the current solar system number
+// The factory presets of the running variant for the current solar system number.
+int Presets_ApplyAktuellesSystem();
 int Regelung_InitIdentityValues();
 
 // Solar control: sets the function control's restart mark

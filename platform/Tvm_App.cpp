@@ -202,7 +202,7 @@ void App_RunHeadless() {
 
 void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
   (void)resetSecond;
-  Presets_ApplySystem();
+  Presets_ApplyAktuellesSystem();
   Regelung_InitIdentityValues();
   // Raw writes by name: the flags belong to the heating and system models.
   if (resetMain) Values_SetRawById(Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);

@@ -69,6 +69,13 @@ void Values_PrintSolarSystemId(ValueId id, int32_t value, ValueTextMode mode);
 // Fixed formats.
 void Values_PrintVierstellig(ValueId id, int32_t value, ValueTextMode mode);       // 4 digits, zero-padded
 void Values_PrintSoftwareversion(ValueId id, int32_t value, ValueTextMode mode);   // "2.08"
+// The controller's identity (defined by the control core): the firmware's
+// article number, build label and short revision, and the platform number,
+// which prints "TAVEX" for the main product.
+void Regelung_PrintSoftwareartikelnummer(ValueId id, int32_t value, ValueTextMode mode);
+void Regelung_PrintBuildversion(ValueId id, int32_t value, ValueTextMode mode);
+void Regelung_PrintShortChangesetId(ValueId id, int32_t value, ValueTextMode mode);
+void Regelung_PrintCustomizationId(ValueId id, int32_t value, ValueTextMode mode);
 // Values 1..3 as two bits: bit 0 the slot's reference actuator, bit 1 its twin-pump relay, "," between.
 void Values_PrintGesperrtPaar(ValueId id, int32_t value, ValueTextMode mode);
 

@@ -11,6 +11,9 @@
 #include "fake/FakePlatform.h"
 #include "fake/FakeStorageArea.h"
 
+// The boot-stage object the firmware created.
+static bool stage2Bound = false;
+
 namespace fake {
 
 DeviceState& Devices() {
@@ -20,6 +23,7 @@ DeviceState& Devices() {
 
 void ResetDevices() {
   Devices() = DeviceState{};
+  stage2Bound = false;
   // Nothing the firmware keeps of a former host survives a reset.
   Storage_SetAreaSizes(0, nullptr);
   StorageArea() = StorageAreaState{};
@@ -309,10 +313,6 @@ int File_ReadDir(int handle, char* name, int size) {
 }
 
 // ---- Boot stage ------------------------------------------------------------
-
-namespace {
-bool stage2Bound = false;
-}
 
 int Stage2_Create() {
   ++Devices().stage2Creations;

@@ -68,10 +68,17 @@ TEST_F(Settings, FactoryResetOfBlockBOnly) {
   Persistents_FactoryReset(0, 1, 0);
   EXPECT_EQ(Persistents_BlockA[500], 0x5A);
   EXPECT_EQ(std::memcmp(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_SIZE), 0);
-  // The RAM block is cleared; the after-defaults step then sets IsParameterizationOnly.
+  // The RAM block is cleared; the after-defaults step then sets IsParameterizationOnly
+  // and the identity values.
   const ValueId parameterizationOnly = Values_FindIdByName("IsParameterizationOnly");
   EXPECT_EQ(Values_GetById(parameterizationOnly), 1);
   Values_SetRawById(parameterizationOnly, 0);
+  Values_SetRawById(ValueId_Bios_CustomizationId, 0);
+  for (ValueId text : {ValueId_Vemra_Versionsnummer, ValueId_Bios_Versionsnummer}) {
+    auto* variable = static_cast<char*>(Values_FindRecordById(text)->storage.variable);
+    EXPECT_STREQ(variable, "-");
+    variable[0] = '\0';
+  }
   EXPECT_TRUE(std::all_of(Persistents_RamBlock, Persistents_RamBlock + PERSISTENTS_RAM_BLOCK_SIZE,
                           [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(StoreRequestLog::Entries().empty());  // nothing notified

@@ -86,8 +86,8 @@ TEST_F(PostSet, AllManualModesAtOnce) {
 }
 
 TEST_F(PostSet, ChangeTrackingMarksTheBlockOfTheVariable) {
-  // A byte of block A.
-  Values_SetById(ValueId_Schema, 5);
+  // A value of block A (without a reaction of its own).
+  Values_SetById(ValueId_Bedienercode, 5);
   EXPECT_EQ(StoreRequestLog::Writes(), (std::vector<std::pair<int, int>>{{1, 0}}));
   // A RAM value marks nothing.
   StoreRequestLog::Entries().clear();

@@ -1,6 +1,6 @@
 // Stand-ins for the display and menu engine until they are built: the
-// language index and the redraw request are kept, the reactions to a new
-// scheme or solar system number do nothing.
+// language index and the redraw request are kept, the reaction to a new
+// solar system number does nothing.
 #include "anzeige/Anzeige_Hooks.h"
 
 #include "TccUmgebung.h"
@@ -20,8 +20,6 @@ void Anzeige_CopyUmgebung(const Umgebung* env) {
   displayCopy = *env;
   displayCopy.funktionen = nullptr;
 }
-
-int Anzeige_OnSchemaChanged(int32_t) { return 0; }
 
 int Anzeige_OnSolarSystemIdChanged(int32_t) { return 0; }
 

@@ -1,18 +1,11 @@
 #pragma once
-// What the bus uses of the control core and the menu engine that is not
-// built yet: the variant's bus addresses and the menu stack that remote mode
-// covers with its busy screen. (The relay request entries and the
-// measurement hold-off come from regelung/.)
+// What the bus uses of the menu engine, which is not built yet: the menu
+// stack that remote mode covers with its busy screen. (The variant's bus
+// addresses, the relay request entries and the measurement hold-off come
+// from regelung/.)
 #include <cstdint>
 
-// The variant record, built once on first use.
-struct VariantDescriptor {
-  uint32_t platformNumber;
-  uint8_t flags[9];
-  uint16_t ownBusAddress;
-  uint16_t peerBusAddress[4];
-};
-const VariantDescriptor* Variant_GetDescriptor();
+#include "regelung/Variant.h"
 
 // Menu stack of the menu engine.
 uint16_t Menu_GetCurrentMenuId();

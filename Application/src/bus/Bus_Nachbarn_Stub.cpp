@@ -1,8 +1,7 @@
-// Stand-ins for what the bus uses of the variant descriptor and the menu
-// engine, until those are built. Each is a weak definition: the subsystem's own
-// definition takes its place, and this file goes once all of them exist.
-// The variant gives this controller's bus addresses; the menu stack is a
-// plain stack of menu ids without screens.
+// Stand-ins for what the bus uses of the menu engine, until it is built.
+// Each is a weak definition: the subsystem's own definition takes its place,
+// and this file goes once all of them exist.
+// The menu stack is a plain stack of menu ids without screens.
 #include "bus/Bus_Nachbarn.h"
 
 namespace {
@@ -13,11 +12,6 @@ int menuDepth = 0;
 uint16_t currentMenu = MENU_ID_HAUPTMENU;
 
 }  // namespace
-
-__attribute__((weak)) const VariantDescriptor* Variant_GetDescriptor() {
-  static const VariantDescriptor descriptor{0, {0, 1, 0, 0, 0, 0, 0, 0, 0}, 0x7112, {0x7121, 0x7131, 0x7E61, 0x1831}};
-  return &descriptor;
-}
 
 __attribute__((weak)) uint16_t Menu_GetCurrentMenuId() { return currentMenu; }
 

@@ -66,8 +66,8 @@ const BusAddresses* Bus_GetAddresses() { return &addresses; }
 
 int Bus_Initialize() {
   const VariantDescriptor* v = Variant_GetDescriptor();
-  addresses.ownAddress = v->ownBusAddress;
-  for (int i = 0; i < 4; ++i) addresses.peerAddress[i] = v->peerBusAddress[i];
+  addresses.ownAddress = v->eigeneBusAdresse;
+  for (int i = 0; i < 4; ++i) addresses.peerAddress[i] = v->partnerBusAdresse[i];
   Bus_OpenChannel1();
   Bus_OpenChannel0();
   return 0;

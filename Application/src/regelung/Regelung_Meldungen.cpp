@@ -9,6 +9,7 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Presets.h"
 #include "regelung/Regelung_Werte.h"
 
 namespace {
@@ -286,7 +287,7 @@ int Regelung_Meldungen(Umgebung* env) {
     offeneWarnungen |= MELDUNG_DESINFEKTION;
   }
   fehler |= SensorFehler(env);
-  if (Anlage_GetKonfigurationsFehler() != 0) {
+  if (Anlage_GetKonfigurationsFehler() != 0 || Presets_OffeneKanaele(Values_GetById(ValueId_Schema)) != 0) {
     fehler |= MELDUNG_KONFIGURATION;
     offeneFehler |= MELDUNG_KONFIGURATION;
   }

@@ -77,7 +77,9 @@ class DeviceBindingsTest {
                     "Output[256, 256, 256, 256, 256, 260, 260]",
                     "Rtc",
                     "Storage[524288, 1572864]",
-                    "File(1,1)"), created);
+                    "File(1,1)",
+                    // The fresh store's factory reset fills the identity values: the variant asks the boot stage.
+                    "Stage2"), created);
 
             assertEquals(0, DeviceProbe.ledSetLedState(0, 0x4004));
             assertEquals(0x4004, c.getComponent(Led.class).getState());

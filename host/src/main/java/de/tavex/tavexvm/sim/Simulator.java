@@ -8,6 +8,7 @@ import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
 import de.tavex.tavexvm.platform.Led;
 import de.tavex.tavexvm.platform.Output;
+import de.tavex.tavexvm.platform.Stage2;
 import de.tavex.tavexvm.platform.Storage;
 
 import de.tavex.tavexvm.bus.BusDevices;
@@ -57,7 +58,7 @@ public final class Simulator {
 
     private static final String USAGE = "usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
             + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
-            + " [--bus-script FILE] [--quiet]";
+            + " [--bus-script FILE] [--platform N] [--quiet]";
 
     /** Ends the run with one line on the error output. */
     private static void refuse(String line, int exitCode) {
@@ -109,6 +110,7 @@ public final class Simulator {
                 case "--image" -> image = Path.of(args[++i]);
                 case "--bus-monitor" -> busMonitor = args[++i];
                 case "--bus-script" -> busScript = Path.of(args[++i]);
+                case "--platform" -> Stage2.setPlatformNumber(Integer.decode(args[++i]));
                 default -> refuse(USAGE, 2);
             }
         }

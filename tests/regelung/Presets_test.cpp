@@ -1,0 +1,374 @@
+// Factory presets: the base presets of every scheme (solar system number and
+// actuator records as the scheme table states them, the complete lists), the
+// channels this controller never drives, the presets of the other variants,
+// the choice by variant and the whole reaction to a new scheme.
+#include "regelung/Presets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
+#include "Persistents_Settings.h"
+#include "Tvm_Stage2.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "fake/FakeDevices.h"
+#include "fake/FakePlatform.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Meldungen.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "regelung/Variant.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+int32_t Get(const std::string& name) {
+  const ValueId id = Values_FindIdByName(name.c_str());
+  EXPECT_NE(id, 0) << name;
+  return id != 0 ? Values_GetById(id) : 0;
+}
+
+void Set(const std::string& name, int32_t value) {
+  const ValueId id = Values_FindIdByName(name.c_str());
+  ASSERT_NE(id, 0) << name;
+  Values_SetRawById(id, value);
+}
+
+AktorTeilA Aktor(int n) { return *Aktor_TeilA(Aktor_GetRecord(n)); }
+
+struct Presets : ValuesStateFixture {
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Reset();
+    fake::Devices().platformNumber = STAGE2_PLATFORM_MAIN;
+    Variant_SetDescriptor(nullptr);
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  }
+  void TearDown() override {
+    Variant_SetDescriptor(nullptr);
+    ValuesStateFixture::TearDown();
+  }
+  static void Mit(uint8_t VariantDescriptor::*flag) {
+    VariantDescriptor d = *Variant_GetDescriptor();
+    d.*flag = 1;
+    Variant_SetDescriptor(&d);
+  }
+  // Every listed value back to its default, then block A must equal the defaults:
+  // the list wrote exactly these values and nothing beside them.
+  static void NurDiese(const std::map<std::string, int32_t>& werte) {
+    for (const auto& [name, wert] : werte) EXPECT_EQ(Get(name), wert) << name;
+    for (const auto& [name, wert] : werte) {
+      const ValueId id = Values_FindIdByName(name.c_str());
+      const ValueRecord* r = Values_FindRecordById(id);
+      const auto offset = static_cast<const uint8_t*>(r->storage.variable) - Persistents_BlockA;
+      const size_t groesse = r->type == VALUE_TYPE_32 ? 4 : (r->type == VALUE_TYPE_I16 || r->type == VALUE_TYPE_U16) ? 2 : 1;
+      std::memcpy(Persistents_BlockA + offset, Persistents_DefaultsA + offset, groesse);
+    }
+    for (uint32_t i = 0; i < PERSISTENTS_BLOCK_A_SIZE; ++i) {
+      if (Persistents_BlockA[i] != Persistents_DefaultsA[i]) {
+        ADD_FAILURE() << "byte " << i << " written beside the list";
+        break;
+      }
+    }
+  }
+};
+
+// The scheme table: the solar system number (0: not written) and the
+// actuators as "n:function R relay A output"; relay 14 and output 3 are
+// channels this controller never drives, so the records keep the function alone.
+struct Schema {
+  int nr;
+  int32_t systemId;
+  const char* aktoren;
+};
+const Schema kSchemata[] = {
+    {1, 0, "1:0004 R1 A1"},
+    {2, 0, "1:0004 R1 A1; 2:0118 R3 A2"},
+    {3, 0, "1:0004 R1 A1; 2:0138 R14; 3:0139; 4:0123 R40; 5:0124 R3"},
+    {4, 10201, "1:0004 R1 A1; 6:0208 R2"},
+    {5, 10201, "1:0004 R1 A1; 6:0208 R2"},
+    {6, 10202, "1:0106 R1 A1; 2:0206 R2 A2"},
+    {7, 20101, "1:0102 R1 A1; 2:0202 R2 A2"},
+    {8, 0, "1:0004 R1 A1; 2:0119 R3"},
+    {9, 0, "1:0004 R1 A1; 2:011B R3"},
+    {10, 0, "1:0004 R1 A1; 2:011B R2; 3:0138 R14; 4:0139; 5:0123 R40; 6:0124 R3"},
+    {11, 10201, "1:0004 R1 A1; 2:0208 R2; 3:0118 R3"},
+    {12, 10201, "1:0004 R1 A1; 2:0208 R2; 3:0138 R14; 4:0139; 5:0123 R40; 6:0124 R3"},
+    {13, 10201, "1:0004 R1 A1; 2:0208 R2; 3:0119 R3 A2"},
+    {14, 10201, "1:0004 R1 A1; 2:0208 R2; 3:011B R3"},
+    {15, 10201, "1:0004 R1 A1; 2:0208 R2; 3:0118 R3"},
+    {16, 10202, "1:0106 R1 A1; 2:0206 R2 A2; 3:0118 R3 A3"},
+    {17, 20101, "1:0102 R1 A1; 2:0202 R2 A2; 3:0118 R3 A3"},
+    {18, 20101, "1:0102 R1 A1; 2:0202 R2 A2; 3:0138 R14; 4:0139; 5:0123 R40; 6:0124 R3 A3"},
+    {19, 20101, "1:0102 R1 A1; 2:0202 R2 A2; 3:011B R3"},
+    {20, 20201, "1:0102 R1 A1; 2:0202 R2 A2; 3:0208 R3"},
+    {21, 20201, "1:0102 R1 A1; 2:0202 R2 A2; 3:0208 R3"},
+    {22, 10201, "1:0004 R1 A1; 2:0208 R2; 4:0138 R14; 5:0139; 6:0123 R40; 7:0124 R3 A3"},
+    {23, 10201, "1:0004 R1 A1; 2:0208 R2; 3:011B R3"},
+    {24, 10201, "1:0004 R1 A1; 2:0208 R2; 3:0119 R3 A2"},
+    {25, 10201, "1:0004 R1 A1; 2:0208 R2; 3:0138 R14; 4:0139; 5:0123 R40; 6:0124 R3"},
+    {26, 10202, "1:0106 R1 A1; 2:0206 R2 A2; 3:011B R3"},
+    {27, 10202, "1:0106 R1 A1; 2:0206 R2 A2; 3:0119 R3 A3"},
+    {211, 0, "1:0004 R1 A1; 2:011B R4"},
+    {212, 0, "1:0004 R1 A1; 2:011B R4; 3:010C R3 A2"},
+    {213, 20102, "1:0004 R3 A1; 2:0103 R1; 3:0203 R2; 4:011B R4"},
+    {214, 10201, "1:0004 R1 A1; 2:0208 R2; 3:011B R4"},
+    {215, 10201, "1:0004 R1 A1; 2:0208 R2; 3:011B R4; 4:010C R3 A2"},
+    {216, 10201, "1:0004 R1 A1; 2:0208 R2; 3:011C R3; 4:011B R4"},
+    {217, 20204, "1:0004 R3 A1; 2:0103 R1; 3:0203 R2; 4:0208 R4; 5:011B R5"},
+    {218, 10303, "1:0004 R1 A1; 2:011B R4; 5:0108 R2; 6:0208 R3"},
+    {219, 0, "1:0004 R1 A1; 2:0119 R5; 3:0138; 4:0139 A2; 5:0127 R2; 6:0129 R3; 7:012A R4; 8:012B R40; 9:0123 R40"},
+    {220, 0, "1:0004 R1 A1; 2:0127 R2; 3:0129 R3; 4:012A R4; 5:0138; 6:0139 A2; 7:012B R40; 8:0123 R40; 9:0124 R5"},
+    {221, 0,
+     "1:0004 R1 A1; 2:0127 R15; 3:0129 R16; 4:012A R17; 5:0138; 6:0139 A2; 7:012B R40; 8:0123 R40; 9:0124 R3; "
+     "10:011B R4"},
+    {222, 0, "1:0004 R1 A1; 2:011E R3; 3:011F R4"},
+};
+
+struct Erwartet {
+  int funktion = 0;
+  int relais = 0;
+  int ausgang = 0;
+  bool offen = false;  // names a channel the controller never drives
+};
+
+std::map<int, Erwartet> Lies(const char* text) {
+  std::map<int, Erwartet> out;
+  std::stringstream s(text);
+  std::string teil;
+  while (std::getline(s, teil, ';')) {
+    int n = 0;
+    unsigned f = 0;
+    std::sscanf(teil.c_str(), " %d:%x", &n, &f);
+    Erwartet e;
+    e.funktion = static_cast<int>(f);
+    int r = 0;
+    int a = 0;
+    if (const char* p = std::strstr(teil.c_str(), " R")) std::sscanf(p, " R%d", &r);
+    if (const char* p = std::strstr(teil.c_str(), " A")) std::sscanf(p, " A%d", &a);
+    e.offen = r == 14 || a == 3;
+    e.relais = r == 14 ? 0 : r;
+    e.ausgang = a == 3 ? 0 : a;
+    out[n] = e;
+  }
+  return out;
+}
+
+TEST_F(Presets, EverySchemeGivesItsSolarSystemAndActuators) {
+  std::set<int> mitOffenen;
+  for (const Schema& s : kSchemata) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Values_SetRawById(ValueId_Solar_SystemId, 4242);  // stays where the scheme writes none
+    EXPECT_EQ(Presets_Apply(10101, s.nr, 0), 0);
+    EXPECT_EQ(Values_GetById(ValueId_Solar_SystemId), s.systemId != 0 ? s.systemId : 4242) << s.nr;
+    const auto erwartet = Lies(s.aktoren);
+    for (int n = 1; n <= AKTOR_ANZAHL; ++n) {
+      const AktorTeilA a = Aktor(n);
+      const auto it = erwartet.find(n);
+      const Erwartet e = it != erwartet.end() ? it->second : Erwartet{};
+      EXPECT_EQ(static_cast<uint16_t>(a.Funktion), e.funktion) << "scheme " << s.nr << " actuator " << n;
+      EXPECT_EQ(a.RelaisNr, e.relais) << "scheme " << s.nr << " actuator " << n;
+      EXPECT_EQ(a.AusgangNr, e.ausgang) << "scheme " << s.nr << " actuator " << n;
+      if (e.offen) mitOffenen.insert(s.nr);
+    }
+    // Every scheme configures the holiday function's surplus-heat relay.
+    EXPECT_EQ(Get("Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Relais1_Funktion"), 18) << s.nr;
+    // The scheme's functions without their channel are reported until one is assigned.
+    EXPECT_EQ(Presets_OffeneKanaele(s.nr) != 0, mitOffenen.count(s.nr) != 0) << s.nr;
+  }
+  EXPECT_EQ(mitOffenen, (std::set<int>{3, 10, 12, 16, 17, 18, 22, 25, 27}));
+}
+
+TEST_F(Presets, OtherNumbersWriteNothing) {
+  for (int nr : {0, 28, 210, 223, 101, -1, 9999}) {
+    Presets_Apply(10101, nr, 0);
+    EXPECT_EQ(std::memcmp(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE), 0) << nr;
+  }
+}
+
+TEST_F(Presets, TheCompleteLists) {
+  Presets_ApplySystem(0, 1, 0);
+  const std::map<std::string, int32_t> schema1 = {
+      {"Relais_Regler_R1_MinDrehzahl", 100}, {"Ausgang_Regler_A1_ODrehzahl", 1},
+      {"Ausgang_Regler_A1_MinDrehzahl", 20}, {"Aktor1_Funktion", 4}, {"Aktor1_RelaisNr", 1}, {"Aktor1_AusgangNr", 1},
+      {"Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Relais1_Funktion", 18}};
+  NurDiese(schema1);
+
+  Presets_ApplySystem(0, 2, 0);
+  auto schema2 = schema1;
+  schema2.insert({{"Relais_Regler_R3_MinDrehzahl", 100}, {"Aktor2_Funktion", 280}, {"Aktor2_RelaisNr", 3},
+                  {"Aktor2_AusgangNr", 2}, {"Anlage_Wf1_Type", 5}, {"Anlage_Wf1_Nr", 1},
+                  {"Anlage_Wf1_Sensor1_Nr", 3}, {"Anlage_Wf1_Sensor2_Nr", 4}, {"Anlage_Wf1_Relais1_Nr", 2},
+                  {"Anlage_Wf1_Relais1_Funktion", 280}});
+  NurDiese(schema2);
+
+  Presets_ApplySystem(0, 4, 0);
+  NurDiese({{"Relais_Regler_R1_MinDrehzahl", 100}, {"Relais_Regler_R2_ODrehzahl", 1},
+            {"Ausgang_Regler_A1_ODrehzahl", 1}, {"Ausgang_Regler_A1_MinDrehzahl", 20}, {"Aktor1_Funktion", 4},
+            {"Aktor1_RelaisNr", 1}, {"Aktor1_AusgangNr", 1}, {"Aktor6_Funktion", 520}, {"Aktor6_RelaisNr", 2},
+            {"Solar_SystemId", 10201}, {"Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Relais1_Funktion", 18},
+            {"Solar_Funktionskontrolle_SpeicherMaximal_SpeicherMaske", 3}});
+
+  Presets_ApplySystem(0, 211, 0);
+  NurDiese({{"Relais_Regler_R1_MinDrehzahl", 100}, {"Relais_Regler_R1_OBlockierschutz", 1},
+            {"Relais_Regler_R4_MinDrehzahl", 100}, {"Ausgang_Regler_A1_ODrehzahl", 1},
+            {"Ausgang_Regler_A1_MinDrehzahl", 20}, {"Ausgang_Regler_A1_OBlockierschutz", 1},
+            {"Aktor1_Funktion", 4}, {"Aktor1_RelaisNr", 1}, {"Aktor1_AusgangNr", 1}, {"Aktor2_Funktion", 283},
+            {"Aktor2_RelaisNr", 4}, {"Solar_Sp1_Tsoll_C", 600}, {"Solar_Sp1_Tsoll_F", 1400},
+            {"Solar_Sp1_Tmax_C", 750}, {"Solar_Sp1_Tmax_F", 1680},
+            {"Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Relais1_Funktion", 18}, {"Anlage_Wf1_Type", 8},
+            {"Anlage_Wf1_Nr", 1}, {"Anlage_Wf1_Sensor1_Nr", 3}, {"Anlage_Wf1_Sensor2_Nr", 6},
+            {"Anlage_Wf1_Relais1_Nr", 2}, {"Anlage_Wf1_Relais1_Funktion", 283}});
+}
+
+TEST_F(Presets, AnUnboundFunctionIsReportedUntilAChannelIsAssigned) {
+  Values_SetRawById(ValueId_Schema, 3);
+  Presets_ApplySystem(0, 3, 0);
+  EXPECT_EQ(Presets_OffeneKanaele(3), 1);
+  EXPECT_EQ(Presets_OffeneKanaele(4), 0);  // another scheme's list is not this installation's
+  Set("Aktor2_RelaisNr", 4);
+  EXPECT_EQ(Presets_OffeneKanaele(3), 0);
+  Set("Aktor2_RelaisNr", 0);
+  Set("Aktor2_Funktion", 0);  // the function given up: nothing left to drive
+  EXPECT_EQ(Presets_OffeneKanaele(3), 0);
+
+  // The message summary shows it as a configuration fault.
+  Presets_ApplySystem(0, 16, 0);
+  Values_SetRawById(ValueId_Schema, 16);
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  Regelung_Meldungen(Regelung_GetUmgebung());
+  EXPECT_NE(static_cast<uint32_t>(Values_GetById(ValueId_Error_AktuelleFehlerMaske)) & MELDUNG_KONFIGURATION, 0u);
+  Set("Aktor3_AusgangNr", 2);
+  Regelung_Meldungen(Regelung_GetUmgebung());
+  EXPECT_EQ(static_cast<uint32_t>(Values_GetById(ValueId_Error_AktuelleFehlerMaske)) & MELDUNG_KONFIGURATION, 0u);
+}
+
+TEST_F(Presets, TheVariantFlagsChooseThePresets) {
+  // QVZN: by scheme id, Solar_SystemId 1 in every case.
+  Mit(&VariantDescriptor::qvzn);
+  for (int nr : {110, 501, 0}) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Presets_Apply(10101, nr, 0);
+    EXPECT_EQ(Values_GetById(ValueId_Solar_SystemId), 1) << nr;
+    Values_SetRawById(ValueId_Solar_SystemId, Get("Solar_SystemId") == 1 ? 10101 : 0);
+    EXPECT_EQ(std::memcmp(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE), 0) << nr;
+  }
+  std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  Presets_Apply(0, 101, 0);
+  std::map<std::string, int32_t> schema101 = {
+      {"Relais_Regler_R1_ODrehzahl", 1}, {"Relais_Regler_R2_ODrehzahl", 1}, {"Relais_Regler_R3_ODrehzahl", 1},
+      {"Aktor1_Funktion", 295}, {"Aktor1_RelaisNr", 1}, {"Aktor2_Funktion", 297}, {"Aktor2_RelaisNr", 2},
+      {"Aktor3_Funktion", 298}, {"Aktor3_RelaisNr", 3}, {"Solar_SystemId", 1},
+      {"Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Relais1_Funktion", 18},
+      {"Solar_Funktionskontrolle_SpeicherMaximal_SpeicherMaske", 0}, {"Heizung_Heizkreis1_Type", 1},
+      {"Heizung_Heizkreis1_Nr", 1}, {"Heizung_Heizkreis1_Relais1_Nr", 1}, {"Heizung_Heizkreis1_Relais1_Funktion", 295},
+      {"Heizung_Heizkreis1_Relais2_Nr", 2}, {"Heizung_Heizkreis1_Relais2_Funktion", 297},
+      {"Heizung_Heizkreis1_Relais3_Nr", 3}, {"Heizung_Heizkreis1_Relais3_Funktion", 298},
+      {"Heizung_Heizkreis1_Relais5_Funktion", 300}, {"Heizung_Heizkreis1_Relais6_Funktion", 299},
+      {"Heizung_Heizkreis1_Sensor1_Nr", 2}, {"Heizung_Heizkreis1_Sensor2_Nr", 1},
+      {"Heizung_Heizkreis1_Kuehlung_Relais1_Funktion", 306},
+      {"Heizung_Heizkreis1_Kuehlung_Taupunkt_Relais1_Funktion", 307}};
+  for (int k = 1; k <= 5; ++k)
+    schema101["Heizung_Heizkreis1_Raumthermostat" + std::to_string(k) + "_Relais1_Funktion"] = 300 + k;
+  NurDiese(schema101);
+  // Four circuits: circuit 4 on relays 10 to 12 with functions 4 * 256 + n.
+  Presets_Apply(0, 409, 0);
+  EXPECT_EQ(Get("Heizung_Heizkreis4_Type"), 1);
+  EXPECT_EQ(Get("Heizung_Heizkreis4_Relais3_Funktion"), 4 * 256 + 42);
+  EXPECT_EQ(Aktor(12).Funktion, 4 * 256 + 42);
+  EXPECT_EQ(Aktor(12).RelaisNr, 12);
+
+  // The further partner: both unit variants as given, not converted.
+  Variant_SetDescriptor(nullptr);
+  Mit(&VariantDescriptor::weitererPartner);
+  std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  Presets_Apply(10101, 4, 0);
+  EXPECT_EQ(Get("Solar_Kol2_Tnot_C"), 1150);
+  EXPECT_EQ(Get("Solar_Kol2_Tnot_F"), 2360);
+  EXPECT_EQ(Get("Solar_Sp1_Tsoll_F"), 1440);
+  EXPECT_EQ(Get("Solar_Sp5_dTaus_R"), 40);
+  EXPECT_EQ(Get("Aktor6_Funktion"), 0);  // not the base presets
+}
+
+TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
+  Mit(&VariantDescriptor::calvantisPb);
+  Presets_Apply(10101, 0, 0);
+  EXPECT_EQ(Get("Sensor_Regler_S15_Type"), 8);
+  EXPECT_EQ(Get("Anlage_WTUmwaelzpumpe_Aktiviert_Modus"), 1);
+  EXPECT_EQ(Get("Anlage_WTUmwaelzpumpe_SensorSchalter_Nr"), 15);
+  EXPECT_EQ(Get("Anlage_WTUmwaelzpumpe_Relais_Funktion"), 64);
+  const int pumpe = Get("Anlage_WTUmwaelzpumpe_Relais_Nr");
+  ASSERT_GT(pumpe, 0);
+  EXPECT_EQ(Aktor(pumpe).Funktion, 64);
+  EXPECT_EQ(Aktor(pumpe).RelaisNr, 12);
+  EXPECT_EQ(Aktor(pumpe).AusgangNr, 4);
+  EXPECT_EQ(Get("Relais_Regler_R12_ODrehzahl"), 0);
+  EXPECT_EQ(Get("Relais_Regler_R12_MinDrehzahl"), 100);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 1);
+  const int hkPumpe = Get("Heizung_Heizkreis1_Relais1_Nr");
+  EXPECT_EQ(Aktor(hkPumpe).Funktion, 295);
+  EXPECT_EQ(Aktor(hkPumpe).RelaisNr, 4);
+  EXPECT_EQ(Aktor(Get("Heizung_Heizkreis1_Relais3_Nr")).RelaisNr, 6);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Sensor1_Nr"), 8);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Raumthermostat5_Relais1_Funktion"), 305);
+  EXPECT_EQ(Get("Relais_Regler_R5_MinDrehzahl"), 100);
+
+  // A second call leaves the circuit as the installer changed it.
+  Set("Heizung_Heizkreis1_Sensor1_Nr", 3);
+  Presets_Apply(10101, 0, 0);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Sensor1_Nr"), 3);
+  // Other systems get the pump only.
+  std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  Presets_Apply(10201, 0, 0);
+  EXPECT_EQ(Get("Anlage_WTUmwaelzpumpe_Aktiviert_Modus"), 1);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 0);
+}
+
+struct SchemaWechsel : Presets {
+  void SetUp() override {
+    Presets::SetUp();
+    fake::Host().autoAdvance = 1;
+    Regelung_Initialize();
+  }
+};
+
+TEST_F(SchemaWechsel, ChoosingASchemeLoadsItsWholeConfigurationAndKeepsLanguageAndCode) {
+  Values_SetRawById(ValueId_Language, 1);
+  Values_SetRawById(ValueId_Bedienercode, 594);
+  Set("Relais_Regler_R5_MinDrehzahl", 55);  // an earlier setting: gone with the reset
+  StoreRequestLog::Entries().clear();
+  Values_SetById(ValueId_Schema, 4);
+  EXPECT_EQ(Values_GetById(ValueId_Schema), 4);
+  EXPECT_EQ(Values_GetById(ValueId_Solar_SystemId), 10201);
+  EXPECT_EQ(Aktor(6).Funktion, 520);
+  EXPECT_EQ(Aktor(6).RelaisNr, 2);
+  EXPECT_EQ(Get("Relais_Regler_R5_MinDrehzahl"), 30);
+  EXPECT_EQ(Values_GetById(ValueId_Language), 1);
+  EXPECT_EQ(Values_GetById(ValueId_Bedienercode), 594);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  EXPECT_FALSE(StoreRequestLog::Writes().empty());  // block A written
+
+  // A code that grants nothing is not kept.
+  Values_SetRawById(ValueId_Bedienercode, 1234);
+  Values_SetById(ValueId_Schema, 211);
+  EXPECT_EQ(Values_GetById(ValueId_Bedienercode), 0);
+  EXPECT_EQ(Aktor(2).Funktion, 283);
+  EXPECT_EQ(Aktor(6).Funktion, 0);  // the former scheme's actuator is gone
+
+  // While a lock slot is held the number is only stored.
+  uint8_t handle = 0;
+  Persistents_LockSlot(&handle);
+  Values_SetById(ValueId_Schema, 4);
+  EXPECT_EQ(Aktor(6).Funktion, 0);
+  Persistents_UnlockSlot(&handle);
+}
+
+}  // namespace
