@@ -16,9 +16,6 @@ int Regelung_StartupFlags() {
   if (r < 0) return r;
   return Anlage_WTUmwaelzpumpe_Init();
 }
-int Anlage_WTUmwaelzpumpe_Init() { return 0; }
-int Anlage_WTUmwaelzpumpe_PollSchalter() { return 0; }
-int Produktionstest_Poll() { return 0; }
 
 namespace {
 alignas(4) uint8_t menuEventMemory[128];

@@ -7,6 +7,7 @@
 
 // Measurement, request tables, callback table, actuator registry.
 #include "regelung/Aktor_Kanal.h"
+#include "regelung/Anlage_WTUmwaelzpumpe.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Messung.h"
 #include "regelung/Regelung_Produktionstest.h"
@@ -19,11 +20,7 @@ struct Umgebung;
 // Ageing of the weekly time-switch pool.
 void Wsu_Age();
 
-// The production test's output step.
-void Produktionstest_Ausgaenge(Umgebung* env);
 
-// Block group 8, class 2: the heat-exchanger pump.
-void Anlage_WTUmwaelzpumpe_Register(Umgebung* env);
 
 // Solar control.
 #include "solar/Solar.h"
@@ -48,6 +45,7 @@ void Menu_PostTick();
 int32_t Menu_Jump(uint16_t menuId);
 void Menu_Back();
 uint16_t Menu_GetCurrentMenuId();
+int Menu_IsOnStack(uint16_t menuId);
 // Idle ticks of the menu since the last key.
 int32_t Menu_GetIdleTicks();
 

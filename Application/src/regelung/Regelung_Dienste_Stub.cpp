@@ -5,9 +5,7 @@
 
 
 
-void Produktionstest_Ausgaenge(Umgebung*) {}
 
-void Anlage_WTUmwaelzpumpe_Register(Umgebung*) {}
 
 void Heizung_RegisterHeizkreise(Umgebung*) {}
 void Heizung_RegisterEstrichtrocknung(Umgebung*) {}

@@ -112,7 +112,7 @@ int Regelung_Run() {
   if (Produktionstest_IsActive()) {
     Regelung_ResetAnforderungen();
     Regelung_Messen();
-    Produktionstest_Ausgaenge(&umgebung);
+    Produktionstest_Run();
     return Bus_StartSendRound(1);
   }
   while (Tcc_IstPhasenZyklusAktiv(&phasenPlan, &phasenAufgabe)) Tcc_VerarbeitePhasen(&phasenPlan, kPhasenBudget);
