@@ -29,15 +29,11 @@ class ControlPathTest {
     /** args: data folder, "commissioned" or "new", "auto" or "manual". */
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
-            Controller.loadLibrary();
-            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
-            Platform platform = c.getPlatform();
-            Threading threading = c.getThreading();
+            RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
+            Controller c = run.controller;
+            Platform platform = run.platform;
+            Threading threading = run.threading;
             List<String> changes = new ArrayList<>();
-            Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            if (!platform.awaitTime(1_000_000L, 60_000)) throw new IllegalStateException("no start");
             Output output = c.getComponent(Output.class);
             // Changes of relay 1's value (the output starts at 0).
             int[] last = {0};

@@ -30,14 +30,10 @@ class CycleWorkTest {
     /** args: data folder, mode ("fault", "holiday-first", "holiday-later"). */
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
-            Controller.loadLibrary();
-            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
-            Platform platform = c.getPlatform();
-            Threading threading = c.getThreading();
-            Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            if (!platform.awaitTime(1_000_000L, 60_000)) throw new IllegalStateException("no start");
+            RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
+            Controller c = run.controller;
+            Platform platform = run.platform;
+            Threading threading = run.threading;
             Rtc rtc = c.getComponent(Rtc.class);
             String mode = args[1];
             if (mode.equals("holiday-later")) rtc.setTime(T0 + 3 * 86_400 + 60);

@@ -20,14 +20,10 @@ import org.junit.jupiter.api.io.TempDir;
 class ProductionTestTest {
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
-            Controller.loadLibrary();
-            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
-            Platform platform = c.getPlatform();
-            Threading threading = c.getThreading();
-            Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            if (!platform.awaitTime(2_000_000L, 60_000)) throw new IllegalStateException("no start");
+            RunningController run = RunningController.start(Path.of(args[0]), 2_000_000L);
+            Controller c = run.controller;
+            Platform platform = run.platform;
+            Threading threading = run.threading;
             Output output = c.getComponent(Output.class);
             threading.runExport(() -> StoreProbe.setValue("Produktionstest_Relais_R1_Produktion", 1)
                     | StoreProbe.setValue("Produktionstest_Relais_R2_Produktion", 2)
@@ -37,16 +33,14 @@ class ProductionTestTest {
                 ProduktionstestProbe.enter();
                 return null;
             });
-            long t = platform.now();
-            if (!platform.awaitTime(t + 3_000_000L, 60_000)) throw new IllegalStateException("stuck");
+            run.runFor(3_000_000L);
             System.out.println("TEST " + output.getValue(0) + " " + output.getValue(1) + " " + output.getValue(4)
                     + " " + output.getValue(5));
             threading.runExport(() -> {
                 ProduktionstestProbe.leave();
                 return null;
             });
-            t = platform.now();
-            if (!platform.awaitTime(t + 3_000_000L, 60_000)) throw new IllegalStateException("stuck");
+            run.runFor(3_000_000L);
             System.out.println("AFTER " + output.getValue(0) + " " + output.getValue(1) + " " + output.getValue(4)
                     + " " + output.getValue(5));
             System.out.flush();

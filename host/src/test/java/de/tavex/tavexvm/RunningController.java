@@ -1,0 +1,39 @@
+package de.tavex.tavexvm;
+
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.Threading;
+
+import java.nio.file.Path;
+
+/**
+ * A controller started in a scenario's child JVM on a data folder, in virtual
+ * time, once its clock has reached the time given.
+ */
+final class RunningController {
+    final Controller controller;
+    final Platform platform;
+    final Threading threading;
+
+    private RunningController(Controller controller) {
+        this.controller = controller;
+        this.platform = controller.getPlatform();
+        this.threading = controller.getThreading();
+    }
+
+    /** Loads the library, starts the controller and waits until its clock reads startMicros. */
+    static RunningController start(Path data, long startMicros) throws InterruptedException {
+        Controller.loadLibrary();
+        RunningController r = new RunningController(new Controller(HostConfig.defaults().withDataDir(data)));
+        Thread start = new Thread(() -> System.out.println("RUN RETURNED " + r.controller.run()), "tavex-start");
+        start.setDaemon(true);
+        start.start();
+        if (!r.platform.awaitTime(startMicros, 60_000)) throw new IllegalStateException("no start");
+        return r;
+    }
+
+    /** Waits until the controller's clock has moved on by the microseconds given. */
+    void runFor(long micros) throws InterruptedException {
+        long until = platform.now() + micros;
+        if (!platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
+    }
+}
