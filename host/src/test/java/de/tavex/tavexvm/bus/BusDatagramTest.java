@@ -90,7 +90,10 @@ class BusDatagramTest {
         String out = r.out();
         assertTrue(out.contains("IDENTIFY 174 FROM 7112"), out);
         // The identity answer is the frame of the wire format, byte for byte.
-        assertTrue(out.contains("WIRE AA 20 00 12 71 20 01 13 00 00 2E 00 00 00 04 76"), out);
+        // The answer frame byte for byte; the periodic sweep may have sent its
+        // own packets on the channel before it.
+        assertTrue(Pattern.compile("(?m)^WIRE (.* )?AA 20 00 12 71 20 01 13 00 00 2E 00 00 00 04 76( |$)")
+                .matcher(out).find(), out);
         assertTrue(out.contains("WRITE 3 EXPORT 3"), out);
         assertTrue(out.contains("CLAMPED 6 EXPORT 6"), out);
         assertTrue(out.contains("UNKNOWN null"), out);
