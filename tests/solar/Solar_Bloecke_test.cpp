@@ -8,6 +8,7 @@
 #include "Values_Access.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "solar/SolarTestUmgebung.h"
+#include "solar/Solar_Wf.h"
 
 namespace {
 
@@ -197,35 +198,24 @@ TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
   EXPECT_EQ(Lf()->ladbar, 0);
 }
 
-// Monitors of group 2 found through the exchange record's keys.
-SolarVolumenstromDaten volumenstrom{};
-SolarUeberwaermeDaten ueberwaerme{};
-uint32_t volumenstromSignatur = SOLAR_SIGNATUR_VOLUMENSTROM;
-uint32_t VolumenstromSignatur() { return volumenstromSignatur; }
-uint32_t UeberwaermeSignatur() { return SOLAR_SIGNATUR_UEBERWAERME; }
-int8_t Null() { return 0; }
-void* VolumenstromDaten(Umgebung*, const BlockKontext*) { return &volumenstrom; }
-void* UeberwaermeDaten(Umgebung*, const BlockKontext*) { return &ueberwaerme; }
-const BlockKlassenBeschreibung kVolumenstrom = {VolumenstromSignatur, Null, nullptr, nullptr, nullptr, nullptr};
-const BlockKlassenBeschreibung kUeberwaerme = {UeberwaermeSignatur, Null, nullptr, nullptr, nullptr, nullptr};
-const BlockKlassenBenutzerFunktionen kVolumenstromBenutzer = {nullptr, nullptr, nullptr, nullptr,
-                                                              VolumenstromDaten, nullptr, nullptr};
-const BlockKlassenBenutzerFunktionen kUeberwaermeBenutzer = {nullptr, nullptr, nullptr, nullptr,
-                                                             UeberwaermeDaten, nullptr, nullptr};
-
 TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {
+  // A flow-rate monitor in slot 1 and an excess-heat function in slot 2.
+  Solar_WfTeilA* wf1 = Solar_WfParameter(1);
+  Solar_WfTeilA* wf2 = Solar_WfParameter(2);
+  wf1->Type = SOLAR_WF_VOLUMENSTROMUEBERWACHUNG;
+  wf1->Nr = 1;
+  wf2->Type = SOLAR_WF_UEBERWAERME;
+  wf2->Nr = 1;
   Konfiguriere(10202);
-  Tcc_DefiniereBlockGruppe(env, 2, 14, 16);
-  Tcc_DefiniereBlockKlasse(env, 2, 13, 16, &kVolumenstrom);
-  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 13, &kVolumenstromBenutzer);
-  Tcc_DefiniereBlockKlasse(env, 2, 12, 16, &kUeberwaerme);
-  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 12, &kUeberwaermeBenutzer);
-  Tcc_DefiniereBlockObjekt(env, 2, 13, 1, 1);
-  Tcc_DefiniereBlockObjekt(env, 2, 12, 2, 1);
-  volumenstrom = SolarVolumenstromDaten{};
-  volumenstrom.gesperrt = 0x01;  // no flow while loading store 1
-  ueberwaerme = SolarUeberwaermeDaten{};
-  ueberwaerme.ventil = 0x01;     // collector 1 too hot
+  BlockKontext k1{}, k2{};
+  Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 1, &k1);
+  Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 2, &k2);
+  auto* volumenstrom = static_cast<SolarVolumenstromDaten*>(Solar_GetWfInstanzDaten(env, &k1));
+  auto* ueberwaerme = static_cast<SolarUeberwaermeDaten*>(Solar_GetWfInstanzDaten(env, &k2));
+  ASSERT_NE(volumenstrom, nullptr);
+  ASSERT_NE(ueberwaerme, nullptr);
+  volumenstrom->gesperrt = 0x01;  // no flow while loading store 1
+  ueberwaerme->ventil = 0x01;     // collector 1 too hot
   Temperatur(1, 400);
   Temperatur(2, 300);
   Temperatur(4, 300);
@@ -239,10 +229,10 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], 0x02);
 
   // A class behind the key with another signature is not read.
-  volumenstromSignatur = 0x12345678u;
+  SolarAustausch* x = Solar_GetAustausch(env);
+  x->volumenstrom = {2, SOLAR_WF_UEBERWAERME};
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0);
-  volumenstromSignatur = SOLAR_SIGNATUR_VOLUMENSTROM;
 }
 
 struct SolarLadesteuerungTest : SolarBloecke {
@@ -412,7 +402,7 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
 
   // The next rebuild without holiday days drops the holiday cooling.
   Konfiguriere(10202);
-  EXPECT_EQ(x->kuehlung, nullptr);
+  EXPECT_EQ(x->kuehlung, Solar_GetBereitschaftRecord());
 }
 
 }  // namespace

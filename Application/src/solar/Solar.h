@@ -230,6 +230,109 @@ struct SolarKuehlungDaten {
   uint8_t kollektoren;
 };
 
+// The records of the optional-function types with their own instance data,
+// which the loading release, the loading control, the output stage and the
+// function monitoring read through the exchange record. Each type's class
+// fills its record; a type without objects leaves it cleared, which reads as
+// "no such function".
+
+// Tube collector (type 1), shared by its instances.
+struct SolarRoehrenkollektorDaten {
+  uint8_t kollektoren;   // collectors covered
+  uint8_t imFenster;     // collectors inside the time window
+  uint8_t pause;         // collectors in the pause phase
+  uint8_t verzoegerung;  // collectors in the pump-delay phase
+  uint8_t lauf;          // collectors in the run phase
+  uint8_t grund[3];      // reason code per collector
+  uint8_t erlaubt[3];    // per instance: collectors allowed to run
+  uint8_t phase[3];      // per instance: 0 idle, 1 pause, 2 pump delay, 3 run
+  uint16_t timer[3];     // per instance: phase timer (s)
+};
+
+// Bypass (type 2), shared by its instances.
+struct SolarBypassDaten {
+  uint16_t relaisFunktion[3];  // per collector
+  uint16_t pumpeFunktion[3];   // per collector: actuator function of the bypass pump
+  uint16_t ventilFunktion[3];  // per collector: actuator function of the bypass valve
+  uint8_t kollektoren;         // collectors with a bypass
+  uint8_t sensorUngueltig;     // collectors whose bypass reading is invalid
+  uint8_t ventilInvertiert;    // collectors with an inverted valve
+  int16_t differenz[3][5];     // TBypass - TSp per collector and store
+  uint8_t ladbar[3];           // per collector: stores that may be loaded
+  uint8_t sperre;              // invalid or no bypass
+};
+
+// Irradiation bypass (type 3, one instance).
+struct SolarKtBypassDaten {
+  uint8_t kollektoren;
+  uint8_t kollektorenVorher;
+  uint8_t zustand[3];
+  uint16_t timer[3];
+  uint8_t freigegeben;
+  uint8_t oSpMaxAus;
+};
+
+// Target temperature (type 4, one instance).
+struct SolarZieltemperaturDaten {
+  uint8_t vorhanden;  // 255 while active
+  uint8_t sensorFehler;
+  uint16_t drehzahlStufe;  // percent
+  uint8_t sensorFehlerKopie;  // read by the output stage
+};
+
+// Frost protection (type 5), shared by its instances.
+struct SolarFrostschutzDaten {
+  uint8_t kollektoren;      // collectors covered
+  uint8_t frost;            // collectors in frost mode
+  uint8_t zuKalt[3];        // per collector: stores too cold
+  uint8_t ersteWahl[3];     // per collector: first-priority usable stores
+  uint8_t nutzbar[3];       // per collector: usable stores
+  uint8_t umwaelzen[3];     // per collector: stores to circulate
+  uint8_t umwaelzend;       // collectors circulating
+};
+
+// External heat exchanger (type 9), shared by instances 1..5; arrays by store
+// unless named per instance.
+struct SolarExtWtDaten {
+  uint8_t speicherMaske[5];          // per instance
+  uint16_t relaisFunktion[5];        // per instance
+  uint16_t aktorFunktion[5];         // per instance: the primary side (id 11 or 12)
+  uint16_t aktorFunktionSekundaer[5];  // per instance: the secondary side, 0 = none
+  uint8_t vorhanden;                 // stores with an exchanger
+  uint8_t sensorUngueltig;
+  uint8_t zielOption;
+  uint8_t sekundaerUngueltig;
+  uint8_t primaerWarm;
+  uint8_t primaerFrost;
+  uint8_t speicherFrost;
+  uint8_t primaerUeberTnot;
+  uint8_t drehzahl[5];
+  int16_t letzterQuotient[5];
+  uint32_t laufTimer[5];
+  uint8_t primaerDrehzahlStufe[5];   // from the store's dT and step
+  uint8_t primaerStufe[5];           // (speed + 1) / 2
+  uint8_t sekundaerStufe[5];         // speed / 2
+  uint16_t nachlauf[5];
+  uint8_t minDrehzahl[5];            // the actuator's minimum speed
+  uint8_t gesperrt;
+};
+
+// Drainback (type 10, one instance).
+struct SolarDrainBackDaten {
+  uint8_t vorhanden;  // 255 while active
+  uint16_t boosterRelaisFunktion;
+  uint16_t boosterAktorFunktion;
+  uint8_t zustand[3];  // 0 off, 1 filling, 2 running, 3 stopped, 4 drain pulse
+  uint16_t timer[3];
+  uint16_t initialisierungszeit[3];
+  uint16_t fuellzeit[3];  // fill plus recovery time for the loading control
+  uint8_t fuellen;
+  uint8_t drainPuls;
+  uint8_t boosterEin;
+  uint8_t fuelltIrgendwo;
+  uint16_t kuerzesterFuellTimer;
+};
+
 // ---------------------------------------------------------- exchange record
 
 // A class of another block group, found by group and class number.
@@ -240,26 +343,35 @@ struct SolarKlassenSchluessel {
 
 // Rebuilt at every reconfiguration: cleared, its record pointers and class
 // keys set, then the configuration fills the actuator functions by role.
-// Records of optional-function types that this controller does not build yet
-// stay null; their readers take a null record as "no such function".
+// A reader takes a null record as "no such function".
 struct SolarAustausch {
   uint16_t relaisFunktion[SOLAR_ROLLEN];
   uint16_t aktorFunktion[SOLAR_ROLLEN];
   SolarKollektoren* kollektoren;
   SolarSpeicher* speicher;
-  void* bypass;
-  void* ktBypass;
-  void* extWt;
-  void* drainBack;
+  SolarBypassDaten* bypass;
+  SolarKtBypassDaten* ktBypass;
+  SolarExtWtDaten* extWt;
+  SolarDrainBackDaten* drainBack;
   SolarLadefreigabe* ladefreigabe;
   SolarKuehlungDaten* kuehlung;
-  void* frostschutz;
-  void* roehrenkollektor;
-  void* zieltemperatur;
+  SolarFrostschutzDaten* frostschutz;
+  SolarRoehrenkollektorDaten* roehrenkollektor;
+  SolarZieltemperaturDaten* zieltemperatur;
   SolarKlassenSchluessel volumenstrom;
   SolarKlassenSchluessel druck;
   SolarKlassenSchluessel ueberwaerme;
   SolarLadesteuerung* ladesteuerung;
+  // Collectors or stores taken by the optional functions bound to them.
+  struct {
+    uint8_t bypass;
+    uint8_t ktBypass;
+    uint8_t frostschutz;
+    uint8_t roehrenkollektor;
+    uint8_t ueberwaerme;
+    uint8_t extWt;
+    uint8_t nhUnterdrueckung;
+  } belegt;
 };
 // The solar state area of the control core's state block holds it.
 inline constexpr unsigned SOLAR_ZUSTAND_BYTES = 220;
@@ -274,6 +386,15 @@ SolarLadefreigabe* Solar_GetLadefreigabeRecord();
 SolarLadesteuerung* Solar_GetLadesteuerungRecord();
 // The holiday cooling's record (class 7).
 SolarKuehlungDaten* Solar_GetUrlaubKuehlungRecord();
+// The instance records of the optional-function types with their own data.
+SolarKuehlungDaten* Solar_GetBereitschaftRecord();
+SolarBypassDaten* Solar_GetBypassRecord();
+SolarKtBypassDaten* Solar_GetKtBypassRecord();
+SolarExtWtDaten* Solar_GetExtWtRecord();
+SolarDrainBackDaten* Solar_GetDrainBackRecord();
+SolarFrostschutzDaten* Solar_GetFrostschutzRecord();
+SolarRoehrenkollektorDaten* Solar_GetRoehrenkollektorRecord();
+SolarZieltemperaturDaten* Solar_GetZieltemperaturRecord();
 // Clears the records' persistent states (start-up, tests).
 void Solar_LoescheRecords();
 

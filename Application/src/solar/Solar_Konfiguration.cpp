@@ -150,9 +150,18 @@ void Solar_ResetZustand(Umgebung* env) {
   x->speicher = Solar_GetSpeicherRecord();
   x->ladefreigabe = Solar_GetLadefreigabeRecord();
   x->ladesteuerung = Solar_GetLadesteuerungRecord();
+  x->bypass = Solar_GetBypassRecord();
+  x->ktBypass = Solar_GetKtBypassRecord();
+  x->extWt = Solar_GetExtWtRecord();
+  x->drainBack = Solar_GetDrainBackRecord();
+  x->frostschutz = Solar_GetFrostschutzRecord();
+  x->roehrenkollektor = Solar_GetRoehrenkollektorRecord();
+  x->zieltemperatur = Solar_GetZieltemperaturRecord();
   // The cooling is chosen here only: during holiday days the holiday cooling,
-  // else the standby cooling of the optional functions (none built yet).
-  if (Values_GetById(ValueId_Urlaubsfunktion_Tage) != 0) x->kuehlung = Solar_GetUrlaubKuehlungRecord();
+  // else the standby cooling of the optional functions; the choice holds
+  // until the next reconfiguration.
+  x->kuehlung = Values_GetById(ValueId_Urlaubsfunktion_Tage) != 0 ? Solar_GetUrlaubKuehlungRecord()
+                                                                  : Solar_GetBereitschaftRecord();
   x->volumenstrom = {2, 13};
   x->druck = {2, 14};
   x->ueberwaerme = {2, 12};

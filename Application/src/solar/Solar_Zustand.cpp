@@ -10,6 +10,14 @@ SolarSpeicher speicher;
 SolarLadefreigabe ladefreigabe;
 SolarLadesteuerung ladesteuerung;
 SolarKuehlungDaten urlaubKuehlung;
+SolarKuehlungDaten bereitschaft;
+SolarBypassDaten bypass;
+SolarKtBypassDaten ktBypass;
+SolarExtWtDaten extWt;
+SolarDrainBackDaten drainBack;
+SolarFrostschutzDaten frostschutz;
+SolarRoehrenkollektorDaten roehrenkollektor;
+SolarZieltemperaturDaten zieltemperatur;
 
 }  // namespace
 
@@ -18,6 +26,14 @@ SolarSpeicher* Solar_GetSpeicherRecord() { return &speicher; }
 SolarLadefreigabe* Solar_GetLadefreigabeRecord() { return &ladefreigabe; }
 SolarLadesteuerung* Solar_GetLadesteuerungRecord() { return &ladesteuerung; }
 SolarKuehlungDaten* Solar_GetUrlaubKuehlungRecord() { return &urlaubKuehlung; }
+SolarKuehlungDaten* Solar_GetBereitschaftRecord() { return &bereitschaft; }
+SolarBypassDaten* Solar_GetBypassRecord() { return &bypass; }
+SolarKtBypassDaten* Solar_GetKtBypassRecord() { return &ktBypass; }
+SolarExtWtDaten* Solar_GetExtWtRecord() { return &extWt; }
+SolarDrainBackDaten* Solar_GetDrainBackRecord() { return &drainBack; }
+SolarFrostschutzDaten* Solar_GetFrostschutzRecord() { return &frostschutz; }
+SolarRoehrenkollektorDaten* Solar_GetRoehrenkollektorRecord() { return &roehrenkollektor; }
+SolarZieltemperaturDaten* Solar_GetZieltemperaturRecord() { return &zieltemperatur; }
 
 void Solar_LoescheRecords() {
   kollektoren = SolarKollektoren{};
@@ -25,5 +41,13 @@ void Solar_LoescheRecords() {
   ladefreigabe = SolarLadefreigabe{};
   ladesteuerung = SolarLadesteuerung{};
   urlaubKuehlung = SolarKuehlungDaten{};
+  bereitschaft = SolarKuehlungDaten{};
+  bypass = SolarBypassDaten{};
+  ktBypass = SolarKtBypassDaten{};
+  extWt = SolarExtWtDaten{};
+  drainBack = SolarDrainBackDaten{};
+  frostschutz = SolarFrostschutzDaten{};
+  roehrenkollektor = SolarRoehrenkollektorDaten{};
+  zieltemperatur = SolarZieltemperaturDaten{};
   Solar_VergissKonfiguration();
 }

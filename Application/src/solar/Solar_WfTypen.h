@@ -1,0 +1,33 @@
+#pragma once
+// The class descriptors and user-function tables of the fourteen solar
+// optional-function types (block group 2, class = type).
+#include "TccBloecke.h"
+
+extern const BlockKlassenBeschreibung Solar_WfRoehrenkollektor_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfRoehrenkollektor_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfBypass_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfBypass_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfKtBypass_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfKtBypass_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfZieltemperatur_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfZieltemperatur_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfFrostschutz_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfFrostschutz_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfNhUnterdrueckung_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfNhUnterdrueckung_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfParallelrelais_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfParallelrelais_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfBereitschaft_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfBereitschaft_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfExtWT_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfExtWT_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfDrainBack_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfDrainBack_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfZwillingspumpe_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfZwillingspumpe_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfUeberwaerme_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfUeberwaerme_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfVolumenstromueberwachung_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfVolumenstromueberwachung_Benutzer;
+extern const BlockKlassenBeschreibung Solar_WfDruckueberwachung_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_WfDruckueberwachung_Benutzer;
