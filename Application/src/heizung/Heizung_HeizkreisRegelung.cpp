@@ -208,7 +208,10 @@ int32_t Heizung_FahrenheitZuCelsius(int32_t f) {
   return z >= 0 ? (z + 4) / 9 : -((-z + 4) / 9);
 }
 
-int32_t Heizung_CelsiusZuFahrenheit(int32_t c) { return c * 9 / 5 + 320; }
+int32_t Heizung_CelsiusZuFahrenheit(int32_t c) {
+  const int32_t z = c * 9;
+  return (z >= 0 ? (z + 2) / 5 : -((-z + 2) / 5)) + 320;
+}
 
 void Heizung_MittleAussentemperatur(const HeizkreisParameter* p, HeizkreisZustand* z) {
   if (p->mittelFenster == 0) {
@@ -452,8 +455,9 @@ void Heizung_Frostschutz(const HeizkreisParameter* p, HeizkreisZustand* z) {
       }
       break;
     case 1:
-      if (z->frostZaehler < p->frostLaufzeit) ++z->frostZaehler;
-      if (z->frostZaehler >= p->frostLaufzeit) {
+      if (z->frostZaehler < p->frostLaufzeit) {
+        ++z->frostZaehler;
+      } else {
         z->frostZustand = bedingung ? 2 : 0;
         z->frostZaehler = 0;
       }
