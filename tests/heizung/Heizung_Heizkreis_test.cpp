@@ -401,6 +401,11 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittel, 110);
   EXPECT_EQ(z.mittelStatus, 10);
+  // A change of unit starts afresh with the first sample of the new unit.
+  p.fahrenheit = 1;
+  p.aussen = {500, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 500);
   p.aussen = {9999, FEHLT};
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittelStatus, 6);

@@ -230,6 +230,9 @@ void Heizung_MittleAussentemperatur(const HeizkreisParameter* p, HeizkreisZustan
   }
   const uint32_t index = p->systemdatum / p->mittelFenster;
   const int16_t probe = p->aussen.wert;
+  // Samples of the other unit do not mix: a change of unit starts afresh.
+  if (z->mittelEinheit != p->fahrenheit) z->mittelLaeuft = 0;
+  z->mittelEinheit = p->fahrenheit;
   if (z->mittelLaeuft == 0) {
     z->mittel = probe;
     z->mittelAnzahl = 1;

@@ -147,7 +147,7 @@ struct HeizkreisZustand {
   uint8_t fvZustand;
   int16_t fvKorrektur, fvVorlaufKorrektur;
   // Outdoor average.
-  uint8_t mittelStatus, mittelLaeuft;
+  uint8_t mittelStatus, mittelLaeuft, mittelEinheit;
   uint16_t mittelAnzahl;
   int32_t mittelSumme;
   uint32_t mittelIndex;
