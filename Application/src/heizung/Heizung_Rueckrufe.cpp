@@ -12,6 +12,7 @@
 #include "Values_Directory.h"
 #include "Values_Limits.h"
 #include "Values_Model.h"
+#include "heizung/Heizung_Heizkreis.h"
 #include "regelung/Regelung_Kanaele.h"
 
 namespace {
@@ -75,9 +76,11 @@ void AbbruchEingeschaltet(int n, int32_t oldValue, int32_t newValue) {
   if (abbruch != 0) Values_ClampToLimits(abbruch);
 }
 
-void BetriebsartGeaendert(int32_t newValue) {
+void BetriebsartGeaendert(int n, int32_t newValue) {
   if (newValue != kBetriebsartUrlaub) return;
   if (Values_GetById(Values_FindIdByName("Urlaubsfunktion_Tage")) != 0) return;
+  // The circuit keeps its holiday mode while the display asks for the days.
+  Heizung_OnBetriebsartChange(n, newValue);
   Menu_PostEvent(kEventUrlaub, 0, 0);
 }
 
@@ -128,7 +131,7 @@ HEIZUNG_WF_RUECKRUF(16)
     (void)id;                                                                        \
     (void)record;                                                                    \
     (void)oldValue;                                                                  \
-    BetriebsartGeaendert(newValue);                                                  \
+    BetriebsartGeaendert(n, newValue);                                                  \
   }
 HEIZUNG_HK_RUECKRUF(1)
 HEIZUNG_HK_RUECKRUF(2)

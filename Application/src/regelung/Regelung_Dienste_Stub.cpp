@@ -2,18 +2,19 @@
 // built yet: each does nothing (a registrar registers nothing). The part that
 // provides the real one removes its stand-in here.
 #include "regelung/Regelung_Dienste.h"
+#include "heizung/Heizung_Heizkreis.h"
 
 
 
 
 
-void Heizung_RegisterHeizkreise(Umgebung*) {}
 void Heizung_RegisterEstrichtrocknung(Umgebung*) {}
 void Heizung_RegisterWfTypes(Umgebung*) {}
 void Wmz_RegisterTypes(Umgebung*) {}
-void Heizung_RefreshHeizkreisList(Umgebung*) {}
 void Heizung_RefreshEstrichtrocknung() {}
 void Heizung_RefreshWfList(Umgebung*) {}
+// No heating optional function heats hot water yet.
+int32_t Heizung_IsWarmwasserBereitungAktiv() { return 0; }
 void Wmz_RefreshList(Umgebung*) {}
 
 void Menu_PostTick() {}

@@ -1,0 +1,649 @@
+// The heating circuits: the flow temperature by heating kind, the dew point,
+// the set-point arbitration and the steps after it (mixer, pump, backup
+// heating, energy saving) on frame and state; the screed monitoring; the
+// slots, create and the stored operating mode through the control cycle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "Tcc.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "fake/FakeDevices.h"
+#include "fake/FakePlatform.h"
+#include "heizung/Heizung_Heizkreis.h"
+#include "heizung/Heizung_HeizkreisRegelung.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/RegelungTestUmgebung.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+constexpr uint8_t GUELTIG = TCC_STATUS_GUELTIG;
+constexpr uint8_t FEHLT = TCC_STATUS_KEIN_WERT;
+
+// A circuit with constant flow temperature 40.0 C in 20.0 .. 60.0 C, valid
+// flow and outdoor sensors, no timer.
+HeizkreisParameter Rahmen() {
+  HeizkreisParameter p{};
+  p.aktiviert = 1;
+  p.heizungAn = 1;
+  p.betriebsart = HK_MODUS_AUTO;
+  p.heizart = 2;
+  p.kurvenart = 1;
+  p.heizkurve = 12;
+  p.uhrStatus = p.uhrStatusNachheizung = 6;
+  p.tMin = 200;
+  p.tMax = 600;
+  p.tVorgabe = 400;
+  p.frostSoll = 250;
+  p.frostSchwelle = 50;
+  p.frostLaufzeit = 1800;
+  p.mischerEin = 20;
+  p.mischerAus = 10;
+  p.mischerIntervall = 5;
+  p.nachheizungEin = -20;
+  p.nachheizungAus = 30;
+  p.kuehlMin = 160;
+  p.kuehlMax = 250;
+  p.tSommerTag = 200;
+  p.tSommerNacht = 160;
+  p.vorlauf = {400, GUELTIG};
+  p.aussen = {50, GUELTIG};
+  return p;
+}
+
+HeizkreisZustand Zustand() { return HeizkreisZustand{}; }
+
+TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
+  struct Fall {
+    int32_t aussen, steigung;
+    bool fahrenheit;
+    int32_t vorlauf;
+  };
+  const Fall faelle[] = {
+      {0, 12, false, 465},   // 0.0 C at slope 1.2: 46.5 C
+      {0, 12, true, 1488},   // 0.0 F at slope 1.2: 148.8 F
+      {-150, 12, false, 621},
+      {200, 12, false, 200},  // at or above 20.0 C the curve is flat
+      {350, 30, false, 200},
+      {680, 12, true, 680},
+  };
+  for (const Fall& f : faelle)
+    EXPECT_EQ(Heizung_Heizkurve(f.aussen, f.steigung, f.fahrenheit), f.vorlauf) << f.aussen << " " << f.fahrenheit;
+
+  // Straight line: (TA1, TV1) = (-10.0, 50.0), (TA2, TV2) = (10.0, 30.0); equal
+  // outdoor points give TV1; an invalid outdoor reading gives max - 5 K.
+  HeizkreisParameter p = Rahmen();
+  p.heizart = 3;
+  p.ta1 = -100, p.tv1 = 500, p.ta2 = 100, p.tv2 = 300;
+  HeizkreisZustand z = Zustand();
+  z.mittel = 50;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 350);
+  p.ta2 = p.ta1;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 500);
+  p.aussen.status = FEHLT;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 550);
+
+  // Room system without a valid thermostat: its start temperature, clamped.
+  p = Rahmen();
+  p.kurvenart = 3;
+  p.heizart = 1;
+  p.raumStart = 150;
+  p.raumAuswahl = 2;
+  p.raumGewicht = 3;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 200);
+  // Two thermostats 1.0 K and 3.0 K below their target: mean 2.0 K, x 3.
+  z.raum[0] = {1, 0, 0, 0, 1, 0, 1, 10};
+  z.raum[1] = {1, 0, 0, 0, 1, 0, 1, 30};
+  p.raumStart = 300;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 360);
+}
+
+TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
+  EXPECT_EQ(Heizung_Taupunkt(250, 60), 167);
+  EXPECT_EQ(Heizung_Taupunkt(250, 0), Heizung_Taupunkt(250, 1));
+  // Tenths of a degree between the units, to the nearest tenth.
+  EXPECT_EQ(Heizung_FahrenheitZuCelsius(1000), 378);
+  EXPECT_EQ(Heizung_FahrenheitZuCelsius(1001), 378);
+  EXPECT_EQ(Heizung_FahrenheitZuCelsius(1003), 379);
+  EXPECT_EQ(Heizung_FahrenheitZuCelsius(300), -11);
+  EXPECT_EQ(Heizung_CelsiusZuFahrenheit(465), 1157);
+
+  // Fahrenheit: the humidity sensor's 77.0 F is 25.0 C, the dew point 16.7 C
+  // (62.1 F); the line value 59.0 F is raised to 62.1 F + 3.6 R.
+  HeizkreisParameter p = Rahmen();
+  p.fahrenheit = 1;
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlGerade = 1;
+  p.kta1 = p.kta2 = 800;
+  p.ktv1 = 590;
+  p.kuehlMin = 400;
+  p.kuehlMax = 800;
+  p.taupunktModus = 2;
+  p.taupunktErhoehung = 36;
+  p.aussen = {900, GUELTIG};
+  p.feuchte = {60, GUELTIG};
+  p.feuchteTemperatur = {770, GUELTIG};
+  p.vorlauf = {700, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  Heizung_Kuehlung(&p, &z);
+  EXPECT_EQ(z.taupunkt, 167);
+  EXPECT_EQ(z.kuehlAktiv, 1);
+  EXPECT_EQ(z.kuehlSoll, 621 + 36);
+}
+
+struct Ergebnis {
+  int soll;
+  int grund;
+  int status;
+  int pumpe;
+};
+
+Ergebnis Rechne(HeizkreisParameter p, HeizkreisZustand z = Zustand()) {
+  Heizung_HeizkreisBerechne(&p, &z);
+  return {p.vorlaufSoll, p.betriebsstatus, p.status, p.pumpe};
+}
+
+TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
+  struct Fall {
+    const char* name;
+    void (*setze)(HeizkreisParameter&, HeizkreisZustand&);
+    Ergebnis erwartet;
+  };
+  const Fall faelle[] = {
+      {"day", [](HeizkreisParameter&, HeizkreisZustand&) {}, {400, 14, 10, 1}},
+      {"night by timer", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.uhrStatus = p.uhrStatusNachheizung = 9;
+         p.heizart = 3;
+         p.ta1 = p.ta2 = 0;
+         p.tv1 = 450;
+         p.dTNacht = -100;
+       }, {350, 13, 10, 1}},
+      {"day/off timer off", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.uhrStatus = p.uhrStatusNachheizung = 9;
+         p.modusSchaltuhr = 1;
+       }, {0, 12, 9, 0}},
+      {"flow sensor not available", [](HeizkreisParameter& p, HeizkreisZustand&) { p.vorlauf = {9999, FEHLT}; },
+       {0, 3, 8, 0}},
+      {"not activated", [](HeizkreisParameter& p, HeizkreisZustand&) { p.aktiviert = 0; }, {0, 2, 6, 0}},
+      {"no heating kind", [](HeizkreisParameter& p, HeizkreisZustand&) { p.heizart = 0; }, {0, 2, 6, 0}},
+      {"mode off", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_AUS; }, {0, 12, 9, 0}},
+      {"mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_SOMMER; },
+       {0, 10, 9, 0}},
+      {"remote adjuster upper end: party", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {200, GUELTIG};
+       }, {600, 9, 10, 1}},
+      {"remote adjuster lower end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-200, GUELTIG};
+       }, {0, 11, 9, 0}},
+      {"remote correction in range", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {50, GUELTIG};
+       }, {450, 14, 10, 1}},
+      // Frost is evaluated after hot-water priority and, being a temperature
+      // above the off candidate's 0, wins over it.
+      {"hot water and frost", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.bwVorrangAn = p.warmwasserAktiv = 1;
+         p.frostModus = 1;
+         p.vorlauf = {40, GUELTIG};
+       }, {250, 8, 10, 1}},
+      {"hot-water priority", [](HeizkreisParameter& p, HeizkreisZustand&) { p.bwVorrangAn = p.warmwasserAktiv = 1; },
+       {0, 7, 9, 0}},
+      // An off candidate after a higher temperature still resets the set point.
+      {"summer switch-off after the day request", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.heizgrenzeAn = 1;
+         p.aussen = {250, GUELTIG};
+         p.mittelFenster = 0;
+       }, {0, 10, 9, 0}},
+      {"chimney sweep", [](HeizkreisParameter& p, HeizkreisZustand&) { p.schornsteinfegerAn = p.schornsteinfegerLaeuft = 1; },
+       {600, 6, 10, 1}},
+      {"energy-saving pause wins", [](HeizkreisParameter& p, HeizkreisZustand& z) {
+         p.energiesparAn = 1;
+         p.energiespar = {390, GUELTIG};
+         p.energiesparAus = 50;
+         p.energiesparPause = 600;
+         z.esZustand = 1;
+         p.schornsteinfegerAn = p.schornsteinfegerLaeuft = 1;
+       }, {0, 20, 9, 0}},
+      {"holiday with days runs as night", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_URLAUB;
+         p.urlaubAktiv = 1;
+         p.modusSchaltuhr = 1;
+       }, {0, 12, 9, 0}},
+      {"screed", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_ESTRICH;
+         p.tVorgabe = 300;
+       }, {300, 16, 10, 1}},
+  };
+  for (const Fall& f : faelle) {
+    HeizkreisParameter p = Rahmen();
+    HeizkreisZustand z = Zustand();
+    f.setze(p, z);
+    const Ergebnis e = Rechne(p, z);
+    EXPECT_EQ(e.soll, f.erwartet.soll) << f.name;
+    EXPECT_EQ(e.grund, f.erwartet.grund) << f.name;
+    EXPECT_EQ(e.status, f.erwartet.status) << f.name;
+    EXPECT_EQ(e.pumpe, f.erwartet.pumpe) << f.name;
+  }
+}
+
+TEST(HeizkreisArbitration, SummerSwitchOffStopsPumpAndClosesMixer) {
+  HeizkreisParameter p = Rahmen();
+  p.heizgrenzeAn = 1;
+  p.aussen = {250, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.pumpe, 0);
+  EXPECT_EQ(p.sommer, 1);
+  EXPECT_EQ(p.mischerZu.wert, 100);
+  EXPECT_EQ(p.mischerZu.takt1, 5);
+  EXPECT_EQ(p.mischerZu.takt2, 0);  // stays on: the mixer closes fully
+  EXPECT_EQ(p.mischerAuf.wert, 0);
+  EXPECT_EQ(p.mischerStatus, 2);
+  // The summer flag holds down to 1.0 K below the limit.
+  p.aussen = {195, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 10);
+  p.aussen = {190, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 14);
+}
+
+TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
+  struct Schritt {
+    int16_t vorlauf;
+    int auf, zu, pause, status;
+  };
+  // Set point 40.0 C, band 1.0 K (in) to 2.0 K (out), pulse 5 s.
+  const Schritt schritte[] = {
+      {360, 100, 0, 15, 1},   // 4.0 K below: open 5 s in every 20 s
+      {385, 100, 0, 40, 1},   // 1.5 K: between the thresholds, still moving
+      {395, 0, 0, 0, 0},      // 0.5 K: in the band, at rest
+      {415, 0, 0, 0, 0},      // 1.5 K above: the band holds
+      {430, 0, 100, 20, 2},   // 3.0 K above: close
+  };
+  HeizkreisParameter p = Rahmen();
+  HeizkreisZustand z = Zustand();
+  for (const Schritt& s : schritte) {
+    p.vorlauf = {s.vorlauf, GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.pumpe, 1) << s.vorlauf;
+    EXPECT_EQ(p.mischerAuf.wert, s.auf) << s.vorlauf;
+    EXPECT_EQ(p.mischerZu.wert, s.zu) << s.vorlauf;
+    if (s.auf + s.zu != 0) {
+      const HeizkreisAnforderung& a = s.auf != 0 ? p.mischerAuf : p.mischerZu;
+      EXPECT_EQ(a.takt1, 5) << s.vorlauf;
+      EXPECT_EQ(a.takt2, s.pause) << s.vorlauf;
+    }
+    EXPECT_EQ(p.mischerStatus, s.status) << s.vorlauf;
+  }
+}
+
+TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
+  HeizkreisParameter p = Rahmen();
+  p.nachheizungAn = 1;
+  p.nachheizungAktiviert = 10;
+  p.nachheizungModus = 0;
+  HeizkreisZustand z = Zustand();
+  // Sensor 4 at 37.0 C, set point 40.0 C: 3.0 K below the switch-on point.
+  p.sensor4 = {370, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 1);
+  EXPECT_EQ(p.ladepumpe, 1);
+  EXPECT_EQ(p.nachheizungTemperatur, 430);  // set point + switch-off difference
+  // Warm enough: the relay goes off, the loading pump runs one cycle more.
+  p.sensor4 = {440, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+  EXPECT_EQ(p.ladepumpe, 1);
+  EXPECT_EQ(p.nachheizungTemperatur, -9999);
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.ladepumpe, 0);
+  // Running again, hot-water priority stops it at once, without run-on.
+  p.sensor4 = {370, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.nachheizungRelais, 1);
+  p.bwVorrangAn = p.warmwasserAktiv = 1;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+  EXPECT_EQ(p.ladepumpe, 0);
+  // A sensor fault keeps it off.
+  p.bwVorrangAn = 0;
+  p.sensor4 = {9999, FEHLT};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+}
+
+TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
+  HeizkreisParameter p = Rahmen();
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlSoll = 180;
+  p.aussen = {300, GUELTIG};
+  p.vorlauf = {200, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.kuehlModus, 1);
+  EXPECT_EQ(p.betriebsstatus, 18);
+  EXPECT_EQ(p.vorlaufSoll, 180);
+  EXPECT_EQ(p.kuehlRelais, 1);
+  // Cooling reverses the mixer: above the set point it opens.
+  EXPECT_EQ(p.mischerAuf.wert, 100);
+  // Two cycles at the minimum - 5.0 K lock the cooling until it is reset.
+  p.vorlauf = {110, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 18);
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 12);
+  p.vorlauf = {200, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 12);
+  p.unterMinReset = 1;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 18);
+  EXPECT_EQ(z.unterMin, 0);
+  // Below the outdoor threshold (with 2.0 K hysteresis) cooling stops.
+  p.unterMinReset = 0;
+  p.aussen = {225, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.kuehlModus, 1);
+  p.aussen = {219, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.kuehlModus, 0);
+
+  // Humidity at the limit: emergency off, its relay and reason 21.
+  p = Rahmen();
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlSoll = 180;
+  p.aussen = {300, GUELTIG};
+  p.taupunktModus = 2;
+  p.notAusAn = 1;
+  p.feuchteGrenze = 80;
+  p.feuchteAus = 75;
+  p.feuchte = {85, GUELTIG};
+  p.feuchteTemperatur = {250, GUELTIG};
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.kuehlModus, 1);
+  EXPECT_EQ(p.betriebsstatus, 21);
+  EXPECT_EQ(p.notAusRelais, 1);
+  EXPECT_EQ(p.pumpe, 0);
+}
+
+TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
+  HeizkreisParameter p = Rahmen();
+  p.mittelFenster = 300;
+  HeizkreisZustand z = Zustand();
+  const int16_t proben[] = {100, 110, 120};
+  p.systemdatum = 3000;
+  for (int16_t t : proben) {
+    p.aussen = {t, GUELTIG};
+    Heizung_MittleAussentemperatur(&p, &z);
+    EXPECT_EQ(z.mittel, 100);  // the first sample until the window ends
+    ++p.systemdatum;
+  }
+  p.systemdatum = 3300;
+  p.aussen = {200, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 110);
+  EXPECT_EQ(z.mittelStatus, 10);
+  // A change of unit starts afresh with the first sample of the new unit.
+  p.fahrenheit = 1;
+  p.aussen = {500, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 500);
+  p.aussen = {9999, FEHLT};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittelStatus, 6);
+  EXPECT_EQ(z.mittel, 8888);
+
+  // Frost by flow: once triggered it runs its run time even when the flow
+  // warms up at once, then stops.
+  p = Rahmen();
+  p.frostModus = 1;
+  p.frostLaufzeit = 3;
+  z = Zustand();
+  p.vorlauf = {40, GUELTIG};
+  Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 1);
+  p.vorlauf = {300, GUELTIG};
+  Heizung_Frostschutz(&p, &z);
+  Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 1);
+  Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 0);
+}
+
+TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
+  HeizkreisParameter p = Rahmen();
+  p.raumAn[0] = 1;
+  p.raumTyp[0] = 1;
+  p.raum[0] = {0, GUELTIG};  // contact open
+  HeizkreisZustand z = Zustand();
+  Heizung_PruefeRaumthermostate(&p, &z);
+  EXPECT_EQ(z.raum[0].heizRelais, 0);
+  EXPECT_EQ(z.rthAlle, 1);
+  z.frostAktiv = 1;
+  Heizung_PruefeRaumthermostate(&p, &z);
+  EXPECT_EQ(z.raum[0].heizRelais, 1);
+  // A sensor thermostat with its room warm is satisfied; the setback of its
+  // timer counts as warmer; all satisfied with RTH_HKaus switches off.
+  p = Rahmen();
+  p.raumAn[1] = 1;
+  p.raumSoll[1] = 200;
+  p.raumAbsenkung[1] = 30;
+  p.raum[1] = {180, GUELTIG};
+  p.rthHkAus = 1;
+  EXPECT_EQ(Rechne(p).grund, 14);
+  p.raumUhr[1] = 9;
+  EXPECT_EQ(Rechne(p).grund, 5);
+}
+
+TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
+  EstrichtrocknungHeizkreisTeilRam r{};
+  HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
+  for (int zyklus = 1; zyklus <= 10; ++zyklus) Heizung_UeberwacheEstrich(&r, true, 0, false, &g);
+  EXPECT_EQ(r.FehlerMaske, 0);
+  Heizung_UeberwacheEstrich(&r, true, 0, false, &g);
+  EXPECT_EQ(r.FehlerMaske, 1);
+  EXPECT_EQ(r.Status, 1);
+  // Latched: no timer runs any more.
+  Heizung_UeberwacheEstrich(&r, true, 900, true, &g);
+  EXPECT_EQ(r.FehlerMaske, 1);
+  // Too cold for longer than the rise time (1 h) sets bit 4.
+  r = EstrichtrocknungHeizkreisTeilRam{};
+  for (int zyklus = 0; zyklus <= 3600; ++zyklus) Heizung_UeberwacheEstrich(&r, true, 200, true, &g);
+  EXPECT_EQ(r.FehlerMaske, 1 << 4);
+  EXPECT_EQ(r.Status, 5);
+  // Not drying: all clear.
+  Heizung_UeberwacheEstrich(&r, false, 200, true, &g);
+  EXPECT_EQ(r.FehlerMaske, 0);
+  EXPECT_EQ(r.FehlerTimer5, 0u);
+}
+
+TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
+  EXPECT_EQ(Heizung_FindHeizkreisByValueId(13682), Heizung_GetHeizkreis(1));
+  EXPECT_EQ(Heizung_FindHeizkreisByValueId(14176), Heizung_GetHeizkreis(1));
+  EXPECT_EQ(Heizung_FindHeizkreisByValueId(14177), Heizung_GetHeizkreis(2));
+  EXPECT_EQ(Heizung_FindHeizkreisByValueId(17146), Heizung_GetHeizkreis(7));
+  EXPECT_EQ(Heizung_FindHeizkreisByValueId(13681), Heizung_GetHeizkreis(0));
+  EXPECT_EQ(Heizung_FindHeizkreisByValueId(17147), Heizung_GetHeizkreis(0));
+  EXPECT_EQ(Heizung_GetHeizkreis(0)->node, nullptr);
+  EXPECT_EQ(Heizung_GetHeizkreis(8), Heizung_GetHeizkreis(0));
+  EXPECT_EQ(Heizung_GetHeizkreis(3)->nameId, 13682 + 2 * 495 + 1);
+  EXPECT_EQ(Heizung_GetHeizkreis(3)->dataOffset, 4832u + 2 * 164);
+}
+
+// Create on an environment with a given number of free relays.
+class HeizkreisErzeugen : public regelungtest::Fixture {};
+
+TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
+  for (int relais : {2, 3}) {
+    Neustart();
+    Tcc_InitialisiereUmgebung(env, 0);
+    Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+    Tcc_SetBenutzerDaten(env, &zustand);
+    for (int r = 1; r <= relais; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), 1);
+    Heizung_RegisterHeizkreise(env);
+    ASSERT_NE(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 0) << relais;
+    const HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->Optionen1 & Heizkreis_Type_Bit, 0);
+    EXPECT_NE(p->Optionen1 & Heizkreis_NeueFunktion_Bit, 0);
+    EXPECT_EQ(p->Relais1_Funktion, 1 << 8 | 39);
+    EXPECT_EQ(p->Relais2_Funktion, 1 << 8 | 41);
+    EXPECT_EQ(p->Relais3_Funktion, 1 << 8 | 42);
+    EXPECT_EQ(p->Relais6_Funktion, 1 << 8 | 43);
+    ASSERT_NE(p->Relais1_Nr, 0) << relais;
+    EXPECT_EQ(regelungtest::AktorA(p->Relais1_Nr)->RelaisNr, 1);
+    if (relais == 2) {
+      // Two free relays: the pump takes one, a mixer on the one left could
+      // open but never close.
+      EXPECT_EQ(p->Relais2_Nr, 0);
+      EXPECT_EQ(p->Relais3_Nr, 0);
+    } else {
+      ASSERT_NE(p->Relais2_Nr, 0);
+      ASSERT_NE(p->Relais3_Nr, 0);
+      EXPECT_EQ(regelungtest::AktorA(p->Relais2_Nr)->RelaisNr, 2);
+      EXPECT_EQ(regelungtest::AktorA(p->Relais3_Nr)->RelaisNr, 3);
+    }
+  }
+}
+
+// A circuit in the running control cycle: circuit 1 in use with flow sensor
+// S3 and outdoor sensor S4, read through the fake host's inputs.
+struct HeizkreisZyklus : ValuesStateFixture {
+  std::map<int, double> temperaturen;
+
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    fake::Devices().bound.insert("Input");
+    fake::Host().input = [this](int input, int type) {
+      if (type != 32) return 0;
+      auto it = temperaturen.find(input + 1);
+      if (it == temperaturen.end()) return 100000000;  // open
+      const double t = it->second;
+      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+    };
+    Setze("InbetriebnahmeAbgeschlossen", 1);
+    HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+    p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
+    p->Nr = 1;
+    p->Sensor1_Nr = 3;
+    p->Sensor2_Nr = 4;
+    p->Heizsystem = 2;
+    temperaturen[3] = 40.0;
+    temperaturen[4] = 5.0;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+  }
+  void TearDown() override {
+    fake::Host().input = nullptr;
+    fake::Devices().bound.erase("Input");
+    Heizung_SetUrlaubEingabeOffen(0);
+    ValuesStateFixture::TearDown();
+  }
+
+  static void Setze(const char* name, int32_t wert) {
+    const ValueId id = Values_FindIdByName(name);
+    ASSERT_NE(id, 0) << name;
+    Values_SetRawById(id, wert);
+  }
+  static int32_t Lies(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+
+  static void Sekunde() {
+    Regelung_Run();
+    for (int i = 0; i < 20 && Regelung_IstZyklusAktiv(); ++i) Regelung_RunScheduler();
+  }
+  static void Sekunden(int n) {
+    for (int i = 0; i < n; ++i) Sekunde();
+  }
+};
+
+TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_TVorlaufSoll_C"), Lies("Heizung_Heizkreis1_TVorlaufVorgabe_C"));
+  // Assigned on its first update: pump and both mixer relays.
+  const HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  EXPECT_NE(p->Relais1_Nr, 0);
+  EXPECT_NE(p->Relais2_Nr, 0);
+  EXPECT_NE(p->Relais3_Nr, 0);
+  Heizung_RefreshHeizkreisList(Regelung_GetUmgebung());
+  // The only circuit has no display number: its key is its class alone.
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Name"), 1);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_MenuId"), 267);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_StatusMenuId"), 745);
+  EXPECT_EQ(Lies("Heizung_Heizkreis2_MenuId"), 0);
+  EXPECT_EQ(Heizung_HasFreeHeizkreis(), 1);
+  // An open flow sensor stops the circuit with reason 3 and status 8.
+  temperaturen.erase(3);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 8);
+}
+
+TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
+  // Holiday without days falls back to Auto and is stored, unless the
+  // display's days edit is open.
+  Heizung_SetUrlaubEingabeOffen(1);
+  Setze("Heizung_Heizkreis1_Betriebsart", 4);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 4);
+  Heizung_SetUrlaubEingabeOffen(0);
+  Sekunden(1);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 0);
+
+  // Circuit 3 coupled to circuit 1 runs and stores circuit 1's mode.
+  HeizkreisTeilA* p3 = Heizung_HeizkreisParameter(3);
+  p3->Optionen1 = static_cast<uint8_t>(p3->Optionen1 | Heizkreis_Type_Bit);
+  p3->Nr = 3;
+  p3->Sensor1_Nr = 3;
+  p3->Optionen2 = static_cast<uint8_t>(p3->Optionen2 | Heizkreis_Kopplung_Bit);
+  Setze("Heizung_Heizkreis1_Betriebsart", 5);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsart"), 5);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsstatus"), 12);
+
+  // Screed drying runs circuit 1 in its own mode but never stores it.
+  Setze("Heizung_Heizkreis1_Betriebsart", 2);
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 1);
+  Setze("Heizung_Estrichtrocknung_HeizkreisMaske", 1);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 16);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 2);
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 0);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 13);
+}
+
+TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {
+  // Constant 104.9 F (40.5 C): the Celsius value is not rounded to half a kelvin.
+  Setze("TemperatureHysteresisSelector", 1);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->TVorlaufVorgabe_F = 1049;
+  p->TVorlaufMin_F = 680;
+  p->TVorlaufMax_F = 1400;
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_TVorlaufSoll_F"), 1049);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_TVorlaufSoll_C"), 405);
+}
+
+}  // namespace
