@@ -145,6 +145,21 @@ TEST_F(Blockierschutz, SweepRunsEachActuatorForItsRunTimeInRelayOrder) {
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
 }
 
+TEST_F(Blockierschutz, NeitherTheIdleCyclesNorTheSweepPutOffTheSettingsWrite) {
+  // A write asked for every cycle restarts the store's delay every cycle, so
+  // a setting changed while the controller runs would never be written.
+  Teilnahme(2, 9, 0x0106);
+  StoreRequestLog::Entries().clear();
+  env->systemzeit = 719;
+  for (int i = 0; i < 5; ++i) Regelung_Blockierschutz(env);
+  env->systemzeit = 720;
+  for (int i = 0; i < 15; ++i) Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  env->systemzeit = 721;
+  for (int i = 0; i < 5; ++i) Regelung_Blockierschutz(env);
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
+}
+
 TEST_F(Blockierschutz, NothingTakingPartEndsInTheSameCycleAndARunTimeOfZeroIsSafe) {
   Regelung_Blockierschutz(env);
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);

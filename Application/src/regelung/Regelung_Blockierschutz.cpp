@@ -35,6 +35,15 @@ bool AusgangNimmtTeil(int o) {
 
 const AktorTeilA* Aktor(int n) { return Aktor_TeilA(Aktor_DescriptorOf(n)); }
 
+// The sweep's state is written only when it changes, and never asks for a
+// settings write of its own: one of its values lies in settings block A, and
+// a write asked for every cycle would put the block's write off for as long
+// as the controller runs, so that no setting changed meanwhile survived a
+// power cut.
+void Merke(RegelungWert& wert, int32_t inhalt) {
+  if (Regelung_Lese(wert) != inhalt) Regelung_Schreibe(wert, inhalt, true);
+}
+
 // The actuator of the channel under the cursor: for a relay the actuator
 // whose own relay it is (one that also owns a signal output is exercised at
 // its output's turn, where the output drives it), for an output the one
@@ -56,15 +65,15 @@ void Regelung_Blockierschutz(Umgebung* env) {
   bool gestartet = false;
   bool beendet = false;
   if (static_cast<int32_t>(env->systemzeit) != Regelung_Lese(startzeit)) {
-    Regelung_Schreibe(startzeitErreicht, 0, false);
+    Merke(startzeitErreicht, 0);
   } else if (Regelung_Lese(startzeitErreicht) == 0) {
-    Regelung_Schreibe(startzeitErreicht, 1, false);
+    Merke(startzeitErreicht, 1);
     if (Regelung_Lese(status) != 10) {
-      Regelung_Schreibe(status, 10, false);
-      Regelung_Schreibe(aktorNr, 0, false);
-      Regelung_Schreibe(relaisNr, 0, false);
-      Regelung_Schreibe(ausgangNr, 0, false);
-      Regelung_Schreibe(timer, 0, false);
+      Merke(status, 10);
+      Merke(aktorNr, 0);
+      Merke(relaisNr, 0);
+      Merke(ausgangNr, 0);
+      Merke(timer, 0);
       gestartet = true;
     }
   }
@@ -107,10 +116,10 @@ void Regelung_Blockierschutz(Umgebung* env) {
         else ++ausgang;
       }
     }
-    Regelung_Schreibe(relaisNr, relais, false);
-    Regelung_Schreibe(ausgangNr, ausgang, false);
-    Regelung_Schreibe(aktorNr, aktor, false);
-    Regelung_Schreibe(timer, t, false);
+    Merke(relaisNr, relais);
+    Merke(ausgangNr, ausgang);
+    Merke(aktorNr, aktor);
+    Merke(timer, t);
 
     // 5. Requests: the selected actuator runs, the others taking part wait.
     for (int n = 1; n <= kAktoren; ++n) {
@@ -126,21 +135,21 @@ void Regelung_Blockierschutz(Umgebung* env) {
 
     // 6. Progress, or the end of the sweep.
     if (aktor != 0) {
-      Regelung_Schreibe(fortschritt, t * 100 / dauer, false);
+      Merke(fortschritt, t * 100 / dauer);
     } else {
-      Regelung_Schreibe(status, 9, false);
+      Merke(status, 9);
       beendet = true;
     }
   }
 
   // 7. Idle.
   if (Regelung_Lese(status) != 10) {
-    Regelung_Schreibe(status, 9, false);
-    Regelung_Schreibe(aktorNr, 0, false);
-    Regelung_Schreibe(relaisNr, 0, false);
-    Regelung_Schreibe(ausgangNr, 0, false);
-    Regelung_Schreibe(timer, 0, false);
-    Regelung_Schreibe(fortschritt, 0, false);
+    Merke(status, 9);
+    Merke(aktorNr, 0);
+    Merke(relaisNr, 0);
+    Merke(ausgangNr, 0);
+    Merke(timer, 0);
+    Merke(fortschritt, 0);
   }
 
   // 8. The status screen follows the sweep.
