@@ -59,6 +59,12 @@ public final class ChildJvm {
     /** Runs the main class with the library and class path given, JNI checking on. */
     public static Result run(String library, String classPath, Class<?> mainClass, String... args)
             throws IOException, InterruptedException {
+        return run(120, library, classPath, mainClass, args);
+    }
+
+    /** The same for a scenario that may take up to the wall seconds given. */
+    public static Result run(long wallSeconds, String library, String classPath, Class<?> mainClass, String... args)
+            throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
@@ -74,7 +80,7 @@ public final class ChildJvm {
         ByteArrayOutputStream err = new ByteArrayOutputStream();
         Thread o = pump(p.getInputStream(), out);
         Thread e = pump(p.getErrorStream(), err);
-        if (!p.waitFor(120, TimeUnit.SECONDS)) {
+        if (!p.waitFor(wallSeconds, TimeUnit.SECONDS)) {
             p.destroyForcibly();
             throw new IllegalStateException("scenario " + mainClass.getSimpleName() + " did not end");
         }

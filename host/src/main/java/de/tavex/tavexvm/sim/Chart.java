@@ -1,0 +1,190 @@
+package de.tavex.tavexvm.sim;
+
+import java.awt.BasicStroke;
+import java.awt.Color;
+import java.awt.Graphics2D;
+import java.awt.RenderingHints;
+import java.awt.image.BufferedImage;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+import javax.imageio.ImageIO;
+
+/**
+ * Draws a run's trace (the CSV) as a PNG: one panel per kind of column (the
+ * unit in the column's brackets): temperatures, irradiance, outputs, energy;
+ * time of day along the bottom, each line named in its panel's legend, so
+ * the picture reads without the CSV.
+ */
+public final class Chart {
+    /** The panels in their order: unit, title. */
+    private static final String[][] PANELS = {
+        {"[C]", "Temperatures (\u00B0C)"},
+        {"[W/m2]", "Irradiance on the collector plane (W/m\u00B2)"},
+        {"[%]", "Outputs (%)"},
+        {"[kWh]", "Heat since the start (kWh)"},
+    };
+    private static final Color[] COLORS = {
+        new Color(0xD62728), new Color(0x1F77B4), new Color(0x2CA02C), new Color(0xFF7F0E), new Color(0x9467BD),
+        new Color(0x8C564B), new Color(0xE377C2), new Color(0x17BECF), new Color(0x7F7F7F), new Color(0xBCBD22),
+    };
+    private static final int WIDTH = 1400;
+    private static final int PANEL_HEIGHT = 260;
+    private static final int LEFT = 80;
+    private static final int RIGHT = 330;
+    private static final int TOP = 50;
+    private static final int GAP = 50;
+
+    private Chart() {}
+
+    /** Reads the trace and writes its chart; the title goes on top. */
+    public static void draw(Path csv, Path png, String title) throws IOException {
+        List<String> lines = Files.readAllLines(csv, StandardCharsets.UTF_8);
+        if (lines.isEmpty()) throw new IOException(csv + ": empty trace");
+        String[] header = lines.get(0).split(",", -1);
+        int rows = lines.size() - 1;
+        double[][] data = new double[header.length][rows];
+        for (int r = 0; r < rows; r++) {
+            String[] w = lines.get(r + 1).split(",", -1);
+            for (int c = 0; c < header.length; c++) {
+                try {
+                    data[c][r] = c < w.length ? Double.parseDouble(w[c]) : Double.NaN;
+                } catch (NumberFormatException e) {
+                    data[c][r] = Double.NaN;
+                }
+            }
+        }
+        List<int[]> panels = new ArrayList<>();   // per panel: its columns
+        List<String> titles = new ArrayList<>();
+        for (String[] p : PANELS) {
+            List<Integer> cols = new ArrayList<>();
+            for (int c = 1; c < header.length; c++) {
+                if (!header[c].endsWith(" " + p[0])) continue;
+                // Outputs that never ran would only hide the others' lines.
+                if (p[0].equals("[%]") && java.util.Arrays.stream(data[c]).allMatch(v -> v == 0 || Double.isNaN(v))) continue;
+                cols.add(c);
+            }
+            if (cols.isEmpty()) continue;
+            panels.add(cols.stream().mapToInt(Integer::intValue).toArray());
+            titles.add(p[1]);
+        }
+        int height = TOP + panels.size() * (PANEL_HEIGHT + GAP) + 20;
+        BufferedImage image = new BufferedImage(WIDTH, height, BufferedImage.TYPE_INT_RGB);
+        Graphics2D g = image.createGraphics();
+        g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+                g.setColor(Color.WHITE);
+        g.fillRect(0, 0, WIDTH, height);
+        g.setColor(Color.BLACK);
+        BitmapText.draw(g, title, LEFT, 32, 3);
+        double t0 = rows > 0 ? data[0][0] : 0;
+        double t1 = rows > 0 ? data[0][rows - 1] : 1;
+        if (t1 <= t0) t1 = t0 + 1;
+        for (int p = 0; p < panels.size(); p++) {
+            int y = TOP + p * (PANEL_HEIGHT + GAP);
+            drawPanel(g, y, titles.get(p), header, data, panels.get(p), rows, t0, t1);
+        }
+        g.dispose();
+        Files.createDirectories(png.toAbsolutePath().getParent());
+        ImageIO.write(image, "png", png.toFile());
+    }
+
+    private static void drawPanel(Graphics2D g, int top, String title, String[] header, double[][] data, int[] cols,
+                                  int rows, double t0, double t1) {
+        int plotW = WIDTH - LEFT - RIGHT;
+        int plotH = PANEL_HEIGHT - 30;
+        int y0 = top + 24;
+        double lo = Double.POSITIVE_INFINITY, hi = Double.NEGATIVE_INFINITY;
+        for (int c : cols)
+            for (int r = 0; r < rows; r++)
+                if (!Double.isNaN(data[c][r])) {
+                    lo = Math.min(lo, data[c][r]);
+                    hi = Math.max(hi, data[c][r]);
+                }
+        if (lo > hi) {
+            lo = 0;
+            hi = 1;
+        }
+        if (title.startsWith("Outputs")) {
+            lo = 0;
+            hi = 100;
+        } else if (lo >= 0 && !title.startsWith("Temperatures")) {
+            lo = 0;
+        }
+        double step = niceStep((hi - lo) / 5);
+        lo = Math.floor(lo / step) * step;
+        hi = Math.max(lo + step, Math.ceil(hi / step) * step);
+
+        g.setColor(Color.BLACK);
+        BitmapText.draw(g, title, LEFT, top + 16, 2);
+        // Grid and axes: values on the left, time of day at the bottom.
+        g.setStroke(new BasicStroke(1));
+        for (double v = lo; v <= hi + step / 2; v += step) {
+            int y = y0 + plotH - (int) Math.round((v - lo) / (hi - lo) * plotH);
+            g.setColor(new Color(0xE0E0E0));
+            g.drawLine(LEFT, y, LEFT + plotW, y);
+            g.setColor(Color.DARK_GRAY);
+            String label = Math.abs(step) >= 1 ? String.format(Locale.ROOT, "%.0f", v) : String.format(Locale.ROOT, "%.1f", v);
+            BitmapText.draw(g, label, LEFT - 8 - BitmapText.width(label, 2), y + 7, 2);
+        }
+        double span = t1 - t0;
+        long tickSeconds = span <= 6 * 3600 ? 1800 : span <= 2 * 86_400 ? 3600 * (span <= 26 * 3600 ? 2 : 4) : 86_400 / 2;
+        for (long t = (long) Math.ceil(t0 / tickSeconds) * tickSeconds; t <= t1; t += tickSeconds) {
+            int x = LEFT + (int) Math.round((t - t0) / span * plotW);
+            g.setColor(new Color(0xE0E0E0));
+            g.drawLine(x, y0, x, y0 + plotH);
+            g.setColor(Color.DARK_GRAY);
+            long day = t / 86_400;
+            String label = String.format(Locale.ROOT, "%02d:%02d", (t % 86_400) / 3600, (t % 3600) / 60);
+            if (span > 26 * 3600) label = "d" + (day + 1) + " " + label;
+            BitmapText.draw(g, label, x - BitmapText.width(label, 2) / 2, y0 + plotH + 20, 2);
+        }
+        g.setColor(Color.BLACK);
+        g.drawRect(LEFT, y0, plotW, plotH);
+
+        boolean steps = title.startsWith("Outputs");
+        int legendY = y0 + 12;
+        for (int k = 0; k < cols.length; k++) {
+            int c = cols[k];
+            g.setColor(COLORS[k % COLORS.length]);
+            g.setStroke(new BasicStroke(k < COLORS.length ? 1.8f : 1.8f, BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND,
+                    10, k < COLORS.length ? null : new float[] {6, 4}, 0));
+            int px = -1, py = -1;
+            for (int r = 0; r < rows; r++) {
+                double v = data[c][r];
+                if (Double.isNaN(v)) {
+                    px = -1;
+                    continue;
+                }
+                int x = LEFT + (int) Math.round((data[0][r] - t0) / span * plotW);
+                int y = y0 + plotH - (int) Math.round((Math.max(lo, Math.min(hi, v)) - lo) / (hi - lo) * plotH);
+                if (px >= 0) {
+                    if (steps) {
+                        g.drawLine(px, py, x, py);
+                        g.drawLine(x, py, x, y);
+                    } else {
+                        g.drawLine(px, py, x, y);
+                    }
+                }
+                px = x;
+                py = y;
+            }
+            g.drawLine(LEFT + plotW + 12, legendY - 4, LEFT + plotW + 32, legendY - 4);
+            g.setColor(Color.BLACK);
+            String name = header[c].substring(0, header[c].lastIndexOf(" ["));
+            BitmapText.draw(g, name, LEFT + plotW + 38, legendY + 3, 2);
+            legendY += 20;
+        }
+    }
+
+    private static double niceStep(double raw) {
+        if (raw <= 0) return 1;
+        double p = Math.pow(10, Math.floor(Math.log10(raw)));
+        double f = raw / p;
+        return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * p;
+    }
+}

@@ -1,0 +1,131 @@
+package de.tavex.tavexvm.sim;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+
+/**
+ * The text of an installation: "key = value" lines, '#' starts a comment.
+ * Values are read by key with a default; a key given twice, a line without
+ * '=' or a number that is none fails with the file and the line named.
+ * Installations live in host/installations/ and travel in the host's jar, so
+ * a name ("one-store") finds one, as does a path to a file of one's own.
+ */
+public final class InstallationFile {
+    /** The installations the host knows by name. */
+    public static final List<String> KNOWN = List.of("one-store", "two-stores", "solar-heating");
+
+    private final String source;
+    private final Map<String, String> values = new LinkedHashMap<>();
+    private final Map<String, Integer> lines = new LinkedHashMap<>();
+    private final List<String> used = new ArrayList<>();
+
+    private InstallationFile(String source, List<String> text) {
+        this.source = source;
+        int number = 0;
+        for (String raw : text) {
+            number++;
+            int hash = raw.indexOf('#');
+            String line = (hash >= 0 ? raw.substring(0, hash) : raw).strip();
+            if (line.isEmpty()) continue;
+            int eq = line.indexOf('=');
+            if (eq <= 0) throw new IllegalArgumentException(source + " line " + number + ": no \"key = value\": " + raw.strip());
+            String key = line.substring(0, eq).strip();
+            if (values.containsKey(key))
+                throw new IllegalArgumentException(source + " line " + number + ": " + key + " given twice");
+            values.put(key, line.substring(eq + 1).strip());
+            lines.put(key, number);
+        }
+    }
+
+    /** Parses the lines of a text; the source names it in messages. */
+    public static InstallationFile parse(String source, List<String> text) {
+        return new InstallationFile(source, text);
+    }
+
+    /** The file at the path, or else the installation of that name. */
+    public static InstallationFile load(String nameOrPath) throws IOException {
+        Path file = Path.of(nameOrPath);
+        if (Files.isRegularFile(file)) return parse(file.toString(), Files.readAllLines(file, StandardCharsets.UTF_8));
+        try (InputStream in = InstallationFile.class.getResourceAsStream("installations/" + nameOrPath + ".txt")) {
+            if (in == null)
+                throw new IOException("Installation " + nameOrPath + ": no such file or installation (known: "
+                        + String.join(", ", KNOWN) + ")");
+            String text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+            return parse(nameOrPath, text.lines().toList());
+        }
+    }
+
+    public String source() { return source; }
+
+    public boolean has(String key) { return values.containsKey(key); }
+
+    /** The keys that begin with the prefix, in the file's order. */
+    public List<String> keysWithPrefix(String prefix) {
+        List<String> keys = new ArrayList<>();
+        for (String k : values.keySet()) if (k.startsWith(prefix)) keys.add(k);
+        return keys;
+    }
+
+    public String text(String key, String fallback) {
+        used.add(key);
+        String v = values.get(key);
+        return v != null ? v : fallback;
+    }
+
+    public double number(String key, double fallback) {
+        String v = text(key, null);
+        if (v == null) return fallback;
+        try {
+            return Double.parseDouble(v.split("\\s+")[0]);
+        } catch (NumberFormatException e) {
+            throw bad(key, "not a number: " + v);
+        }
+    }
+
+    /** A number within the bounds given. */
+    public double number(String key, double fallback, double min, double max) {
+        double v = number(key, fallback);
+        if (v < min || v > max) throw bad(key, v + " is outside " + min + " .. " + max);
+        return v;
+    }
+
+    /** A time of day "hh:mm" in seconds after midnight. */
+    public int clock(String key, String fallback) {
+        String v = text(key, fallback);
+        try {
+            return Timeline.parseClock(v);
+        } catch (IllegalArgumentException e) {
+            throw bad(key, e.getMessage());
+        }
+    }
+
+    /** A host output named "R1".."R5", "A1", "A2" as its index 0..6; -1 when not given. */
+    public int output(String key) {
+        String v = text(key, null);
+        if (v == null || v.isEmpty()) return -1;
+        int index = outputIndex(v);
+        if (index < 0) throw bad(key, "no output " + v + " (R1..R5, A1, A2)");
+        return index;
+    }
+
+    /** R1..R5 are outputs 0..4, A1 and A2 outputs 5 and 6; -1 for anything else. */
+    public static int outputIndex(String name) {
+        String n = name.toUpperCase(Locale.ROOT);
+        if (n.matches("R[1-5]")) return n.charAt(1) - '1';
+        if (n.matches("A[12]")) return 5 + n.charAt(1) - '1';
+        return -1;
+    }
+
+    public IllegalArgumentException bad(String key, String what) {
+        Integer line = lines.get(key);
+        return new IllegalArgumentException(source + (line != null ? " line " + line : "") + ": " + key + ": " + what);
+    }
+}

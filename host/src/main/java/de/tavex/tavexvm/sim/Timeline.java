@@ -1,0 +1,183 @@
+package de.tavex.tavexvm.sim;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+import java.util.TreeMap;
+
+/**
+ * A scenario over time: one line per point or event, each starting with its
+ * time: "hh:mm" or "hh:mm:ss" of the first day, "d2 hh:mm" of a later one.
+ *
+ * Points: "07:00 irradiation 0", "12:00 irradiation 850" (W/m^2 on the
+ * collector plane), "ambient 18" (degrees Celsius outdoors), "clearness 0.4"
+ * (share of the clear-sky irradiance), "S3 55" (sensor S3 reads that
+ * temperature, whatever it is fitted to). A quantity with points follows
+ * them, linear in between, and keeps the first point's value before it and
+ * the last one's after it; "S3 off" ends a sensor's points there.
+ *
+ * Events: "press ok" (also left, right, up, down, back, home, or a button
+ * number; "press ok long" holds it six seconds), "set NAME VALUE" (writes the
+ * value through the host's value export, raw, as a service tool does: no
+ * limits, and a temperature's other unit is not kept in step; NAME a value's
+ * name or id), "write NAME VALUE" (writes it over the device bus,
+ * with the checks and reactions of a setting made at the controller),
+ * "card out", "card in", "power cut 120" (the supply is off for the seconds
+ * given, 60 when none; the controller starts again on its stored settings),
+ * "draw 40" (litres of hot water drawn from store 1 at the installation's rate).
+ */
+public final class Timeline {
+    /** One event at its run second. */
+    public record Event(long at, String what, String[] words, int line) {}
+
+    private final Map<String, TreeMap<Long, Double>> points = new TreeMap<>();
+    private final List<Event> events = new ArrayList<>();
+
+    public static Timeline empty() { return new Timeline(); }
+
+    public static Timeline load(Path file) throws IOException {
+        return parse(file.toString(), Files.readAllLines(file, StandardCharsets.UTF_8));
+    }
+
+    /** "hh:mm" or "hh:mm:ss" as seconds after midnight. */
+    public static int parseClock(String text) {
+        String[] p = text.split(":");
+        try {
+            if (p.length < 2 || p.length > 3) throw new NumberFormatException();
+            int h = Integer.parseInt(p[0]);
+            int m = Integer.parseInt(p[1]);
+            int s = p.length > 2 ? Integer.parseInt(p[2]) : 0;
+            if (h < 0 || h > 24 || m < 0 || m > 59 || s < 0 || s > 59 || (h == 24 && (m > 0 || s > 0)))
+                throw new NumberFormatException();
+            return h * 3600 + m * 60 + s;
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("not a time of day (hh:mm): " + text);
+        }
+    }
+
+    public static Timeline parse(String source, List<String> lines) {
+        Timeline t = new Timeline();
+        int number = 0;
+        for (String raw : lines) {
+            number++;
+            int hash = raw.indexOf('#');
+            String line = (hash >= 0 ? raw.substring(0, hash) : raw).strip();
+            if (line.isEmpty()) continue;
+            try {
+                t.add(line, number);
+            } catch (IllegalArgumentException e) {
+                throw new IllegalArgumentException(source + " line " + number + ": " + e.getMessage());
+            }
+        }
+        t.events.sort(Comparator.comparingLong(Event::at));
+        return t;
+    }
+
+    private void add(String line, int number) {
+        String[] w = line.split("\\s+");
+        int i = 0;
+        long day = 0;
+        if (w[0].matches("[dD]\\d+")) {
+            day = Long.parseLong(w[0].substring(1)) - 1;
+            if (day < 0) throw new IllegalArgumentException("days count from d1");
+            i++;
+        }
+        if (i >= w.length) throw new IllegalArgumentException("no time: " + line);
+        long at = day * 86_400 + parseClock(w[i++]);
+        if (i >= w.length) throw new IllegalArgumentException("nothing happens at " + w[i - 1]);
+        String what = w[i].toLowerCase(Locale.ROOT);
+        String[] args = java.util.Arrays.copyOfRange(w, i + 1, w.length);
+        switch (what) {
+            case "irradiation", "ambient", "clearness" -> point(what, at, args, line);
+            case "press" -> {
+                if (args.length < 1 || buttonIndex(args[0]) < 0)
+                    throw new IllegalArgumentException("press which button (left, right, up, down, ok, back, home): " + line);
+                events.add(new Event(at, what, args, number));
+            }
+            case "set", "write" -> {
+                if (args.length != 2 || ValueNames.idOf(args[0]) < 0)
+                    throw new IllegalArgumentException("\"" + what + " NAME VALUE\" with a value the controller has: " + line);
+                number(args[1], line);
+                events.add(new Event(at, what, args, number));
+            }
+            case "card" -> {
+                if (args.length != 1 || !(args[0].equalsIgnoreCase("in") || args[0].equalsIgnoreCase("out")))
+                    throw new IllegalArgumentException("\"card in\" or \"card out\": " + line);
+                events.add(new Event(at, what, args, number));
+            }
+            case "power" -> {
+                if (args.length < 1 || !args[0].equalsIgnoreCase("cut") || args.length > 2)
+                    throw new IllegalArgumentException("\"power cut [SECONDS]\": " + line);
+                if (args.length == 2 && number(args[1], line) < 1)
+                    throw new IllegalArgumentException("a power cut lasts a second or more: " + line);
+                events.add(new Event(at, what, args, number));
+            }
+            case "draw" -> {
+                if (args.length != 1 || number(args[0], line) <= 0)
+                    throw new IllegalArgumentException("\"draw LITRES\": " + line);
+                events.add(new Event(at, what, args, number));
+            }
+            default -> {
+                if (what.matches("s\\d+")) {
+                    if (args.length == 1 && args[0].equalsIgnoreCase("off"))
+                        points.computeIfAbsent(what.toUpperCase(Locale.ROOT), k -> new TreeMap<>()).put(at, Double.NaN);
+                    else point(what.toUpperCase(Locale.ROOT), at, args, line);
+                } else {
+                    throw new IllegalArgumentException("unknown: " + line);
+                }
+            }
+        }
+    }
+
+    private void point(String quantity, long at, String[] args, String line) {
+        if (args.length != 1) throw new IllegalArgumentException("one value: " + line);
+        points.computeIfAbsent(quantity, k -> new TreeMap<>()).put(at, number(args[0], line));
+    }
+
+    private static double number(String word, String line) {
+        try {
+            double v = Double.parseDouble(word);
+            if (!Double.isFinite(v)) throw new NumberFormatException();
+            return v;
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("not a number: " + word + " in: " + line);
+        }
+    }
+
+    /** The buttons by name as the controller's front panel numbers them; -1 for no button. */
+    static int buttonIndex(String name) {
+        return switch (name.toLowerCase(Locale.ROOT)) {
+            case "left" -> 0;
+            case "right" -> 1;
+            case "up" -> 2;
+            case "down" -> 3;
+            case "ok" -> 4;
+            case "back" -> 5;
+            case "home" -> 6;
+            default -> name.matches("[0-6]") ? Integer.parseInt(name) : -1;
+        };
+    }
+
+    /** The quantity at the run second by its points; NaN when it has none there. */
+    public double value(String quantity, long runSecond) {
+        TreeMap<Long, Double> p = points.get(quantity);
+        if (p == null || p.isEmpty()) return Double.NaN;
+        Map.Entry<Long, Double> before = p.floorEntry(runSecond);
+        Map.Entry<Long, Double> after = p.ceilingEntry(runSecond);
+        if (before == null) return after.getValue();
+        if (after == null || after.getKey().equals(before.getKey())) return before.getValue();
+        if (Double.isNaN(before.getValue()) || Double.isNaN(after.getValue())) return before.getValue();
+        double f = (double) (runSecond - before.getKey()) / (after.getKey() - before.getKey());
+        return before.getValue() + f * (after.getValue() - before.getValue());
+    }
+
+    public boolean hasPoints(String quantity) { return points.containsKey(quantity); }
+
+    public List<Event> events() { return events; }
+}

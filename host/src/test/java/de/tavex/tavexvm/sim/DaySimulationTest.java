@@ -1,0 +1,193 @@
+package de.tavex.tavexvm.sim;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.ChildJvm;
+
+import java.awt.image.BufferedImage;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+import javax.imageio.ImageIO;
+
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Tag;
+import org.junit.jupiter.api.Test;
+
+/**
+ * The controller on the simulated one-store installation, in virtual time,
+ * each run in a JVM of its own with JNI checking: a sunny day, a cloudy day
+ * and a morning with a power cut. The runs take minutes of wall time, so they
+ * start together and run side by side; each test judges one of them.
+ */
+@Tag("day")
+class DaySimulationTest {
+    private static final long WALL_SECONDS = 900;
+    private static CompletableFuture<Run> sunny;
+    private static CompletableFuture<Run> cloudy;
+    private static CompletableFuture<Run> powerCut;
+
+    /** A finished run: its output and the folder with trace, chart and summary. */
+    record Run(ChildJvm.Result result, Path out) {
+        Trace trace() throws IOException { return new Trace(Files.readAllLines(out.resolve("trace.csv"))); }
+
+        String summary() throws IOException { return Files.readString(out.resolve("summary.txt")); }
+
+        double number(String regex) throws IOException {
+            Matcher m = Pattern.compile(regex).matcher(summary());
+            assertTrue(m.find(), "no " + regex + " in\n" + summary());
+            return Double.parseDouble(m.group(1));
+        }
+    }
+
+    /** The CSV trace by column name. */
+    record Trace(List<String> lines) {
+        int column(String name) {
+            List<String> header = List.of(lines.get(0).split(","));
+            int c = header.indexOf(name);
+            assertTrue(c >= 0, "no column " + name + " in " + header);
+            return c;
+        }
+
+        List<double[]> rows(String... names) {
+            int[] cols = new int[names.length];
+            for (int i = 0; i < names.length; i++) cols[i] = column(names[i]);
+            List<double[]> rows = new ArrayList<>();
+            for (String line : lines.subList(1, lines.size())) {
+                String[] w = line.split(",");
+                double[] r = new double[cols.length];
+                for (int i = 0; i < cols.length; i++) r[i] = Double.parseDouble(w[cols[i]]);
+                rows.add(r);
+            }
+            return rows;
+        }
+    }
+
+    private static CompletableFuture<Run> start(String... args) {
+        return CompletableFuture.supplyAsync(() -> {
+            try {
+                Path out = Files.createTempDirectory("tavex-day");
+                List<String> all = new ArrayList<>(List.of(args));
+                all.addAll(List.of("--out", out.toString()));
+                ChildJvm.Result r = ChildJvm.run(WALL_SECONDS, System.getProperty("tavex.library"),
+                        System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
+                        all.toArray(String[]::new));
+                return new Run(r.assertClean(), out);
+            } catch (IOException e) {
+                throw new java.io.UncheckedIOException(e);
+            } catch (InterruptedException e) {
+                throw new IllegalStateException(e);
+            }
+        });
+    }
+
+    @BeforeAll
+    static void runAll() throws IOException {
+        // The daylight hours of midsummer, where all that the test judges happens.
+        sunny = start("--installation", "one-store", "--weather", "sunny", "--start", "05:00", "--end", "21:00");
+        cloudy = start("--installation", "one-store", "--weather", "cloudy", "--start", "05:00", "--end", "21:00");
+        // One store whose trace also records the store maximum; the installer
+        // lowers it, then the supply fails for two minutes.
+        Path dir = Files.createTempDirectory("tavex-cut");
+        String text;
+        try (InputStream in = DayRun.class.getResourceAsStream("installations/one-store.txt")) {
+            text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        }
+        Path installation = dir.resolve("one-store-traced.txt");
+        Files.writeString(installation, text.replace("trace.values = Relais_Regler_R1_Betriebssekunden",
+                "trace.values = Relais_Regler_R1_Betriebssekunden Solar_Sp1_Tmax_C"));
+        Path scenario = dir.resolve("cut.txt");
+        Files.writeString(scenario, "09:30 write Solar_Sp1_Tmax_C 550\n10:30 power cut 120\n");
+        powerCut = start("--installation", installation.toString(), "--scenario", scenario.toString(),
+                "--start", "08:00", "--end", "12:00");
+    }
+
+    @Test
+    void aSunnyDayLoadsTheStoreFromMorningToStoreMaximumOrEvening() throws Exception {
+        Run run = sunny.join();
+        List<double[]> rows = run.trace().rows("time [s]", "R1 [%]", "S2 store1.bottom [C]", "S1 collector [C]",
+                "irradiance [W/m2]");
+        double firstOn = -1, lastOff = -1, storeAtStart = rows.get(0)[2], storeMax = 0, storeAtLastOff = 0;
+        for (int i = 0; i < rows.size(); i++) {
+            double[] r = rows.get(i);
+            storeMax = Math.max(storeMax, r[2]);
+            if (r[1] > 0 && firstOn < 0) firstOn = r[0];
+            if (i > 0 && rows.get(i - 1)[1] > 0 && r[1] == 0) {
+                lastOff = r[0];
+                storeAtLastOff = r[2];
+            }
+        }
+        String out = run.result().out();
+        // The pump starts in the morning, once the collector is warm enough.
+        assertTrue(firstOn >= 5 * 3600 && firstOn <= 11 * 3600, "first on at " + firstOn + "\n" + out);
+        // The store warms by many kelvin.
+        assertTrue(storeMax >= storeAtStart + 20, "store " + storeAtStart + " -> " + storeMax + "\n" + out);
+        // The pump stops for the last time at the store's maximum (60 degrees
+        // by the factory, less the measurement's hysteresis) or in the evening,
+        // and stays off at the end of the day.
+        assertTrue(lastOff > firstOn, out);
+        assertTrue(storeAtLastOff >= 55 || lastOff >= 16 * 3600, "last off at " + lastOff + " with the store at "
+                + storeAtLastOff + "\n" + out);
+        assertEquals(0, rows.get(rows.size() - 1)[1], out);
+        // The store never runs far past its maximum.
+        assertTrue(storeMax <= 66, "store reached " + storeMax);
+        // The chart is a picture of the run with its panels.
+        BufferedImage chart = ImageIO.read(run.out().resolve("chart.png").toFile());
+        assertTrue(chart != null && chart.getWidth() >= 1000 && chart.getHeight() >= 900, "no chart");
+        // The summary shows the collector yield per square metre and the pump hours.
+        double yield = run.number("Collector yield: ([0-9.]+) kWh/m2");
+        assertTrue(yield > 1.5 && yield < 6, run.summary());
+        double pumpHours = run.number("Pump hours \\(outputs on\\): R1 ([0-9.]+) h");
+        assertTrue(pumpHours > 3, run.summary());
+        assertTrue(run.result().err().contains("100 %"), "no progress line:\n" + run.result().err());
+    }
+
+    @Test
+    void aCloudyDayLoadsLessThanASunnyOne() throws Exception {
+        double sunnyKWh = sunny.join().number("Energy into the stores: ([0-9.]+) kWh");
+        Run run = cloudy.join();
+        double cloudyKWh = run.number("Energy into the stores: ([0-9.]+) kWh");
+        assertTrue(cloudyKWh < 0.7 * sunnyKWh, "cloudy " + cloudyKWh + " kWh, sunny " + sunnyKWh + " kWh");
+        assertTrue(run.out().resolve("chart.png").toFile().length() > 0);
+    }
+
+    @Test
+    void aPowerCutKeepsTheSettingsAndTheCountersAndTheControl() throws Exception {
+        Run run = powerCut.join();
+        String out = run.result().out();
+        List<double[]> rows = run.trace().rows("time [s]", "R1 [%]", "Solar_Sp1_Tmax_C [value]",
+                "Relais_Regler_R1_Betriebssekunden [value]");
+        double cut = 10.5 * 3600;
+        double[] before = null;
+        double[] after = null;
+        double[] hourBefore = null;
+        for (double[] r : rows) {
+            if (r[0] <= cut) before = r;
+            if (r[0] <= cut - 3660) hourBefore = r;
+            if (after == null && r[0] >= cut + 120) after = r;
+        }
+        assertTrue(before != null && after != null && hourBefore != null, out);
+        // The setting made at the controller before the cut comes back with it.
+        assertEquals(550, before[2], out);
+        assertEquals(550, after[2], out);
+        // The operating seconds come back as last written: at most an hour's
+        // count is lost, and the count goes on from there.
+        assertTrue(after[3] >= hourBefore[3] && after[3] <= before[3], "before " + before[3] + " after " + after[3]);
+        assertTrue(rows.get(rows.size() - 1)[3] > after[3] + 600, out);
+        // The controller controls again: commissioning stayed finished, the pump runs.
+        boolean runsAgain = false;
+        for (double[] r : rows) runsAgain |= r[0] > cut + 120 && r[0] < cut + 900 && r[1] > 0;
+        assertTrue(runsAgain, out);
+        assertEquals(1, run.number("Power cuts: (\\d+)"), run.summary());
+        assertTrue(Files.exists(run.out().resolve("chart.png")));
+    }
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the controller on a simulated installation in virtual time and writes
+# the trace (trace.csv), its chart (chart.png) and a summary (summary.txt)
+# into the output folder, with a progress line while it runs.
+#
+#   scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR]
+#
+# Defaults: the one-collector-one-store installation (one-store), one sunny
+# day, out/. Installations: host/installations/*.txt (one-store, two-stores,
+# solar-heating) or a file of one's own. Further options go to the run:
+# --scenario FILE (points and events over time), --start hh:mm, --end hh:mm,
+# --trace SECONDS (seconds between two rows of the trace).
+set -euo pipefail
+here="$PWD"
+args=()
+out="out"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out) out="${2:?--out needs a folder}"; shift 2 ;;
+    --installation|--scenario)
+      value="${2:?$1 needs a value}"
+      # A file given relative to where the script was called from.
+      if [ -f "$here/$value" ]; then value="$here/$value"; fi
+      args+=("$1" "$value"); shift 2 ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+case "$out" in /*) ;; *) out="$here/$out" ;; esac
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+source scripts/env.sh
+cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
+cmake --build build/host >/dev/null
+exec java -Dtavex.library="$PWD/build/host/host/libtavexvm.so" \
+  -cp build/host/host/tavexvm-host.jar de.tavex.tavexvm.sim.DayRun --out "$out" "${args[@]}"
