@@ -1,5 +1,7 @@
 #include "heizung/Anlage_Wf.h"
 
+#include "heizung/Anlage_WfTyp.h"
+
 #include <cstdio>
 
 #include "Persistents_Locks.h"
@@ -16,7 +18,7 @@ using HeizungBaustein::SetzeByte;
 using HeizungBaustein::SetzeWort;
 
 // Instance data of the slots: a type tag, three spare bytes, the type's data.
-struct WfDaten {
+struct alignas(4) WfDaten {
   uint8_t typTag;
   uint8_t reserviert[3];
   uint8_t daten[ANLAGE_WF_DATEN];
@@ -85,13 +87,6 @@ int FreieRelais(const Umgebung* env, bool virtuelle) {
   return frei;
 }
 
-// Create query of the types not built yet: their relays must be free.
-uint8_t ErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext) {
-  if (!KlasseGueltig(kontext->klasse)) return 0;
-  const TypEintrag& t = kTypen[kontext->klasse];
-  return FreieRelais(env, t.virtuelleZaehlen != 0) >= t.freieRelais ? 1 : 0;
-}
-
 struct RelaisPaar {
   int16_t* funktion;
   int8_t* nr;
@@ -105,45 +100,30 @@ RelaisPaar Relais(Anlage_WfTeilA* p, int k) {
   }
 }
 
-// Created: the shared create step, then one free relay per relay function.
-void Erzeugt(Umgebung* env, const BlockKontext* kontext) {
-  const Anlage_WfRecord* knoten = Anlage_InitWfSlot(env, kontext);
-  Anlage_WfTeilA* p = Anlage_Wf_TeilA(knoten);
-  if (p == nullptr || !KlasseGueltig(kontext->klasse)) return;
-  for (int k = 0; k < 3; ++k) {
-    const uint8_t id = kTypen[kontext->klasse].relaisIds[k];
-    if (id == 0) continue;
-    const uint16_t f = Tcc_ErzeugeAktorFunktion(id, kontext->instanz);
-    RelaisPaar r = Relais(p, k);
-    SetzeWort(r.funktion, f);
-    SetzeByte(r.nr, Aktor_AssignFreeRelais(env, f, 0, 0));
-  }
-}
-
-// Update: the relay actuators stay bound.
-void Aktualisiere(Umgebung* env, const BlockKontext* kontext) {
-  Anlage_WfTeilA* p = Anlage_WfParameter(kontext->objekt);
-  if (p == nullptr) return;
-  for (int k = 0; k < 3; ++k) {
-    RelaisPaar r = Relais(p, k);
-    if (*r.funktion != 0)
-      Aktor_BindOrRelease(env, 1, reinterpret_cast<uint8_t*>(r.nr), static_cast<uint16_t>(*r.funktion));
-  }
-  if (p->SchaltuhrNr != 0) Wsu_Keep(env, reinterpret_cast<uint8_t*>(&p->SchaltuhrNr), p->SchaltuhrNr);
-}
-
-constexpr BlockKlassenBenutzerFunktionen kAllgemein = {
-    ErzeugenErlaubt, Erzeugt, Anlage_OnWfDeleted, Aktualisiere, Anlage_GetWfInstanzDaten, nullptr, nullptr};
-
 constexpr BlockKlassenBenutzerFunktionen kParallelrelais = {
     Anlage_Parallelrelais_CreateQuery,  Anlage_Parallelrelais_Created,
     Anlage_OnWfDeleted,                 Anlage_Parallelrelais_Update,
     Anlage_GetWfInstanzDaten,           Anlage_Parallelrelais_LadeParameter,
     Anlage_Parallelrelais_SpeichereErgebnisse};
 
-uint32_t Signatur() { return 0x414E5746u; }
-// The types whose algorithm is not built yet run nothing.
-constexpr BlockKlassenBeschreibung kOhneAlgorithmus = {Signatur, nullptr, nullptr, nullptr, nullptr, nullptr};
+// Class unit of each type, indexed by class; class 7 has none.
+const AnlageWfKlasse* Klasse(int klasse) {
+  static const AnlageWfKlasse parallel = {Anlage_GetParallelrelaisKlasse(), &kParallelrelais};
+  switch (klasse) {
+    case ANLAGE_WF_PARALLELRELAIS: return &parallel;
+    case ANLAGE_WF_MISCHER: return &Anlage_MischerKlasse;
+    case ANLAGE_WF_BOILERLADUNG: return &Anlage_BoilerladungKlasse;
+    case ANLAGE_WF_FEHLERRELAIS: return &Anlage_FehlerrelaisKlasse;
+    case ANLAGE_WF_WAERMEAUSTAUSCH: return &Anlage_WaermeaustauschKlasse;
+    case ANLAGE_WF_FESTSTOFFKESSEL: return &Anlage_FeststoffkesselKlasse;
+    case ANLAGE_WF_RUECKLAUFANHEBUNG: return &Anlage_RuecklaufanhebungKlasse;
+    case ANLAGE_WF_FUNKTIONSBLOCK: return &Anlage_FunktionsblockKlasse;
+    case ANLAGE_WF_STRAHLUNGSSCHALTER: return &Anlage_StrahlungsschalterKlasse;
+    case ANLAGE_WF_RLBEIMISCHUNG: return &Anlage_RLBeimischungKlasse;
+    case ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG: return &Anlage_VolumenstromueberwachungKlasse;
+    default: return nullptr;
+  }
+}
 
 void RefreshEintrag(const BlockKontext* kontext, void* rueckrufKontext) {
   int* k = static_cast<int*>(rueckrufKontext);
@@ -168,6 +148,26 @@ void RefreshEintrag(const BlockKontext* kontext, void* rueckrufKontext) {
 
 }  // namespace
 
+uint8_t Anlage_WfErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext) {
+  if (!KlasseGueltig(kontext->klasse)) return 0;
+  const TypEintrag& t = kTypen[kontext->klasse];
+  return FreieRelais(env, t.virtuelleZaehlen != 0) >= t.freieRelais ? 1 : 0;
+}
+
+Anlage_WfTeilA* Anlage_WfErzeugt(Umgebung* env, const BlockKontext* kontext) {
+  Anlage_WfTeilA* p = Anlage_Wf_TeilA(Anlage_InitWfSlot(env, kontext));
+  if (p == nullptr || !KlasseGueltig(kontext->klasse)) return p;
+  for (int k = 0; k < 3; ++k) {
+    const uint8_t id = kTypen[kontext->klasse].relaisIds[k];
+    if (id == 0) continue;
+    const uint16_t f = Tcc_ErzeugeAktorFunktion(id, kontext->instanz);
+    RelaisPaar r = Relais(p, k);
+    SetzeWort(r.funktion, f);
+    SetzeByte(r.nr, Aktor_AssignFreeRelais(env, f, 0, 0));
+  }
+  return p;
+}
+
 const AnlageWfSlot* Anlage_GetWf(int32_t n) {
   BaueSlots();
   return n >= 1 && n <= ANLAGE_WF_ANZAHL ? &slots[n] : &slots[0];
@@ -185,11 +185,9 @@ void Anlage_RegisterWfTypes(Umgebung* env) {
   Tcc_DefiniereBlockGruppe(env, ANLAGE_WF_GRUPPE, 12, ANLAGE_WF_ANZAHL);
   for (int klasse = 1; klasse <= 12; ++klasse) {
     if (!KlasseGueltig(klasse)) continue;
-    const bool parallel = klasse == ANLAGE_WF_PARALLELRELAIS;
-    Tcc_DefiniereBlockKlasse(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse), ANLAGE_WF_ANZAHL,
-                             parallel ? Anlage_GetParallelrelaisKlasse() : &kOhneAlgorithmus);
-    Tcc_SetBlockKlassenBenutzerFunktionen(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse),
-                                          parallel ? &kParallelrelais : &kAllgemein);
+    const AnlageWfKlasse* k = Klasse(klasse);
+    Tcc_DefiniereBlockKlasse(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse), ANLAGE_WF_ANZAHL, k->beschreibung);
+    Tcc_SetBlockKlassenBenutzerFunktionen(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse), k->funktionen);
   }
   for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {
     Anlage_WfTeilA* p = Anlage_WfParameter(n);

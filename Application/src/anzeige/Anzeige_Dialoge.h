@@ -1,0 +1,32 @@
+#pragma once
+// What the create, confirm and delete operations of the optional functions
+// use of the menu engine and its confirmation dialogs: the key being
+// dispatched, the save question with its callback, and the return from a
+// menu without its return callback.
+#include <cstdint>
+
+struct MenuItem;
+
+// Keys of the menu engine's events.
+inline constexpr uint16_t MENU_TASTE_OK = 0x1104;
+inline constexpr uint16_t MENU_TASTE_ZURUECK = 0x1105;
+
+// Called when the dialog closes, with the item it was opened for and the
+// choice (1 yes, 0 no).
+using MenuConfirmCallback = void (*)(const MenuItem* item, uint32_t ja);
+
+// The key code being dispatched (0 outside a key dispatch).
+uint16_t Menu_GetCurrentEvent();
+// The item of the selected row of the current menu, or none.
+const MenuItem* Menu_GetSelectedItem();
+// Opens the "Speichern?" dialog with the choice preset.
+void Menu_ConfirmSave(const MenuItem* item, uint32_t vorwahl, MenuConfirmCallback callback);
+// Returns from the top menu of the stack; with skipCallback its return
+// callback is not run.
+void Menu_Return(uint16_t ergebnis, uint32_t skipCallback);
+
+// Controls of the stand-ins while the menu engine is not built: the key
+// being dispatched, and the question the save dialog holds open (null when
+// none), answered by calling it.
+void MenuDialog_StandIn_SetEvent(uint16_t code);
+MenuConfirmCallback MenuDialog_StandIn_OffeneFrage(uint32_t* vorwahl);

@@ -1,0 +1,75 @@
+#pragma once
+// The control core after its start, for the tests of the system optional
+// functions: objects are created through the create operation, sensors get
+// readings, group 3 is processed on its own, and the actuator requests the
+// blocks leave are read back.
+#include <gtest/gtest.h>
+
+#include "Tcc.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "fake/FakePlatform.h"
+#include "heizung/Anlage_Wf.h"
+#include "heizung/Anlage_WfVerwaltung.h"
+#include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "values/ValuesTestState.h"
+
+namespace anlagetest {
+
+struct Anforderung {
+  uint8_t prioritaet = 0;
+  int32_t wert = 0;
+  uint16_t t1 = 0;
+  uint16_t t2 = 0;
+};
+
+struct Fixture : ValuesStateFixture {
+  Umgebung* env = nullptr;
+
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    Regelung_Initialize();
+    env = Regelung_GetUmgebung();
+    Anlage_RefreshWfTypeNames(env);
+  }
+
+  // The key the list offers for the next object of a type.
+  static uint16_t NeuerKey(int typ) {
+    return static_cast<uint16_t>(Values_GetById(static_cast<ValueId>(ValueId_Anlage_NeueWfTypeParallelrelais_Name + typ - 1)));
+  }
+  // Creates and confirms an object of the type; its object number.
+  int Neu(int typ) {
+    const uint16_t key = NeuerKey(typ);
+    const int n = Anlage_CreateWf(env, key, nullptr);
+    Anlage_ConfirmWf(env, key);
+    return n;
+  }
+  static Anlage_WfTeilA* P(int n) { return Anlage_WfParameter(n); }
+  static Anlage_WfTeilRam* L(int n) { return Anlage_WfLive(n); }
+
+  // A temperature at controller input n in tenths of a degree Celsius.
+  static void Temperatur(int n, int wert, int8_t status = 7) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    ASSERT_NE(live, nullptr);
+    live->Wert_C = static_cast<int16_t>(wert);
+    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
+    live->Status = status;
+  }
+  // Rebuilds the environment from the stored slots.
+  void Neuaufbau() { Anlage_Reconfigure(env, 1); }
+  // One pass of block group 3.
+  void Zyklus(int k = 1) {
+    for (int i = 0; i < k; ++i) Tcc_VerarbeiteBloecke(env, ANLAGE_WF_GRUPPE, 0, 0);
+  }
+  Anforderung An(int16_t funktion) {
+    Anforderung a;
+    Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &a.prioritaet, &a.wert,
+                                                    &a.t1, &a.t2);
+    return a;
+  }
+};
+
+}  // namespace anlagetest
