@@ -1,0 +1,570 @@
+// The system optional functions of types 2 to 12 in block group 3: each
+// created through the create operation, fed sensor readings, processed, and
+// judged by its status and the requests it leaves on its actuators. Units
+// whose behaviour hangs on a frame field alone are run on a frame.
+#include <gtest/gtest.h>
+
+#include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/Anlage_Feststoffkessel.h"
+#include "heizung/Anlage_RLBeimischung.h"
+#include "heizung/Anlage_Schaltfunktionen.h"
+#include "heizung/Anlage_Strahlungsschalter.h"
+#include "heizung/Anlage_Volumenstromueberwachung.h"
+#include "heizung/Funktionsblock.h"
+#include "regelung/Aktor_Kanal.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Umgebung.h"
+
+namespace {
+
+using anlagetest::Fixture;
+
+struct AnlageWfTypen : Fixture {
+  // Sensor k of slot n set to controller input s; the slot rebuilt.
+  void Sensoren(int n, std::initializer_list<int> eingaenge) {
+    int8_t* nr[4] = {&P(n)->Sensor1_Nr, &P(n)->Sensor2_Nr, &P(n)->Sensor3_Nr, &P(n)->Sensor4_Nr};
+    int k = 0;
+    for (int s : eingaenge) *nr[k++] = static_cast<int8_t>(s);
+    Neuaufbau();
+  }
+  uint16_t Eingang(int input, uint8_t id) {
+    return Tcc_DefiniereEingangsFunktion(env, static_cast<int8_t>(input), 0x01, id, 0);
+  }
+};
+
+TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
+  const int n = Neu(ANLAGE_WF_MISCHER);
+  Sensoren(n, {3});
+  const int16_t zu = P(n)->Relais1_Funktion;
+  const int16_t auf = P(n)->Relais2_Funktion;
+  struct Schritt {
+    int t;
+    int8_t status = 7;
+    int zuPuls, aufPuls, pause, ergebnis, richtung;
+  };
+  // Target 60.0, dead band 1.0 K, hysteresis 0.5 K, pulses of 4 s.
+  const Schritt schritte[] = {
+      {600, 7, 0, 0, 0, 9, 0},    // on target: never active
+      {610, 7, 4, 0, 60, 10, 2},  // 1.0 K too warm: close, 60 s pause
+      {606, 7, 4, 0, 60, 10, 2},  // still active above the hysteresis (pause clamped to 60)
+      {605, 7, 0, 0, 0, 9, 0},    // 0.5 K: off
+      {500, 7, 0, 4, 6, 10, 1},   // 10.0 K too cold: open, 6 s pause
+      {0, 7, 0, 4, 1, 10, 1},     // 60.0 K: 1 s pause
+      {500, 0, 0, 0, 0, 8, 0},    // invalid reading: both stop
+  };
+  for (const Schritt& s : schritte) {
+    SCOPED_TRACE(s.t);
+    Temperatur(3, s.t, s.status);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, s.ergebnis);
+    EXPECT_EQ(L(n)->Mischer_Status_Richtung, s.richtung);
+    EXPECT_EQ(An(zu).t1, s.zuPuls);
+    EXPECT_EQ(An(auf).t1, s.aufPuls);
+    EXPECT_EQ(An(zu).t2, s.pause);
+    EXPECT_EQ(An(zu).prioritaet, 75);
+  }
+}
+
+TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixed) {
+  const int n = Neu(ANLAGE_WF_BOILERLADUNG);
+  Sensoren(n, {3, 4});
+  const int16_t relais = P(n)->Relais1_Funktion;
+  // On at or below 45.0, off at or above 60.0.
+  const struct {
+    int t1, t2, wert, status;
+  } schritte[] = {{500, 500, 0, 9}, {450, 500, 0, 9}, {440, 450, 100, 10}, {620, 450, 100, 10},
+                  {620, 600, 0, 9}, {400, 600, 0, 9}, {400, 400, 100, 10}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2);
+    Temperatur(3, s.t1);
+    Temperatur(4, s.t2);
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, s.wert);
+    EXPECT_EQ(L(n)->Status, s.status);
+  }
+  Temperatur(4, 400, 1);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 8);
+  EXPECT_EQ(An(relais).wert, 0);
+}
+
+TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
+  WaermeaustauschRahmen r;
+  Waermeaustausch_RahmenVorgaben(env, &r);
+  r.quelle = Eingang(3, 21);
+  r.senke = Eingang(4, 22);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  r.dTSoll = 100;
+  r.anstieg = 20;
+  r.tMax = 600;
+  r.tMin = 100;
+  r.minDrehzahl = 30;
+  WaermeaustauschDaten d{};
+  Temperatur(3, 700);
+  Temperatur(4, 560);
+  for (uint8_t wsu : {uint8_t{6}, uint8_t{10}, uint8_t{9}}) {
+    r.wsuStatus = wsu;
+    Waermeaustausch_Algorithmus(env, &r, &d);
+    SCOPED_TRACE(static_cast<int>(wsu));
+    // 14 K apart, 4 K above the set difference: minimum 30 % + 10 % per 2 K.
+    EXPECT_EQ(r.status, wsu == 9 ? 9 : 10);
+    EXPECT_EQ(r.ausgabe, wsu == 9 ? 0 : 50);
+  }
+  // The sink full: off until it falls 2.0 K below its maximum.
+  r.wsuStatus = 6;
+  Temperatur(4, 600);
+  Waermeaustausch_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 9);
+  Temperatur(4, 590);
+  Waermeaustausch_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 9);
+  Temperatur(4, 580);
+  Waermeaustausch_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 10);
+}
+
+TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
+  RuecklaufanhebungRahmen r;
+  Ruecklaufanhebung_RahmenVorgaben(env, &r);
+  r.sensorX = Eingang(3, 28);
+  r.sensorY = Eingang(4, 29);
+  r.sensorZ = Eingang(5, 30);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  r.tSommerAus = 200;
+  r.sommerOption = 1;
+  RuecklaufanhebungDaten d{};
+  Temperatur(3, 300);
+  Temperatur(4, 400);
+  const struct {
+    int z;
+    int8_t status;
+    int ergebnis, sommerAus;
+  } faelle[] = {{250, 7, 9, 1}, {190, 7, 9, 1}, {180, 7, 10, 0}, {250, 0, 10, 0}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.z);
+    Temperatur(5, f.z, f.status);
+    Ruecklaufanhebung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, f.ergebnis);
+    EXPECT_EQ(r.sommerAus, f.sommerAus);
+  }
+  Temperatur(3, 0, 1);
+  Ruecklaufanhebung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 8);
+}
+
+TEST_F(AnlageWfTypen, ErrorRelayFollowsTheMask) {
+  const int n = Neu(ANLAGE_WF_FEHLERRELAIS);
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  for (uint32_t maske : {0u, 1u, 0x8000u, 0u}) {
+    Values_SetRawById(ValueId_Error_AktuelleFehlerMaske, static_cast<int32_t>(maske));
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, maske != 0 ? 100 : 0) << maske;
+    EXPECT_EQ(L(n)->Status, maske != 0 ? 10 : 9) << maske;
+  }
+  // Inverted (the frame's flag): on while there is no error.
+  FehlerrelaisRahmen r;
+  Fehlerrelais_RahmenVorgaben(env, &r);
+  FehlerrelaisDaten d{};
+  r.invertiert = 1;
+  for (uint32_t maske : {0u, 4u}) {
+    r.maske = maske;
+    Fehlerrelais_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, maske == 0 ? 10 : 9);
+    EXPECT_EQ(d.maske, maske);
+  }
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 6);
+  EXPECT_EQ(L(n)->Status_Anzeige, 6);
+}
+
+TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
+  FeststoffkesselRahmen r;
+  Feststoffkessel_RahmenVorgaben(env, &r);
+  r.kessel = Eingang(3, 23);
+  r.speicher = Eingang(4, 24);
+  r.mischerVorlauf = Eingang(6, 26);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  r.dTSoll = 100;
+  r.tMax = 600;
+  r.tMin = 600;
+  r.minDrehzahl = 100;
+  r.mischerOption = 1;
+  r.pulsLaenge = 4;
+  FeststoffkesselDaten d{};
+  Temperatur(3, 750);
+  Temperatur(6, 650);  // exactly dTAuf above the boiler minimum
+  const struct {
+    int speicher, status, pumpe, auf, pause;
+  } schritte[] = {
+      {500, 10, 100, 4, 60},  // loading; open pulses of 4 s with 60 s pauses (600 / 10)
+      {600, 9, 0, 0, 0},      // store at its maximum: pump and mixer stop
+      {560, 9, 0, 0, 0},      // 4.0 K below: still full
+      {550, 10, 100, 4, 60},  // 5.0 K below: free again
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.speicher);
+    Temperatur(4, s.speicher);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+    EXPECT_EQ(r.pumpe, s.pumpe);
+    EXPECT_EQ(r.richtung, s.auf != 0 ? 1 : 0);
+    EXPECT_EQ(r.pause, s.pause);
+  }
+  // Close pulses when the mixer flow is near the boiler minimum.
+  Temperatur(6, 610);
+  Feststoffkessel_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.richtung, 2);
+  EXPECT_EQ(r.pause, 4);
+}
+
+TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating) {
+  const int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
+  EXPECT_EQ(P(n)->Relais1_Funktion, Tcc_ErzeugeAktorFunktion(25, 1));
+  EXPECT_EQ(P(n)->Relais2_Funktion, Tcc_ErzeugeAktorFunktion(62, 1));
+  EXPECT_EQ(P(n)->Relais3_Funktion, Tcc_ErzeugeAktorFunktion(63, 1));
+  EXPECT_EQ(Aktor_GetMinDrehzahl(P(n)->Relais1_Nr), 100);
+  EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), 1);
+  Sensoren(n, {3, 4});
+  Temperatur(3, 800);
+  Temperatur(4, 300);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 1);
+  EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 2), 0);
+  // Without the mixer option its relays are not kept.
+  EXPECT_EQ(P(n)->Relais2_Nr, 0);
+}
+
+struct Funktionsblocktest : AnlageWfTypen {
+  FunktionsblockRahmen r;
+  FunktionsblockDaten d{};
+  void SetUp() override {
+    AnlageWfTypen::SetUp();
+    Funktionsblock_RahmenVorgaben(env, &r);
+    r.eingang[0] = Eingang(3, 31);
+    r.eingang[2] = Eingang(4, 33);
+    r.eingang[3] = Eingang(5, 34);
+    r.th1Ein = 400;
+    r.th1Aus = 450;
+    r.dTEin = 50;
+    r.dTAus = 30;
+    r.anstieg = 20;
+    r.minDrehzahl = 100;
+  }
+  void Lauf() { Funktionsblock_Algorithmus(env, &r, &d); }
+};
+
+TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
+  Lauf();  // nothing enabled, no program
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.status, 9);
+
+  r.optThermostat1 = 1;
+  Temperatur(3, 390);
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.ausgabe, 100);
+  // The thermostat on and the difference enabled but below dTAus: off.
+  r.optDifferenz = 1;
+  Temperatur(4, 420);
+  Temperatur(5, 400);
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.status, 9);
+  Temperatur(4, 460);
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  // An invalid sensor in an enabled block.
+  Temperatur(5, 0, 1);
+  Lauf();
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.statusDifferenz, 8);
+}
+
+TEST_F(Funktionsblocktest, ThermostatSwitchesAtItsThresholdsInBothOrders) {
+  r.optThermostat1 = 1;
+  const struct {
+    int ein, aus, t, wert;
+  } schritte[] = {
+      {400, 450, 450, 0}, {400, 450, 401, 0}, {400, 450, 400, 100}, {400, 450, 449, 100}, {400, 450, 450, 0},
+      // On above off: on at or above the on threshold (as the holiday's heat dissipation uses it).
+      {800, 700, 799, 0}, {800, 700, 800, 100}, {800, 700, 701, 100}, {800, 700, 700, 0},
+  };
+  for (const auto& s : schritte) {
+    r.th1Ein = static_cast<int16_t>(s.ein);
+    r.th1Aus = static_cast<int16_t>(s.aus);
+    Temperatur(3, s.t);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, s.wert) << s.ein << "/" << s.aus << " at " << s.t;
+  }
+}
+
+TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
+  r.optBezug = 1;
+  const struct {
+    uint8_t modus;
+    int status;
+  } faelle[] = {{FUNKTIONSBLOCK_BEZUG_ALLE, 10}, {FUNKTIONSBLOCK_BEZUG_EINER, 9}, {FUNKTIONSBLOCK_BEZUG_NICHT_ALLE, 9},
+                {FUNKTIONSBLOCK_BEZUG_KEINER, 10}};
+  for (const auto& f : faelle) {
+    r.bezugsModus = f.modus;
+    Lauf();
+    EXPECT_EQ(r.status, f.status) << static_cast<int>(f.modus);
+  }
+  // With a reference relay on.
+  // Relays are written in the actuator phase.
+  Regelung_SetAktorPhase(1);
+  Tcc_SchreibeRelais(env, 2, 100);
+  Regelung_SetAktorPhase(0);
+  ASSERT_EQ(Tcc_GetRelaisStatus(env, 2), 10);
+  r.bezugsRelais[0] = 2;
+  const int erwartet[4] = {10, 10, 9, 9};
+  for (uint8_t m = 0; m < 4; ++m) {
+    r.bezugsModus = m;
+    Lauf();
+    EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m);
+  }
+}
+
+TEST_F(Funktionsblocktest, ConditionProgram) {
+  r.optThermostat1 = 1;
+  r.wsuStatus = 10;
+  Temperatur(3, 500);  // thermostat 1 off
+  d.thermostat1 = 0;
+  const struct {
+    std::vector<uint8_t> programm;
+    std::vector<uint8_t> stapel;
+  } faelle[] = {
+      {{19, 18, 14}, {1}},
+      {{19, 19, 17}, {0}},
+      {{19, 18, 13}, {0}},
+      {{18, 18, 15}, {1}},
+      {{19, 18, 16}, {0}},
+      {{19, 12}, {0}},
+      {{19, 11, 13}, {1}},
+      {{13, 12, 11}, {}},                  // too few entries: skipped
+      {{0, 20, 255, 19}, {1}},             // unknown codes ignored
+      {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
+      {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
+      {{19, 19, 19, 19, 19, 18, 14}, {1, 1, 1, 1, 1}},  // stops at five entries
+  };
+  for (const auto& f : faelle) {
+    r.programm = f.programm.data();
+    r.programmLaenge = static_cast<uint32_t>(f.programm.size());
+    r.statusTimer = 10;
+    r.statusBezug = 6;
+    uint8_t stapel[FUNKTIONSBLOCK_STAPEL] = {};
+    const int n = Funktionsblock_Programm(&r, &d, stapel);
+    EXPECT_EQ(std::vector<uint8_t>(stapel, stapel + n), f.stapel) << testing::PrintToString(f.programm);
+  }
+  // One entry left decides the whole: 1 switches on over an off thermostat...
+  const uint8_t eins[] = {19};
+  r.programm = eins;
+  r.programmLaenge = 1;
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.ausgabe, 100);
+  // ... while two entries left change nothing.
+  const uint8_t zwei[] = {19, 19};
+  r.programm = zwei;
+  r.programmLaenge = 2;
+  Lauf();
+  EXPECT_EQ(r.status, 9);
+}
+
+TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredReferenceMode) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  P(n)->Optionen2 = Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OMindestausschaltzeit_Bit;
+  P(n)->Funktionsblock_dtMindestausschaltzeit = 1;
+  Sensoren(n, {3});
+  const int16_t relais = P(n)->Relais1_Funktion;
+  Temperatur(3, 390);
+  Zyklus();
+  EXPECT_EQ(An(relais).wert, 100);
+  EXPECT_EQ(L(n)->Funktionsblock_Status_Mindestausschaltzeit_Phase, 1);
+  EXPECT_EQ(L(n)->Funktionsblock_Status_Thermostat1, 2);
+  Temperatur(3, 460);
+  Zyklus();
+  EXPECT_EQ(An(relais).wert, 0);
+  EXPECT_EQ(L(n)->Funktionsblock_Status_Mindestausschaltzeit_Phase, 2);
+  EXPECT_EQ(L(n)->Funktionsblock_Status_Countdown, 2);
+  // Cold again at once: held off for the minute.
+  Temperatur(3, 390);
+  int zyklen = 0;
+  while (An(relais).wert == 0 && zyklen < 100) {
+    Zyklus();
+    ++zyklen;
+  }
+  EXPECT_EQ(zyklen, 61);
+
+  // Stored reference mode 2 is "none on": with no reference configured, on.
+  P(n)->Optionen2 = Anlage_Wf_Funktionsblock_OBezugsrelais_Bit;
+  P(n)->Funktionsblock_Bezugsrelais_Modus = 2;
+  Neuaufbau();
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 10);
+  // Stored mode 0 is "any on": off.
+  P(n)->Funktionsblock_Bezugsrelais_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 9);
+}
+
+TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
+  StrahlungsschalterRahmen r;
+  Strahlungsschalter_RahmenVorgaben(env, &r);
+  r.eingang = Tcc_DefiniereEingangsFunktion(env, 16, 0x10, 35, 0);
+  r.schwelle = 200;
+  r.dauer = 2;
+  StrahlungsschalterDaten d{};
+  SensorEinstrahlungTeilRam* e = SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16));
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(r.eingang, 0);
+  const struct {
+    int wert, zustand, ausgabe;
+  } schritte[] = {{100, 0, 0}, {200, 1, 0}, {250, 1, 0}, {250, 2, 100}, {150, 3, 100},
+                  {150, 3, 100}, {150, 0, 0}};
+  for (const auto& s : schritte) {
+    e->Wert = static_cast<int16_t>(s.wert);
+    Strahlungsschalter_Algorithmus(env, &r, &d);
+    EXPECT_EQ(d.zustand, s.zustand) << s.wert;
+    EXPECT_EQ(r.ausgabe, s.ausgabe) << s.wert;
+  }
+  // Duration 0 follows the threshold at once; inverted it is on while low, status still 9.
+  r.dauer = 0;
+  r.invertiert = 1;
+  e->Wert = 300;
+  Strahlungsschalter_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.status, 10);
+  e->Wert = 100;
+  Strahlungsschalter_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.ausgabe, 100);
+  EXPECT_EQ(r.status, 9);
+  // No sensor counts as dark.
+  r.invertiert = 0;
+  r.eingang = 0;
+  Strahlungsschalter_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.ausgabe, 0);
+}
+
+TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
+  VolumenstromueberwachungRahmen r;
+  Volumenstromueberwachung_RahmenVorgaben(env, &r);
+  const uint16_t bezug = Relais_GetAktorFunktion(env, 5);
+  const uint16_t eigener = Tcc_DefiniereAktor(env, 1, 0, VOLUMENSTROM_AKTOR_ID, 0, Aktor_GetFunktionOps());
+  Tcc_VerbindeAktoren(env, eigener, VOLUMENSTROM_AKTOR_AUSGANG, bezug, 1);
+  r.verbindung = {eigener, VOLUMENSTROM_AKTOR_AUSGANG, bezug, 1};
+  r.bezugsRelais = 5;
+  r.zeit = 3;
+  VolumenstromueberwachungDaten d{};
+  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN_RELAIS);
+  Tcc_SchreibeRelais(env, 5, 100);
+  // No flow while the reference runs: three seconds counted, then locked.
+  for (int s = 0; s < 3; ++s) {
+    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(d.gesperrt, 0);
+  }
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(d.gesperrt, 1);
+  anlagetest::Anforderung a;
+  Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, bezug, 1, &a.prioritaet, &a.wert, &a.t1, &a.t2);
+  EXPECT_EQ(a.prioritaet, 55);
+  EXPECT_EQ(a.wert, 0);
+  // The lock stays with the reference off ...
+  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
+  for (int s = 0; s < 5; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 8);
+  // ... until the reset.
+  r.ruecksetzen = 1;
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(d.gesperrt, 0);
+  EXPECT_EQ(r.status, 9);
+}
+
+struct RLBeimischungtest : AnlageWfTypen {
+  RLBeimischungRahmen r;
+  RLBeimischungDaten d{};
+  void SetUp() override {
+    AnlageWfTypen::SetUp();
+    RLBeimischung_RahmenVorgaben(env, &r);
+    r.sensor1 = Eingang(3, 36);
+    r.sensor2 = Eingang(4, 37);
+    r.sensor3 = Eingang(5, 38);
+    r.laufzeit = 100;
+    r.dTEin = 50;
+    r.dTAus = 30;
+    r.dTSoll = 70;
+    Temperatur(3, 700);  // sensor 1 well above sensor 2
+    Temperatur(4, 400);
+  }
+  void Lauf(int k = 1) {
+    for (int i = 0; i < k; ++i) RLBeimischung_Algorithmus(env, &r, &d);
+  }
+};
+
+TEST_F(RLBeimischungtest, ANewFunctionFirstClosesOneAndAHalfRunTimesThenRegulates) {
+  Temperatur(5, 500);
+  Lauf();
+  EXPECT_EQ(d.modus, RLB_MODUS_JUSTIEREN);
+  EXPECT_EQ(r.richtung, 2);
+  EXPECT_EQ(d.zuPuls, 1);
+  Lauf(149);
+  EXPECT_EQ(d.modus, RLB_MODUS_JUSTIEREN);
+  EXPECT_EQ(d.zuWeg, 150);
+  Lauf();
+  // 150 s of closing done: S3 - S2 = 10.0 K is above dTAus - 1 K, so it regulates.
+  EXPECT_EQ(d.justierZustand, 2);
+  EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+  EXPECT_EQ(r.status, 9);  // the status follows one cycle later
+  // Target 40.0 + 7.0 = 47.0; S3 3.0 K above: close pulse of 2 s, pause 600 / 30.
+  EXPECT_EQ(d.ziel, 470);
+  EXPECT_EQ(d.zuPuls, 0);  // the mixer is fully closed already
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  Temperatur(5, 440);  // 3.0 K below: open
+  Lauf();
+  EXPECT_EQ(d.aufPuls, 2);
+  EXPECT_EQ(d.pause, 20);
+}
+
+TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {
+  d.justierZustand = 2;  // already adjusted
+  const struct {
+    int s3, auf;
+  } schritte[] = {{470, 0}, {462, 0}, {456, 0}, {455, 2}, {458, 2}, {460, 0}, {456, 0}, {455, 2}};
+  for (const auto& s : schritte) {
+    Temperatur(5, s.s3);
+    d.pulsZaehler = 0;
+    Lauf();
+    EXPECT_EQ(d.modus, RLB_MODUS_REGELN) << s.s3;
+    EXPECT_EQ(d.aufPuls, s.auf) << s.s3;
+  }
+}
+
+TEST_F(RLBeimischungtest, WithTheCircuitOptionAndNoCircuitActiveTheMixerCloses) {
+  d.justierZustand = 2;
+  r.kreisOption = 1;
+  r.positionsVerfolgung = 0;
+  Temperatur(5, 600);
+  Lauf();
+  EXPECT_EQ(d.modus, RLB_MODUS_AUS);
+  EXPECT_EQ(r.richtung, 2);
+  r.kreisAktivMaske = 1;
+  Lauf();
+  EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+  // An invalid sensor: error, closing.
+  Temperatur(4, 0, 1);
+  Lauf();
+  EXPECT_EQ(d.modus, RLB_MODUS_FEHLER);
+  EXPECT_EQ(r.richtung, 2);
+}
+
+}  // namespace
