@@ -106,9 +106,13 @@ int32_t Speichere(Umgebung*, const BlockKontext* k, void* rahmen, void*) {
 }
 
 uint32_t Signatur() { return 495590628u; }
+// A request on the reference's input 1 is stored on every link into it, the
+// lock's link included: the monitoring runs after every other block, so the
+// lock is the last word on that input in each cycle.
+int8_t Prioritaet() { return TCC_PRIORITAET_MAX; }
 
 constexpr BlockKlassenBeschreibung kBeschreibung = {
-    Signatur, nullptr, nullptr,
+    Signatur, Prioritaet, nullptr,
     Verarbeite<VolumenstromueberwachungRahmen, VolumenstromueberwachungDaten, Volumenstromueberwachung_RahmenVorgaben,
                Volumenstromueberwachung_Algorithmus>,
     nullptr, nullptr};
