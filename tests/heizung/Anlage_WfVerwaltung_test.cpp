@@ -168,3 +168,23 @@ TEST_F(AnlageWfVerwaltung, AnObjectNeverConfirmedIsGoneAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The family reaches the solar optional functions of block group 2 the same way.
+TEST_F(AnlageWfVerwaltung, TheSolarFamilyCreatesConfirmsAndDeletesInItsGroup) {
+  const uint16_t key = static_cast<uint16_t>(Values_GetById(static_cast<ValueId>(ValueId_Solar_NeueWfType1_Name + 4)));
+  ASSERT_NE(key, 0);
+  uint16_t menu = 0;
+  ASSERT_EQ(Solar_CreateWf(env, key, &menu), 1);
+  EXPECT_NE(menu, 0);
+  EXPECT_EQ(menu, Solar_Wf_TeilRam(Solar_Wf_DescriptorOf(1))->MenuId);
+  EXPECT_EQ(Solar_IsWfNew(env, key), 1);
+  EXPECT_EQ(Anlage_IsWfNew(env, key), 0);  // not a system function
+  EXPECT_EQ(Solar_ConfirmWf(env, key), 1);
+  EXPECT_EQ(Solar_IsWfNew(env, key), 0);
+  EXPECT_EQ(Solar_DeleteWf(env, key), 1);
+  EXPECT_EQ(Anlage_FindFunction(env, 2, key), 0);
+}
+
+}  // namespace
