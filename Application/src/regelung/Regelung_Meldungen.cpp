@@ -16,24 +16,24 @@ namespace {
 
 constexpr uint32_t kTag = 86400;
 
-// The eleven solar function-control flags, in bit order, and their class.
+// The eleven solar function-control messages, in bit order, and their class:
+// each flag byte's bit 0 (message present) and bit 1 (not yet acknowledged).
 struct SolarMeldung {
-  RegelungWert flag;
+  RegelungWert vorhanden;
+  RegelungWert merker;
   bool fehler;  // else a warning
 };
+#define SOLAR_MELDUNG(name, fehler) \
+  {{"Solar_Funktionskontrolle_" name "_Basis_MeldungVorhanden"}, {"Solar_Funktionskontrolle_" name "_Basis_MerkerVorhanden"}, fehler}
 SolarMeldung solarMeldungen[11] = {
-    {{"Solar_Funktionskontrolle_Unterbrechung_Basis"}, true},
-    {{"Solar_Funktionskontrolle_Kurzschluss_Basis"}, true},
-    {{"Solar_Funktionskontrolle_dTZuHoch_Basis"}, false},
-    {{"Solar_Funktionskontrolle_Nachtzirkulation_Basis"}, false},
-    {{"Solar_Funktionskontrolle_VlRlVertauscht_Basis"}, false},
-    {{"Solar_Funktionskontrolle_Volumenstromueberwachung_Basis"}, true},
-    {{"Solar_Funktionskontrolle_Ueberdruck_Basis"}, true},
-    {{"Solar_Funktionskontrolle_Minderdruck_Basis"}, true},
-    {{"Solar_Funktionskontrolle_SpeicherMaximal_Basis"}, false},
-    {{"Solar_Funktionskontrolle_Datenspeicher_Basis"}, true},
-    {{"Solar_Funktionskontrolle_Echtzeituhr_Basis"}, true},
+    SOLAR_MELDUNG("Unterbrechung", true),   SOLAR_MELDUNG("Kurzschluss", true),
+    SOLAR_MELDUNG("dTZuHoch", false),       SOLAR_MELDUNG("Nachtzirkulation", false),
+    SOLAR_MELDUNG("VlRlVertauscht", false), SOLAR_MELDUNG("Volumenstromueberwachung", true),
+    SOLAR_MELDUNG("Ueberdruck", true),      SOLAR_MELDUNG("Minderdruck", true),
+    SOLAR_MELDUNG("SpeicherMaximal", false), SOLAR_MELDUNG("Datenspeicher", true),
+    SOLAR_MELDUNG("Echtzeituhr", true),
 };
+#undef SOLAR_MELDUNG
 
 RegelungWert sdKarteFehler[5] = {{"SDKarte_Status_Schreibfehler"},
                                  {"SDKarte_Status_KarteUnbekannt"},
@@ -252,10 +252,12 @@ int Regelung_Meldungen(Umgebung* env) {
   const bool unterdrueckt = Regelung_Lese(messeModusFehlerunterdrueckung) != 0;
   uint32_t fehler = 0, warnungen = 0, offeneFehler = 0, offeneWarnungen = 0;
   for (int i = 0; i < 11; ++i) {
-    int32_t flag = Regelung_Lese(solarMeldungen[i].flag);
-    if (unterdrueckt && (flag & 0x03) != 0) {
-      flag &= ~0x03;
-      Regelung_Schreibe(solarMeldungen[i].flag, flag, true);
+    SolarMeldung& m = solarMeldungen[i];
+    int32_t flag = (Regelung_Lese(m.vorhanden) != 0 ? 0x01 : 0) | (Regelung_Lese(m.merker) != 0 ? 0x02 : 0);
+    if (unterdrueckt && flag != 0) {
+      flag = 0;
+      Regelung_Schreibe(m.vorhanden, 0, true);
+      Regelung_Schreibe(m.merker, 0, true);
     }
     const uint32_t bit = 1u << i;
     if ((flag & 0x01) != 0) (solarMeldungen[i].fehler ? fehler : warnungen) |= bit;

@@ -10,6 +10,7 @@
 #include "Values_Directory.h"
 
 struct Umgebung;
+struct SolarAustausch;
 
 // The environment's application bytes that the solar configuration fills.
 enum : int {
@@ -333,6 +334,62 @@ struct SolarDrainBackDaten {
   uint16_t kuerzesterFuellTimer;
 };
 
+// What the status and output stage last showed.
+struct SolarStatusDaten {
+  uint8_t anzeige;      // Solar_Status_StatusAnzeige
+  uint8_t kollektoren;  // collectors with a request of any kind
+  uint8_t speicher;     // stores in one of the collectors' request masks
+};
+
+// The instance record of the function monitoring.
+struct SolarKontrolleDaten {
+  uint8_t vorhanden[12];  // per check: the message is present
+  uint8_t merker[12];     // per check: latched until reset
+  uint8_t dtBit[3];       // per collector: bit s-1 for store s
+  uint16_t dtZaehler[3][5];
+  uint8_t nachtBit;  // bit c-1 for collector c
+  uint16_t nachtZaehler[3];
+  uint8_t kuehlungGesehen;
+  uint8_t vlrlZustand[3];  // 0 none, 1 pump off, 2 started, 3 rise seen, 4 failed start
+  uint16_t vlrlZaehler[3];
+  int16_t vlrlReferenz[3];
+  uint8_t vlrlFehlstarts[3];
+  uint8_t unterbrechungNr;  // latched highest input numbers
+  uint8_t kurzschlussNr;
+  uint8_t spMaxBits;
+  uint8_t spMaxWaehrendKuehlung;
+  uint32_t datenspeicherSumme;
+  uint32_t uhrZeit;
+  uint16_t uhrZaehler;
+};
+SolarKontrolleDaten* Solar_GetKontrolleRecord();
+
+// The frame of the cooling unit that the standby cooling (optional function
+// Bereitschaft) and the holiday cooling (class 7) run on; each class's load
+// operation fills it, the unit chooses the stores into its SolarKuehlungDaten.
+struct SolarKuehlungParameter {
+  SolarAustausch* austausch;
+  uint8_t aktiv;
+  uint8_t variante1;
+  uint8_t variante2;
+  uint8_t speicherkuehlung;
+  uint8_t quelle1;  // the time window may be the source of store cooling
+  uint8_t quelle2;  // the input reading may be
+  uint8_t vorrang[5];
+  int16_t tKolMax;
+  int16_t tKolMaxHysterese;
+  int16_t dTEin;
+  int16_t dTAus;
+  uint32_t fensterBeginn;  // seconds of the environment clock
+  uint32_t fensterEnde;
+  uint16_t eingangFunktion;
+  int16_t tSpMax[5];
+  int16_t tSpMaxHysterese[5];
+};
+// The cooling unit's process and per-pass reset of the class's record.
+int32_t Solar_Kuehlung_Verarbeite(Umgebung* env, const BlockKontext* k);
+void Solar_Kuehlung_Ruecksetzen(Umgebung* env, const BlockKontext* k);
+
 // ---------------------------------------------------------- exchange record
 
 // A class of another block group, found by group and class number.
@@ -410,6 +467,8 @@ void Solar_RefreshKollektorSpeicherNames(Umgebung* env);
 // the store has reached its target temperature).
 int32_t Solar_IsBeladungAktiv(const Umgebung* env, uint8_t speicherMaske, uint8_t mitSoll);
 int Solar_SetNeustartErkannt();
+// 1 while holiday days are set.
+int32_t Solar_IsUrlaubAktiv();
 void Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(ValueId id, const ValueRecord* record,
                                                                int32_t oldValue, int32_t newValue);
 void Solar_SetUeberwaermeabfuhrObjekt(int32_t ein);

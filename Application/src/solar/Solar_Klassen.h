@@ -11,9 +11,13 @@ extern const BlockKlassenBenutzerFunktionen Solar_Ladefreigabe_Benutzer;
 extern const BlockKlassenBeschreibung Solar_Ladesteuerung_Klasse;
 extern const BlockKlassenBenutzerFunktionen Solar_Ladesteuerung_Benutzer;
 extern const BlockKlassenBeschreibung Solar_Status_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_Status_Benutzer;
 extern const BlockKlassenBeschreibung Solar_Funktionskontrolle_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_Funktionskontrolle_Benutzer;
 extern const BlockKlassenBeschreibung Solar_Urlaubsfunktion_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_Urlaubsfunktion_Benutzer;
 extern const BlockKlassenBeschreibung Solar_Ueberwaermeabfuhr_Klasse;
+extern const BlockKlassenBenutzerFunktionen Solar_Ueberwaermeabfuhr_Benutzer;
 
 // Forgets the layout of the last configuration (start-up, tests).
 void Solar_VergissKonfiguration();

@@ -29,10 +29,10 @@ const KlassenEintrag kKlassen[8] = {
     {SOLAR_KLASSE_SPEICHER, 5, &Solar_Speicher_Klasse, &Solar_Speicher_Benutzer},
     {SOLAR_KLASSE_LADEFREIGABE, 1, &Solar_Ladefreigabe_Klasse, &Solar_Ladefreigabe_Benutzer},
     {SOLAR_KLASSE_LADESTEUERUNG, 1, &Solar_Ladesteuerung_Klasse, &Solar_Ladesteuerung_Benutzer},
-    {SOLAR_KLASSE_STATUS, 1, &Solar_Status_Klasse, nullptr},
-    {SOLAR_KLASSE_FUNKTIONSKONTROLLE, 1, &Solar_Funktionskontrolle_Klasse, nullptr},
-    {SOLAR_KLASSE_URLAUBSFUNKTION, 1, &Solar_Urlaubsfunktion_Klasse, nullptr},
-    {SOLAR_KLASSE_UEBERWAERMEABFUHR, 1, &Solar_Ueberwaermeabfuhr_Klasse, nullptr},
+    {SOLAR_KLASSE_STATUS, 1, &Solar_Status_Klasse, &Solar_Status_Benutzer},
+    {SOLAR_KLASSE_FUNKTIONSKONTROLLE, 1, &Solar_Funktionskontrolle_Klasse, &Solar_Funktionskontrolle_Benutzer},
+    {SOLAR_KLASSE_URLAUBSFUNKTION, 1, &Solar_Urlaubsfunktion_Klasse, &Solar_Urlaubsfunktion_Benutzer},
+    {SOLAR_KLASSE_UEBERWAERMEABFUHR, 1, &Solar_Ueberwaermeabfuhr_Klasse, &Solar_Ueberwaermeabfuhr_Benutzer},
 };
 
 // The number the last configuration of this run built; -1 before the first.

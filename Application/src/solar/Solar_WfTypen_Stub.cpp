@@ -42,3 +42,13 @@ SOLAR_WF_STAND_IN(Volumenstromueberwachung, SOLAR_SIGNATUR_VOLUMENSTROM, -17, So
 SOLAR_WF_STAND_IN(Druckueberwachung, SOLAR_SIGNATUR_DRUCK, -16, Solar_GetWfInstanzDaten)
 
 #undef SOLAR_WF_STAND_IN
+
+// The cooling unit's stand-in: the class's load operation fills the frame and
+// its store operation runs, but nothing is chosen.
+int32_t Solar_Kuehlung_Verarbeite(Umgebung* env, const BlockKontext* k) {
+  SolarKuehlungParameter p{};
+  p.aktiv = 1;
+  Tcc_LadeParameter(env, k, &p);
+  return Tcc_SpeichereErgebnisse(env, k, &p, Tcc_GetInstanzDaten(env, k));
+}
+void Solar_Kuehlung_Ruecksetzen(Umgebung*, const BlockKontext*) {}

@@ -49,5 +49,6 @@ void Solar_LoescheRecords() {
   frostschutz = SolarFrostschutzDaten{};
   roehrenkollektor = SolarRoehrenkollektorDaten{};
   zieltemperatur = SolarZieltemperaturDaten{};
+  *Solar_GetKontrolleRecord() = SolarKontrolleDaten{};
   Solar_VergissKonfiguration();
 }

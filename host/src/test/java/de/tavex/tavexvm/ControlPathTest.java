@@ -19,8 +19,9 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * The road from a sensor reading in the host to a relay in the host, in
- * virtual time: the control cycle measures S1 and S2, the block standing in
- * for the solar control asks for relay 1, the actuators and the request
+ * virtual time: the control cycle measures S1 and S2, the solar control asks
+ * for relay 1 at the speed of the difference (the store's minimum of 30 % and
+ * 10 % for each 2 K above its nominal 10 K), the actuators and the request
  * table turn that into the start-up kick and then the requested speed on
  * host output 0. Before commissioning is finished the relay stays off; a
  * manual mode set through the value export reaches the output at once.
@@ -64,7 +65,7 @@ class ControlPathTest {
         }
     }
 
-    static final List<String> SCENARIO = List.of("S1 pt1000 70.0", "S2 pt1000 40.0");
+    static final List<String> SCENARIO = List.of("S1 pt1000 52.0", "S2 pt1000 40.0");
 
     private static List<int[]> changes(String out) {
         Matcher m = Pattern.compile("(?m)^R1 ?(.*)$").matcher(out);
@@ -92,9 +93,9 @@ class ControlPathTest {
         int kick = r1.get(0)[0];
         assertEquals(100, r1.get(0)[1], out);
         assertTrue(kick >= 15 && kick <= 18, out);
-        assertEquals(60, r1.get(1)[1], out);
+        assertEquals(40, r1.get(1)[1], out);
         assertEquals(kick + 10, r1.get(1)[0], out);
-        assertTrue(out.contains("FINAL 60"), out);
+        assertTrue(out.contains("FINAL 40"), out);
     }
 
     @Test

@@ -1,0 +1,243 @@
+package de.tavex.tavexvm;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.platform.Input;
+import de.tavex.tavexvm.platform.Led;
+import de.tavex.tavexvm.platform.Output;
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.Threading;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The solar control end to end, in virtual time: the sensor temperatures of a
+ * scenario become the relays of the layout through loading release, loading
+ * control and output stage; the function monitoring raises and latches its
+ * messages; a restart is counted in the stored settings.
+ */
+class SolarControlTest {
+    /** args: data folder, mode ("loading", "stores", "fault", "restart"). */
+    public static final class Scenario {
+        static Controller c;
+        static Platform platform;
+        static Threading threading;
+        static Output output;
+        static final List<String> changes = new ArrayList<>();
+
+        static void at(long seconds) throws InterruptedException {
+            if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+        }
+
+        static void sensors(String... lines) { c.getComponent(Input.class).applyScenario(List.of(lines)); }
+
+        static void set(String name, int value) {
+            int r = threading.runExport(() -> StoreProbe.setValue(name, value));
+            if (r < 0) throw new IllegalStateException(name + " not set: " + r);
+        }
+
+        /** Prints "T<seconds> <label> name=value ... R<n>=<output>" for the test to read. */
+        static void show(String label, String... names) {
+            StringBuilder s = new StringBuilder("T" + platform.now() / 1_000_000L + " " + label);
+            int[] out = new int[1];
+            for (String name : names) {
+                threading.runExport(() -> StoreProbe.getValue(name, out));
+                s.append(' ').append(name).append('=').append(out[0]);
+            }
+            for (int r = 0; r < 3; r++) s.append(" R").append(r + 1).append('=').append(output.getValue(r));
+            s.append(" LED=").append(c.getComponent(Led.class).getState());
+            System.out.println(s);
+        }
+
+        public static void main(String[] args) throws Exception {
+            RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
+            c = run.controller;
+            platform = run.platform;
+            threading = run.threading;
+            output = c.getComponent(Output.class);
+            output.setListener(ch -> {
+                if (ch.output() != 0) return;
+                synchronized (changes) {
+                    changes.add((platform.now() / 1_000_000L) + ":" + ch.value());
+                }
+            });
+            String mode = args[1];
+            set("InbetriebnahmeAbgeschlossen", 1);
+            if (mode.equals("restart")) {
+                at(40);
+                show("restart", "Solar_Funktionskontrolle_Neustarts_Neustarts",
+                        "Solar_Funktionskontrolle_Neustarts_Basis_MerkerVorhanden");
+                System.out.flush();
+                System.exit(0);
+            }
+            String status = "Solar_Status_StatusAnzeige";
+            if (mode.equals("loading")) {
+                set("Solar_SystemId", 10101);
+                // 14 K over the store: the minimum of 30 % and 20 % for 4 K above the
+                // store's nominal difference of 10 K; 18 K: 40 % more.
+                sensors("S1 pt1000 54.0", "S2 pt1000 40.0");
+                at(60);
+                show("warm", status);
+                sensors("S1 pt1000 58.0");
+                at(90);
+                show("warmer", status);
+                sensors("S2 pt1000 56.0");
+                at(140);
+                show("storewarm", status);
+                // An emergency-hot collector over a cool store loads nothing.
+                sensors("S1 pt1000 140.0", "S2 pt1000 40.0");
+                at(200);
+                show("emergency", status);
+            } else if (mode.equals("stores")) {
+                set("Solar_SystemId", 10203);
+                set("Solar_Sp1_Vorrang", 1);
+                set("Solar_Sp2_Vorrang", 2);
+                sensors("S1 pt1000 70.0", "S2 pt1000 40.0", "S4 pt1000 40.0");
+                at(80);
+                show("first", status, "Solar_Status_Sp1_Aktiv", "Solar_Status_Sp2_Aktiv");
+                // The priorities change places: the valves follow.
+                set("Solar_Sp1_Vorrang", 2);
+                set("Solar_Sp2_Vorrang", 1);
+                at(200);
+                show("swapped", status, "Solar_Status_Sp1_Aktiv", "Solar_Status_Sp2_Aktiv");
+            } else if (mode.equals("fault")) {
+                set("Solar_SystemId", 10101);
+                String[] meldung = {"Solar_Funktionskontrolle_Unterbrechung_Basis_MeldungVorhanden",
+                        "Solar_Funktionskontrolle_Unterbrechung_Basis_MerkerVorhanden",
+                        "Solar_Funktionskontrolle_Unterbrechung_Basis_ZuSenden",
+                        "Solar_Funktionskontrolle_Unterbrechung_SensorFehlerNr", "Error_AktuelleFehlerMaske",
+                        "Error_UnquittierteFehlerMaske"};
+                sensors("S1 pt1000 70.0", "S2 pt1000 40.0");
+                at(50);
+                show("loading", meldung);
+                sensors("S1 open");
+                at(70);
+                show("open", meldung);
+                sensors("S1 pt1000 70.0");
+                at(100);
+                show("repaired", meldung);
+                set("Solar_Funktionskontrolle_Unterbrechung_Basis_Ruecksetzen", 1);
+                at(110);
+                show("reset", meldung);
+            }
+            synchronized (changes) {
+                System.out.println("R1 " + String.join(" ", changes));
+            }
+            System.out.flush();
+            System.exit(0);
+        }
+    }
+
+    /** The values of the line with the label, by name (R1..R3 and LED included). */
+    private static Map<String, Integer> line(String out, String label) {
+        Matcher m = Pattern.compile("(?m)^T(\\d+) " + label + " (.*)$").matcher(out);
+        assertTrue(m.find(), out);
+        Map<String, Integer> v = new HashMap<>();
+        v.put("T", Integer.parseInt(m.group(1)));
+        for (String p : m.group(2).trim().split(" ")) {
+            String[] kv = p.split("=");
+            v.put(kv[0], Integer.parseInt(kv[1]));
+        }
+        return v;
+    }
+
+    private static List<int[]> relayOne(String out) {
+        Matcher m = Pattern.compile("(?m)^R1 ?(.*)$").matcher(out);
+        assertTrue(m.find(), out);
+        List<int[]> list = new ArrayList<>();
+        for (String s : m.group(1).trim().split(" ")) {
+            if (s.isEmpty()) continue;
+            String[] p = s.split(":");
+            list.add(new int[] {Integer.parseInt(p[0]), Integer.parseInt(p[1])});
+        }
+        return list;
+    }
+
+    private static String run(Path dir, String mode) throws Exception {
+        return DeviceJvm.run(Scenario.class, dir.toString(), mode).assertClean().out();
+    }
+
+    @Test
+    void aWarmCollectorLoadsTheStoreWithAKickAndASpeedThatFollowsTheDifference(@TempDir Path dir)
+            throws Exception {
+        String out = run(dir, "loading");
+        List<int[]> r1 = relayOne(out);
+        // The kick of 100 % first, then a speed below it.
+        assertTrue(r1.size() >= 2, out);
+        assertEquals(100, r1.get(0)[1], out);
+        Map<String, Integer> warm = line(out, "warm");
+        assertEquals(2, warm.get("Solar_Status_StatusAnzeige"), out);
+        assertEquals(50, warm.get("R1"), out);
+        Map<String, Integer> warmer = line(out, "warmer");
+        assertEquals(70, warmer.get("R1"), out);
+        Map<String, Integer> storeWarm = line(out, "storewarm");
+        assertEquals(0, storeWarm.get("R1"), out);
+        assertEquals(1, storeWarm.get("Solar_Status_StatusAnzeige"), out);
+        Map<String, Integer> emergency = line(out, "emergency");
+        assertEquals(0, emergency.get("R1"), out);
+        assertEquals(1, emergency.get("Solar_Status_StatusAnzeige"), out);
+    }
+
+    @Test
+    void withTwoStoresTheValvesFollowTheStorePriorities(@TempDir Path dir) throws Exception {
+        String out = run(dir, "stores");
+        Map<String, Integer> first = line(out, "first");
+        assertTrue(first.get("R1") > 0, out);
+        assertEquals(100, first.get("R2"), out);
+        assertEquals(0, first.get("R3"), out);
+        assertEquals(1, first.get("Solar_Status_Sp1_Aktiv"), out);
+        assertEquals(0, first.get("Solar_Status_Sp2_Aktiv"), out);
+        Map<String, Integer> swapped = line(out, "swapped");
+        assertTrue(swapped.get("R1") > 0, out);
+        assertEquals(0, swapped.get("R2"), out);
+        assertEquals(100, swapped.get("R3"), out);
+        assertEquals(1, swapped.get("Solar_Status_Sp2_Aktiv"), out);
+    }
+
+    @Test
+    void anOpenCollectorSensorStopsLoadingAndLatchesItsMessageUntilReset(@TempDir Path dir) throws Exception {
+        String out = run(dir, "fault");
+        String present = "Solar_Funktionskontrolle_Unterbrechung_Basis_MeldungVorhanden";
+        String latch = "Solar_Funktionskontrolle_Unterbrechung_Basis_MerkerVorhanden";
+        Map<String, Integer> loading = line(out, "loading");
+        assertTrue(loading.get("R1") > 0, out);
+        assertEquals(0, loading.get(latch), out);
+        Map<String, Integer> open = line(out, "open");
+        assertEquals(0, open.get("R1"), out);
+        assertEquals(1, open.get(present), out);
+        assertEquals(1, open.get(latch), out);
+        assertEquals(255, open.get("Solar_Funktionskontrolle_Unterbrechung_Basis_ZuSenden") & 0xFF, out);
+        assertEquals(1, open.get("Solar_Funktionskontrolle_Unterbrechung_SensorFehlerNr"), out);
+        assertEquals(1, open.get("Error_AktuelleFehlerMaske") & 1, out);
+        assertEquals(514, open.get("LED"), out);
+        Map<String, Integer> repaired = line(out, "repaired");
+        assertTrue(repaired.get("R1") > 0, out);
+        assertEquals(0, repaired.get(present), out);
+        assertEquals(1, repaired.get(latch), out);
+        assertEquals(1, repaired.get("Error_UnquittierteFehlerMaske") & 1, out);
+        Map<String, Integer> reset = line(out, "reset");
+        assertEquals(0, reset.get(latch), out);
+        assertEquals(0, reset.get("Error_UnquittierteFehlerMaske") & 1, out);
+    }
+
+    @Test
+    void aRestartWithStorageKeptIsCounted(@TempDir Path dir) throws Exception {
+        Map<String, Integer> first = line(run(dir, "restart"), "restart");
+        String out = run(dir, "restart");
+        Map<String, Integer> second = line(out, "restart");
+        assertEquals(first.get("Solar_Funktionskontrolle_Neustarts_Neustarts") + 1,
+                second.get("Solar_Funktionskontrolle_Neustarts_Neustarts"), out);
+        assertEquals(1, second.get("Solar_Funktionskontrolle_Neustarts_Basis_MerkerVorhanden"), out);
+    }
+}

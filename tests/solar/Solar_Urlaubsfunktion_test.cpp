@@ -1,0 +1,114 @@
+// The holiday function: the frames its two classes load for the cooling unit
+// and the function-block unit, its status, and the excess-heat relay's
+// actuator function.
+#include <gtest/gtest.h>
+
+#include "Values_Access.h"
+#include "regelung/Regelung_Dienste.h"
+#include "solar/SolarTestUmgebung.h"
+
+namespace {
+
+using solartest::F;
+using solartest::SolarFixture;
+
+struct SolarUrlaub : SolarFixture {
+  BlockKontext Objekt(int8_t klasse) const {
+    for (int8_t o = 1; o <= 14; ++o) {
+      BlockKontext k{};
+      if (Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k) != 0 && k.klasse == klasse) return k;
+    }
+    return BlockKontext{};
+  }
+  static int32_t Status() { return Solar_Urlaubsfunktion_TeilRam(Solar_Urlaubsfunktion_DescriptorOf(1))->Status; }
+  static void Abfuhr(int ein) {
+    Values_SetRawById(Values_FindIdByName("Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert"), ein);
+  }
+  static Solar_UrlaubsfunktionTeilA* U() { return Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1)); }
+};
+
+TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  Konfiguriere(10202);
+  EXPECT_EQ(Solar_IsUrlaubAktiv(), 0);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_URLAUBSFUNKTION, 0);
+  EXPECT_EQ(Status(), 9);
+
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 3);
+  U()->Kuehlung = 0;  // neither variant; store cooling runs on its own flag
+  U()->Optionen = Solar_Urlaubsfunktion_Speicherkuehlung_Aktiviert_Bit;
+  U()->Vorrang2 = 4;
+  U()->TSp2Max_C = 800;
+  U()->TSp2Max_F = 1760;
+  U()->Kollektorkuehlung_TKolMax_F = 2400;
+  env->systemdatum = 5000;
+  const BlockKontext k = Objekt(SOLAR_KLASSE_URLAUBSFUNKTION);
+  SolarKuehlungParameter p{};
+  Tcc_LadeParameter(env, &k, &p);
+  EXPECT_EQ(p.austausch, Solar_GetAustausch(env));
+  EXPECT_EQ(p.aktiv, 1);
+  EXPECT_EQ(p.variante1 + p.variante2, 0);
+  EXPECT_EQ(p.speicherkuehlung, 1);
+  EXPECT_EQ(p.quelle1 + p.quelle2, 2);
+  EXPECT_EQ(p.vorrang[1], 4);
+  EXPECT_EQ(p.tSpMax[1], 800);
+  EXPECT_EQ(p.tSpMaxHysterese[1], 50);
+  EXPECT_EQ(p.tKolMaxHysterese, 50);
+  EXPECT_LE(p.fensterBeginn, env->systemdatum);
+  EXPECT_GT(p.fensterEnde, env->systemdatum);
+  EXPECT_EQ(p.eingangFunktion, 0);
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), Solar_GetUrlaubKuehlungRecord());
+
+  // Fahrenheit: the second variants and the twins of the built-in constants.
+  env->temperaturEinheit |= 0x02;
+  U()->Kuehlung = 2;
+  p = SolarKuehlungParameter{};
+  Tcc_LadeParameter(env, &k, &p);
+  EXPECT_EQ(p.variante2, 1);
+  EXPECT_EQ(p.tSpMax[1], 1760);
+  EXPECT_EQ(p.tKolMax, 2400);
+  EXPECT_EQ(p.tSpMaxHysterese[1], 90);
+
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_URLAUBSFUNKTION, 0);
+  EXPECT_EQ(Status(), 10);
+  EXPECT_EQ(Solar_IsUrlaubAktiv(), 1);
+}
+
+TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
+  U()->Ueberwaermeabfuhr_Relais1_Funktion = static_cast<int16_t>(F(18, 1));  // as once stored from the menu
+  Konfiguriere(10101);
+  EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0));
+
+  // Creating it from the menu keeps (18, 0).
+  Abfuhr(1);
+  const BlockKontext vorher = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+  Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(vorher.objekt));
+  ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0);
+  EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0));
+
+  // The function-block frame: thermostat 1 with the holiday thresholds, on
+  // only while holiday days are set and the dissipation is switched on.
+  U()->Ueberwaermeabfuhr_TEin_C = 850;
+  U()->Ueberwaermeabfuhr_TAus_C = 800;
+  const BlockKontext k = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+  struct Fall {
+    int tage;
+    int aktiviert;
+    uint8_t erwartet;
+  };
+  for (const Fall f : {Fall{0, 1, 0}, Fall{2, 0, 0}, Fall{2, 1, 1}}) {
+    Values_SetRawById(ValueId_Urlaubsfunktion_Tage, f.tage);
+    Abfuhr(f.aktiviert);
+    FunktionsblockParameter p{};
+    p.aktiviert = 1;
+    Tcc_LadeParameter(env, &k, &p);
+    EXPECT_EQ(p.aktiviert, f.erwartet) << f.tage << f.aktiviert;
+    EXPECT_EQ(p.aktorFunktion, F(18, 0));
+    EXPECT_EQ(p.optionen[0], 1);
+    EXPECT_EQ(p.thermostat1Ein, 850);
+    EXPECT_EQ(p.thermostat1Aus, 800);
+    EXPECT_EQ(p.wochenschaltuhrStatus, 6);
+  }
+}
+
+}  // namespace
