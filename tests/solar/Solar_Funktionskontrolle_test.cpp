@@ -51,7 +51,7 @@ TEST_F(SolarKontrolle, InterruptionLatchesUntilResetAndReachesTheErrorMask) {
   Temperatur(1, 8888, 3);  // the collector sensor is open
   Pruefe();
   EXPECT_EQ(Zustand("Unterbrechung"), 111);
-  EXPECT_EQ(Wert("Unterbrechung_Basis_ZuSenden") & 0xFF, 255);
+  EXPECT_EQ(Wert("Unterbrechung_Basis_ZuSenden"), 255);
   EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 1);
   EXPECT_EQ(Wert("Unterbrechung_Basis_Fehlercode"), 1);
   Setze("Unterbrechung_Basis_ZuSenden", 0);  // a peer on the bus took it

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Values_Access.h"
+#include "Values_Text.h"
 #include "solar/SolarTestUmgebung.h"
 
 namespace {
@@ -106,6 +107,10 @@ TEST_F(SolarStatus, ValvesFollowTheStoresAndStatusShowsWhatRuns) {
   EXPECT_EQ(Anfrage(F(8, 2)), 100);
   EXPECT_EQ(Anfrage(F(4, 0)), 40);
   EXPECT_EQ(Wert(ValueId_Solar_Status_StatusAnzeige), 2);
+  Values_AppendTextById(ValueId_Solar_Status_StatusAnzeige, 2, 12);
+  char text[32];
+  Values_GetLineUtf8(text, sizeof text);
+  EXPECT_STREQ(text, "Beladung");
   EXPECT_EQ(Wert(ValueId_Solar_Status_Kol1_Aktiv), 1);
   EXPECT_EQ(Wert(ValueId_Solar_Status_Sp1_Aktiv), 0);
   EXPECT_EQ(Wert(ValueId_Solar_Status_Sp2_Aktiv), 1);

@@ -66,10 +66,13 @@ class SolarControlTest {
             platform = run.platform;
             threading = run.threading;
             output = c.getComponent(Output.class);
+            // Changes of relay 1's value (the output starts at 0).
+            int[] last = {0};
             output.setListener(ch -> {
                 if (ch.output() != 0) return;
                 synchronized (changes) {
-                    changes.add((platform.now() / 1_000_000L) + ":" + ch.value());
+                    if (ch.value() != last[0]) changes.add((platform.now() / 1_000_000L) + ":" + ch.value());
+                    last[0] = ch.value();
                 }
             });
             String mode = args[1];
@@ -173,9 +176,11 @@ class SolarControlTest {
             throws Exception {
         String out = run(dir, "loading");
         List<int[]> r1 = relayOne(out);
-        // The kick of 100 % first, then a speed below it.
+        // The kick of 100 % first, ten seconds later the speed.
         assertTrue(r1.size() >= 2, out);
         assertEquals(100, r1.get(0)[1], out);
+        assertEquals(50, r1.get(1)[1], out);
+        assertEquals(r1.get(0)[0] + 10, r1.get(1)[0], out);
         Map<String, Integer> warm = line(out, "warm");
         assertEquals(2, warm.get("Solar_Status_StatusAnzeige"), out);
         assertEquals(50, warm.get("R1"), out);
@@ -217,7 +222,7 @@ class SolarControlTest {
         assertEquals(0, open.get("R1"), out);
         assertEquals(1, open.get(present), out);
         assertEquals(1, open.get(latch), out);
-        assertEquals(255, open.get("Solar_Funktionskontrolle_Unterbrechung_Basis_ZuSenden") & 0xFF, out);
+        assertEquals(255, open.get("Solar_Funktionskontrolle_Unterbrechung_Basis_ZuSenden"), out);
         assertEquals(1, open.get("Solar_Funktionskontrolle_Unterbrechung_SensorFehlerNr"), out);
         assertEquals(1, open.get("Error_AktuelleFehlerMaske") & 1, out);
         assertEquals(514, open.get("LED"), out);
