@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Values_Access.h"
-#include "regelung/Regelung_Dienste.h"
+#include "heizung/Funktionsblock.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Kanaele.h"
 #include "solar/SolarTestUmgebung.h"
 
 namespace {
@@ -99,16 +101,52 @@ TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
   for (const Fall f : {Fall{0, 1, 0}, Fall{2, 0, 0}, Fall{2, 1, 1}}) {
     Values_SetRawById(ValueId_Urlaubsfunktion_Tage, f.tage);
     Abfuhr(f.aktiviert);
-    FunktionsblockParameter p{};
-    p.aktiviert = 1;
-    Tcc_LadeParameter(env, &k, &p);
-    EXPECT_EQ(p.aktiviert, f.erwartet) << f.tage << f.aktiviert;
-    EXPECT_EQ(p.aktorFunktion, F(18, 0));
-    EXPECT_EQ(p.optionen[0], 1);
-    EXPECT_EQ(p.thermostat1Ein, 850);
-    EXPECT_EQ(p.thermostat1Aus, 800);
-    EXPECT_EQ(p.wochenschaltuhrStatus, 6);
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.aktiviert, f.erwartet) << f.tage << f.aktiviert;
+    EXPECT_EQ(r.aktor, F(18, 0));
+    EXPECT_EQ(r.optThermostat1, 1);
+    EXPECT_EQ(r.optThermostat2, 0);
+    EXPECT_EQ(r.th1Ein, 850);
+    EXPECT_EQ(r.th1Aus, 800);
+    EXPECT_EQ(r.wsuStatus, 6);
   }
+}
+
+TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 2);
+  Abfuhr(1);
+  U()->Ueberwaermeabfuhr_Sensor1_Nr = 3;
+  U()->Ueberwaermeabfuhr_TEin_C = 850;
+  U()->Ueberwaermeabfuhr_TAus_C = 800;
+  Konfiguriere(10101);
+  // Created from the menu: an actuator record, which the installer puts on relay 2.
+  Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR).objekt));
+  ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0);
+  ASSERT_NE(U()->Ueberwaermeabfuhr_Relais1_Nr, 0);
+  Aktor_TeilA(Aktor_GetRecord(U()->Ueberwaermeabfuhr_Relais1_Nr))->RelaisNr = 2;
+  Konfiguriere(10101);
+  Konfiguriere(10101);  // the relay's actuator on its channel
+  auto anfrage = [&](int celsius) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(3));
+    live->Wert_C = static_cast<int16_t>(celsius);
+    live->Wert_F = static_cast<int16_t>(celsius * 9 / 5 + 320);
+    live->Status = 7;
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 0);
+    uint8_t prioritaet = 0;
+    int32_t wert = -1;
+    Tcc_GetEingangsWertByAktorFunktion(env, F(18, 0), 1, &prioritaet, &wert);
+    return wert;
+  };
+  EXPECT_EQ(anfrage(840), 0);
+  EXPECT_EQ(anfrage(850), 100);
+  EXPECT_EQ(anfrage(810), 100);
+  EXPECT_EQ(anfrage(800), 0);
+  // The holiday over: nothing is dumped.
+  EXPECT_EQ(anfrage(900), 100);
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  EXPECT_EQ(anfrage(900), 0);
 }
 
 }  // namespace

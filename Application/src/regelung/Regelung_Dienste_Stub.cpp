@@ -19,15 +19,6 @@ void Heizung_RefreshWfList(Umgebung*) {}
 int32_t Heizung_IsWarmwasserBereitungAktiv() { return 0; }
 void Wmz_RefreshList(Umgebung*) {}
 
-// The function-block unit: loads the frame of the class and stores its
-// results, switching nothing.
-int32_t Anlage_Funktionsblock_Verarbeite(Umgebung* env, const BlockKontext* k) {
-  FunktionsblockParameter p{};
-  p.aktiviert = 1;
-  Tcc_LadeParameter(env, k, &p);
-  return Tcc_SpeichereErgebnisse(env, k, &p, Tcc_GetInstanzDaten(env, k));
-}
-
 void Menu_PostTick() {}
 // The menu stack (Menu_Jump, Menu_Back, Menu_GetCurrentMenuId) is the menu
 // engine's stand-in in menu/Menu_EngineStub.cpp.

@@ -6,9 +6,9 @@
 #include "TccAktoren.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
+#include "heizung/Funktionsblock.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
-#include "regelung/Regelung_Dienste.h"
 #include "solar/Solar.h"
 #include "solar/Solar_Einheit.h"
 #include "solar/Solar_Klassen.h"
@@ -120,18 +120,30 @@ FunktionsblockDaten abfuhrDaten;
 
 void* AbfuhrDaten(Umgebung* env, const BlockKontext*) { return Tcc_HatBenutzerDaten(env) ? &abfuhrDaten : nullptr; }
 
+// Into the function block's frame, whose other fields keep their defaults.
 void AbfuhrLadeParameter(Umgebung* env, const BlockKontext*, void* frame) {
-  FunktionsblockParameter* p = static_cast<FunktionsblockParameter*>(frame);
+  FunktionsblockRahmen* r = static_cast<FunktionsblockRahmen*>(frame);
   const Solar_UrlaubsfunktionTeilA* a = Einstellungen();
   const Solar_UrlaubsfunktionTeilRam* live = Live();
   if (a == nullptr || live == nullptr) return;
-  p->eingangFunktion[0] = live->Ueberwaermeabfuhr_Sensor1_Funktion;
-  p->aktorFunktion = RelaisFunktion();
-  p->aktiviert = UrlaubAktiv() && AbfuhrAktiviert(a) ? 1 : 0;
-  p->optionen[0] = 1;
-  p->thermostat1Ein = Einheit(env, a->Ueberwaermeabfuhr_TEin_C, a->Ueberwaermeabfuhr_TEin_F);
-  p->thermostat1Aus = Einheit(env, a->Ueberwaermeabfuhr_TAus_C, a->Ueberwaermeabfuhr_TAus_F);
-  p->wochenschaltuhrStatus = 6;
+  r->eingang[0] = live->Ueberwaermeabfuhr_Sensor1_Funktion;
+  r->aktor = RelaisFunktion();
+  r->aktiviert = UrlaubAktiv() && AbfuhrAktiviert(a) ? 1 : 0;
+  r->optThermostat1 = 1;
+  r->th1Ein = Einheit(env, a->Ueberwaermeabfuhr_TEin_C, a->Ueberwaermeabfuhr_TEin_F);
+  r->th1Aus = Einheit(env, a->Ueberwaermeabfuhr_TAus_C, a->Ueberwaermeabfuhr_TAus_F);
+  r->wsuStatus = SCHALT_STATUS_DEAKTIVIERT;  // week timer not in use
+}
+
+// The function block's process on the holiday frame: on at or above the
+// switch-on temperature, off again at or below the switch-off temperature.
+int32_t AbfuhrVerarbeite(Umgebung* env, const BlockKontext* k) {
+  FunktionsblockRahmen r;
+  Funktionsblock_RahmenVorgaben(env, &r);
+  Tcc_LadeParameter(env, k, &r);
+  FunktionsblockDaten* d = static_cast<FunktionsblockDaten*>(Tcc_GetInstanzDaten(env, k));
+  if (d != nullptr) Funktionsblock_Algorithmus(env, &r, d);
+  return Tcc_SpeichereErgebnisse(env, k, &r, d);
 }
 
 int8_t AbfuhrPrioritaet() { return 25; }
@@ -144,7 +156,7 @@ const BlockKlassenBeschreibung Solar_Urlaubsfunktion_Klasse = {
     KuehlungSignatur, KuehlungPrioritaet, nullptr, Solar_Kuehlung_Verarbeite, Solar_Kuehlung_Ruecksetzen, nullptr};
 const BlockKlassenBenutzerFunktionen Solar_Urlaubsfunktion_Benutzer = {
     nullptr, nullptr, nullptr, nullptr, KuehlungDaten, KuehlungLadeParameter, KuehlungSpeichereErgebnisse};
-const BlockKlassenBeschreibung Solar_Ueberwaermeabfuhr_Klasse = {nullptr, AbfuhrPrioritaet, nullptr,
-                                                                 Anlage_Funktionsblock_Verarbeite, nullptr, nullptr};
+const BlockKlassenBeschreibung Solar_Ueberwaermeabfuhr_Klasse = {nullptr, AbfuhrPrioritaet, nullptr, AbfuhrVerarbeite,
+                                                                 nullptr, nullptr};
 const BlockKlassenBenutzerFunktionen Solar_Ueberwaermeabfuhr_Benutzer = {
     nullptr, AbfuhrErzeugt, AbfuhrGeloescht, AbfuhrAktualisieren, AbfuhrDaten, AbfuhrLadeParameter, nullptr};
