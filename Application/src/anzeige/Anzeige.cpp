@@ -6,6 +6,7 @@
 
 #include "Menu_Tables.h"
 #include "Persistents_Locks.h"
+#include "Persistents_Settings.h"
 #include "TccUmgebung.h"
 #include "Tvm_App.h"
 #include "Tvm_DeviceState.h"
@@ -20,8 +21,11 @@
 #include "menu/Menu_Dialoge.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
+#include "regelung/Aktor_Registry.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Presets.h"
 #include "regelung/Variant.h"
+#include "solar/Solar_Layout.h"
 
 namespace {
 
@@ -372,6 +376,107 @@ void Anzeige_LinkSolarRelais(int32_t relais, int32_t ausgang, int32_t aktor) {
     Values_SetRawById(Id("Ausgang_Regler_A%d_ODrehzahl", ausgang), 1);
     Values_SetRawById(Id("Ausgang_Regler_A%d_MinDrehzahl", ausgang), 20);
   }
+}
+
+// ---------------------------------------------------------------- solar system number
+
+namespace {
+
+bool solarWechselLaeuft = false;
+
+void* Variable(const char* name) {
+  const ValueRecord* r = Values_FindRecordById(Values_FindIdByName(name));
+  return r != nullptr ? r->storage.variable : nullptr;
+}
+
+// The solar settings back to their factory values and the solar live values
+// cleared, with the function monitoring's base settings; the monitoring's
+// restart mark stays.
+void SolarEinstellungenZuruecksetzen() {
+  if (void* a = Variable("Solar_VorlaufSensor_Nr")) Persistents_ResetRange(a, 1608, 1);
+  if (void* a = Variable("Solar_VorlaufSensor_Funktion")) Persistents_ResetRange(a, 816, 1);
+  const ValueId neustarts = Values_FindIdByName("Solar_Funktionskontrolle_Neustarts_Erkannt");
+  const int32_t neustartsWert = Get(neustarts);
+  if (void* a = Variable("Solar_Funktionskontrolle_Unterbrechung_Basis_Fehlercode")) Persistents_ResetRange(a, 44, 1);
+  if (neustarts != 0) Values_SetRawById(neustarts, neustartsWert);
+}
+
+int SolarWechsel(int32_t systemId) {
+  Umgebung* env = &displayCopy;
+
+  for (int32_t i = 1; i <= SOLAR_RELAIS_ANZAHL; ++i) {
+    Solar_RelaisTeilRam* r = Solar_Relais_TeilRam(Solar_GetRelais(i));
+    if (r == nullptr || r->Nr <= 0) continue;
+    Aktor_Release(env, r->Nr);
+    r->Funktion = 0;
+    r->Nr = 0;
+  }
+
+  // The controller relays and outputs that functions other than the solar
+  // ones hold, as the last reconfiguration left them.
+  AnlageZustand* z = Anlage_GetZustand(env);
+  uint16_t alteRelais = 0;
+  uint16_t alteAusgaenge = 0;
+  if (z != nullptr) {
+    alteRelais = static_cast<uint16_t>(z->relaisMaskeSolar ^ z->relaisMaskeAlle);
+    alteAusgaenge = static_cast<uint16_t>(z->ausgangMaskeSolar ^ z->ausgangMaskeAlle);
+  }
+  Anlage_SetupIoAndClearMasks(env, 1, systemId);
+  int32_t a = 0, b = 0, c = 0;
+  Solar_DecodeSystemId(systemId, &a, &b, &c);
+  const SolarLayout* layout = Solar_FindLayout(a, b, c);
+  const uint16_t e = layout != nullptr ? layout->mask1 : 0;
+  if (z != nullptr) {
+    alteRelais &= z->relaisMaskeSetup;
+    alteAusgaenge &= static_cast<uint16_t>(z->ausgangMaskeSetup | e);
+  }
+  const int32_t konfliktfrei = alteRelais == 0 && alteAusgaenge == 0 ? 1 : 0;
+
+  SolarEinstellungenZuruecksetzen();
+
+  if (konfliktfrei == 0) {
+    // Every relay the masks cover (1 to 14), not only the first ten.
+    for (int n = 1; n <= Aktor_GetCountMax(); ++n) {
+      AktorTeilA* akt = Aktor_TeilA(Aktor_GetRecord(n));
+      if (akt == nullptr) continue;
+      const int r = akt->RelaisNr;
+      const int s = akt->AusgangNr;
+      const bool relais = r >= 1 && r <= 14 && (alteRelais & (1u << (r - 1))) != 0;
+      const bool ausgang = s >= 1 && s <= 10 && (alteAusgaenge & (1u << (s - 1))) != 0;
+      if (!relais && !ausgang) continue;
+      const auto funktion = akt->Funktion;
+      Aktor_Release(env, n);
+      akt->Funktion = funktion;
+      Persistents_NotifyChanged(akt, sizeof *akt, 0);
+    }
+  }
+
+  Values_SetById(ValueId_Solar_SystemId, systemId);
+  const int32_t speicher = Solar_GetSpeicherAnzahl(env);
+  Values_SetById(ValueId_Solar_Funktionskontrolle_SpeicherMaximal_SpeicherMaske,
+                 speicher > 0 && speicher < 31 ? (1 << speicher) - 1 : 0);
+  Anzeige_ReconfigureAnlage();
+
+  const AnzeigeRelaisLink* links = nullptr;
+  const uint32_t count = Anzeige_GetSolarRelaisLinks(a * 100 + b * 10 + c, &links);
+  for (uint32_t i = 0; i < count; ++i) {
+    Anzeige_LinkSolarRelais(links[i].relais, links[i].ausgang, Get(Id("Solar_Relais%d_Nr", links[i].solarRelais)));
+  }
+
+  Presets_Apply(systemId, 0, konfliktfrei);
+  return Anzeige_ReconfigureAnlage();
+}
+
+}  // namespace
+
+int Anzeige_OnSolarSystemIdChanged(int32_t systemId) {
+  // Setting the number inside the reaction reaches the post-set hook again:
+  // that inner call does nothing, so the reaction never re-enters itself.
+  if (solarWechselLaeuft) return 0;
+  solarWechselLaeuft = true;
+  const int r = SolarWechsel(systemId);
+  solarWechselLaeuft = false;
+  return r;
 }
 
 // ---------------------------------------------------------------- rows built at run time
