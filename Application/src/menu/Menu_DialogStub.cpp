@@ -1,6 +1,9 @@
 // Stand-ins of the confirmation dialogs until their screens exist: a dialog
-// opens as a pending question with its choice in the edit's answer, and
-// Menu_CloseConfirm closes it as the OK key on the dialog will.
+// opens as a pending question with its choice in the edit's answer, shown as
+// the current menu entered once more (so the returns of an answered question
+// land where the real dialog leaves them), and Menu_CloseConfirm closes it as
+// the OK key on the dialog will.
+#include "anzeige/Anzeige_Dialoge.h"
 #include "menu/Menu_CommandStub.h"
 #include "menu/Menu_Dialoge.h"
 #include "menu/Menu_EditDialog.h"
@@ -16,6 +19,7 @@ struct Pending {
   const MenuItem* item;
   uint16_t resetId;
   uint32_t resetValue;
+  uint32_t preset;
 };
 Pending pending{};
 
@@ -27,6 +31,8 @@ void Open(const MenuItem* item, uint32_t choice, MenuConfirmCallback callback, i
   pending.open = 1;
   pending.callback = callback;
   pending.item = item;
+  pending.preset = choice != 0 ? 1 : 0;
+  Menu_Jump(Menu_GetCurrentMenuId());
 }
 
 }  // namespace
@@ -55,12 +61,21 @@ void Menu_ConfirmSetValueCallback(const MenuItem*, uint32_t yes) {
 
 void Menu_CloseConfirm() {
   if (pending.open == 0) return;
+  const uint16_t dialog = Menu_GetCurrentMenuId();
   const Pending p = pending;
   const uint32_t choice = static_cast<uint32_t>(Menu_GetEditState()->answer);
   if (p.callback != nullptr) p.callback(p.item, choice);
   else if (choice != 0) Values_SetById(Menu_GetEditState()->valueId, Menu_GetEditState()->value);
   pending = Pending{};
+  if (Menu_GetCurrentMenuId() == dialog) Menu_Back();
 }
+
+MenuConfirmCallback MenuDialog_StandIn_OffeneFrage(uint32_t* vorwahl) {
+  if (vorwahl != nullptr) *vorwahl = pending.preset;
+  return pending.open != 0 ? pending.callback : nullptr;
+}
+
+void MenuDialog_StandIn_SetEvent(uint16_t code) { Menu_SetCurrentEvent(code); }
 
 uint16_t Menu_GetPendingReset(uint32_t* value) {
   if (value != nullptr) *value = pending.resetValue;

@@ -180,6 +180,12 @@ uint32_t Menu_BlockKey(uint16_t code) {
 
 uint16_t Menu_GetCurrentEvent() { return currentEvent; }
 
+uint16_t Menu_SetCurrentEvent(uint16_t code) {
+  const uint16_t before = currentEvent;
+  currentEvent = code;
+  return before;
+}
+
 void Menu_RequestRedraw() { redraw = 1; }
 
 int32_t Menu_IsRedrawRequested() { return redraw != 0; }

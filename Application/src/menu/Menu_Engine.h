@@ -72,6 +72,9 @@ void Menu_PumpForever();
 int32_t Menu_Dispatch(uint16_t code, uint16_t param, uint32_t value);
 uint32_t Menu_BlockKey(uint16_t code);
 uint16_t Menu_GetCurrentEvent();
+// Sets the key code being dispatched, as a key dispatch does, for code that
+// acts on a key outside the pump; returns the code it replaces.
+uint16_t Menu_SetCurrentEvent(uint16_t code);
 void Menu_RequestRedraw();
 int32_t Menu_IsRedrawRequested();
 
