@@ -8,19 +8,12 @@
 #include "Values_Directory.h"
 
 void Anzeige_Wochenschaltuhr_Initialize() {}
-int Anzeige_Initialize() { return 0; }
-int Anzeige_Timer1sHook() { return 0; }
 
 int Regelung_StartupFlags() {
   int r = Solar_SetNeustartErkannt();
   if (r < 0) return r;
   return Anlage_WTUmwaelzpumpe_Init();
 }
-
-namespace {
-alignas(4) uint8_t menuEventMemory[128];
-EventQueue* menuEvents = Tvm_EventQueue_Init(menuEventMemory, sizeof menuEventMemory);
-}  // namespace
 
 namespace {
 // The SD-card task as the card worker will run it, with an empty worker pass.
@@ -54,8 +47,3 @@ int SDKarte_Signal() {
   return 0;
 }
 
-
-int Menu_PostEvent(uint16_t code, uint16_t param, uint32_t value) {
-  return Tvm_EventQueue_Put(menuEvents, code, param, value);
-}
-EventQueue* Menu_GetEventQueue() { return menuEvents; }

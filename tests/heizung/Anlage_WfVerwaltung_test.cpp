@@ -6,7 +6,7 @@
 #include "Menu_Tables.h"
 #include "anzeige/Anzeige_Dialoge.h"
 #include "heizung/AnlageWfTestUmgebung.h"
-#include "menu/Menu_EngineStub.h"
+#include "../menu/MenuTestState.h"
 #include "regelung/Aktor_Registry.h"
 
 namespace {
@@ -16,12 +16,12 @@ using anlagetest::Fixture;
 struct AnlageWfVerwaltung : Fixture {
   void SetUp() override {
     Fixture::SetUp();
-    Menu_ResetEngineStandIn();
+    ResetMenus();
     MenuDialog_StandIn_SetEvent(0);
   }
   void TearDown() override {
     MenuDialog_StandIn_SetEvent(0);
-    Menu_ResetEngineStandIn();
+    ResetMenus();
     Fixture::TearDown();
   }
   static uint16_t Name(int n) { return L(n)->Name; }
@@ -144,7 +144,7 @@ TEST_F(AnlageWfVerwaltung, LeavingANewObjectsMenu) {
       EXPECT_EQ(Anlage_FindFunction(env, 3, key), 1);
       Anlage_DeleteWf(env, key);
     }
-    Menu_ResetEngineStandIn();
+    ResetMenus();
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "../values/ValuesTestState.h"
 #include "Menu_Tables.h"
-#include "menu/Menu_EngineStub.h"
+#include "MenuTestState.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 
@@ -14,10 +14,10 @@ namespace {
 struct MenuActionsTest : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
-    Menu_ResetEngineStandIn();
+    ResetMenus();
   }
   void TearDown() override {
-    Menu_ResetEngineStandIn();
+    ResetMenus();
     ValuesStateFixture::TearDown();
   }
 };

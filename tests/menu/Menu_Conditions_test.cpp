@@ -7,7 +7,7 @@
 #include "../values/ValuesTestState.h"
 #include "Menu_Tables.h"
 #include "menu/Menu_Conditions.h"
-#include "menu/Menu_EngineStub.h"
+#include "MenuTestState.h"
 #include "menu/Menu_PredicateStub.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -31,11 +31,11 @@ uint16_t Cond(const char* name) {
 struct MenuModelTest : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
-    Menu_ResetEngineStandIn();
+    ResetMenus();
     Menu_ResetPredicateStandIns();
   }
   void TearDown() override {
-    Menu_ResetEngineStandIn();
+    ResetMenus();
     Menu_ResetPredicateStandIns();
     ValuesStateFixture::TearDown();
   }
@@ -346,7 +346,7 @@ TEST_F(MenuModelTest, ChevronOnlyWhereARowLeadsToAMenu) {
     Values_SetRawById(ref, c.target);
     Menu_EnterItems(rows, 2);
     EXPECT_EQ(Menu_GetItemState(1)->kind, c.kind) << c.target;
-    Menu_ResetEngineStandIn();
+    ResetMenus();
     Menu_ActionCommand_ExtraRefMenuJump(&rows[1]);
     EXPECT_EQ(Menu_GetCurrentMenuId(), c.kind == MENU_KIND_CHEVRON ? c.target : MENU_Splash) << c.target;
   }

@@ -25,8 +25,8 @@ void Menu_ConfirmSave(const MenuItem* item, uint32_t vorwahl, MenuConfirmCallbac
 // callback is not run.
 void Menu_Return(uint16_t ergebnis, uint32_t skipCallback);
 
-// Controls of the stand-ins while the menu engine is not built: the key
-// being dispatched, and the question the save dialog holds open (null when
-// none), answered by calling it.
+// Controls of the stand-ins while the confirmation screens are not built:
+// the key being dispatched, and the question the save dialog holds open
+// (null when none), answered by calling it.
 void MenuDialog_StandIn_SetEvent(uint16_t code);
 MenuConfirmCallback MenuDialog_StandIn_OffeneFrage(uint32_t* vorwahl);

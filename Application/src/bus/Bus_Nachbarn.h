@@ -1,5 +1,5 @@
 #pragma once
-// What the bus uses of the menu engine, which is not built yet: the menu
+// What the bus uses of the menu engine: the menu
 // stack that remote mode covers with its busy screen. (The variant's bus
 // addresses, the relay request entries and the measurement hold-off come
 // from regelung/.)
@@ -16,4 +16,4 @@ int32_t Menu_Jump(uint16_t menuId);
 
 // Menu ids of the menu table that remote mode uses.
 inline constexpr uint16_t MENU_ID_BULK_VALUE_TRANSACTION = 184;  // BulkValueTransactionInProgress
-inline constexpr uint16_t MENU_ID_HAUPTMENU = 1;                 // Hauptmenu
+inline constexpr uint16_t MENU_ID_HAUPTMENU = 246;                // Hauptmenu

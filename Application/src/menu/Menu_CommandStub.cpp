@@ -2,6 +2,10 @@
 // functions they serve are built: each has its table entry and signature;
 // the few whose whole effect is a menu jump already make it.
 #include "Menu_Tables.h"
+#include "menu/Menu_CommandStub.h"
+#include "menu/Menu_Dialoge.h"
+#include "menu/Menu_EditDialog.h"
+#include "menu/Menu_Engine.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 
@@ -32,6 +36,44 @@ void Menu_ActionCommand_AktorAuswahl_PushAnforderungEinstellwerteMenu(const Menu
 }
 
 void Menu_ActionCommand_Nop(const MenuItem*) {}
+
+namespace {
+uint16_t editRequest = 0;
+}  // namespace
+
+// The edit dispatcher's stand-in: every value opens the number dialog, which
+// writes it after a confirming second OK.
+void Menu_EditValue(uint16_t valueId) {
+  editRequest = valueId;
+  if (valueId == 0 || Values_FindRecordById(valueId) == nullptr) return;
+  Menu_StartEditById(valueId, MENU_EditNumberValue, 0);
+}
+
+uint16_t Menu_GetEditRequest() { return editRequest; }
+
+void Menu_ResetCommandStandIns() {
+  editRequest = 0;
+  Menu_ResetDialogStandIns();
+}
+
+void Menu_ResetValue(uint16_t valueId, uint32_t value) {
+  Menu_ConfirmResetValue(Menu_GetSelectedItem(), valueId, value);
+}
+
+void Menu_SelectLanguage(uint32_t index) {
+  Values_SetById(ValueId_Language, static_cast<int32_t>(index));
+  if (Menu_GetCurrentMenuId() == MENU_Sprache) Menu_Back();
+}
+
+void Menu_ToggleModulAktiviert(ValueId, uint16_t valueId) {
+  if (Values_GetById(valueId) != 0) {
+    Values_SetById(valueId, 0);
+    Menu_RequestRedraw();
+  } else {
+    Values_SetById(valueId, 1);
+    Menu_Jump(MENU_ModulVorhanden);
+  }
+}
 
 // Asks the SD-card worker to make the card safe to remove.
 void Menu_ActionCommand_SDKarte_KarteEntfernen(const MenuItem*) { Values_SetById(ValueId_SDKarte_Anfrage_KarteEntfernen, 1); }

@@ -1,6 +1,7 @@
 #pragma once
-// Screen handlers that menus of the model name. The screens are built with
-// the display; until then stand-ins take no event.
+// Screen handlers that menus of the model name. Until the screens are built,
+// stand-ins take no event; the ordinary list, the boot screen and the number
+// dialog stand in with their plain behaviour.
 #include <cstdint>
 
 int32_t Menu_HandleStandardList(uint16_t code, uint16_t param, uint32_t value);
@@ -11,3 +12,4 @@ int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t v
 int32_t Menu_HandleWochenschaltuhr(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_HandleSchornsteinfeger(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_HandleBlockierschutz(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_HandleEditNumber(uint16_t code, uint16_t param, uint32_t value);

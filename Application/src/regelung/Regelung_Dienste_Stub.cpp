@@ -19,7 +19,3 @@ void Heizung_RefreshWfList(Umgebung*) {}
 int32_t Heizung_IsWarmwasserBereitungAktiv() { return 0; }
 void Wmz_RefreshList(Umgebung*) {}
 
-void Menu_PostTick() {}
-// The menu stack (Menu_Jump, Menu_Back, Menu_GetCurrentMenuId) is the menu
-// engine's stand-in in menu/Menu_EngineStub.cpp.
-int32_t Menu_GetIdleTicks() { return 0; }

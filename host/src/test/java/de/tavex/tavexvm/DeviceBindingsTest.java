@@ -342,7 +342,13 @@ class DeviceBindingsTest {
         DeviceJvm.run(ButtonsScenario.class, data.toString()).assertClean();
     }
 
-    /** The same key sequence with the controller running its tasks in virtual time. */
+    /**
+     * The same key sequence with the controller running its tasks in virtual
+     * time: the menu engine takes the keys, so they are seen by what they do
+     * in the main menu. The long back press opens the holiday days with a
+     * provisional day, OK accepts it unchanged; the other keys leave the
+     * first row of the main menu as it is.
+     */
     public static final class RunningButtonsScenario {
         public static void main(String[] args) throws Exception {
             Controller.loadLibrary();
@@ -352,16 +358,18 @@ class DeviceBindingsTest {
             run.setDaemon(true);
             run.start();
             assertTrue(platform.awaitTime(1_000_000L, 30_000), "the controller did not start");
+            c.setValues(new int[] {68}, new int[] {1});  // InbetriebnahmeAbgeschlossen: the boot screen opens the main menu
+            assertTrue(platform.awaitTime(10_000_000L, 30_000));
+            assertEquals(0, c.getValues(19063)[0]);  // Urlaubsfunktion_Tage
             Buttons buttons = c.getComponent(Buttons.class);
             buttons.script("press 5", "wait 260", "release 5", "wait 10", "tap 4", "wait 10",
                     "press 2", "wait 20", "press 4", "wait 60", "release 4", "release 2", "wait 10",
                     "press 6", "wait 3", "release 6", "wait 10");
             long end = buttons.getScriptEnd() + 2;
             assertTrue(platform.awaitTime(platform.now() + (end - platform.getTicksTimer() + 5) * 20_000L, 30_000));
+            assertEquals(1, c.getValues(19063)[0]);
             int[] e = c.getThreading().runExport(DeviceProbe::menuEvents);
-            List<String> keys = new ArrayList<>();
-            for (int i = 0; i < e.length; i += 3) keys.add(Integer.toHexString(e[i]) + "/" + e[i + 1]);
-            assertEquals(List.of("1113/5", "1104/4", "1100/2", "1100/2", "1116/4", "1111/6"), keys);
+            for (int i = 0; i < e.length; i += 3) assertTrue(e[i] < 0x1100 || e[i] > 0x111F, "a key left in the queue");
             System.out.println("DONE");
             System.exit(0);
         }
