@@ -30,3 +30,6 @@ void Menu_SetLanguageIndex(int32_t index) { languageIndex = index >= 0 && index 
 int32_t Menu_GetLanguageIndex() { return languageIndex; }
 
 void Menu_RequestRedraw() { redrawRequested = true; }
+
+// The update question needs the menus; until they exist no update is confirmed.
+void Anzeige_ConfirmFirmwareUpdate() {}
