@@ -243,7 +243,7 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
   Anzeige_SetAccessLevel(4);  // shows every column of a new file
   Clock(kNoon + 60);
   Pass();
-  SDKarte_ForgetLogColumns();  // as after a restart
+  SDKarte_ForgetCard();  // as after a restart
   Clock(kNoon + 120);
   Pass();
   const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
@@ -270,9 +270,9 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   std::vector<std::string> unlinked;
   for (const auto& c : Card().fileCalls)
     if (c.rfind("unlink(", 0) == 0) unlinked.push_back(c.substr(7 + kRoot.size(), c.size() - 8 - kRoot.size()));
-  const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141230.BIN", "/2014/12/20141231.TXT",
-                                             "/2014/12/20141231.BIN", "/2015/01/20150103.TXT", "/2015/01/20150103.BIN",
-                                             "/2015/02/20150201.TXT", "/2015/02/20150201.BIN"};
+  // Only files that are there are deleted; the BIN file's name is found in any case.
+  const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141231.TXT", "/2014/12/20141231.BIN",
+                                             "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
   EXPECT_EQ(unlinked, expected);
   EXPECT_EQ(Card().files.count(kRoot + "/2014/12/NOTES.TXT"), 1u);
 }

@@ -55,8 +55,9 @@ int SDKarte_IsSupportLogPending();
 void SDKarte_ResetLogCounters();
 int64_t SDKarte_GetLoggedBytes();
 int32_t SDKarte_GetLoggedLines();
-// Forgets the column set of the day log file last written (a new card).
-void SDKarte_ForgetLogColumns();
+// Forgets what the worker knows of the card (folders, the column set of the
+// day log last written): a card mounted anew.
+void SDKarte_ForgetCard();
 // Empties the support-log buffer (tests).
 void SDKarte_ClearChangeBuffer();
 
@@ -98,5 +99,8 @@ int SDKarte_BuildRoot(char* out, int32_t size);
 // Creates every missing folder of the path after the drive ("0:/"); with
 // lastIsFolder the last part is a folder too, else a file name.
 int SDKarte_MakeFolders(const char* path, int lastIsFolder);
+// *exists = 1 when the folder above the path lists its last part (in any
+// letter case). The folder above must exist. A missing entry is no failure.
+int SDKarte_Exists(const char* path, int* exists);
 // The text variable of a string value (null when the value holds none).
 char* SDKarte_TextVariable(ValueId id, uint32_t* size);

@@ -3,6 +3,7 @@
 // deletion of the oldest days and the remaining-time estimate, and the
 // support log of changed settings.
 #include <cstring>
+#include <initializer_list>
 
 #include "Menu_Tables.h"
 #include "Persistents_Blocks.h"
@@ -44,6 +45,24 @@ struct ColumnSet {
   bool valid;
 };
 ColumnSet columnSet;
+
+// The deepest folder known to exist on the card mounted now: folders are
+// looked up once, not for every line.
+char knownFolder[kPathSize];
+
+bool IsKnownFolder(const char* path, size_t n) {
+  return knownFolder[0] != '\0' && std::strncmp(knownFolder, path, n) == 0 &&
+         (knownFolder[n] == '\0' || knownFolder[n] == '/');
+}
+
+bool SameName(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    const char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
 
 bool ColumnVisible(uint32_t i) { return (columnSet.visible[i >> 3] & (1u << (i & 7))) != 0; }
 void SetColumn(uint32_t i) { columnSet.visible[i >> 3] = static_cast<uint8_t>(columnSet.visible[i >> 3] | (1u << (i & 7))); }
@@ -293,8 +312,9 @@ int DeleteOldestDays(const char* root, int32_t minFree, int* free) {
   int32_t year = -1;
   int32_t month = -1;
   char path[kPathSize];
-  int status = 0;
-  while (status >= 0 && *free < minFree) {
+  int exists = 0;
+  int status = SDKarte_Exists(root, &exists);
+  while (status >= 0 && exists != 0 && *free < minFree) {
     if (year < 0) {
       status = FindSmallest(root, kYear, lastYear, &year);
       if (status < 0 || year < 0) break;
@@ -320,10 +340,11 @@ int DeleteOldestDays(const char* root, int32_t minFree, int* free) {
       month = -1;
       continue;
     }
-    Format_SnPrintF(path, kPathSize - 1, "%s/%04d/%02d/%08d.TXT", root, year, month, day);
-    File_Unlink(path);
-    Format_SnPrintF(path, kPathSize - 1, "%s/%04d/%02d/%08d.BIN", root, year, month, day);
-    File_Unlink(path);
+    for (const char* extension : {"TXT", "BIN"}) {
+      Format_SnPrintF(path, kPathSize - 1, "%s/%04d/%02d/%08d.%s", root, year, month, day, extension);
+      int there = 0;
+      if (SDKarte_Exists(path, &there) >= 0 && there != 0) File_Unlink(path);
+    }
     status = File_GetFree(free);
     lastDay = day;
   }
@@ -371,6 +392,33 @@ int WriteRecord(int handle, uint8_t* buffer, uint32_t key, uint32_t build, uint3
 
 int SDKarte_BuildRoot(char* out, int32_t size) { return Variant_BuildSdPath(out, size, '\0'); }
 
+int SDKarte_Exists(const char* path, int* exists) {
+  if (exists == nullptr) return TVM_ERR_MISSING;
+  *exists = 0;
+  const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+  if (slash == nullptr) return TVM_ERR_BAD_ARGUMENT;
+  char parent[kPathSize];
+  const auto n = static_cast<size_t>(slash - path);
+  if (n >= sizeof parent) return TVM_ERR_BAD_ARGUMENT;
+  std::memcpy(parent, path, n);
+  parent[n] = '\0';
+  int handle = -1;
+  int status = File_OpenDir(parent, &handle);
+  if (status < 0) return status;
+  if (handle < 0) return TVM_ERR_FATAL;
+  char entry[kPathSize];
+  for (;;) {
+    status = File_ReadDir(handle, entry, sizeof entry);
+    if (status < 0 || entry[0] == '\0') break;
+    if (SameName(entry, slash + 1)) {
+      *exists = 1;
+      break;
+    }
+  }
+  const int closed = File_CloseDir(handle);
+  return status < 0 ? status : closed;
+}
+
 int SDKarte_MakeFolders(const char* path, int lastIsFolder) {
   if (path == nullptr) return TVM_ERR_MISSING;
   char part[kPathSize];
@@ -378,16 +426,15 @@ int SDKarte_MakeFolders(const char* path, int lastIsFolder) {
   if (n >= sizeof part) return TVM_ERR_BAD_ARGUMENT;
   for (size_t i = 3; i <= n; ++i) {
     const bool boundary = (i < n && path[i] == '/') || (i == n && lastIsFolder != 0);
-    if (!boundary) continue;
+    if (!boundary || IsKnownFolder(path, i)) continue;
     std::memcpy(part, path, i);
     part[i] = '\0';
-    int handle = -1;
-    if (File_OpenDir(part, &handle) >= 0 && handle >= 0) {
-      File_CloseDir(handle);
-      continue;
-    }
-    const int r = File_MkDir(part);
+    // Each level is looked up in the level above, which exists by now.
+    int exists = 0;
+    int r = SDKarte_Exists(part, &exists);
+    if (r >= 0 && exists == 0) r = File_MkDir(part);
     if (r < 0) return r;
+    Util_CopyString(knownFolder, part, kPathSize);
   }
   return 0;
 }
@@ -409,7 +456,10 @@ void SDKarte_ResetLogCounters() {
 }
 int64_t SDKarte_GetLoggedBytes() { return loggedBytes; }
 int32_t SDKarte_GetLoggedLines() { return loggedLines; }
-void SDKarte_ForgetLogColumns() { columnSet.valid = false; }
+void SDKarte_ForgetCard() {
+  columnSet.valid = false;
+  knownFolder[0] = '\0';
+}
 
 int SDKarte_WriteDayLog() {
   char path[kPathSize];
@@ -428,9 +478,15 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
   const int size = static_cast<int>(store->pageSize > 0 && store->pageSize <= STORE_PAGE_SIZE ? store->pageSize
                                                                                                : STORE_PAGE_SIZE);
   const bool known = columnSet.valid && std::strcmp(columnSet.path, path) == 0;
+  // A file written in this mount exists; any other is looked up first.
+  int exists = known ? 1 : 0;
+  if (!known) {
+    status = SDKarte_Exists(path, &exists);
+    if (status < 0) return status;
+  }
   bool header = false;
   int handle = -1;
-  status = File_Open(path, FILE_MODE_APPEND_EXISTING, &handle);
+  status = exists != 0 ? File_Open(path, FILE_MODE_APPEND_EXISTING, &handle) : TVM_ERR_FATAL;
   if (status >= 0 && handle >= 0) {
     if (!known) {
       // After a restart (or another file): the columns of the file's header.
@@ -549,8 +605,11 @@ int SDKarte_WriteSupportLog() {
   BuildDatedPath(path, "%s/%04d/SUPPORT.LOG", false);
   int status = SDKarte_MakeFolders(path, 0);
   if (status < 0) return status;
+  int exists = 0;
+  status = SDKarte_Exists(path, &exists);
+  if (status < 0) return status;
   int handle = -1;
-  status = File_Open(path, FILE_MODE_APPEND_EXISTING, &handle);
+  status = exists != 0 ? File_Open(path, FILE_MODE_APPEND_EXISTING, &handle) : TVM_ERR_FATAL;
   if (status < 0 || handle < 0) {
     status = File_Open(path, FILE_MODE_CREATE, &handle);
     if (status < 0) return status;

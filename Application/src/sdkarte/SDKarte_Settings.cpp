@@ -257,9 +257,12 @@ int SDKarte_ListSettingsFiles() {
 
   char root[32];
   SDKarte_BuildRoot(root, sizeof root);
+  // A card without the folder has no settings files yet.
+  int exists = 0;
+  int status = SDKarte_Exists(root, &exists);
   int handle = -1;
-  int status = File_OpenDir(root, &handle);
-  if (status >= 0 && handle >= 0) {
+  if (status >= 0 && exists != 0) status = File_OpenDir(root, &handle);
+  if (status >= 0 && exists != 0 && handle >= 0) {
     char name[kNameSize];
     for (;;) {
       if (File_ReadDir(handle, name, sizeof name) < 0 || name[0] == '\0') break;
@@ -282,7 +285,7 @@ int SDKarte_ListSettingsFiles() {
       }
     }
     status = File_CloseDir(handle);
-  } else if (status >= 0) {
+  } else if (status >= 0 && exists != 0) {
     status = TVM_ERR_FATAL;
   }
 
@@ -378,8 +381,12 @@ int SDKarte_LoadSettings(const char* fileName) {
   if (fileName == nullptr || fileName[0] == '\0') return TVM_ERR_BAD_ARGUMENT;
   char path[kPathSize];
   BuildPath(path, fileName);
+  int exists = 0;
+  int status = SDKarte_Exists(path, &exists);
+  if (status < 0) return status;
+  if (exists == 0) return TVM_ERR_FATAL;
   int handle = -1;
-  int status = File_Open(path, FILE_MODE_READ_EXISTING, &handle);
+  status = File_Open(path, FILE_MODE_READ_EXISTING, &handle);
   if (status < 0) return status;
   if (handle < 0) return TVM_ERR_FATAL;
   PersistentStore* store = SDKarte_GetStore();

@@ -80,7 +80,7 @@ int WorkWithCard(bool& fresh, bool retry, bool wasMounted) {
     fresh = true;
     SetBit(ValueId_SDKarte_Status_KarteVoll, false);
     SetBit(ValueId_SDKarte_Status_Schreibfehler, false);
-    SDKarte_ForgetLogColumns();
+    SDKarte_ForgetCard();
   }
 
   int status = 0;
@@ -192,7 +192,7 @@ void SDKarte_ResetForTest() {
   store.descriptor = &storeDescriptor;
   Persistents_InitStore(&store);
   SDKarte_ResetLogCounters();
-  SDKarte_ForgetLogColumns();
+  SDKarte_ForgetCard();
   SDKarte_ClearChangeBuffer();
 }
 

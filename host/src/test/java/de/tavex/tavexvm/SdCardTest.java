@@ -81,7 +81,9 @@ class SdCardTest {
 
     @Test
     void dayLogsOverTwoVirtualDaysReadAsTabSeparatedText(@TempDir Path data) throws Exception {
-        ChildJvm.run(DayLogScenario.class, data.toString()).assertClean();
+        ChildJvm.Result r = ChildJvm.run(DayLogScenario.class, data.toString()).assertClean();
+        // Folders and files are looked up before use: the card's host sees no failing call.
+        assertFalse(r.err().contains("Exception"), r.err());
         Path month = data.resolve("sdcard/TAVEX/2026/01");
         String first = Files.readString(month.resolve("20260114.TXT"), StandardCharsets.UTF_8);
         String second = Files.readString(month.resolve("20260115.TXT"), StandardCharsets.UTF_8);
@@ -155,7 +157,9 @@ class SdCardTest {
 
     @Test
     void settingsSaveListAndLoadThroughTheFolderAndBadFilesChangeNothing(@TempDir Path data) throws Exception {
-        String out = DeviceJvm.run(SettingsScenario.class, data.toString()).assertClean().out();
+        ChildJvm.Result r = DeviceJvm.run(SettingsScenario.class, data.toString()).assertClean();
+        assertFalse(r.err().contains("Exception"), r.err());
+        String out = r.out();
         ExportScenarios.assertPrinted(out,
                 "NEXT KQSET000.SET",
                 "SAVE 1 0 REQUEST 0",
