@@ -14,36 +14,3 @@ int Regelung_StartupFlags() {
   if (r < 0) return r;
   return Anlage_WTUmwaelzpumpe_Init();
 }
-
-namespace {
-// The SD-card task as the card worker will run it, with an empty worker pass.
-EventFlag sdKarteEvent;
-Task sdKarteTask;
-alignas(8) uint8_t sdKarteStack[2048];
-
-void SDKarte_Thread() {
-  for (;;) {
-    Tvm_Event_Wait(&sdKarteEvent, TVM_NO_TIMEOUT);
-    Tvm_Event_Clear(&sdKarteEvent);
-  }
-}
-}  // namespace
-
-int SDKarte_Start() {
-  // The task's own store context, over a copy of the store descriptor, for
-  // the settings files.
-  static PersistentStoreDescriptor sdKarteDescriptor;
-  static PersistentStore sdKarteStore;
-  sdKarteDescriptor = *Persistents_GetStoreDescriptor();
-  sdKarteStore = PersistentStore{};
-  sdKarteStore.descriptor = &sdKarteDescriptor;
-  int r = Persistents_InitStore(&sdKarteStore);
-  Tvm_Event_Init(&sdKarteEvent);
-  Tvm_Task_Create(&sdKarteTask, SDKarte_Thread, 10, sdKarteStack, sizeof sdKarteStack);
-  return r;
-}
-int SDKarte_Signal() {
-  Tvm_Event_Set(&sdKarteEvent);
-  return 0;
-}
-

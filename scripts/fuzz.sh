@@ -14,7 +14,7 @@ source scripts/env.sh
 # target name : corpus folder
 targets=(config_image:config persistents_codec:codec exports_buffer:exports_buffer
          bus_datagram:bus_datagram store_start:store_start exports_values:exports_values
-         exports_upload:exports_upload)
+         exports_upload:exports_upload sdkarte_settings:sdkarte_settings)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEX_SANITIZE=ON -DTAVEX_BUILD_HOST=OFF >/dev/null
 names=()

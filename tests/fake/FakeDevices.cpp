@@ -277,7 +277,8 @@ int File_MkDir(const char* path) {
 }
 int File_OpenDir(const char* path, int* handle) {
   if (int r = Log("openDir(" + std::string(path) + ")"); r < 0) return r;
-  if (!CardUsable(false) || Devices().folders.count(path) == 0) return TVM_ERR_FATAL;
+  // "0:" is the card's own root folder.
+  if (!CardUsable(false) || (std::string(path) != "0:" && Devices().folders.count(path) == 0)) return TVM_ERR_FATAL;
   std::string prefix = std::string(path) + "/";
   std::vector<std::string> names;
   auto collect = [&](const std::string& p) {

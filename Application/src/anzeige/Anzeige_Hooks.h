@@ -24,3 +24,6 @@ void Menu_SetLanguageIndex(int32_t index);
 int32_t Menu_GetLanguageIndex();
 // Asks the event pump to redraw the current screen.
 void Menu_RequestRedraw();
+// Asks the user whether to take the firmware update file the SD card offers
+// (menu ConfirmUpdate); a yes sets SDKarte_Anfrage_Update.
+void Anzeige_ConfirmFirmwareUpdate();

@@ -23,7 +23,12 @@ final class RunningController {
     /** Loads the library, starts the controller and waits until its clock reads startMicros. */
     static RunningController start(Path data, long startMicros) throws InterruptedException {
         Controller.loadLibrary();
-        RunningController r = new RunningController(new Controller(HostConfig.defaults().withDataDir(data)));
+        return startWith(new Controller(HostConfig.defaults().withDataDir(data)), startMicros);
+    }
+
+    /** Starts the controller given (with what the test set up on it) and waits until its clock reads startMicros. */
+    static RunningController startWith(Controller controller, long startMicros) throws InterruptedException {
+        RunningController r = new RunningController(controller);
         Thread start = new Thread(() -> System.out.println("RUN RETURNED " + r.controller.run()), "tavex-start");
         start.setDaemon(true);
         start.start();

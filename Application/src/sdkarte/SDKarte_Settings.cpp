@@ -1,0 +1,458 @@
+// Settings files on the SD card: names by the variant's pattern, the list of
+// the newest files and the next free name, saving settings block A as pages
+// of the storage codec, and loading a file only after the whole of it has
+// been checked. Also the firmware signature kept among the stored settings.
+#include <cstring>
+
+#include "Persistents_Blocks.h"
+#include "Persistents_Codec.h"
+#include "Persistents_Locks.h"
+#include "Persistents_Settings.h"
+#include "Persistents_Store.h"
+#include "Tvm_ClockValues.h"
+#include "Tvm_Devices.h"
+#include "Tvm_Format.h"
+#include "Tvm_Kernel.h"
+#include "Tvm_Platform.h"
+#include "Tvm_Result.h"
+#include "Tvm_Util.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "regelung/Variant.h"
+#include "sdkarte/SDKarte.h"
+
+namespace {
+
+constexpr int kPathSize = 64;
+constexpr int kNameSize = 32;
+constexpr int kNumbers = SDKARTE_SETTINGS_MAX_NUMBER + 1;
+constexpr int kMarkerSize = 8;
+
+// Block A as a file would leave it, built while the file is checked.
+uint8_t scratchA[PERSISTENTS_BLOCK_A_SIZE];
+// Block A before a load, put back when the file changes under the load.
+uint8_t keptA[PERSISTENTS_BLOCK_A_SIZE];
+// The number of the file saved last: listed even when not among the ten highest.
+int32_t lastSaved = -1;
+
+int PageSize(const PersistentStore* store) {
+  return store->pageSize >= 64 && store->pageSize <= STORE_PAGE_SIZE ? static_cast<int>(store->pageSize)
+                                                                     : STORE_PAGE_SIZE;
+}
+
+void Yield() {
+  // A long save or load lets the display and the main cycle run between pages.
+  if (Tvm_IsThreaded() != 0 && Tvm_Task_GetCurrent() != nullptr) Tvm_Task_Sleep(0);
+}
+
+// The page that closes a file: end-marker records, then padding.
+void MakeEndPage(uint8_t* page, int size) {
+  uint8_t marker[kMarkerSize];
+  Persistents_MakeEndMarker(marker);
+  int p = 0;
+  for (; p + kMarkerSize <= size; p += kMarkerSize) std::memcpy(page + p, marker, kMarkerSize);
+  std::memset(page + p, CBOR_BREAK, static_cast<size_t>(size - p));
+}
+
+bool IsEndPage(const uint8_t* page, int size) {
+  uint8_t marker[kMarkerSize];
+  Persistents_MakeEndMarker(marker);
+  int p = 0;
+  while (p + kMarkerSize <= size && std::memcmp(page + p, marker, kMarkerSize) == 0) p += kMarkerSize;
+  if (p == 0) return false;
+  for (; p < size; ++p)
+    if (page[p] != CBOR_BREAK) return false;
+  return true;
+}
+
+// A page of values exactly as the codec writes them: the header of the map
+// layout with its checksum, the map of (number key, number or byte string) pairs,
+// its break, and nothing but padding after it.
+bool IsValuePage(const uint8_t* page, int size) {
+  if (size < STORE_BUFFER_HEADER_SIZE + 2) return false;
+  if (page[0] != 0 || page[1] != 0 || page[2] != STORE_BUFFER_FORMAT || page[3] != 0 ||
+      (page[4] != STORE_BUFFER_MODE_MAP_IDS && page[4] != STORE_BUFFER_MODE_MAP_KEYS) || page[5] != 0)
+    return false;
+  const uint16_t crc = Crc16_Compute(page, 6);
+  if (page[6] != static_cast<uint8_t>(crc) || page[7] != static_cast<uint8_t>(crc >> 8)) return false;
+  int p = STORE_BUFFER_HEADER_SIZE;
+  if (page[p++] != CBOR_MAP_START) return false;
+  const int limit = size - 1;
+  int pairs = 0;
+  while (p < limit && page[p] != CBOR_BREAK) {
+    // A key is a 32-bit number: storage keys with the top bit set are written as negative ones.
+    uint32_t key = 0;
+    uint8_t major = 0;
+    if (!Cbor_ReadHead(page, limit, &p, &key, &major) || (major != CBOR_MAJOR_UNSIGNED && major != CBOR_MAJOR_NEGATIVE))
+      return false;
+    int32_t value = 0;
+    if (!Cbor_ReadInteger(page, limit, &p, &value)) return false;
+    ++pairs;
+  }
+  if (p >= size || pairs == 0) return false;
+  for (; p < size; ++p)
+    if (page[p] != CBOR_BREAK) return false;
+  return true;
+}
+
+// Where pages come from: a file on the card or bytes in memory.
+struct PageSource {
+  int handle;
+  const uint8_t* data;
+  int32_t length;
+  int32_t offset;
+};
+
+// Up to size bytes into the buffer; *count 0 at the end.
+int ReadChunk(PageSource& source, uint8_t* buffer, int size, int* count) {
+  *count = 0;
+  if (source.data != nullptr) {
+    const int32_t n = source.length - source.offset < size ? source.length - source.offset : size;
+    if (n > 0) std::memcpy(buffer, source.data + source.offset, static_cast<size_t>(n));
+    source.offset += n > 0 ? n : 0;
+    *count = n > 0 ? n : 0;
+    return 0;
+  }
+  // A read may give fewer bytes than asked: read on until the page is full or the file ends.
+  while (*count < size) {
+    int n = 0;
+    const int r = File_Read(source.handle, buffer + *count, size - *count, &n);
+    if (r < 0) return r;
+    if (n <= 0) break;
+    *count += n;
+  }
+  return 0;
+}
+
+// One pass over the pages of a settings file, each checked and applied to
+// the codec's target (null: block A itself). 0 when the file is whole: value
+// pages, then the end page, then nothing. *crc: CRC-32 of all bytes read.
+int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool renewLock, uint32_t* crc) {
+  const int size = PageSize(store);
+  Persistents_GetBlock(store);
+  store->codecTarget = target;
+  uint32_t c = Crc32_Init();
+  bool ended = false;
+  int values = 0;
+  for (;;) {
+    int count = 0;
+    const int r = ReadChunk(source, store->page, size, &count);
+    if (r < 0) return r;
+    if (count <= 0) break;
+    for (int i = 0; i < count; ++i) c = Crc32_Update(c, store->page[i]);
+    // Bytes after the end page, or a page cut short: not a file this firmware wrote.
+    if (ended || count != size) return TVM_ERR_FATAL;
+    if (IsEndPage(store->page, size)) {
+      if (values == 0) return TVM_ERR_FATAL;
+      ended = true;
+      continue;
+    }
+    if (!IsValuePage(store->page, size)) return TVM_ERR_FATAL;
+    store->formatWord = -1;
+    const int applied = Persistents_BufferToStorage(store, size);
+    if (applied < 0) return applied;
+    if (applied == 0) return TVM_ERR_FATAL;
+    ++values;
+    if (renewLock) {
+      Tvm_TriggerWatchdog();
+      Persistents_LockStore(1);
+    }
+  }
+  store->codecTarget = nullptr;
+  if (crc != nullptr) *crc = Crc32_Final(c);
+  return ended ? 0 : TVM_ERR_FATAL;
+}
+
+// Raw writes put a file's values in without their limits: each stored
+// number of block A is brought inside them afterwards. A value whose
+// describe sets no limits (0..0 with no partner) has none to keep.
+void ClampBlockA() {
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* record = Values_FindRecordById(id);
+    if (record == nullptr || record->storage.variable == nullptr || record->describe == nullptr) continue;
+    const uint16_t type = record->type;
+    if (type != VALUE_TYPE_I8 && type != VALUE_TYPE_U8 && type != VALUE_TYPE_I16 && type != VALUE_TYPE_U16 &&
+        type != VALUE_TYPE_32)
+      continue;
+    const auto v = reinterpret_cast<uintptr_t>(record->storage.variable);
+    const auto a = reinterpret_cast<uintptr_t>(Persistents_BlockA);
+    if (v < a || v - a >= PERSISTENTS_BLOCK_A_SIZE) continue;
+    const int32_t current = Values_GetRaw(id, record, 0);
+    ValueInfo info{};
+    Values_DescribeClean(id, record, current, &info, 0);
+    if (info.min == 0 && info.max == 0 && info.minSourceId == 0 && info.maxSourceId == 0) continue;
+    if (info.min > info.max) continue;
+    if (current < info.min) Values_SetRaw(id, record, info.min);
+    else if (current > info.max) Values_SetRaw(id, record, info.max);
+  }
+}
+
+int BuildPath(char* path, const char* fileName) {
+  char root[32];
+  SDKarte_BuildRoot(root, sizeof root);
+  return Format_SnPrintF(path, kPathSize - 1, "%s/%s", root, fileName);
+}
+
+}  // namespace
+
+// ---- Names -------------------------------------------------------------------
+
+int32_t SDKarte_MatchSettingsFileName(const char* name) {
+  const char* pattern = Variant_GetSettingsFilePattern();
+  if (name == nullptr || pattern == nullptr) return -1;
+  int32_t number = 0;
+  size_t i = 0;
+  for (; name[i] != '\0' && pattern[i] != '\0'; ++i) {
+    const char n = name[i];
+    const char p = pattern[i];
+    if (p == '?') {
+      if (n < '0' || n > '9') return -1;
+      number = number * 10 + (n - '0');
+    } else if ((n | 0x20) != (p | 0x20)) {
+      return -1;
+    }
+  }
+  return name[i] == '\0' && pattern[i] == '\0' ? number : -1;
+}
+
+void SDKarte_FormatSettingsFileName(char* out, int32_t size, int32_t number) {
+  const char* pattern = Variant_GetSettingsFilePattern();
+  if (out == nullptr || size <= 0) return;
+  const auto length = static_cast<int32_t>(std::strlen(pattern));
+  if (length >= size) {
+    out[0] = '\0';
+    return;
+  }
+  for (int32_t i = length; i >= 0; --i) {
+    if (pattern[i] == '?') {
+      out[i] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } else {
+      out[i] = pattern[i];
+    }
+  }
+  out[size - 1] = '\0';
+}
+
+char* SDKarte_GetSettingsFileNameSlot(int32_t k) {
+  if (k < 0 || k >= SDKARTE_SETTINGS_LIST) return nullptr;
+  return SDKarte_TextVariable(static_cast<ValueId>(ValueId_SDKarte_Settings_FileName1 + k), nullptr);
+}
+
+// ---- List ---------------------------------------------------------------------
+
+int SDKarte_ListSettingsFiles() {
+  struct Entry {
+    int32_t number;
+    char name[kNameSize];
+  };
+  Entry entries[SDKARTE_SETTINGS_LIST];
+  for (Entry& e : entries) {
+    e.number = -1;
+    e.name[0] = '\0';
+  }
+  int count = 0;
+  uint8_t used[(kNumbers + 7) / 8] = {};
+  Entry saved{-1, ""};
+
+  char root[32];
+  SDKarte_BuildRoot(root, sizeof root);
+  // A card without the folder has no settings files yet.
+  int exists = 0;
+  int status = SDKarte_Exists(root, &exists);
+  int handle = -1;
+  if (status >= 0 && exists != 0) status = File_OpenDir(root, &handle);
+  if (status >= 0 && exists != 0 && handle >= 0) {
+    char name[kNameSize];
+    for (;;) {
+      if (File_ReadDir(handle, name, sizeof name) < 0 || name[0] == '\0') break;
+      const int32_t n = SDKarte_MatchSettingsFileName(name);
+      if (n < 0) continue;
+      used[n >> 3] = static_cast<uint8_t>(used[n >> 3] | (1u << (n & 7)));
+      if (n == lastSaved) {
+        saved.number = n;
+        Util_CopyString(saved.name, name, kNameSize);
+      }
+      if (count < SDKARTE_SETTINGS_LIST) ++count;
+      if (n > entries[count - 1].number) {
+        entries[count - 1].number = n;
+        Util_CopyString(entries[count - 1].name, name, kNameSize);
+      }
+      for (int i = count - 1; i > 0 && entries[i].number > entries[i - 1].number; --i) {
+        const Entry t = entries[i];
+        entries[i] = entries[i - 1];
+        entries[i - 1] = t;
+      }
+    }
+    status = File_CloseDir(handle);
+  } else if (status >= 0 && exists != 0) {
+    status = TVM_ERR_FATAL;
+  }
+
+  // The file just saved stays loadable even when its number is a low one.
+  if (saved.number >= 0 && count == SDKARTE_SETTINGS_LIST) {
+    bool listed = false;
+    for (const Entry& e : entries) listed = listed || e.number == saved.number;
+    if (!listed) entries[SDKARTE_SETTINGS_LIST - 1] = saved;
+  }
+
+  for (int k = 0; k < SDKARTE_SETTINGS_LIST; ++k) {
+    char* slot = SDKarte_GetSettingsFileNameSlot(k);
+    if (slot != nullptr) Util_CopyString(slot, k < count ? entries[k].name : "", kNameSize);
+  }
+
+  // The next name: after the highest number; past 999 the lowest free one,
+  // never a name in use. None free: no name, and a save is refused.
+  int32_t next = count > 0 ? entries[0].number + 1 : 0;
+  for (int32_t tries = 0; tries < kNumbers; ++tries) {
+    if (next > SDKARTE_SETTINGS_MAX_NUMBER) next = 0;
+    if ((used[next >> 3] & (1u << (next & 7))) == 0) break;
+    ++next;
+  }
+  char* nextName = SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameNext, nullptr);
+  if (nextName != nullptr) {
+    if (next <= SDKARTE_SETTINGS_MAX_NUMBER && (used[next >> 3] & (1u << (next & 7))) == 0)
+      SDKarte_FormatSettingsFileName(nextName, kNameSize - 1, next);
+    else
+      nextName[0] = '\0';
+  }
+  return status;
+}
+
+// ---- Save ----------------------------------------------------------------------
+
+int SDKarte_SaveSettings(const char* fileName) {
+  const int32_t number = SDKarte_MatchSettingsFileName(fileName);
+  if (number < 0) return TVM_ERR_BAD_ARGUMENT;
+  char root[32];
+  SDKarte_BuildRoot(root, sizeof root);
+  SDKarte_MakeFolders(root, 1);
+  char path[kPathSize];
+  BuildPath(path, fileName);
+
+  int handle = -1;
+  int status = File_Open(path, FILE_MODE_WRITE_ALWAYS, &handle);
+  if (status < 0) return status;
+  if (handle < 0) return TVM_ERR_FATAL;
+  status = File_Seek(handle, 0, 0, nullptr);
+  if (status >= 0) status = File_Truncate(handle);
+
+  PersistentStore* store = SDKarte_GetStore();
+  const int size = PageSize(store);
+  Persistents_GetBlock(store);
+  store->codecTarget = nullptr;
+  uint16_t resume = 0;
+  bool last = false;
+  while (status >= 0 && !last) {
+    // The page is built with the length it is written with.
+    const int r = Persistents_StorageToBuffer(store, &resume, size);
+    if (r < 0) {
+      status = r;
+      break;
+    }
+    last = resume == 0;
+    int written = 0;
+    status = File_Write(handle, store->page, size, &written);
+    if (status >= 0 && written != size) status = TVM_ERR_FATAL;
+    Yield();
+  }
+  if (status >= 0) {
+    MakeEndPage(store->page, size);
+    int written = 0;
+    status = File_Write(handle, store->page, size, &written);
+    if (status >= 0 && written != size) status = TVM_ERR_FATAL;
+  }
+  const int closed = File_Close(handle);
+  if (status >= 0) status = closed;
+  if (status >= 0) lastSaved = number;
+  return status < 0 ? status : 0;
+}
+
+// ---- Load ----------------------------------------------------------------------
+
+int SDKarte_CheckSettingsImage(const uint8_t* data, int32_t length) {
+  if (data == nullptr || length <= 0) return TVM_ERR_FATAL;
+  PageSource source{-1, data, length, 0};
+  std::memcpy(scratchA, Persistents_DefaultsA, sizeof scratchA);
+  return ReadPages(source, SDKarte_GetStore(), scratchA, false, nullptr);
+}
+
+int SDKarte_LoadSettings(const char* fileName) {
+  if (fileName == nullptr || fileName[0] == '\0') return TVM_ERR_BAD_ARGUMENT;
+  char path[kPathSize];
+  BuildPath(path, fileName);
+  int exists = 0;
+  int status = SDKarte_Exists(path, &exists);
+  if (status < 0) return status;
+  if (exists == 0) return TVM_ERR_FATAL;
+  int handle = -1;
+  status = File_Open(path, FILE_MODE_READ_EXISTING, &handle);
+  if (status < 0) return status;
+  if (handle < 0) return TVM_ERR_FATAL;
+  PersistentStore* store = SDKarte_GetStore();
+
+  // First the whole file into a copy of the defaults: a file that is cut,
+  // damaged or foreign anywhere leaves the settings as they are.
+  uint32_t checked = 0;
+  status = File_Seek(handle, 0, 0, nullptr);
+  if (status >= 0) {
+    PageSource source{handle, nullptr, 0, 0};
+    std::memcpy(scratchA, Persistents_DefaultsA, sizeof scratchA);
+    status = ReadPages(source, store, scratchA, false, &checked);
+  }
+  if (status < 0) {
+    File_Close(handle);
+    return status;
+  }
+
+  // Then for real, under the store's lock: block A from its defaults, the
+  // file over it, the date and time kept.
+  std::memcpy(keptA, Persistents_BlockA, sizeof keptA);
+  Persistents_LockStore(1);
+  const int32_t datum = Values_GetById(ValueId_Systemdatum);
+  const int32_t zeit = Values_GetById(ValueId_Systemzeit);
+  Persistents_FactoryReset(1, 0, 0);
+  Values_SetRawById(ValueId_Systemdatum, datum);
+  Values_SetRawById(ValueId_Systemzeit, zeit);
+
+  uint32_t applied = 0;
+  status = File_Seek(handle, 0, 0, nullptr);
+  if (status >= 0) {
+    PageSource source{handle, nullptr, 0, 0};
+    status = ReadPages(source, store, nullptr, true, &applied);
+  }
+  File_Close(handle);
+  // The file changed (or the card went) between the check and the load:
+  // the settings go back to what they were.
+  if (status < 0 || applied != checked) {
+    std::memcpy(Persistents_BlockA, keptA, sizeof keptA);
+    if (status >= 0) status = TVM_ERR_FATAL;
+  } else {
+    ClampBlockA();
+  }
+  Persistents_MarkBlocksChanged(1, 0);
+  Persistents_SaveBlockA();
+  Persistents_LockStore(0);
+  return status < 0 ? status : 0;
+}
+
+// ---- Firmware signature -------------------------------------------------------
+
+void FirmwareSignature_Build(uint8_t out[32]) {
+  std::memset(out, 0, 32);
+  Util_PutU16LE(out, 0, 32, Variant_GetDescriptor()->eigeneBusAdresse);
+  Util_PutU16LE(out, 2, 32, SDKARTE_FIRMWARE_VERSION);
+  Util_PutU32LE(out, 4, 32, SDKARTE_BUILD_ID);
+  Util_PutU32LE(out, 8, 32, SDKARTE_ARTICLE_NUMBER);
+}
+
+void FirmwareSignature_Update() {
+  const ValueRecord* record = Values_FindRecordById(ValueId_FirmwareSignature);
+  if (record == nullptr || record->storage.variable == nullptr) return;
+  uint8_t signature[32];
+  FirmwareSignature_Build(signature);
+  auto* stored = static_cast<uint8_t*>(record->storage.variable);
+  if (std::memcmp(stored, signature, sizeof signature) == 0) return;
+  std::memcpy(stored, signature, sizeof signature);
+  Persistents_NotifyChanged(stored, sizeof signature, 1);
+}

@@ -1,0 +1,490 @@
+// The SD-card worker against the fake card: presence, eject and write
+// protection, requests, the day log's files and columns, cyclic deletion,
+// the support log, settings files and the firmware signature.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Menu_Tables.h"
+#include "Persistents_Blocks.h"
+#include "Persistents_Store.h"
+#include "Tvm_Devices.h"
+#include "Tvm_Result.h"
+#include "Values_Access.h"
+#include "Values_Model.h"
+#include "fake/FakeDevices.h"
+#include "fake/FakePlatform.h"
+#include "menu/Menu_EngineStub.h"
+#include "sdkarte/SDKarte.h"
+#include "sdkarte/SDKarte_Aenderungen.h"
+#include "values/ValuesTestState.h"
+
+namespace {
+
+// 2015-01-01 12:01:00, and one day.
+constexpr uint32_t kNoon = 441806460;
+constexpr uint32_t kDay = 86400;
+const std::string kRoot = "0:/TAVEX";
+const std::string kDayLog = kRoot + "/2015/01/20150101.TXT";
+
+int32_t Get(ValueId id) { return Values_GetById(id); }
+void Set(ValueId id, int32_t v) { Values_SetRawById(id, v); }
+// Date and time of day, as the clock keeps them.
+void Clock(uint32_t t) {
+  Set(ValueId_Systemdatum, static_cast<int32_t>(t));
+  Set(ValueId_Systemzeit, static_cast<int32_t>(t % 86400 / 60));
+}
+fake::DeviceState& Card() { return fake::Devices(); }
+std::string Text(const std::string& path) {
+  const auto& d = Card().files[path].data;
+  return std::string(d.begin(), d.end());
+}
+std::vector<std::string> Split(const std::string& s, const std::string& by) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t at; (at = s.find(by, from)) != std::string::npos; from = at + by.size()) out.push_back(s.substr(from, at - from));
+  out.push_back(s.substr(from));
+  return out;
+}
+size_t Tabs(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), '\t')); }
+bool Called(const std::string& prefix) {
+  for (const auto& c : Card().fileCalls)
+    if (c.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+std::string Name(int k) { return SDKarte_GetSettingsFileNameSlot(k); }
+std::string NextName() { return SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameNext, nullptr); }
+void PutFile(const std::string& name, std::vector<uint8_t> bytes = {1}) {
+  Card().folders.insert(kRoot);
+  Card().files[kRoot + "/" + name].data = std::move(bytes);
+}
+
+struct SdCard : ValuesStateFixture {
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Reset();
+    ASSERT_EQ(File_Create(1, 1), 0);
+    SDKarte_ResetForTest();
+    for (ValueId id = ValueId_SDKarte_Status_KeineKarte; id <= ValueId_ModalProgress_Result; ++id) Set(id, 0);
+    Set(ValueId_ModalProgress_Phase, 0);
+    Clock(kNoon);
+    Set(ValueId_SDKarte_Logging_Intervall, 60);
+    Set(ValueId_SDKarte_Logging_Methode, 0);
+    Anzeige_SetAccessLevel(0);
+  }
+  void TearDown() override {
+    Anzeige_SetAccessLevel(0);
+    ValuesStateFixture::TearDown();
+  }
+  int Pass() { return SDKarte_Work(); }
+};
+
+// ---- Worker ---------------------------------------------------------------------
+
+TEST_F(SdCard, CardAtPowerUpIsMountedAndListedAndAnUnavailableUpdateIsNoFault) {
+  PutFile("KQSET004.SET");
+  EXPECT_GE(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_TRUE(Called("mount()"));
+  EXPECT_EQ(Name(0), "KQSET004.SET");
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 0);
+
+  // Taken out and put back: mounted as new, and the boot stage's "no update"
+  // leaves the card mounted instead of remounting it every second.
+  Card().cardState = 0;
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_Idle);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 1);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), -1);
+  Card().cardState = 1;
+  Card().fileCalls.clear();
+  EXPECT_GE(Pass(), 0);
+  EXPECT_TRUE(Called("mount()"));
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  Card().fileCalls.clear();
+  Pass();
+  EXPECT_FALSE(Called("mount()"));
+}
+
+TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
+  Pass();
+  Set(ValueId_SDKarte_Anfrage_KarteEntfernen, 1);
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_Ejected);
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_KarteEntfernen), 0);
+  Pass();  // still inside
+  EXPECT_EQ(SDKarte_GetState(), SdState_Ejected);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteEntfernen), 1);
+  Card().cardState = 0;
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_Idle);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteEntfernen), 0);
+
+  Card().cardState = FILE_STATE_PRESENT | FILE_STATE_WRITE_PROTECTED;
+  Card().fileCalls.clear();
+  Pass();
+  Pass();
+  EXPECT_FALSE(Called("mount()"));
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteSchreibgeschuetzt), 1);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteEntfernen), 1);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 0);
+}
+
+TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
+  Pass();
+  fake::Devices().bound.erase("File");
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 1);
+  fake::Devices().bound.insert("File");
+  Card().fileCalls.clear();
+  EXPECT_GE(Pass(), 0);
+  EXPECT_TRUE(Called("mount()"));
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+}
+
+// A save or load that cannot run is answered as failed in the pass that
+// meets it and never runs later unseen.
+TEST_F(SdCard, RequestsThatCannotRunFailAndAreCleared) {
+  struct Case {
+    const char* what;
+    int cardState;
+    int freeKiB;
+    ValueId request;
+    int32_t result;
+  } cases[] = {
+      {"save, no card", 0, 1 << 20, ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, TVM_ERR_FATAL},
+      {"load, no card", 0, 1 << 20, ValueId_SDKarte_Anfrage_LeseEinstellwerte, TVM_ERR_FATAL},
+      {"save, full card", 1, 100, ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, TVM_ERR_CARD_FULL},
+      {"load, full card", 1, 100, ValueId_SDKarte_Anfrage_LeseEinstellwerte, TVM_ERR_CARD_FULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Card().cardState = c.cardState;
+    Card().freeKiB = c.freeKiB;
+    Set(ValueId_SDKarte_Settings_FileNameSelected, 0);
+    Set(c.request, 1);
+    Pass();
+    EXPECT_EQ(Get(c.request), 0);
+    EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 2);
+    EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
+    Card().cardState = 1;
+    Card().freeKiB = 1 << 20;
+    Pass();
+    EXPECT_EQ(Card().files.count(kRoot + "/KQSET000.SET"), 0u);
+  }
+}
+
+TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
+  Card().freeKiB = 2047;
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVoll), 1);
+  EXPECT_EQ(Card().files.count(kDayLog), 0u);
+  Card().freeKiB = 1 << 20;
+  Clock(kNoon + 60);
+  Pass();
+  EXPECT_EQ(Card().files.count(kDayLog), 0u);  // still marked full
+  Card().cardState = 0;
+  Pass();
+  Card().cardState = 1;
+  Clock(kNoon + 120);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVoll), 0);
+  EXPECT_EQ(Card().files.count(kDayLog), 1u);
+}
+
+TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
+  Set(ValueId_SDKarte_Logging_Intervall, 0);
+  EXPECT_GE(Pass(), 0);
+  EXPECT_EQ(Card().files.count(kDayLog), 1u);
+}
+
+// ---- Day log --------------------------------------------------------------------
+
+TEST_F(SdCard, DayLogHasOneHeaderOneLinePerIntervalAndANewFileEachDay) {
+  Pass();
+  Clock(kNoon + 30);  // same minute: nothing
+  Pass();
+  Clock(kNoon + 60);
+  Pass();
+  std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+  ASSERT_EQ(lines.size(), 4u);  // header, two lines, the empty rest after the last CR LF
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[0].rfind("Datum\tTemperatur Sensor 1\tTemperatur Sensor 2\t", 0), 0u);
+  EXPECT_EQ(lines[0].find("Wmz 1"), std::string::npos);  // no heat meter installed
+  EXPECT_EQ(Tabs(lines[1]), Tabs(lines[0]));
+  EXPECT_EQ(Tabs(lines[2]), Tabs(lines[0]));
+  EXPECT_NE(lines[1].substr(0, lines[1].find('\t')), lines[2].substr(0, lines[2].find('\t')));
+  EXPECT_EQ(Text(kDayLog).find('\n'), Text(kDayLog).find('\r') + 1);
+
+  Clock(kNoon + kDay);
+  Pass();
+  const std::string next = kRoot + "/2015/01/20150102.TXT";
+  lines = Split(Text(next), "\r\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("Datum\t", 0), 0u);
+  EXPECT_EQ(SDKarte_GetLoggedLines(), 3);
+  EXPECT_GT(SDKarte_GetLoggedBytes(), 0);
+}
+
+// The columns of a file stay those of its header: a change of the access
+// level during the day, or a restart, never shifts them.
+TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
+  Pass();
+  const size_t headerTabs = Tabs(Split(Text(kDayLog), "\r\n")[0]);
+  Anzeige_SetAccessLevel(4);  // shows every column of a new file
+  Clock(kNoon + 60);
+  Pass();
+  SDKarte_ForgetCard();  // as after a restart
+  Clock(kNoon + 120);
+  Pass();
+  const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+  ASSERT_EQ(lines.size(), 5u);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Tabs(lines[i]), headerTabs) << i;
+
+  Clock(kNoon + kDay);
+  Pass();
+  const std::vector<std::string> next = Split(Text(kRoot + "/2015/01/20150102.TXT"), "\r\n");
+  EXPECT_EQ(Tabs(next[0]), static_cast<size_t>(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count - 1));
+  EXPECT_EQ(Tabs(next[1]), Tabs(next[0]));
+}
+
+TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
+  Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12", kRoot + "/2015", kRoot + "/2015/01",
+                    kRoot + "/2015/02", kRoot + "/ABCD"};
+  for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2014/12/NOTES.TXT", "/2015/01/20150103.TXT",
+                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT"})
+    Card().files[kRoot + f].data = {1};
+  Set(ValueId_SDKarte_Logging_Methode, 1);
+  Card().freeKiB = 10;
+  SDKarte_ResetLogCounters();
+  EXPECT_EQ(SDKarte_CheckFreeSpace(2048), TVM_ERR_CARD_FULL);
+  std::vector<std::string> unlinked;
+  for (const auto& c : Card().fileCalls)
+    if (c.rfind("unlink(", 0) == 0) unlinked.push_back(c.substr(7 + kRoot.size(), c.size() - 8 - kRoot.size()));
+  // Only files that are there are deleted; the BIN file's name is found in any case.
+  const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141231.TXT", "/2014/12/20141231.BIN",
+                                             "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
+  EXPECT_EQ(unlinked, expected);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/NOTES.TXT"), 1u);
+}
+
+TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
+  Pass();  // one line written
+  Card().freeKiB = 100000;
+  ASSERT_EQ(SDKarte_CheckFreeSpace(2048), 0);
+  const double expected = 60.0 * (1024.0 / 86400.0) * 100000.0 * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
+  Card().freeKiB = 2000000000;
+  SDKarte_CheckFreeSpace(2048);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), 9999);
+}
+
+// ---- Support log ----------------------------------------------------------------
+
+struct Record {
+  uint32_t datum, build, key, value;
+};
+std::vector<Record> SupportRecords() {
+  const auto& d = Card().files[kRoot + "/2015/SUPPORT.LOG"].data;
+  std::vector<Record> out;
+  auto u32 = [&](size_t at) { return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24; };
+  for (size_t at = 0; at + 18 <= d.size(); at += 18) {
+    EXPECT_EQ(d[at + 16], '\r');
+    EXPECT_EQ(d[at + 17], '\n');
+    out.push_back({u32(at), u32(at + 4), u32(at + 8), u32(at + 12)});
+  }
+  return out;
+}
+
+TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;  // in block A
+  for (int i = 1; i <= 300; ++i) Values_SetById(stored, i);
+  Values_SetById(ValueId_Systemzeit, 5);  // RAM: not recorded
+  ASSERT_EQ(SDKarte_IsSupportLogPending(), 1);
+  Pass();
+  const std::vector<Record> r = SupportRecords();
+  ASSERT_EQ(r.size(), 12u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(r[i].key, Values_GetStorageKey(stored));
+    EXPECT_EQ(r[i].value, static_cast<uint32_t>(i + 1));
+    EXPECT_EQ(r[i].build, SDKARTE_BUILD_ID);
+    EXPECT_EQ(r[i].datum, kNoon);
+  }
+  EXPECT_EQ(r[10].key, 0u);
+  EXPECT_EQ(r[10].build, 0u);
+  EXPECT_EQ(r[10].value, 290u);  // no wrap of the count
+  EXPECT_EQ(r[11].value, 300u);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+}
+
+TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;
+  for (int i = 1; i <= 3; ++i) Values_SetById(stored, i);
+  Card().cardState = FILE_STATE_PRESENT | FILE_STATE_WRITE_PROTECTED;
+  EXPECT_LT(SDKarte_WriteSupportLog(), 0);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+  Card().cardState = FILE_STATE_PRESENT;
+  Values_SetById(stored, 4);
+  EXPECT_GE(SDKarte_WriteSupportLog(), 0);
+  const std::vector<Record> r = SupportRecords();
+  ASSERT_EQ(r.size(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(r[i].value, i + 1);
+}
+
+// ---- Settings files -------------------------------------------------------------
+
+TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
+  struct Case {
+    const char* name;
+    int32_t number;
+  } cases[] = {{"KQSET000.SET", 0}, {"kqset012.set", 12}, {"KqSeT999.sEt", 999}, {"KQSET7.SET", -1},
+               {"KQSET0071.SET", -1}, {"KQSET01A.SET", -1}, {"KQSET001.SE", -1}, {"ZNSET001.SET", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(SDKarte_MatchSettingsFileName(c.name), c.number) << c.name;
+  char out[31];
+  SDKarte_FormatSettingsFileName(out, sizeof out, 13);
+  EXPECT_STREQ(out, "KQSET013.SET");
+}
+
+TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
+  SDKarte_ListSettingsFiles();
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(Name(k), "");
+  EXPECT_EQ(NextName(), "KQSET000.SET");
+
+  PutFile("KQSET005.SET");
+  PutFile("kqset012.set");
+  PutFile("KQSET7.SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(0), "kqset012.set");
+  EXPECT_EQ(Name(1), "KQSET005.SET");
+  EXPECT_EQ(Name(2), "");
+  EXPECT_EQ(NextName(), "KQSET013.SET");
+
+  for (int n : {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}) PutFile("KQSET0" + std::to_string(n) + ".SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(0), "KQSET029.SET");
+  EXPECT_EQ(Name(9), "KQSET020.SET");
+}
+
+TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
+  for (int n = 0; n < 12; ++n) PutFile("KQSET9" + std::to_string(88 + n) + ".SET");  // 988 .. 999
+  PutFile("KQSET000.SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "KQSET001.SET");  // never 000, which holds a file
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(0), "KQSET999.SET");
+  EXPECT_EQ(Name(9), "KQSET001.SET");
+  EXPECT_EQ(NextName(), "KQSET002.SET");
+}
+
+struct SettingsFiles : SdCard {
+  const ValueId language = ValueId_Language;
+  std::vector<uint8_t> SavedA() { return {Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE}; }
+  std::vector<uint8_t>& File(const char* name) { return Card().files[kRoot + "/" + name].data; }
+};
+
+TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
+  Values_SetById(language, 3);
+  Set(ValueId_SDKarte_Logging_Intervall, 0);  // stored outside its limits
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t>& bytes = File("KQSET000.SET");
+  ASSERT_EQ(bytes.size() % STORE_PAGE_SIZE, 0u);
+  ASSERT_GE(bytes.size(), 2u * STORE_PAGE_SIZE);
+
+  Values_SetById(language, 1);
+  Set(ValueId_SDKarte_Logging_Intervall, 600);
+  Clock(kNoon + 5 * kDay);
+  Set(ValueId_Systemzeit, 77);
+  ASSERT_EQ(SDKarte_LoadSettings("KQSET000.SET"), 0);
+  EXPECT_EQ(Get(language), 3);
+  EXPECT_EQ(Get(ValueId_SDKarte_Logging_Intervall), 1);  // the lower limit
+  EXPECT_EQ(Get(ValueId_Systemdatum), static_cast<int32_t>(kNoon + 5 * kDay));
+  EXPECT_EQ(Get(ValueId_Systemzeit), 77);
+  EXPECT_EQ(Persistents_IsStoreLocked(), 0);
+}
+
+// A file that is cut, damaged or foreign is refused and leaves the settings
+// byte for byte as they were.
+TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
+  Values_SetById(language, 2);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t> good = File("KQSET000.SET");
+  const size_t page = STORE_PAGE_SIZE;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"cut inside a page", {good.begin(), good.begin() + static_cast<long>(page + page / 2)}},
+      {"end page missing", {good.begin(), good.end() - static_cast<long>(page)}},
+      {"only the end page", {good.end() - static_cast<long>(page), good.end()}},
+      {"bytes after the end", good},
+      {"header checksum", good},
+      {"broken map", good},
+      {"foreign bytes", std::vector<uint8_t>(4 * page, 0x5A)},
+  };
+  cases[4].bytes.push_back(0);
+  cases[5].bytes[page + 6] ^= 0x01;
+  cases[6].bytes[page + 9] = 0xFC;  // a head no reader takes
+  Values_SetById(language, 5);
+  const std::vector<uint8_t> before = SavedA();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("KQSET001.SET") = c.bytes;
+    EXPECT_LT(SDKarte_LoadSettings("KQSET001.SET"), 0);
+    EXPECT_TRUE(SavedA() == before);
+    EXPECT_LT(SDKarte_CheckSettingsImage(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), 0);
+  }
+  EXPECT_EQ(SDKarte_LoadSettings("KQSET999.SET"), TVM_ERR_FATAL);  // no such file
+  EXPECT_TRUE(SavedA() == before);
+  EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
+}
+
+TEST_F(SettingsFiles, WorkerRunsSaveAndLoadRequestsAndReportsThem) {
+  Pass();
+  ASSERT_EQ(NextName(), "KQSET000.SET");
+  Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
+  EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 1);
+  EXPECT_EQ(Get(ValueId_ModalProgress_Result), 0);
+  EXPECT_EQ(Name(0), "KQSET000.SET");
+  EXPECT_EQ(NextName(), "KQSET001.SET");
+
+  File("KQSET000.SET").pop_back();
+  std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "KQSET000.SET");
+  Set(ValueId_SDKarte_Anfrage_LeseEinstellwerte, 1);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_LeseEinstellwerte), 0);
+  EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 2);
+  EXPECT_EQ(Get(ValueId_ModalProgress_Result), TVM_ERR_FATAL);
+}
+
+TEST_F(SdCard, FirmwareSignatureIsWrittenOnlyWhenItDiffers) {
+  const ValueRecord* record = Values_FindRecordById(ValueId_FirmwareSignature);
+  auto* stored = static_cast<uint8_t*>(record->storage.variable);
+  std::memset(stored, 0, 32);
+  StoreRequestLog::Entries().clear();
+  FirmwareSignature_Update();
+  const uint8_t expected[12] = {0x12, 0x71, 208, 0, 0x01, 0x0A, 0x80, 0x20, 0x28, 0xE1, 0x65, 0x02};
+  EXPECT_EQ(std::memcmp(stored, expected, sizeof expected), 0);
+  for (int i = 12; i < 32; ++i) EXPECT_EQ(stored[i], 0) << i;
+  EXPECT_FALSE(StoreRequestLog::Entries().empty());
+  StoreRequestLog::Entries().clear();
+  FirmwareSignature_Update();
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+}
+
+}  // namespace
