@@ -3,7 +3,9 @@
 // a restart.
 #include <gtest/gtest.h>
 
+#include "Menu_Tables.h"
 #include "heizung/Heizung_Estrichtrocknung.h"
+#include "menu/Menu_EngineStub.h"
 #include "regelung/RegelungTestUmgebung.h"
 
 namespace {
@@ -200,6 +202,33 @@ TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
   EXPECT_EQ(v.abgeschaltet, 1);
   EXPECT_EQ(v.sollwert, 0);
   EXPECT_EQ(Heizung_Estrichtrocknung_Vorgabe(3, &v), 0);
+}
+
+TEST_F(EstrichTest, MenuStartAsksFirstAndCancelEndsTheProgramme) {
+  const MenuItem zeile{};
+  // Without a circuit nothing is offered.
+  P()->HeizkreisMaske = 0;
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  EXPECT_EQ(Menu_GetPendingConfirm(), 0);
+  P()->HeizkreisMaske = 1;
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  EXPECT_EQ(Menu_GetPendingConfirm(), MENU_STANDIN_CONFIRM_START);
+  Menu_AnswerPendingConfirm(0);
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  Menu_AnswerPendingConfirm(1);
+  EXPECT_NE(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  Zyklen(10);
+  EXPECT_EQ(B()->Phase, 2);
+
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Abbrechen(&zeile);
+  EXPECT_EQ(Menu_GetPendingConfirm(), MENU_STANDIN_CONFIRM_CANCEL);
+  Menu_AnswerPendingConfirm(1);
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  EXPECT_NE(Live()->Anfragen & Estrichtrocknung_AbbruchAnfrage_Bit, 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 0);
+  EXPECT_EQ(Live()->Anfragen & Estrichtrocknung_AbbruchAnfrage_Bit, 0);
 }
 
 }  // namespace

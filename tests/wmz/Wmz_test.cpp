@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "Menu_Tables.h"
 #include "Tvm_Calendar.h"
+#include "menu/Menu_EngineStub.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "wmz/Wmz.h"
 #include "wmz/Wmz_Medien.h"
@@ -326,6 +328,27 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+}
+
+TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) {
+  Zaehler(3, 2, 1);
+  B(3)->Impulszaehler_Zaehlerstand = 500;
+  B(3)->Impulszaehler_Status = Wmz_Impulszaehler_UebertragGesperrt_Bit;
+  B(4)->Impulszaehler_Zaehlerstand = 7;
+  const MenuItem andere{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Wmz3_Aktiviert")), nullptr};
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&andere);
+  EXPECT_EQ(Menu_GetPendingConfirm(), MENU_STANDIN_CONFIRM_DELETE);
+  Menu_AnswerPendingConfirm(1);  // not a meter's base id: nothing happens
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
+  const MenuItem zeile{nullptr, 0, 0, 0, static_cast<uint16_t>(Wmz_IdOf(3)), nullptr};
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
+  Menu_AnswerPendingConfirm(0);
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
+  Menu_AnswerPendingConfirm(1);
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 0u);
+  EXPECT_EQ(B(3)->Impulszaehler_Status & Wmz_Impulszaehler_UebertragGesperrt_Bit, 0);
+  EXPECT_EQ(B(4)->Impulszaehler_Zaehlerstand, 7u);
 }
 
 }  // namespace

@@ -24,3 +24,5 @@ void Menu_SetLanguageIndex(int32_t index);
 int32_t Menu_GetLanguageIndex();
 // Asks the event pump to redraw the current screen.
 void Menu_RequestRedraw();
+// Back to the home screen (home key and home time-out).
+void Anzeige_GoHome();

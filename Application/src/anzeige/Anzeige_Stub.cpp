@@ -10,6 +10,7 @@ namespace {
 Umgebung displayCopy;
 int32_t languageIndex = 0;
 bool redrawRequested = false;
+int32_t homeCount = 0;
 ValueId lastSetId = 0;
 
 }  // namespace
@@ -30,3 +31,5 @@ void Menu_SetLanguageIndex(int32_t index) { languageIndex = index >= 0 && index 
 int32_t Menu_GetLanguageIndex() { return languageIndex; }
 
 void Menu_RequestRedraw() { redrawRequested = true; }
+
+void Anzeige_GoHome() { ++homeCount; }

@@ -5,6 +5,9 @@
 #include "Persistents_Settings.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
+#include "anzeige/Anzeige_Hooks.h"
+#include "menu/Menu_Confirm.h"
+#include "Menu_Tables.h"
 
 namespace {
 
@@ -316,3 +319,30 @@ void Estrich_Speichere(const EstrichRahmen* r, const EstrichDaten* d) {
 }
 
 void Estrich_Reset() { daten = EstrichDaten{}; }
+
+namespace {
+
+void StartBestaetigt(const MenuItem*, uint32_t ja) {
+  if (!ja) return;
+  Values_SetById(Values_FindIdByName("Heizung_Estrichtrocknung_Aktiviert"), 1);
+  Anzeige_GoHome();
+}
+
+void AbbruchBestaetigt(const MenuItem*, uint32_t ja) {
+  if (!ja) return;
+  Values_SetById(Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
+  Values_SetById(Values_FindIdByName("Heizung_Estrichtrocknung_Aktiviert"), 0);
+}
+
+}  // namespace
+
+void Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(const MenuItem* item) {
+  const EstrichtrocknungTeilA* p = Parameter();
+  // Without a selected circuit there is nothing to dry: no start is offered.
+  if (p == nullptr || p->HeizkreisMaske == 0) return;
+  Menu_ConfirmStart(item, StartBestaetigt);
+}
+
+void Menu_ActionCommand_Heizung_Estrichtrocknung_Abbrechen(const MenuItem* item) {
+  Menu_ConfirmCancel(item, AbbruchBestaetigt);
+}

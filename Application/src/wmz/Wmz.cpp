@@ -13,6 +13,8 @@
 #include "Persistents_Settings.h"
 #include "Tvm_Calendar.h"
 #include "Values_Access.h"
+#include "menu/Menu_Confirm.h"
+#include "Menu_Tables.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "wmz/Wmz_Medien.h"
@@ -530,6 +532,25 @@ void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t 
   }
   live->Impulszaehler_Impulsrate = rate;
   Persistents_NotifyChanged(b, sizeof *b, 1);
+}
+
+namespace {
+
+// The meter whose base value id the row's second value holds.
+void ImpulszaehlerLoeschen(const MenuItem* item, uint32_t ja) {
+  if (!ja || item == nullptr) return;
+  const int n = Wmz_IndexOf(item->secondValue);
+  WmzTeilB* b = n >= 1 ? Zaehler(n) : nullptr;
+  if (b == nullptr) return;
+  b->Impulszaehler_Zaehlerstand = 0;
+  b->Impulszaehler_Status = static_cast<uint8_t>(b->Impulszaehler_Status & ~Wmz_Impulszaehler_UebertragGesperrt_Bit);
+  Persistents_NotifyChanged(b, sizeof *b, 0);
+}
+
+}  // namespace
+
+void Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(const MenuItem* item) {
+  Menu_ConfirmDelete(item, ImpulszaehlerLoeschen);
 }
 
 void Wmz_Reset() {
