@@ -190,6 +190,12 @@ TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
   Registriere();
   EXPECT_EQ(P()->HeizkreisMaske, 0x03);
   EXPECT_EQ(Heizung_Estrichtrocknung_HeizkreiseInBenutzung(), 0x03);
+  // The menus offer only the circuits in use, for the selection and the errors alike.
+  for (const char* name : {"Heizung_Estrichtrocknung_HeizkreisMaske", "Heizung_Estrichtrocknung_FehlerMaske"}) {
+    ValueInfo info{};
+    Values_DescribeById(Id(name), 1, &info);
+    EXPECT_EQ(info.max, 0x03) << name;
+  }
   EstrichVorgabe v{};
   Starten();
   Zyklen(2);
