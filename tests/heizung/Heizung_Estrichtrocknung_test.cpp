@@ -196,18 +196,6 @@ TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
     Values_DescribeById(Id(name), 1, &info);
     EXPECT_EQ(info.max, 0x03) << name;
   }
-  EstrichVorgabe v{};
-  Starten();
-  Zyklen(2);
-  ASSERT_EQ(Heizung_Estrichtrocknung_Vorgabe(1, &v), 1);
-  EXPECT_EQ(v.sollwert, 200);
-  EXPECT_EQ(v.minimum, 200);
-  EXPECT_EQ(v.maximum, 300);
-  KreisFehler(2)->FehlerMaske = 1;
-  ASSERT_EQ(Heizung_Estrichtrocknung_Vorgabe(2, &v), 1);
-  EXPECT_EQ(v.abgeschaltet, 1);
-  EXPECT_EQ(v.sollwert, 0);
-  EXPECT_EQ(Heizung_Estrichtrocknung_Vorgabe(3, &v), 0);
 }
 
 TEST_F(EstrichTest, MenuStartAsksFirstAndCancelEndsTheProgramme) {

@@ -146,27 +146,6 @@ void Heizung_RegisterEstrichtrocknung(Umgebung* env) {
 
 void Heizung_RefreshEstrichtrocknung() {}
 
-int Heizung_Estrichtrocknung_Vorgabe(int nr, EstrichVorgabe* vorgabe) {
-  const EstrichtrocknungTeilA* p = Parameter();
-  const EstrichtrocknungTeilRam* live = Live();
-  if (p == nullptr || live == nullptr || nr < 1 || nr > kHeizkreise) return 0;
-  if ((p->Optionen & Estrichtrocknung_Aktiviert_Bit) == 0 || (p->HeizkreisMaske & (1 << (nr - 1))) == 0) return 0;
-  const bool f = Fahrenheit();
-  EstrichVorgabe v{};
-  v.minimum = f ? p->TStart_F : p->TStart_C;
-  v.maximum = f ? p->TMax_F : p->TMax_C;
-  // The circuit's own screed record sits in the slot of the circuit numbered nr.
-  const EstrichtrocknungHeizkreisTeilRam* fehler = nullptr;
-  for (int n = 1; n <= kHeizkreise; ++n) {
-    const HeizkreisTeilA* k = Heizkreis_TeilA(Heizkreis_DescriptorOf(n));
-    if (k != nullptr && k->Nr == nr) fehler = Kreisfehler(n);
-  }
-  v.abgeschaltet = fehler != nullptr && fehler->FehlerMaske != 0 ? 1 : 0;
-  v.sollwert = v.abgeschaltet ? 0 : static_cast<int16_t>(f ? live->TVorlaufSoll_F : live->TVorlaufSoll_C);
-  if (vorgabe != nullptr) *vorgabe = v;
-  return 1;
-}
-
 void Estrich_RahmenLaden(const Umgebung*, EstrichRahmen* r) {
   EstrichtrocknungTeilA* p = Parameter();
   EstrichtrocknungTeilRam* live = Live();

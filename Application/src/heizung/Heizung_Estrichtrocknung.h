@@ -52,18 +52,6 @@ void Heizung_RefreshEstrichtrocknung();
 // Bit (Nr - 1) of every heating circuit in use.
 uint8_t Heizung_Estrichtrocknung_HeizkreiseInBenutzung();
 
-// What a heating circuit of number nr takes from screed drying: 0 when the
-// programme does not run for it; else 1 and the set point (0.1 degree of the
-// selected unit, 0 when the circuit is switched off by its own screed error)
-// with the limits of the flow temperature.
-struct EstrichVorgabe {
-  uint8_t abgeschaltet;  // the circuit reported a screed error: heating off
-  int16_t sollwert;
-  int16_t minimum;
-  int16_t maximum;
-};
-int Heizung_Estrichtrocknung_Vorgabe(int nr, EstrichVorgabe* vorgabe);
-
 // The steps of one cycle (the class runs them in turn).
 void Estrich_RahmenLaden(const Umgebung* env, EstrichRahmen* r);
 void Estrich_Phasen(EstrichRahmen* r, EstrichDaten* d);

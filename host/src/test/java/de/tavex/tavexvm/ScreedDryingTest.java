@@ -21,8 +21,10 @@ import org.junit.jupiter.api.io.TempDir;
 /**
  * Screed drying in the running controller, in virtual time: a programme from
  * 20.0 to 24.0 degrees in steps of 2.0 K of one hour each with one day at the
- * top starts, steps up, holds, and after the controller was switched off and
- * started again on the same storage goes on holding, steps down and ends.
+ * top starts, gives heating circuit 1 its set point, steps up, holds, and
+ * after the controller was switched off and started again on the same storage
+ * goes on holding, steps down and ends. The circuit's flow reads 23.0
+ * degrees, inside every step's band, so it reports no screed error.
  */
 class ScreedDryingTest {
     /** 2026-03-02 08:00 UTC in seconds since 2001. */
@@ -30,7 +32,8 @@ class ScreedDryingTest {
 
     static final String[] NAMES = {"Heizung_Estrichtrocknung_Phase", "Heizung_Estrichtrocknung_Stufe",
         "Heizung_Estrichtrocknung_TVorlaufSoll_C", "Heizung_Estrichtrocknung_dtRestzeit",
-        "Heizung_Estrichtrocknung_Status", "Heizung_Estrichtrocknung_Aktiviert"};
+        "Heizung_Estrichtrocknung_Status", "Heizung_Estrichtrocknung_Aktiviert", "Heizung_Heizkreis1_TVorlaufSoll_C",
+        "Heizung_Heizkreis1_Betriebsstatus"};
 
     /** args: data folder, "first" or "later". */
     public static final class Scenario {
@@ -68,6 +71,7 @@ class ScreedDryingTest {
                 set("InbetriebnahmeAbgeschlossen", 1);
                 set("Heizung_Heizkreis1_Type", 1);
                 set("Heizung_Heizkreis1_Nr", 1);
+                set("Heizung_Heizkreis1_Sensor1_Nr", 1);
                 set("Heizung_Estrichtrocknung_HeizkreisMaske", 1);
                 set("Heizung_Estrichtrocknung_TStart_C", 200);
                 set("Heizung_Estrichtrocknung_TMax_C", 240);
@@ -117,26 +121,35 @@ class ScreedDryingTest {
         return values;
     }
 
+    /** The circuit runs on the programme's set point, for the reason "Estrich". */
+    private static void circuitFollows(Map<String, Integer> at, String out) {
+        assertEquals(at.get("TVorlaufSoll_C"), at.get("Heizung_Heizkreis1_TVorlaufSoll_C"), out);
+        assertEquals(16, at.get("Heizung_Heizkreis1_Betriebsstatus"), out);
+    }
+
     @Test
     void programmeStepsUpHoldsAndGoesOnAfterARestart(@TempDir Path dir) throws Exception {
-        Files.write(dir.resolve("scenario.txt"), List.of("S1 pt1000 25.0"));
+        Files.write(dir.resolve("scenario.txt"), List.of("S1 pt1000 23.0"));
         String first = DeviceJvm.run(Scenario.class, dir.toString(), "first").assertClean().out();
         Map<String, Integer> before = at(first, "before");
         assertEquals(0, before.get("Phase"), first);  // "Inaktiv" until the blocks run
 
         // 2 steps of an hour (20.0, 22.0), a day at 24.0, 2 steps down (22.0, 20.0).
         Map<String, Integer> started = at(first, "started");
+        circuitFollows(started, first);
         assertEquals(2, started.get("Phase"), first);  // "Aufheizen"
         assertEquals(200, started.get("TVorlaufSoll_C"), first);
         assertEquals(10, started.get("Status"), first);
         assertTrue(Math.abs(started.get("dtRestzeit") - (28 * 3600 - 15)) <= 15, first);
 
         Map<String, Integer> step1 = at(first, "step1");
+        circuitFollows(step1, first);
         assertEquals(2, step1.get("Phase"), first);
         assertEquals(220, step1.get("TVorlaufSoll_C"), first);
         assertEquals(1, step1.get("Stufe"), first);
 
         Map<String, Integer> holding = at(first, "holding");
+        circuitFollows(holding, first);
         assertEquals(3, holding.get("Phase"), first);  // "Halten"
         assertEquals(240, holding.get("TVorlaufSoll_C"), first);
         Map<String, Integer> off = at(first, "off");
@@ -152,11 +165,13 @@ class ScreedDryingTest {
         assertTrue(restarted.get("dtRestzeit") <= 2 * 3600 + 100, later);
 
         Map<String, Integer> cooling = at(later, "cooling");
+        circuitFollows(cooling, later);
         assertEquals(4, cooling.get("Phase"), later);  // "Abkühlen"
         assertEquals(220, cooling.get("TVorlaufSoll_C"), later);
         assertTrue(cooling.get("dtRestzeit") <= 2 * 3600, later);
 
         Map<String, Integer> step2 = at(later, "step2");
+        circuitFollows(step2, later);
         assertEquals(4, step2.get("Phase"), later);
         assertEquals(200, step2.get("TVorlaufSoll_C"), later);
 
