@@ -5,7 +5,7 @@
 
 #include "Menu_Tables.h"
 #include "heizung/Heizung_Estrichtrocknung.h"
-#include "menu/Menu_EngineStub.h"
+#include "anzeige/Anzeige_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
 
 namespace {
@@ -198,26 +198,37 @@ TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
   }
 }
 
+// The question the dialog holds open, answered for the row.
+bool Antworte(const MenuItem* zeile, uint32_t ja) {
+  MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(nullptr);
+  if (frage == nullptr) return false;
+  frage(zeile, ja);
+  Menu_Return(0, 1);
+  return true;
+}
+
 TEST_F(EstrichTest, MenuStartAsksFirstAndCancelEndsTheProgramme) {
   const MenuItem zeile{};
   // Without a circuit nothing is offered.
   P()->HeizkreisMaske = 0;
   Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
-  EXPECT_EQ(Menu_GetPendingConfirm(), 0);
+  EXPECT_FALSE(Antworte(&zeile, 1));
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
   P()->HeizkreisMaske = 1;
   Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
-  EXPECT_EQ(Menu_GetPendingConfirm(), MENU_STANDIN_CONFIRM_START);
-  Menu_AnswerPendingConfirm(0);
+  uint32_t vorwahl = 1;
+  ASSERT_NE(MenuDialog_StandIn_OffeneFrage(&vorwahl), nullptr);
+  EXPECT_EQ(vorwahl, 0u);  // the dialog opens at "no"
+  EXPECT_TRUE(Antworte(&zeile, 0));
   EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
   Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
-  Menu_AnswerPendingConfirm(1);
+  EXPECT_TRUE(Antworte(&zeile, 1));
   EXPECT_NE(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
   Zyklen(10);
   EXPECT_EQ(B()->Phase, 2);
 
   Menu_ActionCommand_Heizung_Estrichtrocknung_Abbrechen(&zeile);
-  EXPECT_EQ(Menu_GetPendingConfirm(), MENU_STANDIN_CONFIRM_CANCEL);
-  Menu_AnswerPendingConfirm(1);
+  EXPECT_TRUE(Antworte(&zeile, 1));
   EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
   EXPECT_NE(Live()->Anfragen & Estrichtrocknung_AbbruchAnfrage_Bit, 0);
   Zyklen(1);

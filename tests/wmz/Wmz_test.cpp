@@ -7,7 +7,7 @@
 
 #include "Menu_Tables.h"
 #include "Tvm_Calendar.h"
-#include "menu/Menu_EngineStub.h"
+#include "anzeige/Anzeige_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "wmz/Wmz.h"
 #include "wmz/Wmz_Medien.h"
@@ -330,6 +330,14 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
 }
 
+// The question the dialog holds open, answered for the row.
+void Antworte(const MenuItem* zeile, uint32_t ja) {
+  MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(nullptr);
+  ASSERT_NE(frage, nullptr);
+  frage(zeile, ja);
+  Menu_Return(0, 1);
+}
+
 TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) {
   Zaehler(3, 2, 1);
   B(3)->Impulszaehler_Zaehlerstand = 500;
@@ -337,15 +345,14 @@ TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) 
   B(4)->Impulszaehler_Zaehlerstand = 7;
   const MenuItem andere{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Wmz3_Aktiviert")), nullptr};
   Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&andere);
-  EXPECT_EQ(Menu_GetPendingConfirm(), MENU_STANDIN_CONFIRM_DELETE);
-  Menu_AnswerPendingConfirm(1);  // not a meter's base id: nothing happens
+  Antworte(&andere, 1);  // not a meter's base id: nothing happens
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
   const MenuItem zeile{nullptr, 0, 0, 0, static_cast<uint16_t>(Wmz_IdOf(3)), nullptr};
   Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
-  Menu_AnswerPendingConfirm(0);
+  Antworte(&zeile, 0);
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
   Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
-  Menu_AnswerPendingConfirm(1);
+  Antworte(&zeile, 1);
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 0u);
   EXPECT_EQ(B(3)->Impulszaehler_Status & Wmz_Impulszaehler_UebertragGesperrt_Bit, 0);
   EXPECT_EQ(B(4)->Impulszaehler_Zaehlerstand, 7u);

@@ -27,6 +27,18 @@ __attribute__((weak)) void Menu_ConfirmSave(const MenuItem*, uint32_t vorwahl, M
   Menu_Jump(Menu_GetCurrentMenuId());
 }
 
+__attribute__((weak)) void Menu_ConfirmStart(const MenuItem* item, MenuConfirmCallback callback) {
+  Menu_ConfirmSave(item, 0, callback);
+}
+
+__attribute__((weak)) void Menu_ConfirmCancel(const MenuItem* item, MenuConfirmCallback callback) {
+  Menu_ConfirmSave(item, 0, callback);
+}
+
+__attribute__((weak)) void Menu_ConfirmDelete(const MenuItem* item, MenuConfirmCallback callback) {
+  Menu_ConfirmSave(item, 0, callback);
+}
+
 __attribute__((weak)) void Menu_Return(uint16_t, uint32_t) {
   // The answer closes the question.
   frage = nullptr;

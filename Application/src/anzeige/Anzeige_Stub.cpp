@@ -32,4 +32,4 @@ int32_t Menu_GetLanguageIndex() { return languageIndex; }
 
 void Menu_RequestRedraw() { redrawRequested = true; }
 
-void Anzeige_GoHome() { ++homeCount; }
+__attribute__((weak)) void Anzeige_GoHome() { ++homeCount; }

@@ -6,7 +6,7 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "anzeige/Anzeige_Hooks.h"
-#include "menu/Menu_Confirm.h"
+#include "anzeige/Anzeige_Dialoge.h"
 #include "Menu_Tables.h"
 
 namespace {

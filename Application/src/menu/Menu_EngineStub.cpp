@@ -4,7 +4,6 @@
 #include "Menu_Tables.h"
 #include "anzeige/Anzeige_Hooks.h"
 #include "menu/Menu_Conditions.h"
-#include "menu/Menu_Confirm.h"
 #include "menu/Menu_Predicates.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -131,41 +130,6 @@ uint16_t Menu_GetPendingReset(uint32_t* value) {
     *value = pendingResetValue;
   }
   return pendingReset;
-}
-
-namespace {
-
-uint16_t pendingConfirm = 0;
-const MenuItem* confirmItem = nullptr;
-MenuConfirmCallback confirmCallback = nullptr;
-
-void OpenConfirm(uint16_t art, const MenuItem* item, MenuConfirmCallback callback) {
-  pendingConfirm = art;
-  confirmItem = item;
-  confirmCallback = callback;
-}
-
-}  // namespace
-
-void Menu_ConfirmStart(const MenuItem* item, MenuConfirmCallback callback) {
-  OpenConfirm(MENU_STANDIN_CONFIRM_START, item, callback);
-}
-void Menu_ConfirmCancel(const MenuItem* item, MenuConfirmCallback callback) {
-  OpenConfirm(MENU_STANDIN_CONFIRM_CANCEL, item, callback);
-}
-void Menu_ConfirmDelete(const MenuItem* item, MenuConfirmCallback callback) {
-  OpenConfirm(MENU_STANDIN_CONFIRM_DELETE, item, callback);
-}
-
-uint16_t Menu_GetPendingConfirm() { return pendingConfirm; }
-
-void Menu_AnswerPendingConfirm(uint32_t yes) {
-  MenuConfirmCallback callback = confirmCallback;
-  const MenuItem* item = confirmItem;
-  pendingConfirm = 0;
-  confirmCallback = nullptr;
-  confirmItem = nullptr;
-  if (callback != nullptr) callback(item, yes);
 }
 
 void Menu_ConfirmPendingReset(int32_t yes) {

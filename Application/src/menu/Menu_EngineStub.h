@@ -26,10 +26,5 @@ uint16_t Menu_GetEditRequest();
 // confirming writes the value, declining drops it.
 uint16_t Menu_GetPendingReset(uint32_t* value);
 void Menu_ConfirmPendingReset(int32_t yes);
-// The confirmation dialog waiting for an answer (0 none); answering runs its
-// callback with the item and the choice.
-enum : uint16_t { MENU_STANDIN_CONFIRM_START = 1, MENU_STANDIN_CONFIRM_CANCEL = 2, MENU_STANDIN_CONFIRM_DELETE = 3 };
-uint16_t Menu_GetPendingConfirm();
-void Menu_AnswerPendingConfirm(uint32_t yes);
 // Back to the start: no menu, empty stack, no requests, access level 0.
 void Menu_ResetEngineStandIn();

@@ -13,7 +13,7 @@
 #include "Persistents_Settings.h"
 #include "Tvm_Calendar.h"
 #include "Values_Access.h"
-#include "menu/Menu_Confirm.h"
+#include "anzeige/Anzeige_Dialoge.h"
 #include "Menu_Tables.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
