@@ -112,6 +112,7 @@ void Wmz7_Impulszaehler_Uebertrag_OnChange(ValueId id, const ValueRecord* record
 // mask with a bit for each system function slot 1..7 of that type.
 void Values_InfoKollektorMaske(ValueId id, int32_t value, ValueInfo* info);
 void Values_InfoSpeicherMaske(ValueId id, int32_t value, ValueInfo* info);
+void Values_InfoHeizkreisMaske(ValueId id, int32_t value, ValueInfo* info);  // heating circuits in use
 void Values_InfoSpeicherVorrang(ValueId id, int32_t value, ValueInfo* info);
 void Values_InfoFeststoffkesselMaske(ValueId id, int32_t value, ValueInfo* info);
 int32_t Values_FeststoffkesselMaske();

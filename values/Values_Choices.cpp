@@ -205,6 +205,19 @@ void Values_InfoSpeicherMaske(ValueId id, int32_t value, ValueInfo* info) {
   Values_InfoSetMax(info, HighestMask(Solar_GetSpeicherAnzahl(Anzeige_GetUmgebung())));
 }
 
+// The circuits that screed drying may select: bit (Nr - 1) of every heating
+// circuit in use.
+void Values_InfoHeizkreisMaske(ValueId id, int32_t value, ValueInfo* info) {
+  Values_TemplateInfo_Row(id, value, info);
+  int32_t maske = 0;
+  for (int n = 1; n <= 7; ++n) {
+    const HeizkreisTeilA* p = Heizkreis_TeilA(Heizkreis_DescriptorOf(n));
+    if (p != nullptr && (p->Optionen1 & Heizkreis_Type_Bit) != 0 && p->Nr >= 1 && p->Nr <= 7)
+      maske |= 1 << (p->Nr - 1);
+  }
+  Values_InfoSetMax(info, maske);
+}
+
 void Values_InfoSpeicherVorrang(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
   Values_InfoSetMax(info, Solar_GetSpeicherAnzahl(Anzeige_GetUmgebung()));

@@ -21,6 +21,10 @@ uint16_t Menu_GetCurrentEvent();
 const MenuItem* Menu_GetSelectedItem();
 // Opens the "Speichern?" dialog with the choice preset.
 void Menu_ConfirmSave(const MenuItem* item, uint32_t vorwahl, MenuConfirmCallback callback);
+// Open the "Starten?", "Abbrechen?" and "Löschen?" dialogs, the choice at no.
+void Menu_ConfirmStart(const MenuItem* item, MenuConfirmCallback callback);
+void Menu_ConfirmCancel(const MenuItem* item, MenuConfirmCallback callback);
+void Menu_ConfirmDelete(const MenuItem* item, MenuConfirmCallback callback);
 // Returns from the top menu of the stack; with skipCallback its return
 // callback is not run.
 void Menu_Return(uint16_t ergebnis, uint32_t skipCallback);

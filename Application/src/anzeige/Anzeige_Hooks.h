@@ -27,3 +27,5 @@ void Menu_RequestRedraw();
 // Asks the user whether to take the firmware update file the SD card offers
 // (menu ConfirmUpdate); a yes sets SDKarte_Anfrage_Update.
 void Anzeige_ConfirmFirmwareUpdate();
+// Back to the home screen (home key and home time-out).
+void Anzeige_GoHome();

@@ -10,12 +10,8 @@
 
 
 
-void Heizung_RegisterEstrichtrocknung(Umgebung*) {}
 void Heizung_RegisterWfTypes(Umgebung*) {}
-void Wmz_RegisterTypes(Umgebung*) {}
-void Heizung_RefreshEstrichtrocknung() {}
 void Heizung_RefreshWfList(Umgebung*) {}
 // No heating optional function heats hot water yet.
 int32_t Heizung_IsWarmwasserBereitungAktiv() { return 0; }
-void Wmz_RefreshList(Umgebung*) {}
 

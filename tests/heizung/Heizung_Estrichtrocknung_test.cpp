@@ -1,0 +1,239 @@
+// Screed drying: the programme's phases, steps, set points and remaining
+// time, the cancels, the end, the circuits' errors and the resumption after
+// a restart.
+#include <gtest/gtest.h>
+
+#include "Menu_Tables.h"
+#include "heizung/Heizung_Estrichtrocknung.h"
+#include "anzeige/Anzeige_Dialoge.h"
+#include "regelung/RegelungTestUmgebung.h"
+
+namespace {
+
+constexpr uint32_t kStunde = 3600;
+constexpr uint32_t kTag = 86400;
+
+ValueId Id(const char* name) { return Values_FindIdByName(name); }
+
+struct EstrichTest : regelungtest::Fixture {
+  void SetUp() override {
+    Fixture::SetUp();
+    Estrich_Reset();
+    for (int n = 1; n <= 7; ++n) {
+      Kreis(n)->Optionen1 = 0;
+      Kreis(n)->Nr = 0;
+      KreisFehler(n)->FehlerMaske = 0;
+    }
+    // Circuits 1 and 2 in use.
+    for (int n = 1; n <= 2; ++n) {
+      Kreis(n)->Optionen1 = Heizkreis_Type_Bit;
+      Kreis(n)->Nr = static_cast<int8_t>(n);
+    }
+    // 20.0 to 30.0 degrees in steps of 2.0 K, one hour each, one day at the top.
+    P()->TStart_C = 200;
+    P()->TMax_C = 300;
+    P()->dTAnstieg_K = 20;
+    P()->dtAnstiegszeit = 1;
+    P()->dtHaltezeit = 1;
+    P()->HeizkreisMaske = 0x01;
+    P()->Optionen = 0;
+    Live()->Anfragen = 0;
+    Live()->FehlerMaske = 0;
+    Registriere();
+  }
+
+  void Registriere() {
+    Tcc_InitialisiereUmgebung(env, 0);
+    Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+    Tcc_SetBenutzerDaten(env, &zustand);
+    Tcc_DefiniereBlockGruppe(env, ESTRICH_GRUPPE, 2, 2);
+    Heizung_RegisterEstrichtrocknung(env);
+  }
+
+  static HeizkreisTeilA* Kreis(int n) { return Heizkreis_TeilA(Heizkreis_DescriptorOf(n)); }
+  static EstrichtrocknungHeizkreisTeilRam* KreisFehler(int n) {
+    return EstrichtrocknungHeizkreis_TeilRam(EstrichtrocknungHeizkreis_DescriptorOf(n));
+  }
+  static EstrichtrocknungTeilA* P() { return Estrichtrocknung_TeilA(Estrichtrocknung_DescriptorOf(1)); }
+  static EstrichtrocknungTeilB* B() { return Estrichtrocknung_TeilB(Estrichtrocknung_DescriptorOf(1)); }
+  static EstrichtrocknungTeilRam* Live() { return Estrichtrocknung_TeilRam(Estrichtrocknung_DescriptorOf(1)); }
+
+  static void Starten() { Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 1); }
+
+  void Zyklen(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, ESTRICH_GRUPPE, 0, 0);
+  }
+};
+
+TEST_F(EstrichTest, ProgrammeStepsUpHoldsStepsDownAndSwitchesItselfOff) {
+  struct Punkt {
+    uint32_t zyklus;  // cycles since the start
+    int8_t phase;     // displayed
+    int16_t soll;
+    uint32_t rest;
+    uint8_t stufe;
+  };
+  // Steps 0..4 (20.0 .. 28.0), then 30.0 for a day, then 28.0 down to 20.0.
+  const uint32_t ende = 5 * kStunde + kTag + 5 * kStunde;
+  const Punkt punkte[] = {
+      {1, 2, 200, ende, 0},
+      {kStunde, 2, 200, ende - kStunde + 1, 0},
+      {kStunde + 1, 2, 220, ende - kStunde, 1},
+      {4 * kStunde + 1, 2, 280, ende - 4 * kStunde, 4},
+      {5 * kStunde + 1, 3, 300, ende - 5 * kStunde, 0},
+      {5 * kStunde + kTag + 1, 4, 280, 5 * kStunde, 0},
+      {9 * kStunde + kTag + 1, 4, 200, kStunde, 4},
+  };
+  Starten();
+  uint32_t gelaufen = 0;
+  for (const Punkt& p : punkte) {
+    Zyklen(p.zyklus - gelaufen);
+    gelaufen = p.zyklus;
+    EXPECT_EQ(B()->Phase, p.phase) << "cycle " << p.zyklus;
+    EXPECT_EQ(Live()->TVorlaufSoll_C, p.soll) << "cycle " << p.zyklus;
+    EXPECT_EQ(Live()->dtRestzeit, p.rest) << "cycle " << p.zyklus;
+    EXPECT_EQ(B()->Stufe, p.stufe) << "cycle " << p.zyklus;
+    EXPECT_EQ(Live()->Status, 10) << "cycle " << p.zyklus;
+  }
+  // The set point reaches the Fahrenheit copy through the registry.
+  EXPECT_EQ(Live()->TVorlaufSoll_F, 680);
+  Zyklen(ende - gelaufen);
+  EXPECT_EQ(Live()->dtRestzeit, 1u);  // the last second of the last step
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 5);  // "Fertig"
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 0);
+  EXPECT_EQ(Live()->Status, 6);
+  EXPECT_EQ(Live()->dtRestzeit, 0u);
+}
+
+TEST_F(EstrichTest, AllSelectedCircuitsInErrorCancelTheProgrammeWhichStaysActivated) {
+  P()->HeizkreisMaske = 0x03;
+  Starten();
+  Zyklen(10);
+  KreisFehler(1)->FehlerMaske = 0x04;
+  Zyklen(1);
+  EXPECT_EQ(Live()->FehlerMaske, 0x01);
+  Zyklen(2);
+  EXPECT_EQ(B()->Phase, 2);  // one circuit left: it goes on
+  KreisFehler(2)->FehlerMaske = 0x01;
+  Zyklen(1);  // both in error
+  Zyklen(1);  // the cancel is requested
+  Zyklen(1);  // and taken
+  EXPECT_EQ(B()->Phase, 7);  // "Abgebrochen"
+  EXPECT_EQ(Live()->Status, 9);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 0);
+  EXPECT_NE(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  Zyklen(kTag);
+  EXPECT_EQ(B()->Phase, 7);
+}
+
+TEST_F(EstrichTest, CancelFromTheMenuEndsAtOnceAndAStartBeginsAnew) {
+  Starten();
+  Zyklen(6 * kStunde);
+  EXPECT_EQ(B()->Phase, 3);
+  Values_SetById(Id("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
+  Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 0);
+  EXPECT_EQ(Live()->Status, 6);
+  EXPECT_EQ(Live()->dtRestzeit, 0u);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 0);
+  Starten();
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 2);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
+}
+
+TEST_F(EstrichTest, DoneWithACircuitInErrorStaysDoneAndActivated) {
+  P()->HeizkreisMaske = 0x03;
+  P()->dtHaltezeit = 1;
+  Starten();
+  Zyklen(kTag + 9 * kStunde);
+  KreisFehler(2)->FehlerMaske = 0x02;
+  Zyklen(kStunde + 10);
+  EXPECT_EQ(B()->Phase, 5);
+  EXPECT_NE(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  EXPECT_EQ(Live()->FehlerMaske, 0x02);
+}
+
+TEST_F(EstrichTest, MaximumNotAboveTheStartHoldsAfterOneStepDuration) {
+  P()->TMax_C = 200;  // maximum - start - 1 is negative: the last step is 0
+  Starten();
+  Zyklen(kStunde);
+  EXPECT_EQ(B()->Phase, 2);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 3);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
+}
+
+TEST_F(EstrichTest, ARestartGoesOnWithTheStoredProgress) {
+  Starten();
+  Zyklen(5 * kStunde + 7200);
+  ASSERT_EQ(B()->Phase, 3);
+  const uint32_t rest = Live()->dtRestzeit;
+  // A restart: the instance data start at zero, the stored blocks are kept,
+  // and the start-up's factory defaults leave a cancel request behind.
+  Estrich_Reset();
+  Live()->Anfragen = Estrichtrocknung_AbbruchAnfrage_Bit;
+  Registriere();
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 3);
+  EXPECT_EQ(B()->PhaseTimer, 7201u);
+  EXPECT_EQ(Live()->dtRestzeit, rest - 1);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 300);
+}
+
+TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
+  P()->HeizkreisMaske = 0x07;
+  Registriere();
+  EXPECT_EQ(P()->HeizkreisMaske, 0x03);
+  EXPECT_EQ(Heizung_Estrichtrocknung_HeizkreiseInBenutzung(), 0x03);
+  // The menus offer only the circuits in use, for the selection and the errors alike.
+  for (const char* name : {"Heizung_Estrichtrocknung_HeizkreisMaske", "Heizung_Estrichtrocknung_FehlerMaske"}) {
+    ValueInfo info{};
+    Values_DescribeById(Id(name), 1, &info);
+    EXPECT_EQ(info.max, 0x03) << name;
+  }
+}
+
+// The question the dialog holds open, answered for the row.
+bool Antworte(const MenuItem* zeile, uint32_t ja) {
+  MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(nullptr);
+  if (frage == nullptr) return false;
+  frage(zeile, ja);
+  Menu_Return(0, 1);
+  return true;
+}
+
+TEST_F(EstrichTest, MenuStartAsksFirstAndCancelEndsTheProgramme) {
+  const MenuItem zeile{};
+  // Without a circuit nothing is offered.
+  P()->HeizkreisMaske = 0;
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  EXPECT_FALSE(Antworte(&zeile, 1));
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  P()->HeizkreisMaske = 1;
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  uint32_t vorwahl = 1;
+  ASSERT_NE(MenuDialog_StandIn_OffeneFrage(&vorwahl), nullptr);
+  EXPECT_EQ(vorwahl, 0u);  // the dialog opens at "no"
+  EXPECT_TRUE(Antworte(&zeile, 0));
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  EXPECT_TRUE(Antworte(&zeile, 1));
+  EXPECT_NE(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  Zyklen(10);
+  EXPECT_EQ(B()->Phase, 2);
+
+  Menu_ActionCommand_Heizung_Estrichtrocknung_Abbrechen(&zeile);
+  EXPECT_TRUE(Antworte(&zeile, 1));
+  EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  EXPECT_NE(Live()->Anfragen & Estrichtrocknung_AbbruchAnfrage_Bit, 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 0);
+  EXPECT_EQ(Live()->Anfragen & Estrichtrocknung_AbbruchAnfrage_Bit, 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Heat capacity of the media: water's polynomial, the glycol tables against
+// the published property tables, and no concentration that reads an empty row.
+#include <gtest/gtest.h>
+
+#include "wmz/Wmz_Medien.h"
+
+namespace {
+
+// Heat capacity of a litre (Wh/(l K)) from specific heat (kJ/(kg K)) and density (kg/m3).
+double Kapazitaet(double waerme, double dichte) { return waerme * dichte / 3600.0; }
+
+TEST(WmzWaermekapazitaet, WaterFollowsItsPolynomial) {
+  EXPECT_NEAR(Wmz_GetWaermekapazitaet(0, 0, 0, 40), 4.21167 / 3.6, 1e-12);
+  EXPECT_NEAR(Wmz_GetWaermekapazitaet(60, 40, 0, 40), 1.1407, 5e-4);
+  // About 4.18 kJ/(kg K) x 992 kg/m3 at 40 degrees.
+  EXPECT_NEAR(Wmz_GetWaermekapazitaet(40, 40, 0, 0), Kapazitaet(4.179, 992.2), 0.01);
+  EXPECT_EQ(Wmz_GetWaermekapazitaet(60, 40, 4, 40), 0.0);
+}
+
+TEST(WmzWaermekapazitaet, GivenRowsAreKeptExactly) {
+  struct Fall {
+    int medium, konzentration;
+    WmzZeile waerme, dichte;
+  };
+  const Fall faelle[] = {
+      {1, 20, {-1.45e-05, 0.00208293, 3.9703}, {-0.00114733, -0.256684, 1023.91}},
+      {1, 80, {3.05e-06, 0.00520034, 2.76137}, {-0.00025315, -0.698916, 1070.05}},
+      {2, 20, {-2.25774e-05, 0.00384116, 3.91242}, {-0.0021978, -0.281319, 1035.25}},
+  };
+  for (const Fall& f : faelle) {
+    const WmzMediumTabelle& t = Wmz_GlykolTabellen[f.medium - 1];
+    const int r = f.konzentration / 10;
+    EXPECT_EQ(t.waerme[r].a, f.waerme.a);
+    EXPECT_EQ(t.waerme[r].b, f.waerme.b);
+    EXPECT_EQ(t.waerme[r].c, f.waerme.c);
+    EXPECT_EQ(t.dichte[r].a, f.dichte.a);
+    EXPECT_EQ(t.dichte[r].b, f.dichte.b);
+    EXPECT_EQ(t.dichte[r].c, f.dichte.c);
+  }
+  EXPECT_EQ(Wmz_GlykolTabellen[0].waerme[6].b, 0.004);
+  EXPECT_EQ(Wmz_GlykolTabellen[1].waerme[7].c, 2.85352);
+  EXPECT_EQ(Wmz_GlykolTabellen[1].dichte[6].c, 1096.79);
+}
+
+// Readings of the published tables (per cent by mass): specific heat and density.
+struct Referenz {
+  int medium, konzentration, temperatur;
+  double waerme, dichte;
+};
+constexpr Referenz kReferenz[] = {
+    {1, 30, 20, 3.91, 1026}, {1, 40, 20, 3.78, 1034}, {1, 40, 60, 3.92, 1013}, {1, 50, 40, 3.71, 1030},
+    {1, 70, 40, 3.33, 1038}, {2, 30, 20, 3.74, 1040}, {2, 40, 40, 3.64, 1043}, {2, 50, 60, 3.55, 1043},
+    {2, 60, 20, 3.16, 1076}, {2, 70, 40, 3.05, 1074},
+};
+
+TEST(WmzWaermekapazitaet, CompletedRowsStayNearThePublishedProperties) {
+  for (const Referenz& r : kReferenz) {
+    const double t = r.temperatur;
+    const double ist = Wmz_GetWaermekapazitaet(t, t, r.medium, r.konzentration);
+    // The controller's given rows lie up to 5 % beside the published heat; the
+    // completed rows follow them, so they may not stray further.
+    EXPECT_NEAR(ist / Kapazitaet(r.waerme, r.dichte), 1.0, 0.06)
+        << "medium " << r.medium << " at " << r.konzentration << " % and " << r.temperatur << " degrees";
+  }
+}
+
+TEST(WmzWaermekapazitaet, EveryConcentrationSettingReadsAFilledRowWithoutSteps) {
+  for (int medium = 1; medium <= 3; ++medium) {
+    double vorher = 0.0;
+    for (int g = 0; g <= 100; ++g) {
+      const double c = Wmz_GetWaermekapazitaet(50, 30, medium, g);
+      ASSERT_GT(c, 0.8) << "medium " << medium << " at " << g << " %";
+      ASSERT_LT(c, 1.2) << "medium " << medium << " at " << g << " %";
+      // More glycol carries less heat; between two settings one per cent
+      // apart the capacity moves little.
+      if (g > 0 && medium != 3) {
+        EXPECT_LE(c, vorher + 1e-9) << "medium " << medium << " at " << g << " %";
+        EXPECT_LT(vorher - c, 0.01) << "medium " << medium << " at " << g << " %";
+      }
+      vorher = c;
+    }
+  }
+  // The ready mixture reads its one row, whatever the setting.
+  EXPECT_EQ(Wmz_GetWaermekapazitaet(50, 30, 3, 40), Wmz_GetWaermekapazitaet(50, 30, 3, 0));
+  EXPECT_NEAR(Wmz_GetWaermekapazitaet(50, 30, 3, 70), (3.72 + 3.64) / 2 * 1028.2 / 3600, 1e-3);
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// Heat meters: registration and sorted list, volume, energy and power from a
+// fixed flow or a flow sensor, the counters' carries and calendar rollovers,
+// the pulse counter and the transfers of totals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Menu_Tables.h"
+#include "Tvm_Calendar.h"
+#include "anzeige/Anzeige_Dialoge.h"
+#include "regelung/RegelungTestUmgebung.h"
+#include "wmz/Wmz.h"
+#include "wmz/Wmz_Medien.h"
+
+namespace {
+
+constexpr uint32_t kTag = 86400;
+
+ValueId Id(const std::string& name) { return Values_FindIdByName(name.c_str()); }
+
+struct WmzTest : regelungtest::Fixture {
+  void SetUp() override {
+    Fixture::SetUp();
+    Wmz_Reset();
+    for (int n = 1; n <= WMZ_ANZAHL; ++n) {
+      WmzTeilA* p = A(n);
+      p->Type = 0;
+      p->Nr = 0;
+    }
+    NeueUmgebung();
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    env->systemdatum = Time_MakeSeconds(2026, 3, 4, 12, 0, 0);
+  }
+
+  // The environment as a reconfiguration leaves it before the heat meters
+  // register: two temperature inputs, a flow input and a relay.
+  void NeueUmgebung() {
+    const uint32_t datum = env->systemdatum;
+    Tcc_InitialisiereUmgebung(env, 0);
+    Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+    Tcc_SetBenutzerDaten(env, &zustand);
+    env->systemdatum = datum;
+    Tcc_DefiniereEingang(env, 1, 1, SENSOR_FAEHIGKEIT_TEMPERATUR);
+    Tcc_DefiniereEingang(env, 2, 1, SENSOR_FAEHIGKEIT_TEMPERATUR);
+    Tcc_DefiniereEingang(env, 13, 1, SENSOR_FAEHIGKEIT_VOLUMENSTROM);
+    Tcc_DefiniereRelais(env, 1, 1);
+  }
+
+  void Registriere() {
+    NeueUmgebung();
+    Wmz_RegisterTypes(env);
+  }
+
+  static WmzTeilA* A(int n) { return Wmz_TeilA(Wmz_DescriptorOf(n)); }
+  static WmzTeilB* B(int n) { return Wmz_TeilB(Wmz_DescriptorOf(n)); }
+  static WmzTeilRam* Live(int n) { return Wmz_TeilRam(Wmz_DescriptorOf(n)); }
+
+  static void Temperatur(int eingang, int16_t zehntel, int8_t status = 7) {
+    SensorTeilRam* s = Sensor_TeilRam(Sensor_GetRecord(eingang));
+    s->Wert_C = zehntel;
+    s->Status = status;
+  }
+
+  static void Durchfluss(uint32_t total, uint32_t lph, int8_t status = 7) {
+    const SensorVolumenstromRecord* r = SensorVolumenstrom_GetRecord(13);
+    SensorVolumenstrom_TeilB(r)->TotalWertInternal_L = total;
+    SensorVolumenstrom_TeilRam(r)->Wert_LpH = lph;
+    SensorVolumenstrom_TeilRam(r)->Status = status;
+  }
+
+  // Meter n of a class with instance nr, confirmed.
+  static void Zaehler(int n, int klasse, int nr) {
+    WmzTeilA* p = A(n);
+    p->Type = static_cast<int8_t>(klasse);
+    p->Nr = static_cast<int8_t>(nr);
+    p->Aktiviert_Modus = 1;
+  }
+
+  // A heat meter on S1/S2 with the fixed flow of 3.0 l/min behind relay 1.
+  void FesterDurchfluss() {
+    Zaehler(1, 1, 1);
+    A(1)->Sensor1_Nr = 1;
+    A(1)->Sensor2_Nr = 2;
+    A(1)->Bezugsrelais1_Nr = 1;
+    Registriere();
+  }
+
+  // One control cycle of group 7, one second later.
+  void Zyklus() {
+    Tcc_VerarbeiteBloecke(env, WMZ_GRUPPE, 0, 0);
+    env->systemdatum += 1;
+  }
+};
+
+TEST_F(WmzTest, FixedFlowAtFullRelayCountsALitreEveryTwentySecondsWithSteadyPower) {
+  FesterDurchfluss();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  // 20 K with water at 60/40 degrees: 1.1407 Wh per litre and kelvin, 180 l/h.
+  const double c = Wmz_GetWaermekapazitaet(60, 40, 0, 40);
+  const uint32_t leistung = static_cast<uint32_t>(20 * c * 180);
+  EXPECT_EQ(leistung, 4106u);
+  for (int s = 1; s <= 60; ++s) {
+    Zyklus();
+    EXPECT_EQ(B(1)->Volumen_L, static_cast<uint32_t>(s / 20)) << "second " << s;
+    // The power follows the flow in every cycle, also those without a whole litre.
+    ASSERT_EQ(Live(1)->Leistung_W, leistung) << "second " << s;
+  }
+  EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(3 * 20 * c));
+  EXPECT_EQ(B(1)->WertHeute_Wh, B(1)->Wert_Wh);
+  EXPECT_EQ(B(1)->VolumenJahr_L, 3u);
+  // The relay stops: no flow, no power, nothing more counted.
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_AUS);
+  Zyklus();
+  EXPECT_EQ(Live(1)->Leistung_W, 0u);
+  EXPECT_EQ(B(1)->Volumen_L, 3u);
+}
+
+TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
+  struct Fall {
+    int16_t t1, t2;
+    int8_t status1;
+    bool energie;
+  };
+  const Fall faelle[] = {
+      {400, 600, 7, false},  // return warmer than flow
+      {600, 400, 8, false},  // flow sensor without reading
+      {600, 400, 7, true},
+  };
+  for (const Fall& f : faelle) {
+    Neustart();
+    FesterDurchfluss();
+    Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    Temperatur(1, f.t1, f.status1);
+    Temperatur(2, f.t2);
+    for (int s = 0; s < 40; ++s) Zyklus();
+    EXPECT_EQ(B(1)->Volumen_L, 2u) << f.t1 << "/" << f.t2;
+    EXPECT_EQ(B(1)->Wert_Wh > 0, f.energie) << f.t1 << "/" << f.t2;
+    EXPECT_EQ(Live(1)->Leistung_W > 0, f.energie) << f.t1 << "/" << f.t2;
+  }
+}
+
+TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading) {
+  FesterDurchfluss();
+  A(1)->Sensor3_Nr = 13;
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+  Registriere();  // again: the flow sensor is bound by the update
+  Durchfluss(999999998, 600);
+  Zyklus();  // the first cycle takes the total as its start
+  EXPECT_EQ(B(1)->Volumen_L, 0u);
+  Durchfluss(3, 600);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 5u);
+  // A bad reading starts again from the total: the jump is not counted.
+  Durchfluss(500, 600, 8);
+  Zyklus();
+  Durchfluss(510, 600);
+  Zyklus();
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 5u);
+  Durchfluss(512, 600);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 7u);
+  // 600 l/h over 20 K.
+  EXPECT_EQ(Live(1)->Leistung_W, static_cast<uint32_t>(20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40) * 600));
+
+  // With the reference relay as a gate, nothing counts while the relay is off.
+  A(1)->Optionen |= Wmz_OBezugsrelais1_Bit;
+  Durchfluss(520, 600);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 7u);
+  EXPECT_EQ(Live(1)->Leistung_W, 0u);
+}
+
+TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
+  Zaehler(1, 1, 1);
+  WmzTeilB* b = B(1);
+  const uint32_t sonntag = Time_MakeSeconds(2026, 3, 8, 23, 59, 59);  // a Sunday
+  b->Status = Wmz_LokaleZeitGueltig_Bit;
+  b->LokaleZeit = sonntag;
+  b->WertHeute_Wh = 111;
+  b->VolumenHeute_L = 11;
+  b->WertWoche_Wh = 777;
+  b->VolumenWoche_L = 77;
+  b->WertMonat_Wh = 3000;
+  b->Wert_Wh = 5000;
+  b->Verlauf0_Wh = 4990;
+  b->Verlauf1_Wh = 4000;
+  WmzRahmen r{};
+  r.energie = 10;
+  r.liter = 1;
+  Wmz_Speichere(Wmz_Get(1), &r, sonntag + 1);
+  EXPECT_EQ(b->WertGestern_Wh, 111u);
+  EXPECT_EQ(b->VolumenGestern_L, 11u);
+  EXPECT_EQ(b->WertVorwoche_Wh, 777u);
+  EXPECT_EQ(b->VolumenVorwoche_L, 77u);
+  EXPECT_EQ(b->WertHeute_Wh, 10u);
+  EXPECT_EQ(b->WertWoche_Wh, 10u);
+  EXPECT_EQ(b->VolumenWoche_L, 1u);
+  EXPECT_EQ(b->WertMonat_Wh, 3010u);  // March goes on
+  EXPECT_EQ(b->Verlauf0_Wh, 5010);
+  EXPECT_EQ(b->Verlauf1_Wh, 4990);
+  EXPECT_EQ(b->Verlauf2_Wh, 4000);
+  EXPECT_EQ(b->LokaleZeit, sonntag + 1);
+
+  // A day inside the week turns only the day; the new year turns all.
+  b->WertWoche_Wh = 50;
+  Wmz_Speichere(Wmz_Get(1), &r, sonntag + 1 + kTag);
+  EXPECT_EQ(b->WertVorwoche_Wh, 777u);
+  EXPECT_EQ(b->WertWoche_Wh, 60u);
+  b->WertJahr_Wh = 9;
+  b->LokaleZeit = Time_MakeSeconds(2026, 12, 31, 23, 59, 59);
+  Wmz_Speichere(Wmz_Get(1), &r, Time_MakeSeconds(2027, 1, 1, 0, 0, 0));
+  EXPECT_EQ(b->WertVorjahr_Wh, 9u);
+  EXPECT_EQ(b->WertJahr_Wh, 10u);
+  EXPECT_EQ(b->WertMonat_Wh, 10u);
+}
+
+TEST_F(WmzTest, EnergyCarriesIntoTheSecondWordWhichStaysBelowAThousand) {
+  Zaehler(1, 1, 1);
+  WmzTeilB* b = B(1);
+  b->Status = Wmz_LokaleZeitGueltig_Bit;
+  b->LokaleZeit = env->systemdatum;
+  b->Wert_Wh = 999999990;
+  b->Wert_GWh = 999;
+  b->WertIntern_Wh = 999999995;
+  b->Volumen_L = 999999999;
+  WmzRahmen r{};
+  r.energie = 25;
+  r.liter = 3;
+  Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+  EXPECT_EQ(b->Wert_Wh, 15u);
+  EXPECT_EQ(b->Wert_GWh, 0u);
+  EXPECT_EQ(b->WertIntern_Wh, 20u);
+  EXPECT_EQ(b->Volumen_L, 2u);
+  // The alternative display: total x 1e-7 x factor.
+  b->Wert_Wh = 200000000;
+  b->Wert_GWh = 1;
+  r = WmzRahmen{};
+  A(1)->AlternativAnzeigeFaktor = 5000000;
+  Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+  EXPECT_EQ(Live(1)->AlternativWert, 600000000u);
+}
+
+TEST_F(WmzTest, RegistrationListsTheMetersAndOffersAtMostThreePulseCounters) {
+  Zaehler(2, 1, 1);
+  Zaehler(4, 2, 1);
+  Zaehler(5, 2, 2);
+  A(5)->Optionen |= Wmz_NeueFunktion_Bit;
+  Registriere();
+  Wmz_RefreshList(env);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_Name), 1 | 0 << 8);  // the only heat meter: number 0
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_MenuId), 973 + 1);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_StatusMenuId), 957 + 1);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_Name), 2 | 1 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_MenuId), 980 + 3);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz3_Name), 2 | 2 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_Name), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_MenuId), 0xFFFF);
+  EXPECT_EQ(Live(4)->Name, 2 | 1 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeWmz_Name), 1 | 2 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeImpulszaehler_Name), 2 | 3 << 8);
+  EXPECT_EQ(Wmz_HasFree(), 1);
+
+  // A third pulse counter: the class offers no fourth.
+  Zaehler(6, 2, 3);
+  Registriere();
+  Wmz_RefreshList(env);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeImpulszaehler_Name), 0);
+  EXPECT_NE(Values_GetById(ValueId_Wmz_NeuerWmzTypeWmz_Name), 0);
+}
+
+TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
+  Zaehler(3, 1, 1);
+  A(3)->Durchfluss_LpMin = 99;
+  B(3)->Wert_Wh = 1234;
+  B(3)->Verlauf0_Wh = 5;
+  Registriere();
+  const int obj = Tcc_BlockObjektNeu(env, WMZ_GRUPPE, WMZ_KLASSE_WMZ, 0);
+  ASSERT_GT(obj, 0);
+  const WmzTeilA* p = A(obj);
+  EXPECT_EQ(p->Type, 1);
+  EXPECT_EQ(p->Aktiviert_Modus, 1);
+  EXPECT_EQ(p->Durchfluss_LpMin, 30u);
+  EXPECT_EQ(p->FrostschutzGehalt, 40);
+  EXPECT_EQ(p->AlternativAnzeigeFaktor, 5000000u);
+  EXPECT_NE(p->Optionen & Wmz_NeueFunktion_Bit, 0);
+  EXPECT_EQ(B(obj)->Verlauf7_Wh, -1);
+  Tcc_LoescheBlockObjekt(env, WMZ_GRUPPE, static_cast<int8_t>(3));
+  EXPECT_EQ(A(3)->Type, 0);
+  EXPECT_EQ(A(3)->Durchfluss_LpMin, 30u);
+  EXPECT_EQ(B(3)->Wert_Wh, 0u);
+  EXPECT_EQ(B(3)->Verlauf0_Wh, -1);
+}
+
+TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
+  Zaehler(2, 2, 1);
+  A(2)->Impulszaehler_Sensor1_Nr = 13;
+  Registriere();
+  Durchfluss(999999990, 42);
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 0u);
+  Durchfluss(4, 42);
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 14u);
+  EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandHeute, 14u);
+  EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 42u);
+  // Deactivated: the rate is 0 and nothing is counted.
+  A(2)->Aktiviert_Modus = 0;
+  Durchfluss(10, 42);
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 14u);
+  EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 0u);
+  A(2)->Aktiviert_Modus = 1;
+  env->systemdatum = (env->systemdatum / kTag + 1) * kTag;
+  Durchfluss(11, 42);
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandHeute, 1u);
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 15u);
+}
+
+TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
+  Zaehler(2, 1, 1);
+  Values_SetById(Id("Wmz2_WertUebertrag"), 1234567);
+  EXPECT_EQ(B(2)->Wert_Wh, 234567000u);
+  EXPECT_EQ(B(2)->Wert_GWh, 1u);
+  EXPECT_EQ(Values_GetById(Id("Wmz2_WertUebertragGesperrt")), 1);
+  Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
+  EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+}
+
+// The question the dialog holds open, answered for the row.
+void Antworte(const MenuItem* zeile, uint32_t ja) {
+  MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(nullptr);
+  ASSERT_NE(frage, nullptr);
+  frage(zeile, ja);
+  Menu_Return(0, 1);
+}
+
+TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) {
+  Zaehler(3, 2, 1);
+  B(3)->Impulszaehler_Zaehlerstand = 500;
+  B(3)->Impulszaehler_Status = Wmz_Impulszaehler_UebertragGesperrt_Bit;
+  B(4)->Impulszaehler_Zaehlerstand = 7;
+  const MenuItem andere{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Wmz3_Aktiviert")), nullptr};
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&andere);
+  Antworte(&andere, 1);  // not a meter's base id: nothing happens
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
+  const MenuItem zeile{nullptr, 0, 0, 0, static_cast<uint16_t>(Wmz_IdOf(3)), nullptr};
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
+  Antworte(&zeile, 0);
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
+  Antworte(&zeile, 1);
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 0u);
+  EXPECT_EQ(B(3)->Impulszaehler_Status & Wmz_Impulszaehler_UebertragGesperrt_Bit, 0);
+  EXPECT_EQ(B(4)->Impulszaehler_Zaehlerstand, 7u);
+}
+
+}  // namespace
