@@ -7,6 +7,3 @@ ValueId lastSetId = 0;
 }  // namespace
 
 void Inbetriebnahme_OnValueSet(ValueId id) { lastSetId = id; }
-
-// The update question needs the menus; until they exist no update is confirmed.
-void Anzeige_ConfirmFirmwareUpdate() {}

@@ -17,7 +17,7 @@
 #include "Values_Model.h"
 #include "Values_Text.h"
 #include "anzeige/Anzeige_Hooks.h"
-#include "menu/Menu_EngineStub.h"
+#include "menu/Menu_Engine.h"
 #include "menu/Menu_Model.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Variant.h"
