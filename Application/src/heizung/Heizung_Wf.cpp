@@ -62,8 +62,8 @@ constexpr TypEintrag kTypen[HEIZUNG_WF_TYPEN + 1] = {
     {398, 802},  // Zirkulation
 };
 
-// Hot-water heating first: the classes share priority 0, so the order of
-// definition is the order in which they run.
+// The order in which the classes are defined, hot-water heating first. All
+// four run at priority 0, so the framework walks them by class number.
 constexpr uint8_t kRegistrierung[HEIZUNG_WF_TYPEN] = {HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_THDESINFEKTION,
                                                       HEIZUNG_WF_BWVORERWAERMUNG, HEIZUNG_WF_ZIRKULATION};
 
