@@ -19,6 +19,11 @@
 namespace {
 
 struct HeizungWf : anlagetest::Fixture {
+  void SetUp() override {
+    anlagetest::Fixture::SetUp();
+    // The instance data outlive a test: an untagged slot starts zeroed.
+    for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
+  }
   static uint16_t NeuerKey(int typ) {
     return static_cast<uint16_t>(
         Values_GetById(static_cast<ValueId>(ValueId_Heizung_NeueWfTypeThDesinfektion_Name + typ - 1)));
@@ -212,6 +217,17 @@ TEST_F(HeizungWf, SwitchOffTestGivesItsReasons) {
   }
 }
 
+TEST_F(HeizungWf, SwitchingTheCancelOnPullsTheCancelTimeAboveTheHeatingPeriod) {
+  const auto id = [](const char* name) { return Values_FindIdByName(name); };
+  Values_SetRawById(id("Heizung_Wf4_ThDesinfektion_dtDauer"), 100);
+  Values_SetRawById(id("Heizung_Wf4_ThDesinfektion_dtAbbruch"), 20);
+  Values_SetById(id("Heizung_Wf4_ThDesinfektion_OAbbruch"), 1);
+  // Half an hour above the ten hours of heating.
+  EXPECT_EQ(Values_GetById(id("Heizung_Wf4_ThDesinfektion_dtAbbruch")), 105);
+  // Other slots are left alone.
+  EXPECT_EQ(Values_GetById(id("Heizung_Wf5_ThDesinfektion_dtAbbruch")), 20);
+}
+
 // Hot-water heating on the virtual relay of heat request 1 (real relay R2)
 // through the whole control cycle, with the store sensor S5 read through the
 // fake host's inputs: the request source, the flow temperature asked, the
@@ -232,6 +248,7 @@ struct HeizungWfZyklus : ValuesStateFixture {
       return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
     };
     Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+    for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
     HeizkreisTeilA* hk = Heizung_HeizkreisParameter(1);
     hk->Optionen1 = static_cast<uint8_t>(hk->Optionen1 | Heizkreis_Type_Bit);
     hk->Optionen2 = static_cast<uint8_t>(hk->Optionen2 | Heizkreis_OBwVorrang_Bit);
