@@ -324,6 +324,15 @@ TEST_F(HeizungWfZyklus, HotWaterAsksItsHeatRequestAndTheCircuitWaits) {
   EXPECT_EQ(q->GruppeObjektName, static_cast<uint32_t>(5 << 16 | HEIZUNG_WF_THBWERWAERMUNG));
   EXPECT_EQ(q->Zustaende & 1, 0);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+
+  // In Fahrenheit the same store asks for 212.0 F.
+  Values_SetRawById(Values_FindIdByName("TemperatureHysteresisSelector"), 1);
+  temperaturen[5] = 35.0;
+  Sekunden(4);
+  EXPECT_EQ(live->Status, 10);
+  ASSERT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(a->TemperaturAktorFunktion), 0,
+                                               &prioritaet, &soll), 0);
+  EXPECT_EQ(soll, 2120);
 }
 
 }  // namespace
