@@ -70,7 +70,6 @@ int32_t Menu_IsAnlageWfNeu(const MenuItem*) { return answer; }
 int32_t Menu_IsHeizungWfNeu(const MenuItem*) { return answer; }
 int32_t Menu_IsHeizkreisNeu(const MenuItem*) { return answer; }
 int32_t Menu_IsWmzNeu(const MenuItem*) { return answer; }
-int32_t Heizung_HasFreeWf() { return answer; }
 int32_t Menu_IsStatusKategorieAnlageVorhanden() { return answer; }
 int32_t Menu_IsStatusKategorieHeizungVorhanden() { return answer; }
 int32_t Menu_IsStatusKategorieWmzVorhanden() { return answer; }

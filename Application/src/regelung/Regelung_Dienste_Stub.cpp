@@ -10,8 +10,4 @@
 
 
 
-void Heizung_RegisterWfTypes(Umgebung*) {}
-void Heizung_RefreshWfList(Umgebung*) {}
-// No heating optional function heats hot water yet.
-int32_t Heizung_IsWarmwasserBereitungAktiv() { return 0; }
 

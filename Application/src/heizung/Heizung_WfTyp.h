@@ -1,0 +1,127 @@
+#pragma once
+// What the class units of the heating optional functions share: the tables
+// each type hands to the registration, the slot's records by block context,
+// the create query and relay assignment, and small helpers for sensors,
+// relays, units, readings and the heat-request temperature.
+#include <cstdint>
+
+#include "Tcc.h"
+#include "Values_Model.h"
+#include "heizung/Heizung_Bausteine.h"
+#include "heizung/Heizung_Wf.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "regelung/Regelung_Schalten.h"
+
+// The class descriptor and the user-function table of one type.
+struct HeizungWfKlasse {
+  const BlockKlassenBeschreibung* beschreibung;
+  const BlockKlassenBenutzerFunktionen* funktionen;
+};
+
+extern const HeizungWfKlasse Heizung_ThDesinfektionKlasse;
+extern const HeizungWfKlasse Heizung_ThBwErwaermungKlasse;
+extern const HeizungWfKlasse Heizung_BwVorerwaermungKlasse;
+extern const HeizungWfKlasse Heizung_ZirkulationKlasse;
+
+// Create query: a free relay (virtual ones counted) for types 1 to 3; a free
+// real relay and a free week timer for circulation.
+uint8_t Heizung_WfErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext);
+// Makes the actuator function (id, the slot's instance) into the slot's
+// relay pair and gives it an actuator record: on the first free relay, or
+// without a relay.
+void Heizung_WfRelaisFunktion(Umgebung* env, const BlockKontext* kontext, int16_t* funktion, int8_t* nr, uint8_t id,
+                              bool freiesRelais);
+
+namespace HeizungWfTyp {
+
+inline HeizungWfTeilA* Parameter(const BlockKontext* k) { return Heizung_WfParameter(k->objekt); }
+inline HeizungWfTeilRam* Live(const BlockKontext* k) { return Heizung_WfLive(k->objekt); }
+
+inline bool Fahrenheit(const Umgebung* env) { return HeizungBaustein::Fahrenheit(env); }
+// The stored setting of the selected unit.
+inline int16_t Wert(const Umgebung* env, int32_t celsius, int32_t fahrenheit) {
+  return static_cast<int16_t>(Fahrenheit(env) ? fahrenheit : celsius);
+}
+// The temperature the consumers ask of a heat request: 100.0 degrees.
+inline int16_t Anforderungstemperatur(const Umgebung* env) { return Wert(env, 1000, 2120); }
+inline constexpr int16_t KEINE_TEMPERATUR = -9999;
+inline constexpr int8_t PRIORITAET_KEINE = 85;
+
+inline bool Bit(uint8_t byte, uint8_t bit) { return (byte & bit) != 0; }
+
+// The activation setting at the start of the parameter record.
+inline AktiviertRecord* Aktiviert(HeizungWfTeilA* p) { return reinterpret_cast<AktiviertRecord*>(p); }
+inline bool IstAktiviert(const Umgebung* env, HeizungWfTeilA* p) {
+  return Regelung_GetAktiviertStatus(env, 1, Aktiviert(p)) == SCHALT_STATUS_EIN;
+}
+inline void BindeSchalter(Umgebung* env, HeizungWfTeilA* p) { Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p)); }
+
+// Binds a temperature sensor number to its input function (index = the
+// object's user number).
+inline uint16_t Temperatur(Umgebung* env, bool aktiv, int8_t* nr, uint8_t id, const BlockKontext* k) {
+  return Sensor_BindTemperaturEingang(env, aktiv ? 1 : 0, reinterpret_cast<uint8_t*>(nr), id, k->benutzerNr);
+}
+// Binds a switch input.
+inline uint16_t Schalter(Umgebung* env, bool aktiv, int8_t* nr, uint8_t id, const BlockKontext* k) {
+  return Sensor_BindEingang(env, aktiv ? 1 : 0, reinterpret_cast<uint8_t*>(nr), SENSOR_FAEHIGKEIT_SCHALTER, id,
+                            k->benutzerNr);
+}
+
+// Keeps the actuator of a relay function bound, or releases it.
+inline void Halte(Umgebung* env, bool aktiv, int8_t* nr, int16_t funktion) {
+  if (funktion != 0) Aktor_BindOrRelease(env, aktiv ? 1 : 0, reinterpret_cast<uint8_t*>(nr), static_cast<uint16_t>(funktion));
+}
+
+// A reading by input function; *gueltig when its status is valid.
+inline int16_t Lese(Umgebung* env, uint16_t funktion, bool* gueltig) {
+  uint8_t status = 0;
+  const int16_t wert = funktion != 0 ? static_cast<int16_t>(Tcc_LeseEingangByFunktion(env, funktion, &status)) : 0;
+  *gueltig = funktion != 0 && status == TCC_STATUS_GUELTIG;
+  return wert;
+}
+
+// Sets the flag on a switch-on result of the hysteresis, clears it on a
+// switch-off, keeps it otherwise.
+inline void Hysterese(uint8_t* flag, int32_t wert, int32_t ein, int32_t aus) {
+  const int r = Regelung_Hysterese(wert, ein, aus);
+  if (r == REGELUNG_HYSTERESE_EIN) *flag = 1;
+  if (r == REGELUNG_HYSTERESE_AUS) *flag = 0;
+}
+
+// A request on input 1 of an actuator function (none for function 0).
+inline void Fordere(Umgebung* env, uint16_t funktion, int32_t wert) {
+  if (funktion != 0) Tcc_SetEingangsWertByAktorFunktion(env, funktion, 1, wert);
+}
+// The flow temperature asked of a heat request: the temperature with the
+// normal priority while heat is wanted, else "no request".
+inline void FordereTemperatur(Umgebung* env, uint16_t funktion, bool waerme, int16_t temperatur) {
+  if (funktion == 0) return;
+  Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, funktion, 1, waerme ? TCC_STANDARD_PRIORITAET : PRIORITAET_KEINE,
+                                                  waerme ? temperatur : KEINE_TEMPERATUR);
+}
+
+// Adds the cycle time to a timer without running over.
+inline void Zaehle(uint32_t* timer, uint32_t dt) { *timer = *timer + dt < *timer ? UINT32_MAX : *timer + dt; }
+inline void Zaehle(uint16_t* timer, uint32_t dt) {
+  const uint32_t t = static_cast<uint32_t>(*timer) + dt;
+  *timer = static_cast<uint16_t>(t > UINT16_MAX ? UINT16_MAX : t);
+}
+
+// The process of a class: frame defaults, load parameters, instance data,
+// the algorithm, store results.
+template <typename Rahmen, typename Daten, void (*Vorgaben)(const Umgebung*, Rahmen*),
+          void (*Algorithmus)(Umgebung*, Rahmen*, Daten*)>
+int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
+  static_assert(sizeof(Daten) <= HEIZUNG_WF_DATEN);
+  Rahmen r;
+  Vorgaben(env, &r);
+  Tcc_LadeParameter(env, k, &r);
+  Daten* d = static_cast<Daten*>(Tcc_GetInstanzDaten(env, k));
+  Daten ohne{};
+  Algorithmus(env, &r, d != nullptr ? d : &ohne);
+  return Tcc_SpeichereErgebnisse(env, k, &r, d);
+}
+
+}  // namespace HeizungWfTyp

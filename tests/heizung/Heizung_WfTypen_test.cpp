@@ -1,0 +1,542 @@
+// The four heating optional-function types in block group 5: each created
+// through the create operation, fed readings, processed, and judged by its
+// status values and the requests it leaves on its actuators. Most cycles run
+// with a longer cycle time so that hours pass in a few hundred passes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/Heizung_Wf.h"
+#include "heizung/Heizung_WfZirkulation.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "regelung/Wsu.h"
+
+namespace {
+
+struct HeizungWfTypen : anlagetest::Fixture {
+  void SetUp() override {
+    anlagetest::Fixture::SetUp();
+    // The instance data outlive a test: an untagged slot starts zeroed.
+    for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
+  }
+  void TearDown() override {
+    env->zykluszeit = 1;
+    env->systemzeit = 0;
+    anlagetest::Fixture::TearDown();
+  }
+  static uint16_t NeuerKey(int typ) {
+    return static_cast<uint16_t>(
+        Values_GetById(static_cast<ValueId>(ValueId_Heizung_NeueWfTypeThDesinfektion_Name + typ - 1)));
+  }
+  int Neu(int typ) {
+    const uint16_t key = NeuerKey(typ);
+    const int n = Heizung_CreateWf(env, key, nullptr);
+    Heizung_ConfirmWf(env, key);
+    Neuaufbau();
+    return n;
+  }
+  static HeizungWfTeilA* P(int n) { return Heizung_WfParameter(n); }
+  static HeizungWfTeilRam* L(int n) { return Heizung_WfLive(n); }
+  void Zyklus(int k = 1) {
+    for (int i = 0; i < k; ++i) Tcc_VerarbeiteBloecke(env, HEIZUNG_WF_GRUPPE, 0, 0);
+  }
+  // The function of an option switched on gets a free relay, as choosing
+  // one in the menu gives it.
+  void MitRelais(int8_t* nr, int16_t funktion) {
+    *nr = static_cast<int8_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(funktion), 0, 0));
+    ASSERT_NE(*nr, 0);
+    ASSERT_NE(Aktor_TeilA(Aktor_GetRecord(*nr))->RelaisNr, 0);
+  }
+  int32_t Wert(int16_t funktion) { return An(funktion).wert; }
+  // Input s as a switch, closed or open.
+  void AlsSchalter(int s) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Sensor_Regler_S%d_Type", s);
+    Values_SetRawById(Values_FindIdByName(name), 6);
+    Neuaufbau();
+  }
+  static void Schalter(int s, bool zu) {
+    SensorSchalterTeilRam* live = SensorSchalter_TeilRam(SensorSchalter_GetRecord(static_cast<int8_t>(s)));
+    ASSERT_NE(live, nullptr);
+    live->Zustand = static_cast<uint8_t>(zu ? live->Zustand | SensorSchalter_Wert_Bit
+                                            : live->Zustand & ~SensorSchalter_Wert_Bit);
+  }
+};
+
+// ---- thermal disinfection --------------------------------------------------------------
+
+struct Desinfektion : HeizungWfTypen {
+  int n = 0;
+  void SetUp() override {
+    HeizungWfTypen::SetUp();
+    n = Neu(HEIZUNG_WF_THDESINFEKTION);
+    P(n)->Sensor1_Nr = 3;
+    P(n)->Optionen2 = HeizungWf_ThDesinfektion_OUmwaelzung_Bit;
+    P(n)->ThDesinfektion_dtUeberwachung = 1;  // one hour
+    P(n)->ThDesinfektion_dtDauer = 1;         // six minutes
+    Neuaufbau();
+    MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+    Neuaufbau();
+    env->zykluszeit = 60;
+    env->systemdatum = 800000000;
+    env->systemzeit = 720;
+  }
+  int32_t Anforderung() { return Wert(P(n)->NhRelais1_Funktion); }
+  int32_t Pumpe() { return Wert(P(n)->Relais2_Funktion); }
+  uint8_t Meldungen() { return L(n)->Meldungen; }
+};
+
+TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) {
+  Temperatur(3, 650);
+  int aktiv = 0;
+  for (int i = 0; i < 10; ++i) {
+    Zyklus();
+    aktiv += L(n)->Status == 10 || Anforderung() != 0 || Pumpe() != 0;
+  }
+  EXPECT_EQ(aktiv, 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
+  EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztErfolgreich_Bit, 0);
+  EXPECT_EQ(Meldungen() & HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Bit, 0);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Datum, 800000000u);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Uhrzeit, 720);
+  // Cooled below the monitoring temperature: a full interval of monitoring.
+  Temperatur(3, 590);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 20);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  // Hot again for longer than the heating period: a second success in a row.
+  Temperatur(3, 610);
+  Zyklus(8);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 2);
+}
+
+TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
+  Temperatur(3, 500);
+  Zyklus(59);
+  EXPECT_EQ(L(n)->Status_Phase, 20);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 1);
+  EXPECT_EQ(Anforderung(), 0);
+  Zyklus();
+  // The interval is over: disinfecting, heat asked, the pump runs.
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(L(n)->Status_Phase, 21);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 6);
+  EXPECT_EQ(Anforderung(), 100);
+  EXPECT_EQ(Pumpe(), 100);
+  // Up to 5.0 K above the monitoring temperature the heat is wanted; from
+  // there the request stops, the disinfection runs on.
+  const struct {
+    int t, anforderung, phasenTimer;
+  } schritte[] = {{610, 100, 5}, {640, 100, 4}, {650, 0, 3}, {630, 0, 2}, {620, 100, 1},
+                  // The water dropped below 60.0: the heating period starts again.
+                  {590, 100, 6}, {600, 100, 5}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.t);
+    Temperatur(3, s.t);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 10);
+    EXPECT_EQ(Anforderung(), s.anforderung);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, s.phasenTimer);
+  }
+  Zyklus(6);
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(Anforderung(), 0);
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
+}
+
+TEST_F(Desinfektion, CancelsAfterItsCancelTimeAndCountsCancellationsInARow) {
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_ThDesinfektion_OAbbruch_Bit);
+  P(n)->ThDesinfektion_dtDauer = 10;
+  P(n)->ThDesinfektion_dtAbbruch = 15;  // an hour and a half
+  Temperatur(3, 500);
+  for (int runde = 1; runde <= 2; ++runde) {
+    SCOPED_TRACE(runde);
+    Zyklus(60);
+    EXPECT_EQ(L(n)->Status_Phase, 21);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, 5400u);
+    Zyklus(5);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, 5100u);
+    Zyklus(84);
+    EXPECT_EQ(L(n)->Status_Phase, 21);
+    Zyklus();
+    // Given up: monitoring again, the message raised, heat no longer asked.
+    EXPECT_EQ(L(n)->Status_Phase, 20);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, 0u);
+    EXPECT_EQ(Anforderung(), 0);
+    EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Bit, 0);
+    EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztAbgebrochen_Bit, 0);
+    EXPECT_EQ(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztErfolgreich_Bit, 0);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, runde);
+  }
+  L(n)->Meldungen = static_cast<uint8_t>(L(n)->Meldungen | HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Ruecksetzen_Bit);
+  Zyklus();
+  EXPECT_EQ(Meldungen() & (HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Bit |
+                           HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Ruecksetzen_Bit),
+            0);
+  EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztAbgebrochen_Bit, 0);
+}
+
+TEST_F(Desinfektion, ASensorFaultStartsAgainFromMonitoring) {
+  Temperatur(3, 500);
+  Zyklus(61);
+  ASSERT_EQ(L(n)->Status_Phase, 21);
+  Temperatur(3, 500, 1);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 8);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(Anforderung(), 0);
+  EXPECT_EQ(Pumpe(), 0);
+  Temperatur(3, 500);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Phase, 20);
+}
+
+TEST_F(Desinfektion, WaitsForTheMinuteOfItsStartTime) {
+  P(n)->Optionen2 = static_cast<uint8_t>(P(n)->Optionen2 | HeizungWf_ThDesinfektion_OStartzeit_Bit);
+  P(n)->ThDesinfektion_tStartzeit = 600;
+  env->systemzeit = 540;
+  Temperatur(3, 500);
+  Zyklus(62);
+  // Waiting shows no phase and asks nothing.
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(Anforderung(), 0);
+  env->systemzeit = 599;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 9);
+  env->systemzeit = 600;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(Anforderung(), 100);
+  env->systemzeit = 601;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 10);
+}
+
+TEST_F(Desinfektion, SwitchedOffByHolidayShowsItsReason) {
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_OUrlaubAus_Bit);
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 5);
+  Temperatur(3, 500);
+  Zyklus(70);
+  EXPECT_EQ(L(n)->Status, 6);
+  EXPECT_EQ(L(n)->Status_Anzeige, 13);
+  EXPECT_EQ(Anforderung(), 0);
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Anzeige, 0);
+  EXPECT_EQ(L(n)->Status_Phase, 20);
+}
+
+// ---- thermal hot-water heating ---------------------------------------------------------
+
+struct BwErwaermung : HeizungWfTypen {
+  int n = 0;
+  void SetUp() override {
+    HeizungWfTypen::SetUp();
+    n = Neu(HEIZUNG_WF_THBWERWAERMUNG);
+    P(n)->Sensor1_Nr = 3;
+    Neuaufbau();
+  }
+  int32_t Anforderung() { return Wert(P(n)->NhRelais1_Funktion); }
+  int32_t Pumpe() { return Wert(P(n)->Relais2_Funktion); }
+};
+
+TEST_F(BwErwaermung, TwoSensorsSwitchOnlyTogether) {
+  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_Modus_Bit;
+  P(n)->Sensor2_Nr = 4;
+  Neuaufbau();
+  // On at or below 40.0, off at or above 45.0.
+  const struct {
+    int t1, t2;
+    int8_t status2;
+    int anforderung, status;
+  } schritte[] = {{420, 420, 7, 0, 9},    {390, 420, 7, 0, 9}, {390, 400, 7, 100, 10},
+                  {460, 430, 7, 100, 10}, {440, 460, 7, 0, 9}, {300, 300, 1, 0, 8}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2);
+    Temperatur(3, s.t1);
+    Temperatur(4, s.t2, s.status2);
+    Zyklus();
+    EXPECT_EQ(Anforderung(), s.anforderung);
+    EXPECT_EQ(L(n)->Status, s.status);
+    EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), s.status == 10 ? 1 : 0);
+  }
+}
+
+TEST_F(BwErwaermung, ThePumpRunsOnAfterHeatingAndNewDemandReturnsToHeating) {
+  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_OLadepumpe_Bit | HeizungWf_ThBwErwaermung_ONachlaufzeit_Bit;
+  P(n)->ThBwErwaermung_Nachlaufzeit = 2;
+  Neuaufbau();
+  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+  Neuaufbau();
+  env->zykluszeit = 10;
+  Temperatur(3, 350);
+  Zyklus(7);
+  EXPECT_EQ(Anforderung(), 100);
+  EXPECT_EQ(Pumpe(), 100);
+  EXPECT_EQ(L(n)->ThBwErwaermung_Status_dtDauer, 60u);
+  Temperatur(3, 450);
+  Zyklus();
+  // The run-on: no heat, the pump on for two minutes, still active.
+  EXPECT_EQ(Anforderung(), 0);
+  EXPECT_EQ(Pumpe(), 100);
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(L(n)->Status_Phase, 16);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 120);
+  EXPECT_EQ(L(n)->ThBwErwaermung_Status_dtDauer, 0u);
+  EXPECT_EQ(L(n)->ThBwErwaermung_Status_dtLetzteDauer, 60u);
+  Zyklus(5);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 70);
+  // Demand during the run-on heats again.
+  Temperatur(3, 390);
+  Zyklus();
+  EXPECT_EQ(Anforderung(), 100);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  Temperatur(3, 460);
+  Zyklus(12);
+  EXPECT_EQ(Pumpe(), 100);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+}
+
+TEST_F(BwErwaermung, TheManualSwitchHeatsPastTheWeekTimerUntilTheStoreIsWarm) {
+  AlsSchalter(5);
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_OSchaltuhr_Bit);
+  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_OManuelleAufheizung_Bit;
+  P(n)->SensorSchalter1_Nr = 5;
+  // A week timer without switching times: always off.
+  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  Neuaufbau();
+  Schalter(5, true);
+  Temperatur(3, 350);
+  Zyklus(3);
+  // The first reading of the switch is no press; the timer keeps it off.
+  EXPECT_EQ(Anforderung(), 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Anzeige, 11);
+  Schalter(5, false);
+  Zyklus();
+  EXPECT_EQ(Anforderung(), 100);
+  EXPECT_EQ(L(n)->Status, 10);
+  Zyklus(3);
+  EXPECT_EQ(Anforderung(), 100);
+  // The store reached its switch-off temperature: manual heating ends, and a
+  // press while it is warm does nothing.
+  Temperatur(3, 450);
+  Zyklus();
+  EXPECT_EQ(Anforderung(), 0);
+  Schalter(5, true);
+  Zyklus();
+  EXPECT_EQ(Anforderung(), 0);
+  // An unreadable switch is a fault.
+  P(n)->SensorSchalter1_Nr = 0;
+  Neuaufbau();
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 8);
+}
+
+// ---- hot-water pre-heating -------------------------------------------------------------
+
+struct Vorerwaermung : HeizungWfTypen {
+  int n = 0;
+  void SetUp() override {
+    HeizungWfTypen::SetUp();
+    AlsSchalter(5);
+    n = Neu(HEIZUNG_WF_BWVORERWAERMUNG);
+    P(n)->Sensor1_Nr = 3;
+    P(n)->SensorDurchfluss1_Nr = 5;
+    P(n)->BwVorerwaermung_Startdrehzahl = 50;
+    P(n)->BwVorerwaermung_Schrittweite = 25;
+    P(n)->BwVorerwaermung_dtVerzoegerung = 3;
+    Neuaufbau();
+    RelaisTeilA* r = Relais_TeilA(Relais_GetRecord(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr));
+    ASSERT_NE(r, nullptr);
+    r->MinDrehzahl = 30;
+  }
+  int32_t Drehzahl() { return Wert(P(n)->Relais1_Funktion); }
+};
+
+TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
+  EXPECT_NE(L(n)->SensorDurchfluss1_Funktion, 0);
+  // No flow: the pump stays at 0, not at the relay's minimum.
+  Temperatur(3, 500);
+  Schalter(5, false);
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  // Maximum 60.0, band 5.0 K: below 55.0 the speed rises, from 60.0 it falls,
+  // one step of 25 % every third cycle.
+  Schalter(5, true);
+  const struct {
+    int t, drehzahl;
+  } schritte[] = {{500, 50}, {500, 50}, {500, 50}, {500, 75}, {500, 75}, {570, 75}, {570, 75},
+                  {600, 75}, {600, 75}, {600, 50}, {600, 50}, {600, 50}, {600, 30}, {600, 30}};
+  int zyklus = 0;
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(zyklus++);
+    Temperatur(3, s.t);
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), s.drehzahl);
+    EXPECT_EQ(L(n)->Status, 10);
+  }
+  // The tap closed: off; the next draw starts again at the start speed.
+  Schalter(5, false);
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 0);
+  Schalter(5, true);
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 50);
+  // A sensor fault stops the pump at once.
+  Temperatur(3, 500, 1);
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 0);
+  EXPECT_EQ(L(n)->Status, 8);
+}
+
+TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
+  P(n)->Optionen2 = HeizungWf_BwVorerwaermung_ODifferenz_Bit | HeizungWf_BwVorerwaermung_OVentil_Bit;
+  P(n)->Sensor2_Nr = 4;
+  P(n)->Sensor3_Nr = 6;
+  Neuaufbau();
+  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+  Neuaufbau();
+  Schalter(5, true);
+  Temperatur(3, 500);
+  Temperatur(6, 300);
+  // On at a difference of 5.0 K, off at 3.0 K.
+  const struct {
+    int quelle;
+    int8_t status;
+    int drehzahl, ventil, ergebnis;
+  } schritte[] = {{340, 7, 0, 0, 9},  {350, 7, 50, 100, 10}, {340, 7, 50, 100, 10},
+                  {330, 7, 0, 0, 9},  {350, 1, 0, 0, 8}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.quelle);
+    Temperatur(4, s.quelle, s.status);
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), s.drehzahl);
+    EXPECT_EQ(Wert(P(n)->Relais2_Funktion), s.ventil);
+    EXPECT_EQ(L(n)->Status, s.ergebnis);
+  }
+}
+
+// ---- circulation -----------------------------------------------------------------------
+
+TEST_F(HeizungWfTypen, CirculationVariantsByTemperatureAndTimer) {
+  ZirkulationRahmen r;
+  Zirkulation_RahmenVorgaben(env, &r);
+  const uint16_t fuehler = Tcc_DefiniereEingangsFunktion(env, 3, SENSOR_FAEHIGKEIT_TEMPERATUR, 71, 0);
+  struct Fall {
+    uint8_t variante, wsu;
+    int t;
+    int8_t status;
+    int ergebnis;
+  };
+  // On at or below 40.0, off at or above 45.0; each case starts from off.
+  const Fall faelle[] = {
+      {ZIRKULATION_THERMISCH, 6, 390, 7, 10},       {ZIRKULATION_THERMISCH, 6, 420, 7, 9},
+      {ZIRKULATION_THERMISCH, 6, 390, 1, 8},        {ZIRKULATION_TIMER, 10, 200, 1, 10},
+      {ZIRKULATION_TIMER, 9, 200, 7, 9},            {ZIRKULATION_TIMER, 6, 200, 7, 9},
+      {ZIRKULATION_THERMISCH_TIMER, 10, 390, 7, 10}, {ZIRKULATION_THERMISCH_TIMER, 9, 390, 7, 9},
+      {ZIRKULATION_THERMISCH_TIMER, 10, 460, 7, 9},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int(f.variante) << " " << int(f.wsu) << " " << f.t);
+    ZirkulationDaten d{};
+    r.variante = f.variante;
+    r.wsuStatus = f.wsu;
+    r.eingang = f.variante == ZIRKULATION_TIMER ? 0 : fuehler;
+    Temperatur(3, f.t, f.status);
+    Zirkulation_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, f.ergebnis);
+  }
+}
+
+struct Zirkulation : HeizungWfTypen {
+  int n = 0;
+  void SetUp() override {
+    HeizungWfTypen::SetUp();
+    AlsSchalter(5);
+    n = Neu(HEIZUNG_WF_ZIRKULATION);
+    P(n)->Zirkulation_Variante = ZIRKULATION_ANFORDERUNG;
+    P(n)->SensorSchalter1_Nr = 5;
+    P(n)->Zirkulation_dtLaufzeit = 60;
+    P(n)->Zirkulation_dtPausenzeit = 10;
+    Neuaufbau();
+  }
+  int32_t Pumpe() { return Wert(P(n)->Relais1_Funktion); }
+};
+
+TEST_F(Zirkulation, APressRunsThePumpAndAPressInThePauseIsIgnored) {
+  env->zykluszeit = 10;
+  Schalter(5, false);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  Schalter(5, true);
+  Zyklus();
+  Schalter(5, false);
+  EXPECT_EQ(Pumpe(), 100);
+  EXPECT_EQ(L(n)->Status_Phase, 18);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  Zyklus(5);
+  EXPECT_EQ(Pumpe(), 100);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 10);
+  Zyklus();
+  // The run time is over: the pause of ten minutes.
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status_Phase, 19);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 600);
+  Schalter(5, true);
+  Zyklus(2);
+  Schalter(5, false);
+  EXPECT_EQ(Pumpe(), 0);
+  Zyklus(57);
+  EXPECT_EQ(L(n)->Status_Phase, 19);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 10);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  Schalter(5, true);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 100);
+}
+
+TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
+  P(n)->Zirkulation_dtVerzoegerung = 2;
+  Schalter(5, true);
+  Zyklus(2);
+  Schalter(5, false);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  Schalter(5, true);
+  Zyklus(2);
+  EXPECT_EQ(Pumpe(), 0);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 100);
+  EXPECT_EQ(L(n)->Status_Phase, 18);
+}
+
+TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
+  P(n)->Zirkulation_Variante = ZIRKULATION_ANFORDERUNG_TIMER;
+  Neuaufbau();
+  // The week timer allocated at creation has no switching times.
+  ASSERT_NE(P(n)->SchaltuhrNr, 0);
+  Schalter(5, false);
+  Zyklus();
+  Schalter(5, true);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status_Phase, 18);
+  EXPECT_EQ(L(n)->Status_Anzeige, 11);
+}
+
+}  // namespace

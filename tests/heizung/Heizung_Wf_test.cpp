@@ -1,0 +1,338 @@
+// The heating optional-function slots of block group 5: what creating puts
+// into a slot, the sorted list, deleting, the free-slot query, instance data,
+// the switch-off test the types share, and a hot-water heating asking a heat
+// request through the whole control cycle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "fake/FakeDevices.h"
+#include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/Heizung_Heizkreis.h"
+#include "heizung/Heizung_Relais.h"
+#include "heizung/Heizung_Wf.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Filter.h"
+#include "regelung/Wsu.h"
+
+namespace {
+
+struct HeizungWf : anlagetest::Fixture {
+  void SetUp() override {
+    anlagetest::Fixture::SetUp();
+    // The instance data outlive a test: an untagged slot starts zeroed.
+    for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
+  }
+  static uint16_t NeuerKey(int typ) {
+    return static_cast<uint16_t>(
+        Values_GetById(static_cast<ValueId>(ValueId_Heizung_NeueWfTypeThDesinfektion_Name + typ - 1)));
+  }
+  int Neu(int typ) {
+    const uint16_t key = NeuerKey(typ);
+    const int n = Heizung_CreateWf(env, key, nullptr);
+    Heizung_ConfirmWf(env, key);
+    Neuaufbau();
+    return n;
+  }
+  static HeizungWfTeilA* P(int n) { return Heizung_WfParameter(n); }
+  static HeizungWfTeilRam* L(int n) { return Heizung_WfLive(n); }
+  void Zyklus(int k = 1) {
+    for (int i = 0; i < k; ++i) Tcc_VerarbeiteBloecke(env, HEIZUNG_WF_GRUPPE, 0, 0);
+  }
+  static const AktorTeilA* Aktor(int n) { return Aktor_TeilA(Aktor_GetRecord(n)); }
+};
+
+TEST_F(HeizungWf, NumbersOutsideTheSlotsGiveTheEmptyRecord) {
+  for (int n : {-1, 0, 17, 200}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Heizung_GetWf(n)->knoten, nullptr);
+    EXPECT_EQ(Heizung_WfParameter(n), nullptr);
+    EXPECT_EQ(Heizung_WfLive(n), nullptr);
+  }
+  EXPECT_EQ(Heizung_GetWf(1)->nameId, 11265);
+  EXPECT_EQ(Heizung_GetWf(1)->sortName, 10654);
+}
+
+TEST_F(HeizungWf, CreatingGivesEachTypeItsRelaysMenusAndTimer) {
+  struct Fall {
+    int typ;
+    int menu;
+    uint16_t relais1, relais2, nhRelais;  // functions of the slot's instance 1
+    bool uhr;
+  };
+  const Fall faelle[] = {
+      {HEIZUNG_WF_THDESINFEKTION, 382, 0, 0x0122, 0x0121, false},
+      {HEIZUNG_WF_THBWERWAERMUNG, 367, 0, 0x0124, 0x0123, false},
+      {HEIZUNG_WF_BWVORERWAERMUNG, 352, 0x0125, 0x0126, 0, false},
+      {HEIZUNG_WF_ZIRKULATION, 401, 0x0142, 0, 0, true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const uint16_t key = NeuerKey(f.typ);
+    EXPECT_EQ(key, f.typ);  // the first of a type is shown without a number
+    uint16_t menu = 0;
+    const int n = Heizung_CreateWf(env, key, &menu);
+    ASSERT_GE(n, 1);
+    // The menus are laid out per slot.
+    EXPECT_EQ(menu, f.menu);
+    EXPECT_EQ(menu, Heizung_WfMenuBasis(f.typ) + n - 1);
+    EXPECT_EQ(L(n)->StatusMenuId, Heizung_WfStatusMenuBasis(f.typ) + n - 1);
+    EXPECT_EQ(P(n)->Type, f.typ);
+    EXPECT_EQ(P(n)->Nr, 1);
+    EXPECT_EQ(P(n)->Aktiviert_Modus, 1);
+    EXPECT_NE(P(n)->Optionen1 & HeizungWf_NeueFunktion_Bit, 0);
+    EXPECT_EQ(static_cast<uint16_t>(P(n)->Relais1_Funktion), f.relais1);
+    EXPECT_EQ(static_cast<uint16_t>(P(n)->Relais2_Funktion), f.relais2);
+    EXPECT_EQ(static_cast<uint16_t>(P(n)->NhRelais1_Funktion), f.nhRelais);
+    // Each function has its actuator record; the first on a real relay.
+    const int8_t erster = f.nhRelais != 0 ? P(n)->NhRelais1_Nr : P(n)->Relais1_Nr;
+    ASSERT_NE(erster, 0);
+    EXPECT_GE(Aktor(erster)->RelaisNr, 1);
+    // The second function belongs to an option that is off: its record is
+    // given back by the update that follows the create.
+    EXPECT_EQ(P(n)->Relais2_Nr, 0);
+    EXPECT_EQ(P(n)->SchaltuhrNr != 0, f.uhr);
+    EXPECT_EQ(Heizung_ConfirmWf(env, key), n);
+  }
+  // Listed in type order (all types run at the same priority); the
+  // positions beyond hold no function.
+  const ValueId sortiert = ValueId_Heizung_SortierteWf1_Name;
+  const int erwartet[] = {1, 2, 3, 4, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Values_GetById(static_cast<ValueId>(sortiert + 3 * i)), erwartet[i]) << i;
+  EXPECT_EQ(Values_GetById(static_cast<ValueId>(ValueId_Heizung_SortierteWf1_MenuId + 3 * 4)), 0xFFFF);
+  EXPECT_EQ(Values_GetById(static_cast<ValueId>(ValueId_Heizung_SortierteWf1_StatusMenuId + 3 * 15)), 0xFFFF);
+  // The solar loop and the four functions hold all five relays: no type can
+  // take a further function.
+  EXPECT_EQ(Aktor_CountFreeRelais(env, 1), 0);
+  for (int typ = 1; typ <= HEIZUNG_WF_TYPEN; ++typ) EXPECT_EQ(NeuerKey(typ), 0) << typ;
+}
+
+TEST_F(HeizungWf, ANewFunctionRunsOnlyOnceConfirmed) {
+  const uint16_t key = NeuerKey(HEIZUNG_WF_ZIRKULATION);
+  const int n = Heizung_CreateWf(env, key, nullptr);
+  P(n)->Zirkulation_Variante = 1;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 0);
+  Heizung_ConfirmWf(env, key);
+  Neuaufbau();
+  Zyklus();
+  // The new week timer has no switching times: off.
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Anzeige, 11);
+}
+
+TEST_F(HeizungWf, DeletingFreesRelaysAndWeekTimerAndRestoresTheDefaults) {
+  const int frei = Wsu_CountFree();
+  const int n = Neu(HEIZUNG_WF_ZIRKULATION);
+  const int8_t aktor = P(n)->Relais1_Nr;
+  ASSERT_NE(aktor, 0);
+  EXPECT_EQ(Wsu_CountFree(), frei - 1);
+  P(n)->Zirkulation_dtLaufzeit = 600;
+  EXPECT_EQ(Heizung_DeleteWf(env, L(n)->Name), n);
+  EXPECT_EQ(Aktor(aktor)->Funktion, 0);
+  EXPECT_EQ(Wsu_CountFree(), frei);
+  EXPECT_EQ(P(n)->Type, 0);
+  EXPECT_EQ(P(n)->SchaltuhrNr, 0);
+  EXPECT_EQ(P(n)->Zirkulation_dtLaufzeit, 180);
+  EXPECT_EQ(P(n)->Aktiviert_Modus, 1);
+  EXPECT_EQ(L(n)->Name, 0);
+}
+
+TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
+  for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
+    EXPECT_EQ(Heizung_HasFreeWf(), 1) << n;
+    P(n)->Nr = 1;
+  }
+  EXPECT_EQ(Heizung_HasFreeWf(), 0);
+  P(9)->Nr = 0;
+  EXPECT_EQ(Heizung_HasFreeWf(), 1);
+}
+
+TEST_F(HeizungWf, AStoredUnknownTypeFreesItsSlot) {
+  P(5)->Type = 9;
+  P(5)->Nr = 1;
+  Neuaufbau();
+  EXPECT_EQ(P(5)->Type, 0);
+  EXPECT_EQ(P(5)->Nr, 0);
+}
+
+TEST_F(HeizungWf, InstanceDataOfAnotherClassStartsZeroed) {
+  BlockKontext k{};
+  k.gruppe = HEIZUNG_WF_GRUPPE;
+  k.objekt = 3;
+  k.klasse = 1;
+  auto* d = static_cast<uint8_t*>(Heizung_GetWfInstanzDaten(env, &k));
+  ASSERT_NE(d, nullptr);
+  for (int i = 0; i < HEIZUNG_WF_DATEN; ++i) d[i] = 0xA5;
+  EXPECT_EQ(static_cast<uint8_t*>(Heizung_GetWfInstanzDaten(env, &k))[23], 0xA5);
+  k.klasse = 4;
+  d = static_cast<uint8_t*>(Heizung_GetWfInstanzDaten(env, &k));
+  for (int i = 0; i < HEIZUNG_WF_DATEN; ++i) EXPECT_EQ(d[i], 0) << i;
+  k.objekt = 17;
+  EXPECT_EQ(Heizung_GetWfInstanzDaten(env, &k), nullptr);
+}
+
+TEST_F(HeizungWf, SwitchOffTestGivesItsReasons) {
+  // S7 as an operating-mode switch.
+  Values_SetRawById(Values_FindIdByName("Sensor_Regler_S7_Type"), 4);
+  Neuaufbau();
+  SensorBetriebsartenschalterTeilRam* bas =
+      SensorBetriebsartenschalter_TeilRam(SensorBetriebsartenschalter_DescriptorOf(7));
+  ASSERT_NE(bas, nullptr);
+  HeizungWfTeilA* p = P(1);
+  struct Fall {
+    int8_t modus;
+    uint8_t optionen;
+    int8_t basNr;
+    int8_t betriebsart;
+    int32_t urlaubstage;
+    bool ein;
+    int8_t grund;
+  };
+  constexpr uint8_t URLAUB = HeizungWf_OUrlaubAus_Bit;
+  constexpr uint8_t BAS = HeizungWf_OBetriebsartenschalterAus_Bit;
+  const Fall faelle[] = {
+      {1, 0, 0, 0, 0, true, 0},
+      {0, URLAUB | BAS, 7, 1, 3, false, 6},  // not activated wins
+      {1, URLAUB, 0, 0, 3, false, 13},       // holiday
+      {1, 0, 0, 0, 3, true, 0},              // holiday without the option
+      {1, URLAUB | BAS, 7, 1, 3, false, 13}, // holiday before the switch
+      {1, BAS, 7, 1, 0, false, 30},          // the switch at "Aus"
+      {1, BAS, 7, 3, 0, true, 0},            // the switch at "Auto"
+      {1, BAS, 0, 1, 0, true, 0},            // no switch to read
+      {1, BAS, 3, 1, 0, true, 0},            // a temperature sensor is no switch
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int(f.modus) << " " << int(f.optionen) << " " << int(f.basNr) << " "
+                                    << int(f.betriebsart) << " " << f.urlaubstage);
+    p->Aktiviert_Modus = f.modus;
+    p->Optionen1 = f.optionen;
+    p->SensorBetriebsartenschalter1_Nr = f.basNr;
+    bas->Betriebsart = f.betriebsart;
+    Values_SetRawById(ValueId_Urlaubsfunktion_Tage, f.urlaubstage);
+    const HeizungWfFreigabe r = Heizung_WfFreigabe(env, p);
+    EXPECT_EQ(r.ein, f.ein);
+    EXPECT_EQ(r.grund, f.grund);
+  }
+}
+
+TEST_F(HeizungWf, SwitchingTheCancelOnPullsTheCancelTimeAboveTheHeatingPeriod) {
+  const auto id = [](const char* name) { return Values_FindIdByName(name); };
+  Values_SetRawById(id("Heizung_Wf4_ThDesinfektion_dtDauer"), 100);
+  Values_SetRawById(id("Heizung_Wf4_ThDesinfektion_dtAbbruch"), 20);
+  Values_SetById(id("Heizung_Wf4_ThDesinfektion_OAbbruch"), 1);
+  // Half an hour above the ten hours of heating.
+  EXPECT_EQ(Values_GetById(id("Heizung_Wf4_ThDesinfektion_dtAbbruch")), 105);
+  // Other slots are left alone.
+  EXPECT_EQ(Values_GetById(id("Heizung_Wf5_ThDesinfektion_dtAbbruch")), 20);
+}
+
+// Hot-water heating on the virtual relay of heat request 1 (real relay R2)
+// through the whole control cycle, with the store sensor S5 read through the
+// fake host's inputs: the request source, the flow temperature asked, the
+// relay, and heating circuit 1 (flow S3, outdoor S4) giving hot water
+// priority.
+struct HeizungWfZyklus : ValuesStateFixture {
+  std::map<int, double> temperaturen;
+
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    fake::Devices().bound.insert("Input");
+    fake::Host().input = [this](int input, int type) {
+      if (type != 32) return 0;
+      auto it = temperaturen.find(input + 1);
+      if (it == temperaturen.end()) return 100000000;  // open
+      const double t = it->second;
+      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+    };
+    Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+    for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
+    HeizkreisTeilA* hk = Heizung_HeizkreisParameter(1);
+    hk->Optionen1 = static_cast<uint8_t>(hk->Optionen1 | Heizkreis_Type_Bit);
+    hk->Optionen2 = static_cast<uint8_t>(hk->Optionen2 | Heizkreis_OBwVorrang_Bit);
+    hk->Nr = 1;
+    hk->Sensor1_Nr = 3;
+    hk->Sensor2_Nr = 4;
+    hk->Heizsystem = 2;
+    HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
+    a->Aktiviert_Modus = 1;
+    a->Relais1_Nr = 2;
+    a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit;
+    a->Handbetrieb = 2;
+    temperaturen[3] = 40.0;
+    temperaturen[4] = 5.0;
+    temperaturen[5] = 35.0;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+  }
+  void TearDown() override {
+    fake::Host().input = nullptr;
+    fake::Devices().bound.erase("Input");
+    ValuesStateFixture::TearDown();
+  }
+  static void Sekunden(int n) {
+    for (int i = 0; i < n; ++i) {
+      Regelung_Run();
+      for (int k = 0; k < 20 && Regelung_IstZyklusAktiv(); ++k) Regelung_RunScheduler();
+    }
+  }
+  static int32_t Lies(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+};
+
+TEST_F(HeizungWfZyklus, HotWaterAsksItsHeatRequestAndTheCircuitWaits) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Anlage_RefreshWfTypeNames(env);
+  const uint16_t key = HeizungWf::NeuerKey(HEIZUNG_WF_THBWERWAERMUNG);
+  const int n = Heizung_CreateWf(env, key, nullptr);
+  ASSERT_EQ(n, 1);
+  Heizung_ConfirmWf(env, key);
+  HeizungWfTeilA* p = Heizung_WfParameter(n);
+  const HeizungWfTeilRam* live = Heizung_WfLive(n);
+  p->Sensor1_Nr = 5;
+  AktorTeilA* nh = Aktor_TeilA(Aktor_GetRecord(p->NhRelais1_Nr));
+  ASSERT_NE(nh, nullptr);
+  nh->RelaisNr = 40;
+  const HeizungRelaisAnforderungTeilRam* a = HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung);
+
+  Sekunden(4);
+  EXPECT_NE(live->NhRelais1_TemperaturAktorFunktion, 0);
+  EXPECT_EQ(live->Status, 10);
+  EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), 1);
+  EXPECT_EQ(a->Status, 10);
+  uint8_t prioritaet = 0;
+  int32_t soll = 0;
+  ASSERT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(a->TemperaturAktorFunktion), 0,
+                                               &prioritaet, &soll), 0);
+  EXPECT_EQ(soll, 1000);
+  EXPECT_EQ(prioritaet, 75);
+  EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, 100);
+  const HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, 1);
+  EXPECT_EQ(q->GruppeObjektName, static_cast<uint32_t>(5 << 16 | HEIZUNG_WF_THBWERWAERMUNG));
+  EXPECT_EQ(q->Zustaende & 1, 1);
+  // Hot-water priority: the circuit is off (reason 7) while the water heats.
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 7);
+
+  // Warm enough: the request and the relay go off, the source stays listed
+  // as not requesting, and the circuit runs again.
+  temperaturen[5] = 46.0;
+  Sekunden(3);
+  EXPECT_EQ(live->Status, 9);
+  EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), 0);
+  EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, 0);
+  EXPECT_EQ(q->GruppeObjektName, static_cast<uint32_t>(5 << 16 | HEIZUNG_WF_THBWERWAERMUNG));
+  EXPECT_EQ(q->Zustaende & 1, 0);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+
+  // In Fahrenheit the same store asks for 212.0 F.
+  Values_SetRawById(Values_FindIdByName("TemperatureHysteresisSelector"), 1);
+  temperaturen[5] = 35.0;
+  Sekunden(4);
+  EXPECT_EQ(live->Status, 10);
+  ASSERT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(a->TemperaturAktorFunktion), 0,
+                                               &prioritaet, &soll), 0);
+  EXPECT_EQ(soll, 2120);
+}
+
+}  // namespace
