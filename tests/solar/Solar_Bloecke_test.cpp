@@ -389,10 +389,13 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   EXPECT_EQ(Lf()->kollektor[0].kuehlung, 0x02);
   EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x03);
   EXPECT_EQ(Lf()->kuehlung, 0x02);
-  // Store cooling requests reach the function masks.
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_F1], 0x01);
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_F4], 0x01);
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], 0x01);
+  // The cooling unit runs between the loading release and the loading
+  // control and chooses afresh in every pass: with the days run out the
+  // holiday cooling is inactive, so no store cooling reaches the function
+  // masks (Solar_WfTypen_test drives store cooling through them).
+  EXPECT_EQ(k->gewaehltSpeicher, 0);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_F1], 0);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], 0);
 
   // With a store that can take heat, the cooling does not take over.
   Temperatur(4, 400);

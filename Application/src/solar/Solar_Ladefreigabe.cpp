@@ -70,6 +70,9 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadefreigabe* rec) {
     uint8_t m2 = sp != nullptr ? sp->gesperrtFein : 0xFF;
     if (kol == nullptr || Bit(kol->gesperrt, c)) m0 = m1 = m2 = 0xFF;
     else if (Bit(kol->nichtFreigegeben, c)) m1 = 0xFF;
+    // A bypass whose sensor reads invalid blocks its collector.
+    const SolarBypassDaten* bypass = x != nullptr ? x->bypass : nullptr;
+    if (bypass != nullptr && Bit(bypass->kollektoren & bypass->sperre, c)) m0 = m1 = m2 = 0xFF;
     m0 |= static_cast<uint8_t>(f | d);
     m1 |= static_cast<uint8_t>(f | d);
     m2 |= static_cast<uint8_t>(f | d);

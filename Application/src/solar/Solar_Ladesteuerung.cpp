@@ -147,6 +147,23 @@ uint8_t EinzelWahl(Umgebung* env, const Parameter& p, const SolarSpeicher* sp, S
   return rec->gewaehlt;
 }
 
+// Step 2: the coldest store collector c may load (neither over Tmax nor
+// blocked for it); on equal temperatures the lower store number; 0 when none.
+uint8_t Kaelteste(Umgebung* env, const SolarSpeicher* sp, const SolarFreigabeKollektor& f) {
+  uint8_t wahl = 0;
+  int16_t kaelteste = 0;
+  for (int s = 0; s < 5; ++s) {
+    if (Bit(sp->ueberTmax | f.m0, s)) continue;
+    bool gueltig = false;
+    const int16_t t = SpeicherTemperatur(env, sp, s, &gueltig);
+    if (wahl == 0 || t < kaelteste) {
+      wahl = static_cast<uint8_t>(1u << s);
+      kaelteste = t;
+    }
+  }
+  return wahl;
+}
+
 int16_t KollektorTemperatur(Umgebung* env, const SolarKollektoren* kol, int c) {
   uint8_t status = 0;
   return kol != nullptr ? Lese(env, kol->sensorFunktion[c], &status) : 0;
@@ -224,17 +241,36 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadesteuerung* rec) {
     rec->zielTemperatur = 0;
   }
 
-  // 7. The collectors' load sets.
+  // 7. The collectors' load sets, limited by a bypass to the stores it lets
+  // the collector load.
+  const SolarBypassDaten* bypass = x->bypass;
+  uint8_t bypassLadbar[3] = {0xFF, 0xFF, 0xFF};
+  for (int c = 0; c < 3; ++c)
+    if (bypass != nullptr && Bit(bypass->kollektoren, c)) bypassLadbar[c] = bypass->ladbar[c];
   uint8_t g = 0;
+  uint8_t begrenzt[3] = {};
   rec->kollektorenMitSpeicher = 0;
   for (int c = 0; c < 3; ++c) {
     const uint8_t menge = static_cast<uint8_t>(auswahl & ~lf->kollektor[c].m1 & lf->kollektor[c].angefordert);
     if (menge != 0) Setze(rec->kollektorenMitSpeicher, c, true);
-    g |= menge;
+    begrenzt[c] = static_cast<uint8_t>(menge & bypassLadbar[c]);
+    g |= begrenzt[c];
   }
 
   // 8. Sequencing pause.
   const uint8_t h = Pendel(env, p, kol, rec, &auswahl, g, w);
+
+  // 9. Bypass flags: a bypass pump (flag 4) keeps stage 2 to the stores the
+  // bypass releases, else a bypass valve (flag 8) stage 3.
+  bool bypassPumpe[3] = {}, bypassVentil[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    if (bypass == nullptr || !Bit(bypass->kollektoren, c)) continue;
+    bypassPumpe[c] = bypass->pumpeFunktion[c] != 0;
+    bypassVentil[c] = !bypassPumpe[c] && bypass->ventilFunktion[c] != 0;
+  }
+  const SolarRoehrenkollektorDaten* rk = x->roehrenkollektor;
+  const SolarKtBypassDaten* kt = x->ktBypass;
+  const SolarFrostschutzDaten* frost = x->frostschutz;
 
   // 10. to 14. The masks of each collector.
   for (int c = 0; c < 3; ++c) {
@@ -242,25 +278,53 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadesteuerung* rec) {
     const SolarFreigabeKollektor& f = lf->kollektor[c];
     for (uint8_t& m : k.masken) m = 0;
     const uint8_t l1 = static_cast<uint8_t>(auswahl & ~f.m1 & f.angefordert);
-    // Without bypass and external heat exchanger the later stages follow L1.
+    const uint8_t l2 = bypassPumpe[c] ? static_cast<uint8_t>(l1 & bypassLadbar[c]) : l1;
+    const uint8_t l3 = bypassVentil[c] ? static_cast<uint8_t>(l2 & bypassLadbar[c]) : l2;
+    // Without external heat exchanger stage 4 follows stage 3.
+    const uint8_t l[4] = {l1, l2, l3, l3};
     for (int i = 0; i < 4; ++i) {
-      k.masken[SOLAR_LS_L1 + i] = l1;
-      k.masken[SOLAR_LS_C1 + i] = static_cast<uint8_t>(l1 & f.kuehlung);
+      k.masken[SOLAR_LS_L1 + i] = l[i];
+      k.masken[SOLAR_LS_C1 + i] = static_cast<uint8_t>(l[i] & f.kuehlung);
       k.masken[SOLAR_LS_H1 + i] = static_cast<uint8_t>(h & ~f.m1 & f.angefordert);
     }
-    // Store cooling back through the collector.
-    if (x->kuehlung != nullptr) {
-      const uint8_t kuehlen = static_cast<uint8_t>(x->kuehlung->gewaehltSpeicher & x->kuehlung->kandidatSpeicher[c]);
-      for (int i = 0; i < 4; ++i) k.masken[SOLAR_LS_F1 + i] |= kuehlen;
-      k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= kuehlen;
-    }
+    // 11. Store cooling back through the collector, and the stores frost
+    // protection circulates into a cold collector.
+    uint8_t funktion = 0;
+    if (x->kuehlung != nullptr)
+      funktion = static_cast<uint8_t>(x->kuehlung->gewaehltSpeicher & x->kuehlung->kandidatSpeicher[c]);
+    if (frost != nullptr && Bit(frost->kollektoren & frost->umwaelzend, c)) funktion |= frost->umwaelzen[c];
+    funktion &= 0x1F;
+    for (int i = 0; i < 4; ++i) k.masken[SOLAR_LS_F1 + i] |= funktion;
+    k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= funktion;
     if (Bit(e, c)) {
       const uint8_t s = Niedrigste(~f.m0 & 0x1Fu);
       k.masken[SOLAR_LS_F1] |= s;
       k.masken[SOLAR_LS_F2] |= s;
       k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= s;
     }
-    k.pausenDrehzahl = p.oPausendrehzahl != 0 ? static_cast<uint8_t>(~f.m1 & 0x1F) : 0;
+    // 12. Tube-collector run and irradiation bypass: the run phase and a
+    // released irradiation bypass join the all-function mask, the pump-delay
+    // phase only opens the way.
+    uint8_t r = 0;
+    const uint8_t kaelteste = Kaelteste(env, sp, f);
+    if (rk != nullptr && Bit(rk->lauf, c)) r |= kaelteste;
+    if (kt != nullptr && Bit(kt->kollektoren & kt->freigegeben, c) && begrenzt[c] == 0) {
+      uint8_t frei = static_cast<uint8_t>(~f.m0 & 0x1F);
+      if (Bit(kt->oSpMaxAus, c)) frei = static_cast<uint8_t>(frei & ~sp->ueberTmax);
+      r |= Niedrigste(g != 0 ? g : frei);
+    }
+    k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= r;
+    if (rk != nullptr && Bit(rk->verzoegerung, c)) r |= kaelteste;
+    const uint8_t r2 = bypassPumpe[c] ? 0 : r;
+    const uint8_t r3 = bypassVentil[c] ? 0 : r2;
+    const uint8_t mitWt = x->extWt != nullptr ? x->extWt->vorhanden : 0;
+    k.masken[SOLAR_LS_R1] = r;
+    k.masken[SOLAR_LS_R2] = r2;
+    k.masken[SOLAR_LS_R3] = r3;
+    k.masken[SOLAR_LS_R4] = (r3 & mitWt) != 0 ? 0 : r3;
+    // 14. Pause speed, also for a tube collector's run.
+    const bool pausenDrehzahl = p.oPausendrehzahl != 0 || (rk != nullptr && Bit(rk->kollektoren, c));
+    k.pausenDrehzahl = pausenDrehzahl ? static_cast<uint8_t>(~f.m1 & 0x1F) : 0;
   }
 
   // 15. Summaries and the demands.

@@ -1,0 +1,708 @@
+// The solar optional-function types tube collector, bypass, irradiation
+// bypass, target temperature, frost protection, reheating suppression,
+// parallel relay and standby cooling (with the cooling unit the holiday
+// cooling shares): created in a slot as the menu does, driven through the
+// framework's block processing of all groups with readings at the
+// controller's inputs.
+#include <gtest/gtest.h>
+
+#include "TccAktoren.h"
+#include "Values_Access.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "solar/SolarTestUmgebung.h"
+#include "solar/Solar_Wf.h"
+
+namespace {
+
+using solartest::F;
+using solartest::SolarFixture;
+
+struct SolarWfTypen : SolarFixture {
+  int32_t systemId = 10101;
+
+  // A reading at controller input n in tenths of a degree Celsius; status 7 is valid.
+  static void Temperatur(int n, int wert, int8_t status = 7) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    ASSERT_NE(live, nullptr);
+    live->Wert_C = static_cast<int16_t>(wert);
+    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
+    live->Status = status;
+  }
+  static void Einstrahlung(int wert) {
+    SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = static_cast<int16_t>(wert);
+  }
+  // The layout, twice: the second rebuild puts the actuator records the first
+  // one gave on their channels, as the next cycle would.
+  void Layout(int32_t id) {
+    systemId = id;
+    Konfiguriere(id);
+    Konfiguriere(id);
+  }
+  // Creates an object of the type as the menu does, confirms it and rebuilds.
+  int Erzeuge(int typ) {
+    const uint8_t objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 1);
+    EXPECT_GE(objekt, 1) << typ;
+    Solar_WfTeilA* p = Solar_WfParameter(objekt);
+    if (p != nullptr) p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+    Layout(systemId);
+    return objekt;
+  }
+  // One control cycle's block processing: every group by class priority.
+  void Zyklus(int n = 1) {
+    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  }
+  int32_t Anfrage(uint16_t funktion) {
+    uint8_t prioritaet = 0;
+    int32_t wert = -1;
+    if (Tcc_GetEingangsWertByAktorFunktion(env, funktion, 1, &prioritaet, &wert) == 0) return -1;
+    return wert;
+  }
+  static int Status(int objekt) { return Solar_WfLive(objekt)->Status; }
+  static SolarLadesteuerung* Ls() { return Solar_GetLadesteuerungRecord(); }
+  static SolarLadefreigabe* Lf() { return Solar_GetLadefreigabeRecord(); }
+  static const uint8_t* M(int c) { return Ls()->kollektor[c].masken; }
+};
+
+// ------------------------------------------------------------------ cooling
+
+struct SolarKuehlung : SolarWfTypen {
+  static Solar_WfBereitschaftTeilA* B() { return Solar_WfBereitschaft_TeilA(Solar_WfBereitschaft_DescriptorOf(1)); }
+  static Solar_WfBereitschaftTeilRam* BLive() {
+    return Solar_WfBereitschaft_TeilRam(Solar_WfBereitschaft_DescriptorOf(1));
+  }
+  static SolarKuehlungDaten* K() { return Solar_GetBereitschaftRecord(); }
+};
+
+TEST_F(SolarKuehlung, CreationWritesTheDefaultsAndTheClassRunsOnTheCoolingUnit) {
+  Layout(10202);
+  B()->Vorrang1 = 3;
+  const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  EXPECT_EQ(B()->Vorrang1, 0);
+  EXPECT_EQ(B()->TKolMax_C, 1000);
+  EXPECT_EQ(B()->dTEin_K, 200);
+  EXPECT_EQ(B()->Variante, 0);
+  EXPECT_EQ(Solar_GetAustausch(env)->kuehlung, K());
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), K());
+  // Frame: in the selected unit, the window and the source flags stay 0.
+  B()->Variante = 2;
+  B()->Vorrang2 = 4;
+  env->temperaturEinheit |= 0x02;
+  SolarKuehlungParameter p{};
+  Tcc_LadeParameter(env, &k, &p);
+  EXPECT_EQ(p.aktiv, 1);
+  EXPECT_EQ(p.variante1, 0);
+  EXPECT_EQ(p.variante2, 1);
+  EXPECT_EQ(p.vorrang[1], 4);
+  EXPECT_EQ(p.tKolMax, 2120);
+  EXPECT_EQ(p.tKolMaxHysterese, 90);
+  EXPECT_EQ(p.dTEin, 400);
+  EXPECT_EQ(p.fensterEnde, 0u);
+  EXPECT_EQ(p.quelle1 + p.quelle2, 0);
+  B()->Aktiviert_Modus = 0;
+  p = SolarKuehlungParameter{};
+  Tcc_LadeParameter(env, &k, &p);
+  EXPECT_EQ(p.aktiv, 0);
+}
+
+TEST_F(SolarKuehlung, AllPrioritiesZeroChooseNothing) {
+  Layout(10202);  // collector S1, stores S2 and S4
+  const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  B()->Optionen = Solar_WfBereitschaft_OSpeicherkuehlung_Bit;
+  B()->Variante = 1;
+  Temperatur(1, 300);
+  Temperatur(2, 700);
+  Temperatur(4, 700);
+  Zyklus(3);
+  EXPECT_EQ(K()->kandidatSpeicher[0], 0x03);  // both stores warmer and full
+  EXPECT_EQ(K()->ergebnis, 0);
+  EXPECT_EQ(Status(objekt), 9);
+  EXPECT_EQ(BLive()->Status_Phase, 0);
+  EXPECT_EQ(BLive()->Status_Anzeige, 0);
+  B()->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Status(objekt), 6);
+  EXPECT_EQ(BLive()->Status_Anzeige, 6);
+}
+
+TEST_F(SolarKuehlung, StoreCoolingByPriorityAndEveryPassChoosesAfresh) {
+  Layout(10202);
+  const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  B()->Optionen = Solar_WfBereitschaft_OSpeicherkuehlung_Bit;
+  B()->Vorrang1 = 2;
+  B()->Vorrang2 = 1;
+  Temperatur(1, 300);
+  Temperatur(2, 700);
+  Temperatur(4, 700);
+  Zyklus(3);
+  // Store 2 has priority 1; store 1 qualifies too but is not added.
+  EXPECT_EQ(K()->gewaehltSpeicher, 0x02);
+  EXPECT_EQ(K()->ergebnis, 0x02);
+  EXPECT_EQ(K()->kollektoren, 0x01);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(BLive()->Status_Phase, 24);
+  // The loading control circulates store 2 through the collector; the display shows cooling.
+  EXPECT_EQ(M(0)[SOLAR_LS_F1], 0x02);
+  EXPECT_EQ(M(0)[SOLAR_LS_F4], 0x02);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], 0x02);
+  EXPECT_EQ(Values_GetById(ValueId_Solar_Status_StatusAnzeige), 3);
+  EXPECT_EQ(Anfrage(F(6, 2)), 100);
+  EXPECT_EQ(Anfrage(F(6, 1)), 0);
+  // Store 2 falls below its maximum (with its hysteresis): the next pass takes
+  // store 1 alone, nothing of the previous choice stays.
+  Temperatur(4, 570);
+  Zyklus();
+  EXPECT_EQ(K()->gewaehltSpeicher, 0x01);
+  EXPECT_EQ(K()->ergebnis, 0x01);
+  // The collector warms up to within 15 K of the stores: store cooling ends.
+  Temperatur(1, 560);
+  Zyklus();
+  EXPECT_EQ(K()->ergebnis, 0);
+  EXPECT_EQ(Status(objekt), 9);
+  EXPECT_EQ(BLive()->Status_Phase, 0);
+}
+
+TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
+  Layout(10202);
+  const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  B()->Variante = 1;
+  B()->Vorrang1 = 1;
+  B()->Vorrang2 = 2;
+  Temperatur(1, 900);
+  Temperatur(2, 500);  // store 1 below its maximum of 60.0
+  Temperatur(4, 650);
+  Zyklus(3);
+  EXPECT_EQ(K()->kandidat1[0], 0);
+  EXPECT_EQ(K()->ergebnis, 0);
+  // Both stores full: places 3 to 8 count as blocked, so collector cooling
+  // may load store 1 (priority 1) beyond its maximum.
+  Temperatur(2, 650);
+  Zyklus(3);
+  EXPECT_EQ(K()->kandidat1[0], 0x03);
+  EXPECT_EQ(K()->gewaehlt1, 0x01);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(BLive()->Status_Phase, 22);
+  EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_L1], 0x01);
+  // Variant 2 needs the collector above TKolMax.
+  B()->Variante = 2;
+  Zyklus();
+  EXPECT_EQ(K()->gewaehlt2, 0);
+  Temperatur(1, 1000);
+  Zyklus();
+  EXPECT_EQ(K()->gewaehlt2, 0x01);
+  EXPECT_EQ(BLive()->Status_Phase, 23);
+  Temperatur(1, 951);  // 5 K switch-back
+  Zyklus();
+  EXPECT_EQ(K()->gewaehlt2, 0x01);
+  Temperatur(1, 950);
+  Zyklus();
+  EXPECT_EQ(K()->gewaehlt2, 0);
+}
+
+TEST_F(SolarKuehlung, TheHolidayCoolingRunsTheSameUnitOnItsOwnRecord) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 2);
+  Layout(10202);
+  ASSERT_EQ(Solar_GetAustausch(env)->kuehlung, Solar_GetUrlaubKuehlungRecord());
+  Solar_UrlaubsfunktionTeilA* u = Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1));
+  u->Kuehlung = 0;
+  u->Optionen = Solar_Urlaubsfunktion_Speicherkuehlung_Aktiviert_Bit;
+  u->Vorrang1 = 1;
+  u->Vorrang2 = 0;
+  u->TSp1Max_C = 400;  // the holiday maxima, not the stores' Tmax, decide
+  Temperatur(1, 100);
+  Temperatur(2, 450);
+  Temperatur(4, 450);
+  Zyklus(3);
+  const SolarKuehlungDaten* h = Solar_GetUrlaubKuehlungRecord();
+  EXPECT_EQ(h->imFenster, 1);
+  EXPECT_EQ(h->quelle, 1);
+  EXPECT_EQ(h->ueberMaximum & 0x01, 0x01);
+  EXPECT_EQ(h->gewaehltSpeicher, 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_F2], 0x01);
+  EXPECT_EQ(K()->gewaehltSpeicher, 0);  // standby cooling has no object
+  // Below the maximum with its 5 K hysteresis the next pass chooses nothing.
+  Temperatur(2, 350);
+  Zyklus();
+  EXPECT_EQ(h->gewaehltSpeicher, 0);
+  EXPECT_EQ(M(0)[SOLAR_LS_F2], 0);
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+}
+
+// --------------------------------------------------------- frost protection
+
+struct SolarFrostschutz : SolarWfTypen {
+  static Solar_WfFrostschutzTeilA* P(int k = 1) {
+    return Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(k));
+  }
+  static Solar_WfFrostschutzTeilRam* L(int k = 1) {
+    return Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(k));
+  }
+  static SolarFrostschutzDaten* D() { return Solar_GetFrostschutzRecord(); }
+};
+
+TEST_F(SolarFrostschutz, WithThreeStoresTheLastStoreIsUsedFirst) {
+  Layout(10303);  // collector S1, stores S2, S4, S5; primary pump and two three-way valves
+  const int objekt = Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  EXPECT_EQ(P()->KollektorMaske, 1);
+  EXPECT_EQ(P()->Vorrang1, 3);
+  EXPECT_EQ(P()->Vorrang2, 2);
+  EXPECT_EQ(P()->Vorrang3, 1);
+  EXPECT_EQ(P()->Vorrang4, 0);
+  EXPECT_EQ(P()->Vorrang5, 0);
+  EXPECT_EQ(P()->TKolEin_C, 40);
+  EXPECT_EQ(Solar_GetAustausch(env)->belegt.frostschutz, 1);
+  // No further frost protection: the only collector is taken.
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_EQ(Values_GetById(static_cast<ValueId>(ValueId_Solar_NeueWfType1_Name + 4)), 0);
+
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Temperatur(5, 300);
+  Temperatur(1, 41);
+  Zyklus(2);
+  EXPECT_EQ(D()->frost, 0);
+  EXPECT_EQ(Status(objekt), 9);
+  Temperatur(1, 40);  // exactly 4.0: frost mode
+  Zyklus();
+  EXPECT_EQ(D()->frost, 1);
+  EXPECT_EQ(D()->umwaelzen[0], 0x04);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(L()->Status_SpeicherMaske, 0x04);
+  EXPECT_EQ(M(0)[SOLAR_LS_F2], 0x04);
+  EXPECT_EQ(Values_GetById(ValueId_Solar_Status_StatusAnzeige), 4);
+  Zyklus();
+  EXPECT_EQ(Anfrage(F(4, 0)), 100);  // the primary pump circulates
+  EXPECT_EQ(Anfrage(F(8, 1)), 0);    // store 3 lies behind both three-way valves at rest
+  EXPECT_EQ(Anfrage(F(8, 2)), 0);
+  // Store 3 too cold: the next priority, store 2.
+  Temperatur(5, 50);
+  Zyklus();
+  EXPECT_EQ(D()->zuKalt[0] & 0x04, 0x04);
+  EXPECT_EQ(D()->umwaelzen[0], 0x02);
+  Zyklus();
+  EXPECT_EQ(Anfrage(F(8, 2)), 100);  // three-way valve 2 leads to store 2
+  Temperatur(5, 69);                 // 2 K hysteresis
+  Zyklus();
+  EXPECT_EQ(D()->umwaelzen[0], 0x02);
+  Temperatur(5, 70);
+  Zyklus();
+  EXPECT_EQ(D()->umwaelzen[0], 0x04);
+  // Frost mode ends at 6.0.
+  Temperatur(1, 59);
+  Zyklus();
+  EXPECT_EQ(D()->frost, 1);
+  Temperatur(1, 60);
+  Zyklus();
+  EXPECT_EQ(D()->frost, 0);
+  EXPECT_EQ(D()->umwaelzend, 0);
+  EXPECT_EQ(L()->Status_dtDauerSekunden, 0u);
+  Zyklus();
+  EXPECT_EQ(Anfrage(F(4, 0)), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Solar_Status_StatusAnzeige), 1);
+}
+
+TEST_F(SolarFrostschutz, TheRunTimeStopsAt1800000Seconds) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  EXPECT_EQ(P()->Vorrang1, 1);
+  EXPECT_EQ(P()->Vorrang2, 0);
+  Temperatur(2, 300);
+  Temperatur(1, 0);
+  Zyklus(3);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(L()->Status_dtDauerSekunden, 3u);
+  L()->Status_dtDauerSekunden = 1799999;
+  Zyklus(3);
+  EXPECT_EQ(L()->Status_dtDauerSekunden, 1800000u);
+  EXPECT_EQ(L()->Status_dtDauer, 30000);
+  // Inactive: status 6, nothing circulates.
+  P()->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Status(objekt), 6);
+  EXPECT_EQ(L()->Status_Anzeige, 6);
+  EXPECT_EQ(D()->umwaelzend, 0);
+  EXPECT_EQ(M(0)[SOLAR_LS_F1], 0);
+  // Deleting resets the slot and the parameters.
+  P()->Vorrang1 = 4;
+  Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+  EXPECT_EQ(Solar_WfParameter(objekt)->Type, 0);
+  EXPECT_EQ(P()->Vorrang1, 1);
+  EXPECT_EQ(P()->Aktiviert_Modus, 1);
+}
+
+// ----------------------------------------------------------- tube collector
+
+struct SolarRoehren : SolarWfTypen {
+  static Solar_WfRoehrenkollektorTeilA* P() {
+    return Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(1));
+  }
+  static Solar_WfRoehrenkollektorTeilRam* L() {
+    return Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(1));
+  }
+  static SolarRoehrenkollektorDaten* D() { return Solar_GetRoehrenkollektorRecord(); }
+  void Uhr(int minuten) {
+    Values_SetRawById(ValueId_Systemzeit, minuten);
+    env->systemzeit = static_cast<uint32_t>(minuten);
+  }
+};
+
+TEST_F(SolarRoehren, TheWindowEndsAtItsEndMinute) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  EXPECT_EQ(P()->tBeginn, 480);
+  EXPECT_EQ(P()->tEnde, 1140);
+  EXPECT_EQ(P()->KollektorMaske, 1);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  Uhr(1140);
+  Zyklus();
+  EXPECT_EQ(D()->imFenster, 0);
+  EXPECT_EQ(D()->grund[0], 252);
+  EXPECT_EQ(D()->phase[0], 0);
+  EXPECT_EQ(Status(objekt), 9);
+  EXPECT_EQ(L()->Status_ProgressPhase, 2);
+  Uhr(1139);
+  Zyklus();
+  EXPECT_EQ(D()->imFenster, 1);
+  EXPECT_EQ(D()->grund[0], 0);
+  EXPECT_EQ(D()->phase[0], 1);
+  EXPECT_EQ(Status(objekt), 10);
+  Uhr(479);
+  Zyklus();
+  EXPECT_EQ(D()->grund[0], 252);
+  P()->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(D()->grund[0], 255);
+  EXPECT_EQ(Status(objekt), 6);
+  EXPECT_EQ(L()->Status_ProgressPhase, 1);
+}
+
+TEST_F(SolarRoehren, WithoutPumpDelayThePauseIsFollowedByTheRun) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  P()->Laufzeit = 10;
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  Uhr(720);
+  Zyklus();
+  EXPECT_EQ(D()->phase[0], 1);
+  EXPECT_EQ(D()->pause, 1);
+  EXPECT_EQ(L()->Status_ProgressPhase, 3);
+  EXPECT_EQ(L()->Status_ProgressCountdown, 59);
+  Zyklus(59);
+  EXPECT_EQ(D()->phase[0], 1);
+  EXPECT_EQ(L()->Status_Progress, 100);
+  Zyklus();
+  EXPECT_EQ(D()->phase[0], 3);
+  EXPECT_EQ(D()->lauf, 1);
+  EXPECT_EQ(L()->Status_ProgressPhase, 5);
+  EXPECT_EQ(Status(objekt), 10);
+  // The run phase asks for the coldest store; the primary pump runs at the store's minimum.
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_R4], 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_ALLE_FUNKTIONEN], 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_L1], 0);
+  EXPECT_EQ(Ls()->kollektor[0].pausenDrehzahl, 0x01);  // the tube collector covers the collector
+  Zyklus();
+  EXPECT_EQ(Anfrage(F(4, 0)), Solar_GetSpeicherRecord()->minDrehzahl[0]);
+  Zyklus(9);
+  EXPECT_EQ(D()->phase[0], 1);
+  EXPECT_EQ(D()->lauf, 0);
+  Zyklus();
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0);
+  EXPECT_EQ(Anfrage(F(4, 0)), 0);
+}
+
+TEST_F(SolarRoehren, ThePumpDelayPhaseOpensTheWayBeforeTheRun) {
+  Layout(10101);
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 1);
+  Values_SetRawById(ValueId_Solar_Pumpenverzoegerung, 5);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  Uhr(720);
+  Zyklus(61);
+  EXPECT_EQ(D()->phase[0], 2);
+  EXPECT_EQ(D()->verzoegerung, 1);
+  EXPECT_EQ(L()->Status_ProgressPhase, 4);
+  // The delay phase asks for the store without joining the all-function mask.
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_ALLE_FUNKTIONEN], 0);
+  Zyklus(5);
+  EXPECT_EQ(D()->phase[0], 3);
+}
+
+TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  P()->Pausezeit = 1;
+  Temperatur(1, 20);
+  Temperatur(2, 300);
+  Uhr(720);
+  Zyklus(100);
+  EXPECT_EQ(D()->grund[0], 253);
+  EXPECT_EQ(D()->phase[0], 0);
+  EXPECT_EQ(Status(objekt), 9);
+  // A collector without any free store: reason 254 from the loading release.
+  Temperatur(2, 300, 0);
+  Zyklus(3);
+  EXPECT_EQ(D()->grund[0], 254);
+}
+
+// --------------------------------------------------------- bypass functions
+
+struct SolarBypass : SolarWfTypen {
+  static Solar_WfBypassTeilA* P() { return Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1)); }
+  static Solar_WfBypassTeilRam* L() { return Solar_WfBypass_TeilRam(Solar_WfBypass_DescriptorOf(1)); }
+  static SolarBypassDaten* D() { return Solar_GetBypassRecord(); }
+};
+
+TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitchesIt) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_BYPASS);
+  EXPECT_EQ(static_cast<uint16_t>(P()->Relais1_Funktion), F(9, 1));
+  const int aktor = P()->Relais1_Nr;
+  ASSERT_GE(aktor, 1);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(aktor))->RelaisNr, 3);
+  EXPECT_EQ(P()->KollektorMaske, 1);
+  EXPECT_EQ(Solar_WfParameter(objekt)->Relais1_Nr, aktor);
+  EXPECT_EQ(static_cast<uint16_t>(Solar_WfParameter(objekt)->Relais1_Funktion), F(9, 1));
+  // The valve variant: function 10 on the same actuator record.
+  P()->Optionen = Solar_WfBypass_Variante_Bit;
+  Layout(10101);
+  EXPECT_EQ(static_cast<uint16_t>(P()->Relais1_Funktion), F(10, 1));
+  EXPECT_EQ(P()->Relais1_Nr, aktor);
+  EXPECT_EQ(static_cast<uint16_t>(Aktor_TeilA(Aktor_GetRecord(aktor))->Funktion), F(10, 1));
+}
+
+TEST_F(SolarBypass, AnOpenBypassSensorRaisesStatusEightAndBlocksItsCollector) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_BYPASS);
+  P()->Sensor1_Nr = 3;
+  Layout(10101);
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Temperatur(3, 300, 0);
+  Zyklus(2);
+  EXPECT_EQ(Status(objekt), 8);
+  EXPECT_EQ(D()->sensorUngueltig, 1);
+  EXPECT_EQ(Lf()->kollektor[0].m0, 0xFF);
+  EXPECT_EQ(M(0)[SOLAR_LS_L1], 0);
+  Temperatur(3, 300);
+  Zyklus(2);
+  EXPECT_EQ(Status(objekt), 7);
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 1, 0);
+  EXPECT_EQ(L()->Status_Anzeige, 0);
+}
+
+TEST_F(SolarBypass, TheBypassPumpKeepsTheCollectorFromTheStoreUntilItIsWarm) {
+  Layout(10101);  // primary pump on relay 1
+  Erzeuge(SOLAR_WF_BYPASS);
+  P()->Sensor1_Nr = 3;
+  Layout(10101);
+  Sp(1)->tMin = 0;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Temperatur(3, 320);  // the bypass 2 K above the store
+  Zyklus(3);
+  EXPECT_EQ(M(0)[SOLAR_LS_L1], 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_L2], 0);
+  EXPECT_EQ(M(0)[SOLAR_LS_L4], 0);
+  EXPECT_EQ(Ls()->kollektorenMitSpeicher, 1);
+  EXPECT_EQ(Anfrage(F(9, 1)), 100);  // the bypass pump circulates
+  EXPECT_EQ(Anfrage(F(4, 0)), 0);    // the primary pump waits
+  Temperatur(3, 360);                // 6 K: warm enough
+  Zyklus(3);
+  EXPECT_EQ(D()->ladbar[0] & 1, 1);
+  EXPECT_EQ(M(0)[SOLAR_LS_L2], 0x01);
+  EXPECT_EQ(Anfrage(F(9, 1)), 0);
+  EXPECT_GT(Anfrage(F(4, 0)), 0);
+  Temperatur(3, 341);  // kept down to 4 K
+  Zyklus();
+  EXPECT_EQ(D()->ladbar[0] & 1, 1);
+  Temperatur(3, 340);
+  Zyklus(2);
+  EXPECT_EQ(D()->ladbar[0] & 1, 0);
+  EXPECT_EQ(Anfrage(F(9, 1)), 100);
+}
+
+TEST_F(SolarBypass, TheIrradiationBypassStaysReleasedThroughAShortDip) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  Solar_WfKtBypassTeilRam* live = Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1));
+  EXPECT_EQ(p->SensorEinstrahlung_Nr, 16);
+  EXPECT_EQ(p->KollektorMaske, 1);
+  EXPECT_NE(live->SensorEinstrahlung_Funktion, 0);
+  p->Verzoegerung = 10;
+  const SolarKtBypassDaten* d = Solar_GetKtBypassRecord();
+  Temperatur(1, 200);  // the collector is cold: no loading of its own
+  Temperatur(2, 300);
+  Einstrahlung(100);
+  Zyklus(3);
+  EXPECT_EQ(d->zustand[0], 0);
+  EXPECT_EQ(Status(objekt), 9);
+  Einstrahlung(250);
+  Zyklus(5);
+  EXPECT_EQ(d->zustand[0], 1);
+  EXPECT_EQ(live->Status_Verzoegerung, 5);
+  Zyklus(6);
+  EXPECT_EQ(d->zustand[0], 2);
+  EXPECT_EQ(Status(objekt), 10);
+  // Released: the lowest free store joins the requests, the primary pump at the minimum.
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x01);
+  EXPECT_EQ(M(0)[SOLAR_LS_ALLE_FUNKTIONEN], 0x01);
+  Zyklus();
+  EXPECT_EQ(Anfrage(F(4, 0)), Solar_GetSpeicherRecord()->minDrehzahl[0]);
+  // A dip shorter than the delay keeps it released.
+  Einstrahlung(150);
+  Zyklus(5);
+  EXPECT_EQ(d->zustand[0], 3);
+  EXPECT_EQ(d->freigegeben, 1);
+  Einstrahlung(250);
+  Zyklus();
+  EXPECT_EQ(d->zustand[0], 2);
+  // A longer one ends it.
+  Einstrahlung(150);
+  Zyklus(12);
+  EXPECT_EQ(d->zustand[0], 0);
+  EXPECT_EQ(d->freigegeben, 0);
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0);
+}
+
+// ------------------------------------------------------ target temperature
+
+TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_ZIELTEMPERATUR);
+  Solar_WfZieltemperaturTeilA* p = Solar_WfZieltemperatur_TeilA(Solar_WfZieltemperatur_DescriptorOf(1));
+  Solar_WfZieltemperaturTeilRam* live = Solar_WfZieltemperatur_TeilRam(Solar_WfZieltemperatur_DescriptorOf(1));
+  EXPECT_EQ(p->Zieltemperatur_C, 650);
+  EXPECT_EQ(p->Anstieg_K, 20);
+  p->Sensor1_Nr = 3;
+  Layout(10101);
+  EXPECT_EQ(Solar_WfParameter(objekt)->Sensor1_Nr, 3);
+  EXPECT_EQ(Solar_WfLive(objekt)->Sensor1_Funktion, live->Sensor1_Funktion);
+  const SolarZieltemperaturDaten* d = Solar_GetZieltemperaturRecord();
+  Sp(1)->tMin = 0;
+  Temperatur(1, 800);
+  Temperatur(2, 300);
+  Temperatur(3, 670);  // 2.0 K above 65.0
+  Zyklus(3);
+  EXPECT_EQ(d->vorhanden, 255);
+  EXPECT_EQ(d->drehzahlStufe, 10);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(live->Status_dTZiel_K, 20);
+  EXPECT_EQ(live->Status_dTZiel_R, 0);
+  const int min = Solar_GetSpeicherRecord()->minDrehzahl[0];
+  EXPECT_EQ(Anfrage(F(4, 0)), min + 10);
+  // Below the target the step holds at 0: the minimum speed.
+  Temperatur(3, 600);
+  Zyklus(2);
+  EXPECT_EQ(d->drehzahlStufe, 0);
+  EXPECT_EQ(live->Status_dTZiel_K, -50);
+  EXPECT_EQ(Anfrage(F(4, 0)), min);
+  // A faulty sensor: status 8, the speed from the stores again.
+  Temperatur(3, 670, 0);
+  Zyklus(2);
+  EXPECT_EQ(Status(objekt), 8);
+  EXPECT_EQ(d->sensorFehlerKopie, 1);
+  // Inactive: not present.
+  p->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(d->vorhanden, 0);
+  EXPECT_EQ(Status(objekt), 6);
+  EXPECT_EQ(live->Status_Anzeige, 6);
+}
+
+// ------------------------------------------- relay functions by store
+
+TEST_F(SolarWfTypen, ReheatingSuppressionSwitchesWhileItsStoreLoads) {
+  Layout(10202);  // store pumps on relays 1 and 2
+  const int objekt = Erzeuge(SOLAR_WF_NHUNTERDRUECKUNG);
+  Solar_WfTeilA* p = Solar_WfParameter(objekt);
+  EXPECT_EQ(static_cast<uint16_t>(p->Relais1_Funktion), F(13, 1));
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(p->Relais1_Nr))->RelaisNr, 3);
+  EXPECT_EQ(p->NhUnterdrueckung_SpeicherMaske, 0x03);  // the stores not yet taken
+  EXPECT_EQ(Solar_GetAustausch(env)->belegt.nhUnterdrueckung, 0x03);
+  p->NhUnterdrueckung_SpeicherMaske = 0x02;
+  Sp(1)->tMin = 0;
+  Sp(2)->tMin = 0;
+  Sp(1)->Vorrang = 1;
+  Sp(2)->Vorrang = 2;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Temperatur(4, 650);  // store 2 over its maximum: store 1 loads
+  Zyklus(3);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x01);
+  EXPECT_EQ(Status(objekt), 9);
+  EXPECT_EQ(Anfrage(F(13, 1)), 0);
+  Temperatur(2, 650);
+  Temperatur(4, 300);
+  Zyklus(3);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x02);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(Anfrage(F(13, 1)), 100);
+  // Only at or above the store's set temperature with the option.
+  p->Optionen = static_cast<uint8_t>(p->Optionen | Solar_Wf_NhUnterdrueckung_OSpSoll_Bit);
+  Zyklus(2);
+  EXPECT_EQ(Status(objekt), 9);
+  // Store mask 0 never switches.
+  p->Optionen = 0;
+  p->NhUnterdrueckung_SpeicherMaske = 0;
+  Zyklus(2);
+  EXPECT_EQ(Anfrage(F(13, 1)), 0);
+  p->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Status(objekt), 6);
+  EXPECT_EQ(Solar_WfLive(objekt)->Status_Anzeige, 6);
+}
+
+TEST_F(SolarWfTypen, TheParallelRelayFollowsAnyWorkOnItsStores) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_PARALLELRELAIS);
+  Solar_WfTeilA* p = Solar_WfParameter(objekt);
+  EXPECT_EQ(static_cast<uint16_t>(p->Relais1_Funktion), F(14, 1));
+  EXPECT_EQ(p->Parallelrelais_SpeicherMaske, 1);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  Zyklus(2);
+  EXPECT_EQ(Status(objekt), 9);
+  EXPECT_EQ(Anfrage(F(14, 1)), 0);
+  // Frost protection works on store 1: that counts (F1).
+  Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  Temperatur(1, 0);
+  Zyklus(2);
+  EXPECT_EQ(Status(objekt), 10);
+  EXPECT_EQ(Anfrage(F(14, 1)), 100);
+}
+
+TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
+  Layout(10101);
+  Solar_WfTeilA* p = Solar_WfParameter(4);
+  p->Type = SOLAR_WF_PARALLELRELAIS;
+  p->Nr = 1;
+  p->Aktiviert_Modus = 1;
+  p->Parallelrelais_SpeicherMaske = 1;
+  Layout(10101);
+  EXPECT_EQ(static_cast<uint16_t>(p->Relais1_Funktion), F(14, 1));
+  ASSERT_GE(p->Relais1_Nr, 1);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(p->Relais1_Nr))->RelaisNr, 3);
+  Solar_Wf_BypassRecord const* bypass = Solar_WfBypass_DescriptorOf(1);
+  Solar_WfTeilA* q = Solar_WfParameter(5);
+  q->Type = SOLAR_WF_BYPASS;
+  q->Nr = 1;
+  q->Aktiviert_Modus = 1;
+  Layout(10101);
+  EXPECT_EQ(static_cast<uint16_t>(Solar_WfBypass_TeilA(bypass)->Relais1_Funktion), F(9, 1));
+  EXPECT_GE(Solar_WfBypass_TeilA(bypass)->Relais1_Nr, 1);
+}
+
+}  // namespace
