@@ -13,8 +13,6 @@ static void* KtBypassDaten(Umgebung*, const BlockKontext*) { return Solar_GetKtB
 static void* ZieltemperaturDaten(Umgebung*, const BlockKontext*) { return Solar_GetZieltemperaturRecord(); }
 static void* FrostschutzDaten(Umgebung*, const BlockKontext*) { return Solar_GetFrostschutzRecord(); }
 static void* BereitschaftDaten(Umgebung*, const BlockKontext*) { return Solar_GetBereitschaftRecord(); }
-static void* ExtWtDaten(Umgebung*, const BlockKontext*) { return Solar_GetExtWtRecord(); }
-static void* DrainBackDaten(Umgebung*, const BlockKontext*) { return Solar_GetDrainBackRecord(); }
 
 static void Erzeugt(Umgebung* env, const BlockKontext* k) { Solar_InitNeueWf(env, k); }
 
@@ -34,12 +32,6 @@ SOLAR_WF_STAND_IN(Frostschutz, 0x7C2378D0u, -21, FrostschutzDaten)
 SOLAR_WF_STAND_IN(NhUnterdrueckung, 0x0CD48621u, 0, Solar_GetWfInstanzDaten)
 SOLAR_WF_STAND_IN(Parallelrelais, 0x61A68FAEu, 50, Solar_GetWfInstanzDaten)
 SOLAR_WF_STAND_IN(Bereitschaft, SOLAR_SIGNATUR_KUEHLUNG, -22, BereitschaftDaten)
-SOLAR_WF_STAND_IN(ExtWT, 0xA63F3B8Eu, -26, ExtWtDaten)
-SOLAR_WF_STAND_IN(DrainBack, 0xE9926340u, -25, DrainBackDaten)
-SOLAR_WF_STAND_IN(Zwillingspumpe, 0x1D94EF0Au, 40, Solar_GetWfInstanzDaten)
-SOLAR_WF_STAND_IN(Ueberwaerme, SOLAR_SIGNATUR_UEBERWAERME, 0, Solar_GetWfInstanzDaten)
-SOLAR_WF_STAND_IN(Volumenstromueberwachung, SOLAR_SIGNATUR_VOLUMENSTROM, -17, Solar_GetWfInstanzDaten)
-SOLAR_WF_STAND_IN(Druckueberwachung, SOLAR_SIGNATUR_DRUCK, -16, Solar_GetWfInstanzDaten)
 
 #undef SOLAR_WF_STAND_IN
 
