@@ -516,6 +516,47 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
 }
 
+TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
+  Konfiguriere(10202);  // collector S1, stores S2 and S4, store pumps
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->SpeicherMaske = 1;
+  Anlage_Reconfigure(env, 1);
+  // One control cycle: the exchanger, then the solar blocks in their order.
+  auto Zyklus = [&](int mal) {
+    for (int i = 0; i < mal; ++i) {
+      Laufe(SOLAR_WF_EXTWT);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    }
+  };
+  const uint8_t* l = Solar_GetLadesteuerungRecord()->summe;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Temperatur(4, 650);  // store 2 is too warm to load
+  Temperatur(5, 350);  // the primary side is not yet 10 K over store 1
+  Zyklus(40);
+  EXPECT_EQ(l[SOLAR_LS_L1] & 0x01, 0x01);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  Temperatur(5, 400);
+  Zyklus(3);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  // The collector stops; the secondary side runs on for two minutes while the
+  // primary side stays warm.
+  Temperatur(1, 250);
+  Zyklus(3);
+  EXPECT_EQ(l[SOLAR_LS_L1] & 0x01, 0);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(120);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  // Primary frost: the store circulates through the secondary side.
+  Temperatur(5, 40);
+  Zyklus(2);
+  EXPECT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x01, 0x01);
+  EXPECT_EQ(l[SOLAR_LS_F4] & 0x01, 0x01);
+  EXPECT_EQ(l[SOLAR_LS_ALLE_FUNKTIONEN] & 0x01, 0x01);
+}
+
 // ------------------------------------------------------------------ drainback
 
 struct SolarDrainBack : SolarWf2 {
