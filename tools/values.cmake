@@ -17,7 +17,12 @@ tavex_generate(SCRIPT values_gen.py
   COMMENT "Generating the value model")
 
 # The generator's own tests: broken models must fail with a message naming the entry.
+# One test per file, so they run side by side.
 if(TAVEX_BUILD_TESTS)
-  add_test(NAME ValueModelGenerator
-    COMMAND ${Python3_EXECUTABLE} -B -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/values -p "*_test.py" -v)
+  file(GLOB TAVEX_VALUE_MODEL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/values/*_test.py)
+  foreach(test_file ${TAVEX_VALUE_MODEL_TESTS})
+    get_filename_component(test_name ${test_file} NAME_WE)
+    add_test(NAME ValueModelGenerator.${test_name}
+      COMMAND ${Python3_EXECUTABLE} -B -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/values -p "${test_name}.py" -v)
+  endforeach()
 endif()

@@ -35,6 +35,7 @@ class SolarControlTest {
         static Threading threading;
         static Output output;
         static final List<String> changes = new ArrayList<>();
+        static final List<String> speedChanges = new ArrayList<>();
 
         static void at(long seconds) throws InterruptedException {
             if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
@@ -56,6 +57,7 @@ class SolarControlTest {
                 s.append(' ').append(name).append('=').append(out[0]);
             }
             for (int r = 0; r < 3; r++) s.append(" R").append(r + 1).append('=').append(output.getValue(r));
+            s.append(" A1=").append(output.getValue(5));
             s.append(" LED=").append(c.getComponent(Led.class).getState());
             System.out.println(s);
         }
@@ -66,13 +68,17 @@ class SolarControlTest {
             platform = run.platform;
             threading = run.threading;
             output = c.getComponent(Output.class);
-            // Changes of relay 1's value (the output starts at 0).
-            int[] last = {0};
+            // Changes of relay 1's value and of signal output A1's (host output
+            // 5), both starting at 0.
+            int[] last = {0, 0};
             output.setListener(ch -> {
-                if (ch.output() != 0) return;
+                int k = ch.output() == 0 ? 0 : ch.output() == 5 ? 1 : -1;
+                if (k < 0) return;
                 synchronized (changes) {
-                    if (ch.value() != last[0]) changes.add((platform.now() / 1_000_000L) + ":" + ch.value());
-                    last[0] = ch.value();
+                    if (ch.value() != last[k]) {
+                        (k == 0 ? changes : speedChanges).add((platform.now() / 1_000_000L) + ":" + ch.value());
+                    }
+                    last[k] = ch.value();
                 }
             });
             String mode = args[1];
@@ -136,6 +142,7 @@ class SolarControlTest {
             }
             synchronized (changes) {
                 System.out.println("R1 " + String.join(" ", changes));
+                System.out.println("A1 " + String.join(" ", speedChanges));
             }
             System.out.flush();
             System.exit(0);
@@ -155,8 +162,9 @@ class SolarControlTest {
         return v;
     }
 
-    private static List<int[]> relayOne(String out) {
-        Matcher m = Pattern.compile("(?m)^R1 ?(.*)$").matcher(out);
+    /** The "second:value" changes of the line that starts with the label. */
+    private static List<int[]> changes(String out, String label) {
+        Matcher m = Pattern.compile("(?m)^" + label + " ?(.*)$").matcher(out);
         assertTrue(m.find(), out);
         List<int[]> list = new ArrayList<>();
         for (String s : m.group(1).trim().split(" ")) {
@@ -172,25 +180,30 @@ class SolarControlTest {
     }
 
     @Test
-    void aWarmCollectorLoadsTheStoreWithAKickAndASpeedThatFollowsTheDifference(@TempDir Path dir)
-            throws Exception {
+    void aWarmCollectorLoadsTheStoreWithASpeedThatFollowsTheDifference(@TempDir Path dir) throws Exception {
         String out = run(dir, "loading");
-        List<int[]> r1 = relayOne(out);
-        // The kick of 100 % first, ten seconds later the speed.
-        assertTrue(r1.size() >= 2, out);
+        // Layout 1-1-1 links the collector pump's relay to signal output A1:
+        // the relay switches the pump on and off, A1 carries its speed.
+        List<int[]> r1 = changes(out, "R1");
+        List<int[]> a1 = changes(out, "A1");
+        assertTrue(r1.size() >= 1 && a1.size() >= 1, out);
         assertEquals(100, r1.get(0)[1], out);
-        assertEquals(50, r1.get(1)[1], out);
-        assertEquals(r1.get(0)[0] + 10, r1.get(1)[0], out);
+        assertEquals(50, a1.get(0)[1], out);
+        assertEquals(r1.get(0)[0], a1.get(0)[0], out);
         Map<String, Integer> warm = line(out, "warm");
         assertEquals(2, warm.get("Solar_Status_StatusAnzeige"), out);
-        assertEquals(50, warm.get("R1"), out);
+        assertEquals(100, warm.get("R1"), out);
+        assertEquals(50, warm.get("A1"), out);
         Map<String, Integer> warmer = line(out, "warmer");
-        assertEquals(70, warmer.get("R1"), out);
+        assertEquals(100, warmer.get("R1"), out);
+        assertEquals(70, warmer.get("A1"), out);
         Map<String, Integer> storeWarm = line(out, "storewarm");
         assertEquals(0, storeWarm.get("R1"), out);
+        assertEquals(0, storeWarm.get("A1"), out);
         assertEquals(1, storeWarm.get("Solar_Status_StatusAnzeige"), out);
         Map<String, Integer> emergency = line(out, "emergency");
         assertEquals(0, emergency.get("R1"), out);
+        assertEquals(0, emergency.get("A1"), out);
         assertEquals(1, emergency.get("Solar_Status_StatusAnzeige"), out);
     }
 
