@@ -30,6 +30,15 @@ PROBE(jint, setValue)(JNIEnv* env, jclass, jstring name, jint value) {
   return 0;
 }
 
+// Writes the value's raw content as the control's own records do: no limits,
+// no hooks; -1023 for an unknown name.
+PROBE(jint, setRawValue)(JNIEnv* env, jclass, jstring name, jint value) {
+  ValueId id = IdOf(env, name);
+  if (id == 0) return -1023;
+  Values_SetRawById(id, value);
+  return 0;
+}
+
 // The value's raw content in out[0]; -1023 for an unknown name.
 PROBE(jint, getValue)(JNIEnv* env, jclass, jstring name, jintArray out) {
   ValueId id = IdOf(env, name);

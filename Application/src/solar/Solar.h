@@ -297,8 +297,8 @@ struct SolarFrostschutzDaten {
 struct SolarExtWtDaten {
   uint8_t speicherMaske[5];          // per instance
   uint16_t relaisFunktion[5];        // per instance
-  uint16_t aktorFunktion[5];         // per instance: the primary side (id 11 or 12)
-  uint16_t aktorFunktionSekundaer[5];  // per instance: the secondary side, 0 = none
+  uint16_t aktorFunktion[5];         // per instance: its primary-side pump (id 11), 0 = none
+  uint16_t aktorFunktionSekundaer[5];  // per instance: its secondary-side pump (id 12), 0 = none
   uint8_t vorhanden;                 // stores with an exchanger
   uint8_t sensorUngueltig;
   uint8_t zielOption;

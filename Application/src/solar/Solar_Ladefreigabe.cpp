@@ -58,6 +58,12 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadefreigabe* rec) {
     f = Solar_OderUeberObjekte(env, x->volumenstrom, SOLAR_SIGNATUR_VOLUMENSTROM, VolumenstromGesperrt);
     d = Solar_OderUeberObjekte(env, x->druck, SOLAR_SIGNATUR_DRUCK, DruckGesperrt);
   }
+  // Stores whose loading through their exchanger is blocked; a drainback
+  // system's start-up times.
+  const SolarExtWtDaten* ext = x != nullptr ? x->extWt : nullptr;
+  const uint8_t e = ext != nullptr ? static_cast<uint8_t>(ext->vorhanden & ext->gesperrt & 0x1F) : 0;
+  const SolarDrainBackDaten* db = x != nullptr && x->drainBack != nullptr && x->drainBack->vorhanden != 0 ? x->drainBack
+                                                                                                          : nullptr;
   const uint8_t vorherMindestlauf = rec->mindestlaufLadbar;
   // 2. Blocking masks and start-up of every pair.
   rec->m0 = rec->m1 = rec->m2 = 0xFF;
@@ -76,6 +82,9 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadefreigabe* rec) {
     m0 |= static_cast<uint8_t>(f | d);
     m1 |= static_cast<uint8_t>(f | d);
     m2 |= static_cast<uint8_t>(f | d);
+    m0 |= e;
+    m1 |= e;
+    m2 |= e;
     k.m0 = m0;
     k.m1 = m1;
     k.m2 = m2;
@@ -91,8 +100,14 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadefreigabe* rec) {
     k.angefordert = 0;
     k.mindestlauf = 0;
     for (int s = 0; s < 5; ++s) {
-      const uint32_t tv = 0;  // pre-run: only a drainback system has one
-      const uint32_t tm = sp != nullptr ? sp->tMin[s] : 0;
+      uint32_t tv = 0;
+      uint32_t tm = sp != nullptr ? sp->tMin[s] : 0;
+      // Only a drainback system has a pre-run (its initialisation); its fill
+      // and recovery time is the shortest minimum run.
+      if (db != nullptr) {
+        tv = db->initialisierungszeit[c];
+        if (db->fuellzeit[c] > tm) tm = db->fuellzeit[c];
+      }
       uint8_t neu = k.zustand[s];
       switch (k.zustand[s]) {
         case SOLAR_FREIGABE_AUS:

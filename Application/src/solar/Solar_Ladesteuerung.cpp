@@ -164,6 +164,68 @@ uint8_t Kaelteste(Umgebung* env, const SolarSpeicher* sp, const SolarFreigabeKol
   return wahl;
 }
 
+// The external heat exchangers' stage 4 of one collector: the stores whose
+// primary side is warm enough (or that have no exchanger) load; a store whose
+// loading ends keeps its secondary side running for the exchanger's run-on
+// while the primary side stays warm.
+void ExtWtStufe(Umgebung* env, const SolarExtWtDaten* ext, const SolarSpeicher* sp, const SolarFreigabeKollektor& f,
+                SolarLadeKollektor& k) {
+  const uint8_t frei = static_cast<uint8_t>(ext->vorhanden & ~ext->gesperrt & 0x1F);
+  const uint8_t warm = static_cast<uint8_t>(frei & ext->primaerWarm);
+  uint8_t n = static_cast<uint8_t>((warm | ~ext->vorhanden) & k.masken[SOLAR_LS_L3] & 0x1F);
+  for (int s = 0; s < 5; ++s) {
+    uint8_t& z = k.extWtZustand[s];
+    uint16_t& nachlauf = k.extWtNachlauf[s];
+    if (!Bit(frei, s) || Bit(f.m1, s)) {
+      z = 0;
+      nachlauf = 0;
+      continue;
+    }
+    const bool geladen = Bit(n, s);
+    const bool weiter = Bit(warm, s) && !Bit(sp->ueberTmax, s);
+    if (z == 0) {
+      if (geladen) z = 1;
+    } else if (z == 1) {
+      if (!geladen) {
+        z = weiter && ext->nachlauf[s] >= 1 ? 2 : 0;
+        nachlauf = 0;
+      }
+    } else if (geladen) {
+      z = 1;
+    } else if (weiter && nachlauf < ext->nachlauf[s]) {
+      const uint32_t t = nachlauf + env->zykluszeit;
+      nachlauf = static_cast<uint16_t>(t > 0xFFFFu ? 0xFFFFu : t);
+    } else {
+      z = 0;
+    }
+    if (z == 2) Setze(n, s, true);
+  }
+  k.masken[SOLAR_LS_L4] = n;
+  k.masken[SOLAR_LS_C4] = static_cast<uint8_t>(n & f.kuehlung);
+  k.masken[SOLAR_LS_H4] = static_cast<uint8_t>(k.masken[SOLAR_LS_H3] & ~ext->vorhanden);
+}
+
+// The exchangers' frost protection: stores whose primary side freezes take
+// the collector's stage-4 load when it has one of them, else the hottest of
+// them circulates.
+uint8_t ExtWtFrost(const SolarExtWtDaten* ext, const SolarSpeicher* sp, uint8_t l4) {
+  uint8_t ergebnis = 0;
+  for (const uint8_t maske : ext->speicherMaske) {
+    const uint8_t frost = static_cast<uint8_t>(maske & ext->primaerFrost & ~ext->gesperrt & 0x1F);
+    if (frost == 0) continue;
+    if ((l4 & frost) != 0) {
+      ergebnis |= l4;
+      continue;
+    }
+    for (const uint8_t nr : sp->reihenfolge)
+      if (nr >= 1 && nr <= 5 && Bit(frost, nr - 1)) {
+        ergebnis = static_cast<uint8_t>(ergebnis | 1u << (nr - 1));
+        break;
+      }
+  }
+  return ergebnis;
+}
+
 int16_t KollektorTemperatur(Umgebung* env, const SolarKollektoren* kol, int c) {
   uint8_t status = 0;
   return kol != nullptr ? Lese(env, kol->sensorFunktion[c], &status) : 0;
@@ -287,6 +349,7 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadesteuerung* rec) {
       k.masken[SOLAR_LS_C1 + i] = static_cast<uint8_t>(l[i] & f.kuehlung);
       k.masken[SOLAR_LS_H1 + i] = static_cast<uint8_t>(h & ~f.m1 & f.angefordert);
     }
+    if (x->extWt != nullptr) ExtWtStufe(env, x->extWt, sp, f, k);
     // 11. Store cooling back through the collector, and the stores frost
     // protection circulates into a cold collector.
     uint8_t funktion = 0;
@@ -301,6 +364,18 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadesteuerung* rec) {
       k.masken[SOLAR_LS_F1] |= s;
       k.masken[SOLAR_LS_F2] |= s;
       k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= s;
+    }
+    // Drainback: a collector whose loop fills or gives its drain pulse runs
+    // its pump into its load, else into the lowest store not blocked for it.
+    const uint8_t mitWt = x->extWt != nullptr ? x->extWt->vorhanden : 0;
+    const SolarDrainBackDaten* db = x->drainBack;
+    if (db != nullptr && db->vorhanden != 0 && Bit(db->fuellen | db->drainPuls, c)) {
+      const uint8_t s = k.masken[SOLAR_LS_L1] != 0 ? k.masken[SOLAR_LS_L1] : Niedrigste(~f.m0 & 0x1Fu);
+      k.masken[SOLAR_LS_F1] |= s;
+      k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= s;
+      if (!bypassPumpe[c]) k.masken[SOLAR_LS_F2] |= s;
+      if (!bypassVentil[c]) k.masken[SOLAR_LS_F3] |= s;
+      k.masken[SOLAR_LS_F4] |= static_cast<uint8_t>(s & ~mitWt);
     }
     // 12. Tube-collector run and irradiation bypass: the run phase and a
     // released irradiation bypass join the all-function mask, the pump-delay
@@ -317,11 +392,16 @@ void Algorithmus(Umgebung* env, const Parameter& p, SolarLadesteuerung* rec) {
     if (rk != nullptr && Bit(rk->verzoegerung, c)) r |= kaelteste;
     const uint8_t r2 = bypassPumpe[c] ? 0 : r;
     const uint8_t r3 = bypassVentil[c] ? 0 : r2;
-    const uint8_t mitWt = x->extWt != nullptr ? x->extWt->vorhanden : 0;
     k.masken[SOLAR_LS_R1] = r;
     k.masken[SOLAR_LS_R2] = r2;
     k.masken[SOLAR_LS_R3] = r3;
     k.masken[SOLAR_LS_R4] = (r3 & mitWt) != 0 ? 0 : r3;
+    // The exchangers' frost protection.
+    if (x->extWt != nullptr) {
+      const uint8_t frostWt = ExtWtFrost(x->extWt, sp, k.masken[SOLAR_LS_L4]);
+      k.masken[SOLAR_LS_F4] |= frostWt;
+      k.masken[SOLAR_LS_ALLE_FUNKTIONEN] |= frostWt;
+    }
     // 14. Pause speed, also for a tube collector's run.
     const bool pausenDrehzahl = p.oPausendrehzahl != 0 || (rk != nullptr && Bit(rk->kollektoren, c));
     k.pausenDrehzahl = pausenDrehzahl ? static_cast<uint8_t>(~f.m1 & 0x1F) : 0;

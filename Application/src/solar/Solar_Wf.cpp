@@ -106,7 +106,7 @@ const TypZeile kTypen[SOLAR_WF_TYPEN + 1] = {
      0},
     {{"Druckueberwachung", SOLAR_WF_MAX_FEST, 16, 13, 454, 848, 0, &Solar_WfDruckueberwachung_Klasse,
       &Solar_WfDruckueberwachung_Benutzer},
-     FREIES_RELAIS},
+     0},  // no relay of its own
 };
 
 int MaxObjekte(const Umgebung* env, const SolarWfTyp& t) {

@@ -10,6 +10,8 @@ public final class StoreProbe {
 
     /** Writes the named value with its hooks; 0, or -1023 for an unknown name. */
     public static native int setValue(String name, int value);
+    /** Writes the named value's raw content without limits or hooks; 0, or -1023 for an unknown name. */
+    public static native int setRawValue(String name, int value);
     /** The named value's content in out[0]; 0, or -1023 for an unknown name. */
     public static native int getValue(String name, int[] out);
     /** Completed writes of block A, block B, the statistics, and the start count. */

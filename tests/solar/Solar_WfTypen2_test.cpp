@@ -1,0 +1,657 @@
+// The solar optional functions excess-heat dissipation, flow-rate and
+// pressure monitoring, twin pump, external heat exchanger and drainback, each
+// created as the menus create it and run class by class with readings at the
+// controller's inputs and the loading control's masks set by hand.
+#include <gtest/gtest.h>
+
+#include "Persistents_Blocks.h"
+#include "Values_Access.h"
+#include "heizung/Anlage_WfVerwaltung.h"
+#include "regelung/Aktor_Kanal.h"
+#include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Kanaele.h"
+#include "regelung/Regelung_Umgebung.h"
+#include "solar/SolarTestUmgebung.h"
+#include "solar/Solar_Wf.h"
+#include "solar/Solar_WfTypen.h"
+
+namespace {
+
+using solartest::F;
+using solartest::SolarFixture;
+
+struct Anfrage {
+  int prioritaet;
+  int wert;
+  bool operator==(const Anfrage&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Anfrage& a) { return o << "(" << a.prioritaet << ", " << a.wert << ")"; }
+
+struct SolarWf2 : SolarFixture {
+  // Creates an object of the type as the menus do and confirms it.
+  int Erzeuge(uint8_t typ) {
+    const int32_t key = Regelung_GetNeueWfKey(env, SOLAR_WF_GRUPPE, typ);
+    EXPECT_NE(key, 0) << "type " << int(typ);
+    const int32_t n = Anlage_CreateFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(key));
+    EXPECT_NE(n, 0);
+    Solar_WfTeilA* p = Solar_WfParameter(n);
+    if (p != nullptr) p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+    Anlage_Reconfigure(env, 1);
+    return n;
+  }
+  void Laufe(uint8_t typ, int n = 1) {
+    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
+  }
+  static void Temperatur(int n, int zehntel, int8_t status = 7) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_C = static_cast<int16_t>(zehntel);
+    live->Wert_F = static_cast<int16_t>(zehntel * 9 / 5 + 320);
+    live->Status = status;
+  }
+  // The request on the link from (von, ausgang) to zu.
+  Anfrage Verbindung(uint16_t von, uint8_t ausgang, uint16_t zu) const {
+    struct Suche {
+      uint16_t zu;
+      Anfrage a;
+    } s{zu, {-1, -1}};
+    Tcc_IteriereAusgaengeByAktorFunktion(
+        env, von, static_cast<int8_t>(ausgang),
+        [](const AktorVerbindungsId* v, int8_t p, int32_t w, int16_t, int16_t, void* k) {
+          Suche* s = static_cast<Suche*>(k);
+          if (v->zuFunktion != s->zu) return 0;
+          s->a = {p, w};
+          return 1;
+        },
+        &s);
+    return s.a;
+  }
+  // The winning request on input 1 of an actuator.
+  Anfrage Eingang(uint16_t funktion) const {
+    uint8_t p = 0;
+    int32_t w = 0;
+    Tcc_GetEingangsWertByAktorFunktion(env, funktion, 1, &p, &w);
+    return {p, w};
+  }
+  static uint8_t* Masken(int c) { return Solar_GetLadesteuerungRecord()->kollektor[c].masken; }
+  void RelaisEin(int8_t relais, int8_t wert) {
+    Regelung_SetAktorPhase(1);  // relays are written in the actuator phase
+    Tcc_SchreibeRelais(env, relais, wert);
+    Regelung_SetAktorPhase(0);
+  }
+  // The loading control loads the stores from collector c, nothing else.
+  static void Laden(int c, uint8_t speicher) {
+    SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+    *ls = SolarLadesteuerung{};
+    ls->kollektor[c].masken[SOLAR_LS_L1] = speicher;
+    ls->summe[SOLAR_LS_L1] = speicher;
+    ls->summe[SOLAR_LS_L4] = speicher;
+    ls->verzoegert[0] = speicher;
+  }
+};
+
+// ------------------------------------------------------------- excess heat
+
+TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
+  Konfiguriere(10101);  // collector on S1, store on S2
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  const Solar_WfTeilA* p = Solar_WfParameter(n);
+  EXPECT_EQ(p->Relais1_Funktion, F(17, 1));
+  EXPECT_NE(p->Relais1_Nr, 0);
+  EXPECT_EQ(p->Ueberwaerme_KollektorMaske, 1);
+  Temperatur(2, 500);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);  // the records learn their sensors
+  // The collectors and stores records first, as in the control cycle.
+  auto Abfuhr = [&](int mal) {
+    for (int i = 0; i < mal; ++i) {
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+      Laufe(SOLAR_WF_UEBERWAERME);
+    }
+  };
+  const auto* d = reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten);
+  // Defaults with the variant: relay at 107.0, valve at 110.0 degC, both
+  // off again 5 K below.
+  struct Schritt {
+    int tKol;
+    int relais;
+    uint8_t ventil;
+  };
+  const Schritt schritte[] = {{1060, 0, 0}, {1070, 100, 0}, {1099, 100, 0}, {1100, 100, 1},
+                              {1060, 100, 1}, {1051, 100, 1}, {1050, 100, 0}, {1021, 100, 0}, {1020, 0, 0}};
+  for (const Schritt& s : schritte) {
+    Temperatur(1, s.tKol);
+    Abfuhr(1);
+    EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << s.tKol;
+    EXPECT_EQ(d->ventil, s.ventil) << s.tKol;
+  }
+  // A store with a sensor fault stops the dissipation whatever the collector.
+  Temperatur(1, 1200);
+  Temperatur(2, 8888, 3);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(d->ventil, 0);
+  // Without the variant both thresholds are TKolMax and the valve mask stays 0.
+  Temperatur(2, 500);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+  Solar_WfParameter(n)->Optionen &= static_cast<uint8_t>(~Solar_Wf_Ueberwaerme_Variante_Bit);
+  Temperatur(1, 1040);
+  Abfuhr(1);
+  Temperatur(1, 1090);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  Temperatur(1, 1100);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
+  EXPECT_EQ(d->ventil, 0);
+  // The loading control circulates the valve mask's collectors.
+  Solar_WfParameter(n)->Optionen |= Solar_Wf_Ueberwaerme_Variante_Bit;
+  Abfuhr(1);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+  EXPECT_EQ(Masken(0)[SOLAR_LS_F1], 0x01);
+  // Deactivated: relay off, no valve mask, status 6.
+  Solar_WfParameter(n)->Aktiviert_Modus = 0;
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(d->ventil, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+}
+
+// --------------------------------------------------- flow-rate monitoring
+
+struct SolarVolumenstrom : SolarWf2 {
+  int n = 0;
+  void SetUp() override {
+    SolarWf2::SetUp();
+    Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S20_Type"), 1);  // a digital flow sensor on S20
+    Konfiguriere(10101);
+    n = Erzeuge(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+    Solar_WfParameter(n)->Volumenstromueberwachung_Sensor1_Nr = 20;
+    Anlage_Reconfigure(env, 1);
+    Fluss(0);
+  }
+  static void Fluss(uint32_t lProH) {
+    SensorVolumenstromTeilRam* live = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(20));
+    live->Wert_LpH = lProH;
+    live->Status = 7;
+  }
+  const SolarVolumenstromDaten* Daten() const {
+    return reinterpret_cast<const SolarVolumenstromDaten*>(Solar_GetWf(n)->daten);
+  }
+};
+
+TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilAReset) {
+  Laden(0, 0x01);
+  RelaisEin(1, 100);
+  // Without a reference relay nothing is watched.
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 100);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
+
+  Solar_WfParameter(n)->Bezugsrelais1_Nr = 1;
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 31);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 8);
+  EXPECT_EQ(Solar_WfLive(n)->Volumenstromueberwachung_Status_Gesperrt, 0x01);
+  // The loading release blocks the store for every collector.
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m1 & 0x01, 0x01);
+  // Flow again: the fault stays.
+  Fluss(500);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 5);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
+  // The function monitoring's reset of its flow-rate message resets the monitor.
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Volumenstromueberwachung_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Volumenstromueberwachung_Basis_Ruecksetzen, 0);
+  // A store that is not loaded, or a relay that is off, is not watched.
+  Fluss(0);
+  Laden(0, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  Laden(0, 0x01);
+  RelaisEin(1, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  // The own reset request works too and is consumed.
+  RelaisEin(1, 100);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Bits & Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
+}
+
+// ---------------------------------------------------- pressure monitoring
+
+TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShutOffOption) {
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 2);  // a digital pressure sensor on S19
+  Konfiguriere(10101);
+  // No relay of its own: it can be created with every relay taken.
+  const int n = Erzeuge(SOLAR_WF_DRUCKUEBERWACHUNG);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Druckueberwachung_Sensor1_Nr = 19;
+  p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
+  p->Druckueberwachung_Minderdruck_Optionen = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit |
+                                              Solar_Wf_Druckueberwachung_Minderdruck_OAbschaltung_Bit;
+  Anlage_Reconfigure(env, 1);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  const auto* d = reinterpret_cast<const SolarDruckDaten*>(Solar_GetWf(n)->daten);
+  struct Schritt {
+    int bar;  // 0.01 bar
+    uint8_t ueber, minder, gesperrt;
+  };
+  // Overpressure on at 5.50 and off at 5.00 bar, without shut-off; underpressure
+  // on at 0.70 and off at 1.00 bar, blocking all stores.
+  const Schritt schritte[] = {{300, 0, 0, 0}, {549, 0, 0, 0},    {550, 1, 0, 0},    {501, 1, 0, 0},
+                              {500, 0, 0, 0}, {71, 0, 0, 0},     {70, 0, 1, 0xFF},  {99, 0, 1, 0xFF},
+                              {100, 0, 0, 0}};
+  for (const Schritt& x : schritte) {
+    s->Wert_Bar = static_cast<int16_t>(x.bar);
+    s->Wert_Psi = static_cast<int16_t>(x.bar * 145 / 100);
+    s->Status = 7;
+    Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+    EXPECT_EQ(d->ueberdruck, x.ueber) << x.bar;
+    EXPECT_EQ(d->minderdruck, x.minder) << x.bar;
+    EXPECT_EQ(d->gesperrt, x.gesperrt) << x.bar;
+  }
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);
+  // With psi selected the reading and the thresholds are in 0.1 psi: 81.0 psi
+  // is over 80.0; the temperature unit plays no part.
+  Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] =
+      static_cast<uint8_t>(Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] | 0x08);
+  s->Wert_Bar = 540;
+  s->Wert_Psi = 810;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 1);
+  env->temperaturEinheit |= 0x02;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 1);
+  Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] =
+      static_cast<uint8_t>(Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] & ~0x08);
+  // Underpressure with shut-off blocks loading; an invalid reading clears both.
+  s->Wert_Bar = 50;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->gesperrt, 0xFF);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m0, 0xFF);
+  s->Status = 3;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 8);
+}
+
+// ------------------------------------------------------------------ twin pump
+
+struct SolarZwilling : SolarWf2 {
+  int n = 0;
+  uint16_t bezug = 0;
+  uint16_t eigen = 0;
+  uint16_t zwilling = 0;
+  void SetUp() override {
+    SolarWf2::SetUp();
+    Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S20_Type"), 1);
+    Konfiguriere(10101);  // the primary pump on relay 1
+    n = Erzeuge(SOLAR_WF_ZWILLINGSPUMPE);
+    Solar_WfTeilA* p = Solar_WfParameter(n);
+    p->Bezugsaktor1_Nr = static_cast<uint16_t>(1 << 8 | 1);
+    p->Zwillingspumpe_Laufzeit = 1;
+    p->Zwillingspumpe_Volumenstromueberwachung_Verzoegerung = 1;
+    p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+    Anlage_Reconfigure(env, 1);
+    bezug = Relais_GetAktorFunktion(env, 1);
+    eigen = static_cast<uint16_t>(p->Relais1_Funktion);
+    BlockKontext k{};
+    Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(n), &k);
+    zwilling = F(54, k.benutzerNr);
+    env->zykluszeit = 60;  // a minute per pass
+    Fluss(600);
+  }
+  static void Fluss(uint32_t lProH) {
+    SensorVolumenstromTeilRam* live = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(20));
+    live->Wert_LpH = lProH;
+    live->Status = 7;
+  }
+  // The control asks the reference pump for a speed, then the twin runs.
+  void Pass(int regelung, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      Tcc_SetEingangsWertByAktorFunktion(env, bezug, 1, regelung);
+      Laufe(SOLAR_WF_ZWILLINGSPUMPE);
+    }
+  }
+  Anfrage Bezug() const { return Verbindung(zwilling, 51, bezug); }
+  Anfrage Eigen() const { return Verbindung(zwilling, 50, eigen); }
+  // The winner on the reference pump's input, the control's request included.
+  Anfrage BezugGewinnt() const { return Eingang(bezug); }
+  int Zustand() const { return Solar_GetWf(n)->daten[0]; }
+};
+
+TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
+  EXPECT_EQ(eigen, F(16, 1));
+  EXPECT_NE(bezug, 0);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Bezug(), (Anfrage{55, 0}));
+  Pass(60);
+  EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(Bezug(), (Anfrage{85, 0}));
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60}));  // the control runs the reference pump
+  EXPECT_EQ(Eigen().prioritaet, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);
+  // A stop before the running time keeps the reference pump.
+  Pass(60, 30);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  Pass(60, 31);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 60);
+  // One hour has run: the next stop changes over, the next start runs the own pump.
+  Pass(0);
+  EXPECT_EQ(Zustand(), 2);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  Pass(45);
+  EXPECT_EQ(Zustand(), 3);
+  EXPECT_EQ(Eigen(), (Anfrage{75, 45}));
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr,
+            Aktor_FindByFunktion(eigen));
+  // A stop takes the control's request off the own pump's link.
+  Pass(0);
+  EXPECT_EQ(Zustand(), 2);
+  EXPECT_EQ(Eigen().prioritaet, 0);
+}
+
+TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPump) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  // The reference pump delivers no flow for the delay: the own pump takes over.
+  Fluss(0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 3);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 8);
+  EXPECT_EQ(Eigen(), (Anfrage{75, 50}));
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  // The own pump has no flow either: both faulty, both off.
+  Pass(50);
+  EXPECT_EQ(Zustand(), 8);
+  EXPECT_EQ(Eigen().prioritaet, 0);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_EQ(Values_GetById(ValueId_Error_ZwillingspumpeFehler), 1);
+
+  // Reset with pump 1 faulty: the reference pump is tested at 100.
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Fluss(600);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 5);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 100}));
+  Pass(0, 2);
+  EXPECT_EQ(Zustand(), 1);
+
+  // Now only the own pump fails: a reset tests it at 100 on its own link
+  // while the flow check watches it, and a healthy pump is not marked faulty.
+  Pass(50, 61);  // the running time is over
+  Pass(0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 3);
+  Fluss(0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 2);
+  Fluss(600);
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  EXPECT_EQ(Zustand(), 7);
+  EXPECT_EQ(Eigen(), (Anfrage{75, 100}));
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  Pass(0, 2);
+  EXPECT_EQ(Zustand(), 3);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+}
+
+// ---------------------------------------------------- external exchanger
+
+TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
+  // On creation it takes every store no exchanger has yet.
+  struct Fall {
+    int32_t system;
+    uint8_t id;
+    int8_t speicher;
+  };
+  for (const Fall& f : {Fall{10101, 12, 1}, Fall{10202, 11, 3}}) {
+    Konfiguriere(f.system);
+    const int n = Erzeuge(SOLAR_WF_EXTWT);
+    const Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+    EXPECT_EQ(e->Relais1_Funktion, F(f.id, 1)) << f.system;
+    EXPECT_EQ(e->SpeicherMaske, f.speicher) << f.system;
+    Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
+  }
+  BlockKontext klasse{};
+  ASSERT_NE(Tcc_GetBlockKlassenInfo(env, SOLAR_WF_GRUPPE, SOLAR_WF_EXTWT, &klasse), 0);
+  EXPECT_EQ(Solar_WfExtWT_Benutzer.erzeugenErlaubt(env, &klasse), 1);
+  env->anwendungsBytes[SOLAR_UB_ANORDNUNG] = 0;
+  EXPECT_EQ(Solar_WfExtWT_Benutzer.erzeugenErlaubt(env, &klasse), 0);
+}
+
+TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
+  Konfiguriere(10202);  // stores on S2 and S4, store pumps
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->SpeicherMaske = 1;
+  Anlage_Reconfigure(env, 1);
+  Temperatur(1, 300);
+  Temperatur(2, 400);
+  Temperatur(4, 400);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  const SolarExtWtDaten* d = Solar_GetExtWtRecord();
+  // Primary side warm enough from 10 K over the store, no longer at 5 K.
+  struct Schritt {
+    int tp;
+    uint8_t warm, frost;
+  };
+  for (const Schritt& s : {Schritt{490, 0, 0}, Schritt{500, 1, 0}, Schritt{451, 1, 0}, Schritt{450, 0, 0},
+                           Schritt{50, 0, 1}, Schritt{69, 0, 1}, Schritt{70, 0, 0}}) {
+    Temperatur(5, s.tp);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerWarm & 1, s.warm) << s.tp;
+    EXPECT_EQ(d->primaerFrost & 1, s.frost) << s.tp;
+  }
+  EXPECT_EQ(d->vorhanden, 0x01);
+  EXPECT_EQ(d->gesperrt & 0x01, 0);
+  EXPECT_EQ(d->gesperrt & 0x02, 0x02);  // no exchanger for store 2
+
+  // Primary frost with a cold store: the store is blocked for the exchanger
+  // and the loading release blocks it for the collector.
+  Temperatur(2, 90);
+  Temperatur(5, 40);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->speicherFrost & 1, 1);
+  EXPECT_EQ(d->gesperrt & 1, 1);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m1 & 0x01, 0x01);
+  Temperatur(2, 400);
+  Temperatur(5, 300);
+  Laufe(SOLAR_WF_EXTWT);
+
+  // Target option: the secondary sensor's fault blocks the store.
+  e->Optionen |= Solar_WfExtWT_OZieltemperatur_Bit;
+  e->Sensor2_Nr = 6;
+  Anlage_Reconfigure(env, 1);
+  Temperatur(6, 8888, 3);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->gesperrt & 1, 1);
+  EXPECT_EQ(Solar_WfLive(1)->Status, 8);
+  // Loaded through the exchanger with the secondary side 12 K over its target
+  // of 60.0 degC and a rise of 5 K: two steps at once, then one per minimum
+  // run time. A rise of 0 (written past the limits) steps without dividing.
+  Temperatur(6, 720);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->gesperrt & 1, 0);
+  EXPECT_EQ(d->drehzahl[0], 2);
+  EXPECT_EQ(d->sekundaerStufe[0], 1);
+  Laufe(SOLAR_WF_EXTWT, 119);
+  EXPECT_EQ(d->drehzahl[0], 2);
+  Laufe(SOLAR_WF_EXTWT, 2);
+  EXPECT_EQ(d->drehzahl[0], 3);
+  e->dTAnstieg_K = 0;
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 100);
+  // Below the target the speed falls.
+  e->dTAnstieg_K = 50;
+  Temperatur(6, 590);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 99);
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
+}
+
+TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
+  Konfiguriere(10202);  // collector S1, stores S2 and S4, store pumps
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->SpeicherMaske = 1;
+  Anlage_Reconfigure(env, 1);
+  // One control cycle: the exchanger, then the solar blocks in their order.
+  auto Zyklus = [&](int mal) {
+    for (int i = 0; i < mal; ++i) {
+      Laufe(SOLAR_WF_EXTWT);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    }
+  };
+  const uint8_t* l = Solar_GetLadesteuerungRecord()->summe;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Temperatur(4, 650);  // store 2 is too warm to load
+  Temperatur(5, 350);  // the primary side is not yet 10 K over store 1
+  Zyklus(40);
+  EXPECT_EQ(l[SOLAR_LS_L1] & 0x01, 0x01);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  Temperatur(5, 400);
+  Zyklus(3);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  // The collector stops; the secondary side runs on for two minutes while the
+  // primary side stays warm.
+  Temperatur(1, 250);
+  Zyklus(3);
+  EXPECT_EQ(l[SOLAR_LS_L1] & 0x01, 0);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(120);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  // Primary frost: the store circulates through the secondary side.
+  Temperatur(5, 40);
+  Zyklus(2);
+  EXPECT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x01, 0x01);
+  EXPECT_EQ(l[SOLAR_LS_F4] & 0x01, 0x01);
+  EXPECT_EQ(l[SOLAR_LS_ALLE_FUNKTIONEN] & 0x01, 0x01);
+}
+
+// ------------------------------------------------------------------ drainback
+
+struct SolarDrainBack : SolarWf2 {
+  void SetUp() override {
+    SolarWf2::SetUp();
+    Konfiguriere(10101);
+    Erzeuge(SOLAR_WF_DRAINBACK);
+    Solar_WfDrainBackTeilA* e = Solar_WfDrainBack_TeilA(Solar_WfDrainBack_DescriptorOf(1));
+    e->Befuellzeit = 1;            // 60 s
+    e->Erholungszeit = 5;          // 30 s
+    e->DrainImpuls_Verzoegerung = 1;
+    Temperatur(1, 500);
+    Temperatur(2, 300);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);  // no store is blocked
+  }
+  static Solar_WfDrainBackTeilA* E() { return Solar_WfDrainBack_TeilA(Solar_WfDrainBack_DescriptorOf(1)); }
+  static const SolarDrainBackDaten* D() { return Solar_GetDrainBackRecord(); }
+};
+
+TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
+  E()->Optionen |= Solar_WfDrainBack_OBooster_Bit;
+  E()->Relais1_Nr = 0;
+  Anlage_Reconfigure(env, 1);
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->vorhanden, 255);
+  EXPECT_EQ(D()->zustand[0], 0);
+  EXPECT_EQ(D()->initialisierungszeit[0], 60);
+  EXPECT_EQ(D()->fuellzeit[0], 90);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(D()->boosterEin, 1);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Phase, 25);
+  // The loading control runs the pump at 100 while the loop fills.
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+  EXPECT_NE(Masken(0)[SOLAR_LS_F1] & 0x01, 0);
+  EXPECT_NE(Masken(0)[SOLAR_LS_F2] & 0x01, 0);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 59);
+  EXPECT_EQ(D()->zustand[0], 1);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 2);
+  EXPECT_EQ(D()->boosterEin, 0);
+  // After the recovery the loading release no longer waits for the loop.
+  Laufe(SOLAR_WF_DRAINBACK, 28);
+  EXPECT_EQ(D()->fuellzeit[0], 90);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->fuellzeit[0], 0);
+  EXPECT_EQ(D()->initialisierungszeit[0], 0);
+  // Without the pulse option a stop goes back to off.
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 3);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 0);
+}
+
+TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsOnANewRequest) {
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 10);
+  EXPECT_EQ(D()->zustand[0], 1);
+  // The loading control asked for the drainback alone: that does not keep it filling.
+  Laden(0, 0);
+  Masken(0)[SOLAR_LS_F1] = 0x01;
+  Solar_GetLadesteuerungRecord()->summe[SOLAR_LS_F1] = 0x01;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 3);
+  Masken(0)[SOLAR_LS_F1] = 0;
+  Solar_GetLadesteuerungRecord()->summe[SOLAR_LS_F1] = 0;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 0);
+
+  E()->Optionen |= Solar_WfDrainBack_ODrainImpuls_Bit;
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 70);
+  EXPECT_EQ(D()->zustand[0], 2);
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK, 30);
+  EXPECT_EQ(D()->zustand[0], 3);
+  Laden(0, 0x01);  // a new request during the pulse delay fills again
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 1);
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK, 60);
+  EXPECT_EQ(D()->zustand[0], 3);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 4);
+  Laufe(SOLAR_WF_DRAINBACK, 10);
+  EXPECT_EQ(D()->zustand[0], 0);
+  // Deactivated it is no longer present.
+  E()->Aktiviert_Modus = 0;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->vorhanden, 0);
+}
+
+}  // namespace
