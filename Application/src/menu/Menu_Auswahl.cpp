@@ -191,8 +191,20 @@ uint16_t Menu_SensorKonfiguration_Open(ValueId edited, uint16_t mask) {
 
 // ---------------------------------------------------------------- screens
 
+// The output list has no groups: entering it selects the stored output's row.
 int32_t Menu_AusgangAuswahl_Screen(uint16_t code, uint16_t param, uint32_t value) {
-  return Menu_HandleStandardList(code, param, value);
+  const int32_t taken = Menu_HandleStandardList(code, param, value);
+  if (code == MENU_EVENT_ENTERED && ausgang.current != 0) {
+    const ValueId wanted = NrIdOf(Ausgang_GetValueId(ausgang.current));
+    for (uint32_t i = 1; i < Menu_GetItemCount(); ++i) {
+      const MenuItemState* s = Menu_GetItemState(i);
+      if (s != nullptr && s->item != nullptr && s->item->secondValue == wanted) {
+        Menu_SelectItem(s->item);
+        break;
+      }
+    }
+  }
+  return taken;
 }
 
 int32_t Menu_RelaisAuswahl_Screen(uint16_t code, uint16_t param, uint32_t value) {

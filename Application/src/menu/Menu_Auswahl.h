@@ -26,8 +26,8 @@ uint16_t Menu_SensorKonfiguration_Open(ValueId edited, uint16_t mask);
 // mask meets the record's and no input function uses it.
 int32_t Menu_SensorKonfiguration_IsInputConfigurable(int32_t input, int32_t group);
 
-// Screen handlers: the standard list, the relay and sensor lists with the
-// pre-selection of the current channel on entry.
+// Screen handlers: the standard list with the pre-selection of the current
+// channel on entry (in the relay and sensor lists with only its group open).
 int32_t Menu_AusgangAuswahl_Screen(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_RelaisAuswahl_Screen(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_RelaisOderAusgangAuswahl_Screen(uint16_t code, uint16_t param, uint32_t value);
