@@ -181,4 +181,23 @@ TEST_F(MenuWsuTest, DeletingAWindowEmptiesItsDays) {
   EXPECT_EQ(Values_GetById(ValueId_WsuMenu_Gruppenansicht_Zeitfenster1), 0);
 }
 
+TEST_F(MenuWsuTest, TheOptionTakesATimeSwitchOrSaysThatAllAreTaken) {
+  const ValueId nr = Id("Anlage_Wf2_SchaltuhrNr");
+  const MenuItem row{nullptr, 0, 0, Id("Anlage_Wf2_OSchaltuhr"), nr, nullptr};
+  Values_SetRawById(nr, 0);
+  Menu_ActionCommand_ToggleWochenschaltuhrOption(&row);
+  EXPECT_GE(Values_GetById(nr), 1);
+  EXPECT_EQ(Menu_GetEditRequest(), row.value);
+  Menu_Enter(MENU_Hauptmenu);
+
+  while (Wsu_Allocate(0) >= 1) {
+  }
+  Values_SetRawById(nr, 0);
+  Menu_ResetCommandStandIns();
+  Menu_ActionCommand_ToggleWochenschaltuhrOption(&row);
+  EXPECT_EQ(Values_GetById(nr), 0);
+  EXPECT_EQ(Menu_GetEditRequest(), 0);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_OutOfWochenschaltuhren);
+}
+
 }  // namespace

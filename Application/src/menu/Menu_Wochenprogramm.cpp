@@ -465,13 +465,9 @@ void Menu_ActionCommand_ToggleWochenschaltuhrOption(const MenuItem* item) {
   }
   if (t >= 1) {
     Menu_EditValue(item->value);
-    return;
-  }
-  for (uint16_t id = 0; id < MENU_COUNT; ++id) {
-    if (Menu_Names[id] != nullptr && std::strcmp(Menu_Names[id], "OutOfWochenschaltuhren") == 0) {
-      Menu_Jump(id);
-      return;
-    }
+  } else {
+    // All time switches are taken.
+    Menu_Jump(MENU_OutOfWochenschaltuhren);
   }
 }
 
