@@ -3,6 +3,9 @@
 #include "menu/Menu_StatusLink.h"
 
 #include <cstdio>
+#include <string>
+
+#include "Values_Text.h"
 
 #include "MenuScreensFixture.h"
 #include "menu/Menu_Predicates.h"
@@ -101,6 +104,22 @@ TEST_F(MenuStatusLinkTest, GroupsWithoutObjectsAreHidden) {
   Values_SetRawById(Nth("Wmz_SortierterWmz%d_Name", 4), 0x0101);
   EXPECT_EQ(Menu_IsStatusMenuGruppeVerfuegbar(3), 1);
   EXPECT_EQ(Menu_IsStatusMenuGruppeVerfuegbar(4), 0);
+}
+
+TEST_F(MenuStatusLinkTest, TheLinkPrintsTheLinkedObjectsName) {
+  SolarFunctions({0x0A01, 0x0B01}, {2, 1});
+  auto text = [](ValueId id, int32_t value) {
+    Values_ClearLine();
+    Values_AppendTextById(id, value, VALUE_TEXT_NUMBER);
+    char out[64];
+    Values_GetLineUtf8(out, sizeof out);
+    return std::string(out);
+  };
+  const std::string name = text(Nth("Solar_Wf%d_Name", 1), 0x0A01);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(text(ValueId_StatusMenuVerknuepfung, 1), name);
+  // The edit value holds the sorted position: slot 1 is second.
+  EXPECT_EQ(text(ValueId_EditableStatusMenuVerknuepfung, 2), name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Menu_Tables.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
+#include "Values_Templates.h"
 #include "menu/Menu_Actions.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Predicates.h"
@@ -243,4 +244,32 @@ int32_t Menu_IsStatusMenuGruppeVerfuegbar(int32_t group) {
     default:
       return 0;
   }
+}
+
+// ---------------------------------------------------------------- texts
+
+// The linked object's name; without an object the code's own text. The edit
+// value holds the list form, the stored value the slot form.
+void Menu_PrintStatusLinkName(ValueId id, int32_t code, ValueTextMode mode) {
+  if (id == ValueId_EditableStatusMenuVerknuepfung) {
+    const uint16_t slot = Menu_StatusLinkToSlotCode(code);
+    if (slot != MENU_STATUSLINK_NONE) code = slot;
+  }
+  ValueId name = 0;
+  if (const Bereich* b = BereichOf(code)) {
+    name = Id(b->slotName, code - b->first + 1);
+  } else if (const int32_t n = Menu_StatusLinkHeizkreis(code)) {
+    name = Id("Heizung_Heizkreis%d_Name", n);
+  } else if (const int32_t n = Menu_StatusLinkHeizungRelais(code)) {
+    name = Id("Heizung_RelaisAnforderung%d_Name", n);
+  }
+  if (name != 0 && Values_GetById(name) != 0) {
+    Values_AppendTextById(name, Values_GetById(name), mode);
+  } else {
+    Values_TemplateText_ByKind(id, code, mode);
+  }
+}
+
+void Menu_PrintStatusLinkShortName(ValueId id, int32_t code, ValueTextMode mode) {
+  Menu_PrintStatusLinkName(id, code, mode);
 }

@@ -34,4 +34,8 @@ void Menu_OpenLinkedStatusPage();
 const MenuItem* Menu_FindStatusLinkByCode(int32_t code);
 int32_t Menu_FindStatusLinkByItem(const MenuItem* item);
 
+// Print functions of the link values: the linked object's name, or the code's text.
+void Menu_PrintStatusLinkName(ValueId id, int32_t code, ValueTextMode mode);
+void Menu_PrintStatusLinkShortName(ValueId id, int32_t code, ValueTextMode mode);
+
 int32_t Menu_HandleEditStatusMenuVerknuepfung(uint16_t code, uint16_t param, uint32_t value);
