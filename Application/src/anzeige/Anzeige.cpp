@@ -21,6 +21,7 @@
 #include "menu/Menu_Dialoge.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
+#include "menu/Menu_StatusLink.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Presets.h"
@@ -243,8 +244,7 @@ void Anzeige_GoHome() {
   if (Menu_GetCurrentMenuId() == MENU_Hauptmenu) Menu_Enter(MENU_Hauptmenu);
   if (Values_GetById(ValueId_IsParameterizationOnly) != 0) return;
   Menu_Jump(MENU_Status);
-  const int32_t linked = Values_GetById(ValueId_StatusMenuVerknuepfung);
-  if (linked > 0 && linked < MENU_COUNT && linked != MENU_Status) Menu_Jump(static_cast<uint16_t>(linked));
+  Menu_OpenLinkedStatusPage();
   if (Get(Values_FindIdByName("Heizung_Estrichtrocknung_Aktiviert")) != 0) {
     Menu_Jump(MENU_Status_Heizung_Estrichtrocknung);
   } else if (Values_GetById(ValueId_Blockierschutz_Status) == 10) {

@@ -4,6 +4,12 @@
 // dialog stand in with their plain behaviour.
 #include <cstdint>
 
+#include "menu/Menu_Aktorzuordnung.h"
+#include "menu/Menu_Auswahl.h"
+#include "menu/Menu_Sonderseiten.h"
+#include "menu/Menu_StatusLink.h"
+#include "menu/Menu_Wochenprogramm.h"
+
 int32_t Menu_HandleStandardList(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_HandleMessBilanzwerte(uint16_t code, uint16_t param, uint32_t value);
 int32_t Anzeige_HandleSplash(uint16_t code, uint16_t param, uint32_t value);

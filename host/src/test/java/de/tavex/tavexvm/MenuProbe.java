@@ -1,0 +1,31 @@
+package de.tavex.tavexvm;
+
+/**
+ * Test-only exports of the test build of the library (tavex.probeLibrary):
+ * open an edit or a menu as the display does, read the menu and row shown,
+ * set the operator's access level, open the progress screen and answer a
+ * confirmation. Call them through the controller's export threading.
+ */
+public final class MenuProbe {
+    private MenuProbe() {}
+
+    public static native int editValue(String valueName);
+
+    public static native int jump(String menuName);
+
+    public static native int menuId(String menuName);
+
+    public static native int currentMenu();
+
+    public static native int selectedValue();
+
+    public static native int selectedSecondValue();
+
+    public static native int selectedParameter();
+
+    public static native void setAccessLevel(int level);
+
+    public static native void openProgress();
+
+    public static native void answer(int yes);
+}

@@ -1,0 +1,91 @@
+// Test-only JNI exports that reach the menus as the display's own code does:
+// open the edit of a value or a menu, read which menu and row are shown, set
+// the operator's access level, open the progress screen and answer the open
+// confirmation, so end-to-end tests can drive the screens with the buttons
+// from a known place.
+#include <jni.h>
+
+#include <cstring>
+
+#include "Menu_Tables.h"
+#include "Values_Access.h"
+#include "Values_Directory.h"
+#include "anzeige/Anzeige.h"
+#include "menu/Menu_Actions.h"
+#include "menu/Menu_Dialoge.h"
+#include "menu/Menu_EditDialog.h"
+#include "menu/Menu_Engine.h"
+#include "menu/Menu_Sonderseiten.h"
+
+namespace {
+
+ValueId IdOf(JNIEnv* env, jstring name) {
+  if (name == nullptr) return 0;
+  const char* chars = env->GetStringUTFChars(name, nullptr);
+  if (chars == nullptr) return 0;
+  ValueId id = Values_FindIdByName(chars);
+  env->ReleaseStringUTFChars(name, chars);
+  return id;
+}
+
+int32_t MenuOf(JNIEnv* env, jstring name) {
+  if (name == nullptr) return -1;
+  const char* chars = env->GetStringUTFChars(name, nullptr);
+  if (chars == nullptr) return -1;
+  int32_t found = -1;
+  for (uint16_t id = 0; id < MENU_COUNT && found < 0; ++id) {
+    if (Menu_Names[id] != nullptr && std::strcmp(Menu_Names[id], chars) == 0) found = id;
+  }
+  env->ReleaseStringUTFChars(name, chars);
+  return found;
+}
+
+}  // namespace
+
+#define PROBE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_de_tavex_tavexvm_MenuProbe_##name
+
+// Opens what OK on a row that edits the value opens; -1023 for an unknown name.
+PROBE(jint, editValue)(JNIEnv* env, jclass, jstring name) {
+  const ValueId id = IdOf(env, name);
+  if (id == 0) return -1023;
+  Menu_EditValue(id);
+  return 0;
+}
+
+// Opens the menu as a row's jump does; -1 for an unknown name.
+PROBE(jint, jump)(JNIEnv* env, jclass, jstring name) {
+  const int32_t menu = MenuOf(env, name);
+  if (menu < 0) return -1;
+  Menu_Jump(static_cast<uint16_t>(menu));
+  return 0;
+}
+
+// The id of the named menu (-1 none) and the menu shown.
+PROBE(jint, menuId)(JNIEnv* env, jclass, jstring name) { return MenuOf(env, name); }
+PROBE(jint, currentMenu)(JNIEnv*, jclass) { return Menu_GetCurrentMenuId(); }
+
+// The value and the second value of the selected row (0 none).
+PROBE(jint, selectedValue)(JNIEnv*, jclass) {
+  const MenuItem* item = Menu_GetSelectedItem();
+  return item != nullptr ? item->value : 0;
+}
+PROBE(jint, selectedSecondValue)(JNIEnv*, jclass) {
+  const MenuItem* item = Menu_GetSelectedItem();
+  return item != nullptr ? item->secondValue : 0;
+}
+PROBE(jint, selectedParameter)(JNIEnv*, jclass) {
+  const MenuItem* item = Menu_GetSelectedItem();
+  return item != nullptr ? item->parameter : 0;
+}
+
+PROBE(void, setAccessLevel)(JNIEnv*, jclass, jint level) { Anzeige_SetAccessLevel(static_cast<uint8_t>(level)); }
+
+// Opens the progress screen for the selected row, as an SD-card command does
+// before it raises its request.
+PROBE(void, openProgress)(JNIEnv*, jclass) { Menu_OpenProgress(); }
+
+// Closes the open confirmation with the choice (1 yes, 0 no).
+PROBE(void, answer)(JNIEnv*, jclass, jint yes) {
+  Menu_GetEditState()->answer = yes != 0 ? 1 : 0;
+  Menu_CloseConfirm();
+}
