@@ -79,9 +79,18 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
 }
 
 JNIEnv* Tvm_Jni_GetEnv() {
+  // A thread's environment stays the same while the thread lives, and every
+  // thread that runs library code is a host thread: each thread keeps the one
+  // it got from the cached virtual machine instead of asking on every call.
+  thread_local JavaVM* envVm = nullptr;
+  thread_local JNIEnv* envOfThread = nullptr;
+  JavaVM* vm = tvmJni.vm;
+  if (vm == nullptr) return nullptr;
+  if (vm == envVm && envOfThread != nullptr) return envOfThread;
   JNIEnv* env = nullptr;
-  if (tvmJni.vm == nullptr) return nullptr;
-  if (tvmJni.vm->GetEnv(reinterpret_cast<void**>(&env), tvmJni.version) != JNI_OK) return nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), tvmJni.version) != JNI_OK) return nullptr;
+  envVm = vm;
+  envOfThread = env;
   return env;
 }
 
