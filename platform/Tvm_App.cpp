@@ -248,6 +248,9 @@ int App_MainCycle(uint32_t* waitTime) {
 
 int App_Timer5msInterrupt() { return 0; }
 
+// Keep in step with the body above: it does nothing on this controller.
+bool App_UsesTimer5msInterrupt() { return false; }
+
 int App_Timer20msInterrupt() {
   Buttons_Poll();
   App_SetFlags(APP_FLAG_TICK_20MS);

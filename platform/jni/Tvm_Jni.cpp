@@ -321,6 +321,10 @@ JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer5msInt
   App_Timer5msInterrupt();
 }
 
+JNIEXPORT jboolean JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeUsesTimer5msInterrupt(JNIEnv*, jobject) {
+  return App_UsesTimer5msInterrupt() ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer20msInterrupt(JNIEnv*, jobject) {
   App_Timer20msInterrupt();
 }
