@@ -22,7 +22,7 @@ uint32_t SpanTicks(uint32_t us) {
   return ticks > kLongestSpan ? kLongestSpan : ticks;
 }
 
-bool IsObjectReady(uint8_t type, void* object) {
+bool IsObjectReady(uint8_t type, void* object, uint32_t now) {
   switch (type) {
     case TVM_WAIT_EVENT:
       return Tvm_Event_IsSet(static_cast<EventFlag*>(object)) != 0;
@@ -33,7 +33,8 @@ bool IsObjectReady(uint8_t type, void* object) {
     case TVM_WAIT_EVENT_QUEUE:
       return Tvm_EventQueue_GetCount(static_cast<EventQueue*>(object)) > 0;
     case TVM_WAIT_TIMER_LIST:
-      return object != nullptr && Tvm_Timer_RunDue(static_cast<TimerList*>(object), 0) == 0;
+      // Checked on the scheduler pass's clock reading: no read of its own.
+      return object != nullptr && Tvm_Timer_AnyDueAt(static_cast<TimerList*>(object), now);
     default:
       return false;  // an unknown object never becomes ready; only its time-out ends the wait
   }
@@ -77,7 +78,7 @@ void SchedulerPass(uint32_t argument, uint32_t now) {
       }
       if (s == TVM_TASK_WAITING) {
         for (uint32_t i = 0; i < task->waitCount; ++i) {
-          if (IsObjectReady(task->waitTypes[i], task->waitObjects[i])) {
+          if (IsObjectReady(task->waitTypes[i], task->waitObjects[i], now)) {
             s = TVM_TASK_READY;
             break;
           }

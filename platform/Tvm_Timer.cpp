@@ -190,6 +190,14 @@ int Tvm_Timer_RunDue(TimerList* list, int run) {
   return count == 0 ? 1 : 0;
 }
 
+bool Tvm_Timer_AnyDueAt(const TimerList* list, uint32_t now) {
+  for (Timer* timer = list->triggered; timer != nullptr; timer = timer->next)
+    if (IsTriggerReady(timer)) return true;
+  for (const TimedEntry* entry = list->timed; entry != nullptr; entry = entry->next)
+    if (static_cast<int32_t>(now - entry->dueTime) >= 0) return true;
+  return false;
+}
+
 int Tvm_Timer_RunLoop(TimerList* list, int, int once) {
   // Only waiting without time-out is supported, whatever is passed.
   uint32_t savedStop = list->stop;
