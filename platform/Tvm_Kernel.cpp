@@ -188,6 +188,7 @@ void Tvm_TimerList_Wait(TimerList* list, uint32_t timeout) {
 }
 
 uint32_t Tvm_IsThreaded() { return kernelRunning; }
+uint32_t Tvm_Kernel_GetSwitchInTime() { return lastSwitchIn; }
 Task* Tvm_Task_GetCurrent() { return currentTask; }
 TimerList* Tvm_Task_GetTimerList() { return currentTask != nullptr ? &currentTask->timerList : nullptr; }
 

@@ -146,8 +146,9 @@ int Tvm_Timer_ScheduleAfter(TimerList* list, TimedEntry* entry, TimedEntry_Callb
 
 int Tvm_Timer_Cancel(TimerList* list, TimedEntry* entry) { return Unlink(list, entry) ? 0 : -1; }
 
-int Tvm_Timer_RunDue(TimerList* list, int run) {
-  uint32_t start = Tvm_GetPrecisionTime();
+int Tvm_Timer_RunDue(TimerList* list, int run) { return Tvm_Timer_RunDueFrom(list, run, Tvm_GetPrecisionTime()); }
+
+int Tvm_Timer_RunDueFrom(TimerList* list, int run, uint32_t start) {
   uint32_t t = start;
   uint32_t count = 0;
 
