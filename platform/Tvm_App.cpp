@@ -33,7 +33,9 @@ PulseMeter pulseMeter;
 
 void TimerTaskLoop() {
   for (;;) {
-    Tvm_Timer_RunDue(Tvm_GetMainTimerList(), 1);
+    // The pass follows the task's wake at once: the kernel's reading of the
+    // clock at the wake serves it, which saves a call into the host per pass.
+    Tvm_Timer_RunDueFrom(Tvm_GetMainTimerList(), 1, Tvm_Kernel_GetSwitchInTime());
     uint32_t wait = 0xFFFFFFFFu;
     App_MainCycle(&wait);
     if (wait > APP_MAX_WAIT_US) wait = APP_MAX_WAIT_US;
@@ -247,6 +249,9 @@ int App_MainCycle(uint32_t* waitTime) {
 }
 
 int App_Timer5msInterrupt() { return 0; }
+
+// Keep in step with the body above: it does nothing on this controller.
+bool App_UsesTimer5msInterrupt() { return false; }
 
 int App_Timer20msInterrupt() {
   Buttons_Poll();

@@ -56,6 +56,9 @@ inline constexpr uint16_t APP_DEFAULT_SYSTEMZEIT = 721;
 TimerList* App_GetWorkerTimerList();
 
 int App_Timer5msInterrupt();
+// Whether the 5 ms interrupt's body does any work; a host may leave out an
+// interrupt that does none.
+bool App_UsesTimer5msInterrupt();
 int App_Timer20msInterrupt();
 int App_Timer1sInterrupt();
 

@@ -11,7 +11,7 @@ namespace {
 bool Reached(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due) >= 0; }
 
 ButtonTiming timingTable[BUTTONS_MAX];
-ButtonScanner scanner = {Buttons_GetButtonState, Buttons_PostEvent, 0, timingTable};
+ButtonScanner scanner = {Buttons_GetButtonState, Buttons_PostEvent, 0, timingTable, Buttons_GetButtonStates};
 ButtonScanState scanState = {};
 bool scannerReady = false;
 
@@ -51,9 +51,13 @@ void ButtonScan_ResetAll(const ButtonScanner* s, ButtonScanState* state) {
 
 void ButtonScan_Run(const ButtonScanner* s, ButtonScanState* state) {
   uint32_t now = Tvm_GetTicks();
+  // One read of every button per scan where the host offers it.
+  uint32_t pressed = 0;
+  const bool all = s->readAll != nullptr && s->readAll(&pressed) >= 0;
   for (uint16_t i = 0; i < s->count; ++i) {
     ButtonTiming& t = s->timing[i];
-    int32_t level = s->read(i) != 0 ? -1 : 0;
+    const bool down = all ? ((pressed >> i) & 1u) != 0 : s->read(i) != 0;
+    int32_t level = down ? -1 : 0;
     if (level != t.state) {
       state->lastChanged = i;
       if (level != 0) state->lastPressed = i;

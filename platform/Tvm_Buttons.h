@@ -47,6 +47,9 @@ struct ButtonScanner {
   void (*post)(uint16_t code, uint16_t button, uint32_t value);   // one button event
   uint16_t count;
   ButtonTiming* timing;  // count entries
+  // Optional: all buttons in one read (bit i for button i); a negative result
+  // or none given reads them one by one through read.
+  int (*readAll)(uint32_t* pressed);
 };
 
 struct ButtonScanState {

@@ -43,6 +43,9 @@ int Led_SetLedState(int led, int pattern);
 
 // Non-zero while the button (index 0..6) is pressed; 0 when not bound.
 int Buttons_GetButtonState(uint16_t button);
+// All buttons in one read: bit i set while button i is pressed. 0 when the
+// host offers that read, else negative (the buttons are then read one by one).
+int Buttons_GetButtonStates(uint32_t* pressed);
 
 // ---- Display ---------------------------------------------------------------
 

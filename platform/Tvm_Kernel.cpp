@@ -22,7 +22,7 @@ uint32_t SpanTicks(uint32_t us) {
   return ticks > kLongestSpan ? kLongestSpan : ticks;
 }
 
-bool IsObjectReady(uint8_t type, void* object) {
+bool IsObjectReady(uint8_t type, void* object, uint32_t now) {
   switch (type) {
     case TVM_WAIT_EVENT:
       return Tvm_Event_IsSet(static_cast<EventFlag*>(object)) != 0;
@@ -33,33 +33,37 @@ bool IsObjectReady(uint8_t type, void* object) {
     case TVM_WAIT_EVENT_QUEUE:
       return Tvm_EventQueue_GetCount(static_cast<EventQueue*>(object)) > 0;
     case TVM_WAIT_TIMER_LIST:
-      return object != nullptr && Tvm_Timer_RunDue(static_cast<TimerList*>(object), 0) == 0;
+      // Checked on the scheduler pass's clock reading: no read of its own.
+      return object != nullptr && Tvm_Timer_AnyDueAt(static_cast<TimerList*>(object), now);
     default:
       return false;  // an unknown object never becomes ready; only its time-out ends the wait
   }
 }
 
-void SwitchIn() {
+// The clock is read once per wake of the kernel and that reading serves the
+// whole pass (the blocking task's run time, the time-outs, the next task's
+// switch-in): every read is a call into the host, and in virtual time the
+// host's clock only moves between passes anyway.
+void SwitchIn(uint32_t now) {
   Task* task = currentTask;
   uint8_t old = task->state;
   task->state = TVM_TASK_READY;
   ++task->switchCount;
-  lastSwitchIn = Tvm_GetPrecisionTime();
+  lastSwitchIn = now;
   if (old == TVM_TASK_NOT_STARTED)
     Host_StartThread(task);
   else
     Host_ResumeThread(task);
 }
 
-void SchedulerPass(uint32_t argument) {
+void SchedulerPass(uint32_t argument, uint32_t now) {
   Task* self = currentTask;
   self->switchArgument = argument;
-  self->runTime += Tvm_GetPrecisionTime() - lastSwitchIn;
+  self->runTime += now - lastSwitchIn;
   Task* best = nullptr;
   for (;;) {
     uint8_t bestPriority = 0;
     uint32_t shortest = 0xFFFFFFFFu;
-    uint32_t now = Tvm_GetPrecisionTime();
     Task* task = self;
     do {
       uint8_t s = task->state;
@@ -74,7 +78,7 @@ void SchedulerPass(uint32_t argument) {
       }
       if (s == TVM_TASK_WAITING) {
         for (uint32_t i = 0; i < task->waitCount; ++i) {
-          if (IsObjectReady(task->waitTypes[i], task->waitObjects[i])) {
+          if (IsObjectReady(task->waitTypes[i], task->waitObjects[i], now)) {
             s = TVM_TASK_READY;
             break;
           }
@@ -92,19 +96,21 @@ void SchedulerPass(uint32_t argument) {
     } while (task != self);
     if (best != nullptr) break;
     Host_Idle(shortest == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(shortest));
+    now = Tvm_GetPrecisionTime();
   }
   currentTask = best;
-  SwitchIn();
+  SwitchIn(now);
 }
 
 void Block(uint8_t state, uint32_t timeout) {
   Task* task = currentTask;
   task->state = state;
+  const uint32_t now = Tvm_GetPrecisionTime();
   if (timeout != TVM_NO_TIMEOUT) {
     task->state = static_cast<uint8_t>(task->state | TVM_TASK_TIMEOUT_ARMED);
-    task->wakeUpTime = Tvm_GetPrecisionTime() + SpanTicks(timeout);
+    task->wakeUpTime = now + SpanTicks(timeout);
   }
-  SchedulerPass(0);
+  SchedulerPass(0, now);
 }
 
 bool KernelActive() { return kernelRunning != 0 && currentTask != nullptr; }
@@ -136,7 +142,7 @@ Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack
 
 void Tvm_Kernel_Start() {
   kernelRunning = 0xFFFFFFFFu;
-  if (currentTask != nullptr) SwitchIn();
+  if (currentTask != nullptr) SwitchIn(Tvm_GetPrecisionTime());
 }
 
 void Tvm_Task_Sleep(uint32_t us) {
@@ -182,6 +188,7 @@ void Tvm_TimerList_Wait(TimerList* list, uint32_t timeout) {
 }
 
 uint32_t Tvm_IsThreaded() { return kernelRunning; }
+uint32_t Tvm_Kernel_GetSwitchInTime() { return lastSwitchIn; }
 Task* Tvm_Task_GetCurrent() { return currentTask; }
 TimerList* Tvm_Task_GetTimerList() { return currentTask != nullptr ? &currentTask->timerList : nullptr; }
 

@@ -52,6 +52,9 @@ Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack
 // Marks the kernel running and switches in the current task. On the host the
 // calling thread is parked for ever.
 void Tvm_Kernel_Start();
+// The clock reading at which the kernel switched the running task in: the
+// time the task woke, for work that follows its wake at once.
+uint32_t Tvm_Kernel_GetSwitchInTime();
 
 void Tvm_Task_Sleep(uint32_t us);
 void Tvm_Task_WaitAny(uint32_t count, const uint8_t* types, void* const* objects, uint32_t timeout);

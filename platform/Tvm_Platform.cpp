@@ -11,12 +11,28 @@ namespace {
 std::atomic<uint32_t> criticalCount{0};
 std::atomic<int> debugPrintOn{0};
 char printBuffer[TVM_PRINT_BUFFER_SIZE];
+// How many spans the precision-interval conversion keeps.
+constexpr uint32_t kKnownSpans = 8;
 }  // namespace
 
 uint32_t Tvm_GetPrecisionTime() { return static_cast<uint32_t>(Host_GetPrecisionTimer()); }
 
 uint32_t Tvm_GetPrecisionInterval(uint32_t us) {
-  return static_cast<uint32_t>(Host_GetPrecisionInterval(static_cast<uint64_t>(us)));
+  // The host's conversion of a span into timer ticks is fixed for the run, and
+  // the kernel and the timers ask for the same few spans on every pass: the
+  // answers are kept, each span and its ticks in one word so that a reader on
+  // another thread never pairs a span with the ticks of another.
+  static std::atomic<uint64_t> known[kKnownSpans] = {};
+  static std::atomic<uint32_t> nextSlot{0};
+  for (std::atomic<uint64_t>& k : known) {
+    uint64_t entry = k.load(std::memory_order_relaxed);
+    if (entry != 0 && static_cast<uint32_t>(entry >> 32) == us + 1) return static_cast<uint32_t>(entry);
+  }
+  auto ticks = static_cast<uint32_t>(Host_GetPrecisionInterval(static_cast<uint64_t>(us)));
+  // The span is kept plus one, so that an empty slot (0) matches no span.
+  uint32_t slot = nextSlot.fetch_add(1, std::memory_order_relaxed) % kKnownSpans;
+  known[slot].store((static_cast<uint64_t>(us + 1) << 32) | ticks, std::memory_order_relaxed);
+  return ticks;
 }
 
 uint32_t Tvm_GetTicks() { return static_cast<uint32_t>(Host_GetTicksTimer()); }

@@ -146,8 +146,9 @@ int Tvm_Timer_ScheduleAfter(TimerList* list, TimedEntry* entry, TimedEntry_Callb
 
 int Tvm_Timer_Cancel(TimerList* list, TimedEntry* entry) { return Unlink(list, entry) ? 0 : -1; }
 
-int Tvm_Timer_RunDue(TimerList* list, int run) {
-  uint32_t start = Tvm_GetPrecisionTime();
+int Tvm_Timer_RunDue(TimerList* list, int run) { return Tvm_Timer_RunDueFrom(list, run, Tvm_GetPrecisionTime()); }
+
+int Tvm_Timer_RunDueFrom(TimerList* list, int run, uint32_t start) {
   uint32_t t = start;
   uint32_t count = 0;
 
@@ -188,6 +189,14 @@ int Tvm_Timer_RunDue(TimerList* list, int run) {
     entry = next;
   }
   return count == 0 ? 1 : 0;
+}
+
+bool Tvm_Timer_AnyDueAt(const TimerList* list, uint32_t now) {
+  for (Timer* timer = list->triggered; timer != nullptr; timer = timer->next)
+    if (IsTriggerReady(timer)) return true;
+  for (const TimedEntry* entry = list->timed; entry != nullptr; entry = entry->next)
+    if (static_cast<int32_t>(now - entry->dueTime) >= 0) return true;
+  return false;
 }
 
 int Tvm_Timer_RunLoop(TimerList* list, int, int once) {

@@ -77,6 +77,12 @@ int Tvm_Timer_Cancel(TimerList* list, TimedEntry* entry);
 
 // Runs (run != 0) or only counts what is ready or due; 1 when nothing was, else 0.
 int Tvm_Timer_RunDue(TimerList* list, int run);
+// The same with the pass's start time given (a clock reading the caller has
+// just made): entries due by then run, entries scheduled later wait.
+int Tvm_Timer_RunDueFrom(TimerList* list, int run, uint32_t start);
+// Whether anything on the list is ready or due at the time given (the check
+// RunDue makes with run 0, on a clock reading the caller already has).
+bool Tvm_Timer_AnyDueAt(const TimerList* list, uint32_t now);
 // Waits on the list and runs it, until something ran (once != 0) or for ever.
 int Tvm_Timer_RunLoop(TimerList* list, int timeout, int once);
 

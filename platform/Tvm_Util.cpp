@@ -28,6 +28,19 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table() {
 }
 
 constexpr auto kCrc16Table = MakeCrc16Table();
+
+// Tables for four bytes at a time: entry i of table k is the CRC of byte i
+// followed by k zero bytes, so the four bytes of a word are folded into the
+// register by four look-ups instead of four dependent steps.
+constexpr std::array<std::array<uint16_t, 256>, 4> MakeCrc16Slices() {
+  std::array<std::array<uint16_t, 256>, 4> t{};
+  t[0] = MakeCrc16Table();
+  for (int k = 1; k < 4; ++k)
+    for (uint32_t i = 0; i < 256; ++i)
+      t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
+  return t;
+}
+constexpr auto kCrc16Slices = MakeCrc16Slices();
 constexpr auto kCrc32Table = MakeCrc32Table();
 
 template <typename T, typename Compare>
@@ -59,11 +72,20 @@ uint16_t Crc16_Update(uint16_t crc, uint8_t byte) {
   return static_cast<uint16_t>(kCrc16Table[(crc ^ byte) & 0xFF] ^ (crc >> 8));
 }
 uint16_t Crc16_Final(uint16_t crc) { return static_cast<uint16_t>(~crc); }
-uint16_t Crc16_Compute(const void* data, int length) {
+uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length) {
   const auto* p = static_cast<const uint8_t*>(data);
-  uint16_t crc = Crc16_Init();
-  for (int i = 0; i < length; ++i) crc = Crc16_Update(crc, p[i]);
-  return Crc16_Final(crc);
+  if (p == nullptr) return crc;
+  uint32_t c = crc;
+  for (; length >= 4; length -= 4, p += 4) {
+    c ^= static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+    c = static_cast<uint32_t>(kCrc16Slices[3][c & 0xFF] ^ kCrc16Slices[2][c >> 8] ^ kCrc16Slices[1][p[2]] ^
+                              kCrc16Slices[0][p[3]]);
+  }
+  for (; length > 0; --length, ++p) c = kCrc16Table[(c ^ *p) & 0xFF] ^ (c >> 8);
+  return static_cast<uint16_t>(c);
+}
+uint16_t Crc16_Compute(const void* data, int length) {
+  return Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), data, length));
 }
 
 uint32_t Crc32_Init() { return 0xFFFFFFFFu; }

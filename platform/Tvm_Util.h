@@ -5,6 +5,9 @@
 
 uint16_t Crc16_Init();
 uint16_t Crc16_Update(uint16_t crc, uint8_t byte);
+// The bytes given folded into crc, four at a time: the same result as
+// Crc16_Update byte by byte.
+uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length);
 uint16_t Crc16_Final(uint16_t crc);
 uint16_t Crc16_Compute(const void* data, int length);
 

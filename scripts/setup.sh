@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages, only when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev openjdk-17-jdk-headless junit5 python3)
+packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev openjdk-17-jdk-headless junit5 python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

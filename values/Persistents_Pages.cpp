@@ -384,7 +384,13 @@ int Persistents_VerifyJob(PersistentStore* s) {
       passDone = true;
     } else {
       uint32_t chunk = std::min(end - s->done, payload);
-      for (uint32_t i = 0; i < chunk; ++i) {
+      // The checksummed bytes of the page in one go, the stored CRC after them byte by byte.
+      uint32_t i = 0;
+      if (s->done < s->checksumLength) {
+        i = std::min(chunk, s->checksumLength - s->done);
+        s->crc = Crc16_UpdateBlock(s->crc, s->page, static_cast<int>(i));
+      }
+      for (; i < chunk; ++i) {
         uint32_t at = s->done + i;
         uint8_t b = s->page[i];
         if (at < s->checksumLength)

@@ -1,6 +1,9 @@
 // Lookups over the generated directory tables: every search is a binary
-// search over a sorted table, and a miss gives null, 0 or "none".
+// search over a sorted table (after a check of the last index found), and a
+// miss gives null, 0 or "none".
 #include "Values_Directory.h"
+
+#include <atomic>
 
 #include "Persistents_Blocks.h"
 #include "Tvm_Util.h"
@@ -8,9 +11,33 @@
 
 namespace {
 
+// Walks over the directory (the storage codec, describe and print of every
+// value, the exports) ask for the same id several times and then for the next
+// one. The index last found is kept as a hint and checked against the table
+// before use, so a stale hint (or one another thread wrote meanwhile) only
+// costs the binary search it would have cost anyway.
+std::atomic<uint32_t> idHint{0};
+// How many ids after the hint a storage key is looked for before the search.
+constexpr uint32_t kKeyLookAhead = 8;
+
+// The index of the entry equal to key, trying the hint and the entry after it
+// before the binary search.
+template <typename T, typename Search>
+int HintedIndex(std::atomic<uint32_t>& hint, const T* table, uint32_t count, T key, Search search) {
+  uint32_t h = hint.load(std::memory_order_relaxed);
+  if (h < count && table[h] == key) return static_cast<int>(h);
+  if (h + 1 < count && table[h + 1] == key) {
+    hint.store(h + 1, std::memory_order_relaxed);
+    return static_cast<int>(h + 1);
+  }
+  int i = search(table, count, key);
+  if (i >= 0) hint.store(static_cast<uint32_t>(i), std::memory_order_relaxed);
+  return i;
+}
+
 int IndexOf(ValueId id) {
   if (id == 0) return -1;
-  return Util_BinarySearchU16(Values_SortedIds, Values_Count, id);
+  return HintedIndex<uint16_t>(idHint, Values_SortedIds, Values_Count, id, Util_BinarySearchU16);
 }
 
 ValueId RedirectBy(ValueId id, int bit) {
@@ -57,6 +84,15 @@ uint32_t Values_GetStorageKey(ValueId id) {
 
 ValueId Values_FindIdByStorageKey(uint32_t key) {
   if (key == 0) return 0;
+  // A buffer holds its pairs in the order of the ids: the key read is most
+  // often that of one of the next few ids after the one found last.
+  const uint32_t h = idHint.load(std::memory_order_relaxed);
+  for (uint32_t i = h; i < h + kKeyLookAhead && i < Values_Count; ++i) {
+    if (Values_StorageKeys[i] == key) {
+      idHint.store(i, std::memory_order_relaxed);
+      return Values_SortedIds[i];
+    }
+  }
   int i = Util_BinarySearchU32(Values_KeysSorted, Values_KeyCount, key);
   return i < 0 ? 0 : Values_KeysSortedIds[i];
 }

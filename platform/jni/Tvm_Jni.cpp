@@ -79,9 +79,18 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
 }
 
 JNIEnv* Tvm_Jni_GetEnv() {
+  // A thread's environment stays the same while the thread lives, and every
+  // thread that runs library code is a host thread: each thread keeps the one
+  // it got from the cached virtual machine instead of asking on every call.
+  thread_local JavaVM* envVm = nullptr;
+  thread_local JNIEnv* envOfThread = nullptr;
+  JavaVM* vm = tvmJni.vm;
+  if (vm == nullptr) return nullptr;
+  if (vm == envVm && envOfThread != nullptr) return envOfThread;
   JNIEnv* env = nullptr;
-  if (tvmJni.vm == nullptr) return nullptr;
-  if (tvmJni.vm->GetEnv(reinterpret_cast<void**>(&env), tvmJni.version) != JNI_OK) return nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), tvmJni.version) != JNI_OK) return nullptr;
+  envVm = vm;
+  envOfThread = env;
   return env;
 }
 
@@ -310,6 +319,10 @@ JNIEXPORT jlong JNICALL Java_de_tavex_tavexvm_platform_Threading_nativeGetEnv(JN
 
 JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer5msInterrupt(JNIEnv*, jobject) {
   App_Timer5msInterrupt();
+}
+
+JNIEXPORT jboolean JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeUsesTimer5msInterrupt(JNIEnv*, jobject) {
+  return App_UsesTimer5msInterrupt() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Platform_nativeTimer20msInterrupt(JNIEnv*, jobject) {

@@ -60,7 +60,7 @@ struct Device {
 
 Device uart, led, display, buttons, input, output, storage, file, stage2;
 jmethodID uartFlushTxBuffer, ledSetLedState, displayInvalidate, displaySetBacklightDuty,
-    buttonsGetButtonState, inputGetValueForType, outputSetValueForType, storageRead, storageWrite,
+    buttonsGetButtonState, buttonsGetButtonStates, inputGetValueForType, outputSetValueForType, storageRead, storageWrite,
     stage2GetMagicNumber;
 jbyteArray displayArray;  // global reference: the host reads the picture from it
 
@@ -206,6 +206,15 @@ int Display_SetBacklightDuty(int duty) {
 int Buttons_Create(int count, const int* ids) {
   const Tvm_JniMethod methods[] = {{&buttonsGetButtonState, "getButtonState", "(I)I"}};
   int status = CreateWithIntArray(buttons, "de/tavex/tavexvm/platform/Buttons", methods, 1, count, ids);
+  // The read of all buttons at once is optional: a host without it is read button by button.
+  buttonsGetButtonStates = nullptr;
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env != nullptr && buttons.object != nullptr) {
+    jclass cls = env->GetObjectClass(buttons.object);
+    buttonsGetButtonStates = env->GetMethodID(cls, "getButtonStates", "()I");
+    if (buttonsGetButtonStates == nullptr) env->ExceptionClear();
+    env->DeleteLocalRef(cls);
+  }
   // The scanner runs whether or not the host has buttons: unbound they read released.
   Buttons_SetupScanner(count);
   return status;
@@ -220,6 +229,18 @@ int Buttons_GetButtonState(uint16_t button) {
     return 0;
   }
   return state;
+}
+
+int Buttons_GetButtonStates(uint32_t* pressed) {
+  JNIEnv* env = Bound(buttons, buttonsGetButtonStates);
+  if (env == nullptr || pressed == nullptr) return TVM_ERR_MISSING;
+  jint states = env->CallIntMethod(buttons.object, buttonsGetButtonStates);
+  if (env->ExceptionCheck()) {
+    DropException(env);
+    return TVM_ERR_FATAL;
+  }
+  *pressed = static_cast<uint32_t>(states);
+  return 0;
 }
 
 // ---- Inputs and outputs ----------------------------------------------------

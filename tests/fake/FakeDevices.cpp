@@ -113,6 +113,9 @@ int Buttons_GetButtonState(uint16_t button) {
   return button < 16 ? Devices().buttons[button] : 0;
 }
 
+// The fake answers button by button, so the tests see every read.
+int Buttons_GetButtonStates(uint32_t*) { return TVM_ERR_MISSING; }
+
 int Display_Invalidate() {
   if (!fake::Bound("Display")) return TVM_ERR_MISSING;
   ++Devices().invalidations;

@@ -105,6 +105,8 @@ TEST_F(App, InterruptBodiesSetTheirFlagsAndSampleInput8) {
   };
   EXPECT_EQ(App_Timer5msInterrupt(), 0);
   EXPECT_EQ(App_GetFlags(), 0);
+  // A 5 ms body that does nothing says so, and the host may leave it out.
+  EXPECT_FALSE(App_UsesTimer5msInterrupt());
   App_Timer20msInterrupt();
   EXPECT_EQ(App_GetFlags(), APP_FLAG_TICK_20MS);
   App_Timer1sInterrupt();

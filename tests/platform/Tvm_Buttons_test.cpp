@@ -172,18 +172,35 @@ TEST_F(Buttons, ScanReadsButtonIndicesAndUnboundButtonsReadReleased) {
 // The scanner's own events, from a scanner over a table of the test.
 std::vector<std::string> scanned;
 int levels[2];
-int ReadLevel(uint16_t b) { return levels[b]; }
+int singleReads = 0;
+int ReadLevel(uint16_t b) {
+  ++singleReads;
+  return levels[b];
+}
+// Every button in one read, as a host that offers it answers.
+int ReadAll(uint32_t* pressed) {
+  *pressed = (levels[0] != 0 ? 1u : 0u) | (levels[1] != 0 ? 2u : 0u);
+  return 0;
+}
+// A host without that read.
+int ReadAllMissing(uint32_t*) { return -1025; }
 void Record(uint16_t code, uint16_t b, uint32_t value) {
   scanned.push_back(std::to_string(code - 0x4000) + ":" + std::to_string(b) + ":" + std::to_string(value));
 }
 
+// The same clicks whether the buttons are read one by one, all at once, or
+// one by one after the host refused the read of all.
 TEST(ButtonScan, ClicksAndDoubleClicks) {
+  int (*const reads[])(uint32_t*) = {nullptr, ReadAll, ReadAllMissing};
+  for (int (*readAll)(uint32_t*) : reads)
   for (uint32_t first : {100u, 0xFFFFFFFEu}) {
     SCOPED_TRACE(first);
+    SCOPED_TRACE(readAll == nullptr ? "one by one" : readAll == ReadAll ? "all at once" : "refused");
     fake::Reset();
     fake::Host().ticks = first;
+    singleReads = 0;
     ButtonTiming timing[2];
-    ButtonScanner s = {ReadLevel, Record, 2, timing};
+    ButtonScanner s = {ReadLevel, Record, 2, timing, readAll};
     ButtonScanState state;
     ButtonScan_ResetAll(&s, &state);
     auto scan = [&](int n) {
@@ -211,6 +228,10 @@ TEST(ButtonScan, ClicksAndDoubleClicks) {
     EXPECT_EQ(scanned, (std::vector<std::string>{"1:1:0", "3:1:0", "2:1:0", "1:1:0", "3:1:0", "5:1:0", "2:1:0"}));
     EXPECT_EQ(state.lastPressed, 1);
     EXPECT_EQ(state.lastChanged, 1);
+    if (readAll == ReadAll)
+      EXPECT_EQ(singleReads, 0);
+    else
+      EXPECT_GT(singleReads, 0);
   }
 }
 

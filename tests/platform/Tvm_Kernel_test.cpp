@@ -100,6 +100,32 @@ TEST_F(Kernel, EveryTaskWaitingWithoutTimeOutIdlesWithoutLimit) {
   EXPECT_EQ(seen, (std::vector<std::string>{"idle -1", "woken"}));
 }
 
+// One clock reading per wake: the sleep's time-out, the idle's span and the
+// woken task's switch-in time all come from the readings the kernel made,
+// and the host's clock is read once when the sleep starts and once per idle.
+TEST_F(Kernel, TheClockIsReadOncePerWake) {
+  auto run = [] {
+    fake::Host().precisionTime = 5000;
+    fake::Host().autoAdvance = 1;
+    fake::Threading().onIdle = [](int64_t ticks) {
+      seen.push_back("idle " + std::to_string(ticks) + " at " + std::to_string(fake::Host().precisionTime));
+      fake::Host().precisionTime += static_cast<uint64_t>(ticks);  // the host's clock runs to the time-out
+    };
+    Tvm_Task_Create(&timerTask, [] {
+      Tvm_Task_Sleep(300);
+      seen.push_back("woke at " + std::to_string(Tvm_Kernel_GetSwitchInTime()) + ", clock " +
+                     std::to_string(fake::Host().precisionTime));
+      fake::Finish();
+    }, 0, stacks[0], sizeof stacks[0]);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  ASSERT_EQ(seen.size(), 2u);
+  // The start read 5000 (switch-in), the sleep 5001: due at 5301, so the idle
+  // waits 300 from 5002 on; the wake reads 5302 once and the task starts there.
+  EXPECT_EQ(seen[0], "idle 300 at 5002");
+  EXPECT_EQ(seen[1], "woke at 5302, clock 5303");
+}
+
 TEST_F(Kernel, PassedTimeOutKeepsItsArmedStateUntilChosen) {
   auto run = [] {
     Tvm_Task_Create(&timerTask, [] {

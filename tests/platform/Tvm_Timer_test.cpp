@@ -136,6 +136,39 @@ TEST_F(Timers, TimedEntriesRunInScheduleOrderAndNotInThePassThatScheduledThem) {
   EXPECT_EQ(c.next, &self);
 }
 
+// The kernel's readiness check on the clock reading it already has: the same
+// answer as counting with RunDue, without reading the clock, across the wrap
+// of the 32-bit tick count too.
+TEST_F(Timers, AnyDueAtAnswersOnTheGivenTimeWithoutReadingTheClock) {
+  EXPECT_FALSE(Tvm_Timer_AnyDueAt(&list, Now()));
+  static TimedEntry late, wrapped;
+  Tvm_Timer_Schedule(&list, &late, Record, const_cast<char*>("late"), 0, 500, 500);
+  struct Case {
+    uint32_t now;
+    bool due;
+  };
+  for (const Case& c : {Case{499, false}, Case{500, true}, Case{501, true}, Case{0xFFFFFF00u, false}}) {
+    const uint64_t before = fake::Host().precisionTime;
+    EXPECT_EQ(Tvm_Timer_AnyDueAt(&list, c.now), c.due) << c.now;
+    EXPECT_EQ(fake::Host().precisionTime, before) << "the clock was read";
+  }
+  Tvm_Timer_Cancel(&list, &late);
+  Tvm_Timer_Schedule(&list, &wrapped, Record, const_cast<char*>("wrapped"), 0xFFFFFFF0u, 0x10u, 0x10u);
+  EXPECT_FALSE(Tvm_Timer_AnyDueAt(&list, 0xFFFFFFF8u));
+  EXPECT_TRUE(Tvm_Timer_AnyDueAt(&list, 0x10u));
+  // A triggered timer whose object is ready makes the list due at any time.
+  Tvm_Timer_Cancel(&list, &wrapped);
+  alignas(4) static uint8_t fifoMemory[64];
+  Fifo* fifo = Tvm_Fifo_Init(fifoMemory, sizeof fifoMemory);
+  static Timer onFifo;
+  ASSERT_EQ(Tvm_Timer_InitFifoTriggered(&list, &onFifo, [](Timer*) { return 0; }, fifo), 0);
+  Tvm_Timer_Add(&list, &onFifo);
+  EXPECT_FALSE(Tvm_Timer_AnyDueAt(&list, 0));
+  const uint8_t byte = 1;
+  Tvm_Fifo_Write(fifo, &byte, 1);
+  EXPECT_TRUE(Tvm_Timer_AnyDueAt(&list, 0));
+}
+
 TEST_F(Timers, CancelUnlinksWhereverTheEntryStands) {
   static TimedEntry a, b, c, other;
   for (TimedEntry* e : {&a, &b, &c})

@@ -22,6 +22,25 @@ TEST(Util, ChecksumsGiveThePublishedCheckValues) {
   EXPECT_EQ(Crc16_Compute(digits, 0), 0x0000);
 }
 
+// The word-at-a-time CRC against the byte-by-byte one: every length from 0
+// to a few words, at every alignment, split anywhere, on bytes of every value.
+TEST(Util, Crc16BlockFoldsLikeByteByByte) {
+  uint8_t data[64 + 3];
+  for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i * 97 + 13);
+  EXPECT_EQ(Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), "123456789", 9)), 0x906E);
+  for (int offset = 0; offset < 4; ++offset) {
+    for (int length = 0; length <= 64; ++length) {
+      const uint8_t* p = data + offset;
+      uint16_t bytewise = Crc16_Init();
+      for (int i = 0; i < length; ++i) bytewise = Crc16_Update(bytewise, p[i]);
+      ASSERT_EQ(Crc16_UpdateBlock(Crc16_Init(), p, length), bytewise) << offset << " " << length;
+      const int split = length / 3;
+      uint16_t pieces = Crc16_UpdateBlock(Crc16_Init(), p, split);
+      ASSERT_EQ(Crc16_UpdateBlock(pieces, p + split, length - split), bytewise) << offset << " " << length;
+    }
+  }
+}
+
 TEST(Util, Searches) {
   const uint16_t t16[] = {10, 20, 30};
   EXPECT_EQ(Util_LowerBoundU16(t16, 3, 5), 0);

@@ -45,6 +45,16 @@ public class Buttons implements PlatformComponent {
         }
     }
 
+    /** Every button in one read: bit i set while button i is pressed. */
+    public int getButtonStates() {
+        synchronized (states) {
+            runScript();
+            int pressed = 0;
+            for (int i = 0; i < states.length && i < 32; i++) if (states[i] != 0) pressed |= 1 << i;
+            return pressed;
+        }
+    }
+
     public void setPressed(int button, boolean pressed) {
         synchronized (states) {
             if (button >= 0 && button < states.length) states[button] = pressed ? 1 : 0;

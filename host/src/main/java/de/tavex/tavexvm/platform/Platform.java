@@ -51,6 +51,8 @@ public class Platform {
     public boolean isVirtual() { return virtual; }
 
     public native void nativeTimer5msInterrupt();
+    /** Whether the library's 5 ms interrupt does any work (a library without this answer: yes). */
+    public native boolean nativeUsesTimer5msInterrupt();
     public native void nativeTimer20msInterrupt();
     public native void nativeTimer1sInterrupt();
 
@@ -171,7 +173,25 @@ public class Platform {
         }
     }
 
+    // Asked of the library once: a 5 ms interrupt that does nothing is not
+    // raised, which saves a call into the library and a wake of its idle
+    // every 5 ms.
+    private boolean fiveMsAsked;
+
+    private void askFiveMs() {
+        if (fiveMsAsked) return;
+        fiveMsAsked = true;
+        boolean uses;
+        try {
+            uses = nativeUsesTimer5msInterrupt();
+        } catch (UnsatisfiedLinkError e) {
+            uses = true;
+        }
+        if (!uses) nextDue[0] = Long.MAX_VALUE;
+    }
+
     private long earliestDue() {
+        askFiveMs();
         long t = Long.MAX_VALUE;
         for (long d : nextDue) t = Math.min(t, d);
         return t;

@@ -53,6 +53,25 @@ class PlatformTimersTest {
     }
 
     @Test
+    void aFiveMsInterruptThatDoesNothingIsNeverRaised() {
+        RecordingPlatform p = new RecordingPlatform() {
+            @Override
+            public boolean nativeUsesTimer5msInterrupt() { return false; }
+        };
+        p.setInterruptsEnabled(true);
+        // The idle jumps straight to the 20 ms interrupt; the others keep their times.
+        p.idle(-1);
+        assertEquals(20_000, p.now());
+        assertEquals(List.of("20ms@20000"), p.calls);
+        for (int i = 0; i < 49; i++) p.idle(-1);
+        assertEquals(1_000_000, p.now());
+        assertEquals(0, p.getDeliveredCount(Platform.IRQ_5MS));
+        assertEquals(50, p.getDeliveredCount(Platform.IRQ_20MS));
+        assertEquals(1, p.getDeliveredCount(Platform.IRQ_1S));
+        assertEquals(50, p.getTicksTimer());
+    }
+
+    @Test
     void virtualTimeStopsAtItsLimitAndIdlesThereUntilStopped() throws Exception {
         RecordingPlatform p = new RecordingPlatform();
         p.setInterruptsEnabled(true);
