@@ -317,12 +317,14 @@ TEST_F(MenuModelTest, Predicates) {
     EXPECT_EQ(Shown("IsProductCategoryHeizkreisregler"), flag == 1);
   }
   Menu_SetPredicateAnswer(0);
+  Values_SetRawById(ValueId_InbetriebnahmeSystemOderSchema, 0);
   EXPECT_TRUE(Shown("Heizung_RelaisPumpe1_Moeglich"));
   EXPECT_TRUE(Shown("InbetriebnahmeSystemOderSchema_System"));
   EXPECT_FALSE(Shown("InbetriebnahmeSystemOderSchema_Schema"));
   EXPECT_FALSE(Shown("Solar_WfX_IstNeueFunktion"));
   EXPECT_TRUE(Shown("Solar_WfX_IstVorhandeneFunktion"));
   Menu_SetPredicateAnswer(1);
+  Values_SetRawById(ValueId_InbetriebnahmeSystemOderSchema, 1);
   EXPECT_FALSE(Shown("InbetriebnahmeSystemOderSchema_System"));
   EXPECT_TRUE(Shown("InbetriebnahmeSystemOderSchema_Schema"));
   EXPECT_FALSE(Shown("SensorGruppe_Virtuell_KonfigurationVerfuegbar"));

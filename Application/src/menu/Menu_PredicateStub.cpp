@@ -54,7 +54,6 @@ uint8_t Menu_GetVariantFlag(uint32_t byte) { return byte < VARIANT_BYTES ? varia
 int32_t Menu_IsSensorVolumenstrom(int32_t sensorNrId) { return (CapabilitiesOfValue(sensorNrId) & 0x04) != 0; }
 int32_t Menu_IsSensorSchalter(int32_t sensorNrId) { return (CapabilitiesOfValue(sensorNrId) & 0x20) != 0; }
 
-int32_t Menu_IsStatusKategorieSolarVorhanden() { return Values_GetById(ValueId_Solar_SystemId) > 9999; }
 
 int32_t Menu_IsSensorSelectable(const MenuItem*) { return answer; }
 int32_t Menu_IsSensorConfigurable(const MenuItem*) { return answer; }
@@ -65,18 +64,8 @@ int32_t Menu_IsRelaisSelectable(const MenuItem*) { return answer; }
 int32_t Menu_IsRelaisGruppeSelectable(const MenuItem*, int8_t) { return answer; }
 int32_t Menu_IsAusgangSelectable(const MenuItem*) { return answer; }
 int32_t Heizung_IsRelaisAnforderung(const MenuItem*) { return answer; }
-int32_t Menu_IsSolarWfNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsAnlageWfNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsHeizungWfNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsHeizkreisNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsWmzNeu(const MenuItem*) { return answer; }
 int32_t Heizung_HasFreeWf() { return answer; }
-int32_t Menu_IsStatusKategorieAnlageVorhanden() { return answer; }
-int32_t Menu_IsStatusKategorieHeizungVorhanden() { return answer; }
-int32_t Menu_IsStatusKategorieWmzVorhanden() { return answer; }
 int32_t Menu_IsStatusMenuGruppeVerfuegbar(int32_t group) { return group >= 0 && group <= 3 ? answer : 0; }
-int32_t Menu_GetInbetriebnahmeSystemOderSchema() { return answer; }
-int32_t Menu_GetInbetriebnahmeSchemaBoolean() { return answer; }
 int32_t WsuMenu_IsAndereGruppeVorhanden() { return answer; }
 
 void Menu_MarkStatusMenuVerknuepfung(MenuItemState*) {}

@@ -4,6 +4,11 @@
 // dialog stand in with their plain behaviour.
 #include <cstdint>
 
+#include "menu/Menu_Assistent.h"
+#include "menu/Menu_Bestaetigung.h"
+#include "menu/Menu_Boot.h"
+#include "menu/Menu_Standard.h"
+
 int32_t Menu_HandleStandardList(uint16_t code, uint16_t param, uint32_t value);
 int32_t Menu_HandleMessBilanzwerte(uint16_t code, uint16_t param, uint32_t value);
 int32_t Anzeige_HandleSplash(uint16_t code, uint16_t param, uint32_t value);
