@@ -39,7 +39,9 @@ struct MenuAssistent : ValuesStateFixture {
   // Confirms whatever edit the wizard opened, as it stands.
   static void Accept() {
     const uint16_t edited = Menu_GetEditState()->valueId;
-    for (int i = 0; i < 3 && Menu_GetEditState()->valueId == edited; ++i) Keys({MENU_KEY_OK});
+    int i = 0;
+    for (; i < 3 && Menu_GetEditState()->valueId == edited; ++i) Keys({MENU_KEY_OK});
+    fprintf(stderr, "ACCEPT %d took %d menu %d\n", edited, i, Menu_GetCurrentMenuId());
   }
   static void Ticks(int n) {
     for (int i = 0; i < n; ++i) {
