@@ -21,6 +21,7 @@
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Predicates.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Kanaele.h"
 #include "wmz/Wmz_Slots.h"
 
 namespace {
@@ -446,6 +447,18 @@ int32_t Menu_IsAnlageWfNeu(const MenuItem* item) { return IsNew(ANLAGE, item); }
 int32_t Menu_IsHeizungWfNeu(const MenuItem* item) { return IsNew(HEIZUNG, item); }
 int32_t Menu_IsHeizkreisNeu(const MenuItem* item) { return IsNew(HEIZKREIS, item); }
 int32_t Menu_IsWmzNeu(const MenuItem* item) { return IsNew(WMZ, item); }
+
+// The input the function's sensor-number value names, as the display's
+// environment offers it.
+int32_t Menu_IsSensorVolumenstrom(int32_t sensorNrId) {
+  const int32_t input = ValueOf(static_cast<uint16_t>(sensorNrId));
+  return Sensor_HasVolumenstromFaehigkeit(Anzeige_GetUmgebung(), static_cast<int8_t>(input));
+}
+
+int32_t Menu_IsSensorSchalter(int32_t sensorNrId) {
+  const int32_t input = ValueOf(static_cast<uint16_t>(sensorNrId));
+  return Sensor_HasSchalterFaehigkeit(Anzeige_GetUmgebung(), static_cast<int8_t>(input));
+}
 
 // ---------------------------------------------------------------- neighbours' screens
 // Until the selection, progress and sensor-warning screens are linked in,
