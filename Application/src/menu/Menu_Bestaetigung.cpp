@@ -31,6 +31,8 @@ struct Bestaetigung {
   uint32_t resetValue;
 };
 Bestaetigung offen{};
+// The confirmation whose callback is running (its reset value stays readable).
+Bestaetigung laufend{};
 
 struct Text {
   uint16_t chars[kTextSize];
@@ -88,9 +90,9 @@ void Open(uint16_t menu, const MenuItem* item, uint32_t choice, MenuConfirmCallb
   e->valueId = ValueId_ConfirmMenuValue;
   e->value = value;
   e->answer = choice != 0 ? 1 : 0;
-  offen.callback = callback;
-  offen.item = item;
+  // Taken after the jump: a confirmation shown before lets its own go as it is left.
   Menu_Jump(menu);
+  offen = Bestaetigung{callback, item, 0, 0};
 }
 
 // The frame of every edit screen: the value described for the part being
@@ -177,17 +179,19 @@ void Menu_ConfirmUpdateValue(const MenuItem* item, uint16_t valueId, uint32_t va
 }
 
 void Menu_ConfirmSetValueCallback(const MenuItem*, uint32_t yes) {
-  if (yes != 0 && offen.resetId != 0) Values_SetById(offen.resetId, static_cast<int32_t>(offen.resetValue));
+  const Bestaetigung& b = laufend.callback != nullptr ? laufend : offen;
+  if (yes != 0 && b.resetId != 0) Values_SetById(b.resetId, static_cast<int32_t>(b.resetValue));
 }
 
 void Menu_CloseConfirm() {
   const uint16_t dialog = Menu_GetCurrentMenuId();
   const uint32_t choice = static_cast<uint32_t>(Menu_GetEditState()->answer);
   if (offen.callback != nullptr) {
-    // The reset value stays readable while the callback runs.
-    const Bestaetigung b = offen;
-    b.callback(b.item, choice);
+    // Cleared before it runs, so a question the callback asks is its own.
+    laufend = offen;
     Close();
+    laufend.callback(laufend.item, choice);
+    laufend = Bestaetigung{};
   } else {
     Close();
     Menu_EditAccept();
