@@ -39,9 +39,7 @@ struct MenuAssistent : ValuesStateFixture {
   // Confirms whatever edit the wizard opened, as it stands.
   static void Accept() {
     const uint16_t edited = Menu_GetEditState()->valueId;
-    int i = 0;
-    for (; i < 3 && Menu_GetEditState()->valueId == edited; ++i) Keys({MENU_KEY_OK});
-    fprintf(stderr, "ACCEPT %d took %d menu %d\n", edited, i, Menu_GetCurrentMenuId());
+    for (int i = 0; i < 3 && Menu_GetEditState()->valueId == edited; ++i) Keys({MENU_KEY_OK});
   }
   static void Ticks(int n) {
     for (int i = 0; i < n; ++i) {
@@ -133,6 +131,17 @@ TEST_F(MenuAssistent, LeavingAnEditWithBackStartsAgainAtTheFirstStep) {
   // The global keys do nothing while commissioning runs.
   Keys({MENU_KEY_BACK, MENU_KEY_HOME});
   EXPECT_TRUE(Menu_IsOnStack(MENU_Inbetriebnahme) || Menu_GetCurrentMenuId() == MENU_Inbetriebnahme);
+}
+
+// Finished from outside while the wizard waits in an edit, commissioning
+// stays finished: the wizard closes when it is shown again.
+TEST_F(MenuAssistent, CommissioningFinishedFromOutsideClosesTheWizard) {
+  Boot();
+  Values_SetById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  Keys({MENU_KEY_BACK});
+  EXPECT_EQ(Values_GetById(ValueId_InbetriebnahmeAbgeschlossen), 1);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Hauptmenu);
+  EXPECT_EQ(Menu_GetStackDepth(), 0u);
 }
 
 TEST_F(MenuAssistent, TheChoiceCountsForTheRowsAfterItsStep) {

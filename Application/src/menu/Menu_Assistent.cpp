@@ -40,6 +40,12 @@ int32_t Choice(const Wahl& w, ValueId stored) {
 }
 
 void NextStep() {
+  // Commissioning finished from outside (the bus, the host, a settings file)
+  // while the wizard was open: it closes and leaves the flag as it is.
+  if (Values_GetById(ValueId_InbetriebnahmeAbgeschlossen) != 0) {
+    Menu_Back();
+    return;
+  }
   const int32_t rows = static_cast<int32_t>(Menu_GetVisibleCount());
   if (step < 0 || step + 1 >= rows) step = 0;
   const ValueId v = RowValue(step + 1);
