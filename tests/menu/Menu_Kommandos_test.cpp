@@ -250,6 +250,23 @@ TEST_F(MenuObjekte, CreateSaveAndDeleteThroughTheMenus) {
   EXPECT_EQ(Menu_IsOnStack(MENU_Anlage_Wf1_Boilerladung), 0);
 }
 
+// No to the save question of a new object: the object goes with its menu,
+// and no second question comes.
+TEST_F(MenuObjekte, SavingANewObjectAnsweredNoDropsIt) {
+  Umgebung* anzeige = Anzeige_GetUmgebung();
+  Menu_Enter(MENU_Anlage);
+  Menu_Jump(MENU_Anlage_NeueWahlfunktion);
+  const uint16_t key = NeuerKey(ANLAGE_WF_BOILERLADUNG);
+  const MenuItem zeile{nullptr, 0, 0, ValueId_Anlage_NeueWfTypeBoilerladung_Name, 0, nullptr};
+  Menu_ActionCommand_Anlage_NeueWf(&zeile);
+  ASSERT_EQ(Anlage_IsWfNew(anzeige, key), 1);
+  ASSERT_TRUE(Select(Menu_ActionCommand_Anlage_SpeichereWf));
+  Keys({MENU_KEY_OK, MENU_KEY_NEXT, MENU_KEY_OK});
+  EXPECT_EQ(Anlage_FindFunction(anzeige, 3, key), 0);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Anlage);
+  EXPECT_EQ(Menu_GetStackDepth(), 0u);
+}
+
 TEST_F(MenuObjekte, FailedCreateLeavesTheMenus) {
   Menu_Enter(MENU_Anlage);
   Menu_Jump(MENU_Anlage_NeueWahlfunktion);
