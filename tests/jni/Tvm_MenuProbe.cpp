@@ -1,8 +1,8 @@
 // Test-only JNI exports that reach the menus as the display's own code does:
 // open the edit of a value or a menu, read which menu and row are shown, set
-// the operator's access level, open the progress screen and answer the open
-// confirmation, so end-to-end tests can drive the screens with the buttons
-// from a known place.
+// and read the operator's access level, open the progress screen and answer
+// the open confirmation, so end-to-end tests can drive the screens with the
+// buttons from a known place and see where the user is.
 #include <jni.h>
 
 #include <cstring>
@@ -89,3 +89,20 @@ PROBE(void, answer)(JNIEnv*, jclass, jint yes) {
   Menu_GetEditState()->answer = yes != 0 ? 1 : 0;
   Menu_CloseConfirm();
 }
+
+// The name of the menu shown.
+PROBE(jstring, current)(JNIEnv* env, jclass) {
+  const uint16_t id = Menu_GetCurrentMenuId();
+  const char* name = id < MENU_COUNT && Menu_Names[id] != nullptr ? Menu_Names[id] : "";
+  return env->NewStringUTF(name);
+}
+
+// The German text of the selected row ("" when none).
+PROBE(jstring, selected)(JNIEnv* env, jclass) {
+  const MenuItem* item = Menu_GetSelectedItem();
+  const char* text = item != nullptr && item->text != nullptr && item->text->text[0] != nullptr ? item->text->text[0] : "";
+  return env->NewStringUTF(text);
+}
+
+// The operator's access level.
+PROBE(jint, level)(JNIEnv*, jclass) { return Anzeige_GetAccessLevel(); }

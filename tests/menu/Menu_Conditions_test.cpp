@@ -6,6 +6,8 @@
 
 #include "../values/ValuesTestState.h"
 #include "Menu_Tables.h"
+#include "Tcc.h"
+#include "anzeige/Anzeige.h"
 #include "menu/Menu_Conditions.h"
 #include "MenuTestState.h"
 #include "menu/Menu_PredicateStub.h"
@@ -317,20 +319,24 @@ TEST_F(MenuModelTest, Predicates) {
     EXPECT_EQ(Shown("IsProductCategoryHeizkreisregler"), flag == 1);
   }
   Menu_SetPredicateAnswer(0);
+  Values_SetRawById(ValueId_InbetriebnahmeSystemOderSchema, 0);
   EXPECT_TRUE(Shown("Heizung_RelaisPumpe1_Moeglich"));
   EXPECT_TRUE(Shown("InbetriebnahmeSystemOderSchema_System"));
   EXPECT_FALSE(Shown("InbetriebnahmeSystemOderSchema_Schema"));
   EXPECT_FALSE(Shown("Solar_WfX_IstNeueFunktion"));
   EXPECT_TRUE(Shown("Solar_WfX_IstVorhandeneFunktion"));
   Menu_SetPredicateAnswer(1);
+  Values_SetRawById(ValueId_InbetriebnahmeSystemOderSchema, 1);
   EXPECT_FALSE(Shown("InbetriebnahmeSystemOderSchema_System"));
   EXPECT_TRUE(Shown("InbetriebnahmeSystemOderSchema_Schema"));
   EXPECT_FALSE(Shown("SensorGruppe_Virtuell_KonfigurationVerfuegbar"));
   // A flow sensor named by the function's own number value.
   Values_SetRawById(Id("Heizung_Wf2_SensorDurchfluss1_Nr"), 13);
-  Menu_SetInputCapabilities(13, 0x04);
+  Tcc_InitialisiereUmgebung(Anzeige_GetUmgebung(), 0);
+  Tcc_DefiniereEingang(Anzeige_GetUmgebung(), 13, 1, 0x04);
   EXPECT_TRUE(Shown("Heizung_Wf2_SensorDurchfluss1_IstVolumenstrom"));
   EXPECT_FALSE(Shown("Heizung_Wf2_SensorDurchfluss1_IstSchalter"));
+  Tcc_InitialisiereUmgebung(Anzeige_GetUmgebung(), 0);
 }
 
 TEST_F(MenuModelTest, ChevronOnlyWhereARowLeadsToAMenu) {

@@ -85,6 +85,7 @@ int Anzeige_Initialize() {
   uint16_t code = static_cast<uint16_t>(Values_GetById(ValueId_Bedienercode));
   Anzeige_ApplyBedienercode(&code);
   if (code == 0) Values_SetRawById(ValueId_Bedienercode, 0);
+  Anzeige_MerkeSchema();
   Menu_Enter(MENU_Splash);
   TimerList* list = App_GetWorkerTimerList();
   Menu_AttachPump(list);

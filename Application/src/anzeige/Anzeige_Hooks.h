@@ -13,6 +13,10 @@ struct Umgebung;
 Umgebung* Anzeige_GetUmgebung();
 // Reloads the presets of a hydraulic scheme; the result of Config_LoadSchema.
 int Anzeige_OnSchemaChanged(int32_t schema);
+// 1 when the controller has presets for the scheme (the image's or its own).
+int32_t Anzeige_IsSchemaBekannt(int32_t schema);
+// Takes the stored Schema as the one block A holds (at start-up).
+void Anzeige_MerkeSchema();
 // Re-applies the solar system layout of the number.
 int Anzeige_OnSolarSystemIdChanged(int32_t systemId);
 // Tells the commissioning wizard which value was set.

@@ -1,6 +1,7 @@
 // The reaction to a newly chosen hydraulic scheme: the whole configuration of
 // the scheme is loaded, the operator's language and code are kept, and the
 // control environment is rebuilt at once.
+#include "Config_Image.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
 #include "Values_Access.h"
@@ -11,7 +12,28 @@
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Variant.h"
 
+namespace {
+// The scheme block A was last loaded with: an unknown number written to
+// Schema is taken back to it.
+int32_t geladenesSchema = -1;
+}  // namespace
+
+int32_t Anzeige_IsSchemaBekannt(int32_t schema) {
+  if (schema <= 0) return 0;
+  if (Config_HasPresetSet(schema) != 0) return 1;
+  return Presets_Finde(Presets_Basis, Presets_BasisAnzahl, schema) != nullptr ||
+         Presets_Finde(Presets_Qvzn, Presets_QvznAnzahl, schema) != nullptr;
+}
+
+void Anzeige_MerkeSchema() { geladenesSchema = Values_GetById(ValueId_Schema); }
+
 int Anzeige_OnSchemaChanged(int32_t schema) {
+  // A scheme the controller has no presets for changes nothing: block A is
+  // not reset and Schema keeps the scheme it held.
+  if (Anzeige_IsSchemaBekannt(schema) == 0) {
+    Values_SetRawById(ValueId_Schema, geladenesSchema >= 0 ? geladenesSchema : 0);
+    return 0;
+  }
   const int32_t sprache = Values_GetById(ValueId_Language);
   const int32_t bedienercode = Values_GetById(ValueId_Bedienercode);
 
@@ -32,5 +54,6 @@ int Anzeige_OnSchemaChanged(int32_t schema) {
 
   Persistents_LockStore(0);
   Persistents_SaveBlockA();
+  geladenesSchema = schema;
   return gefunden;
 }

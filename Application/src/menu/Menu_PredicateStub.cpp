@@ -14,11 +14,6 @@ int32_t inputCapabilities[INPUT_COUNT + 1];
 uint8_t variantFlags[VARIANT_BYTES];
 int32_t answer = 1;
 
-int32_t CapabilitiesOfValue(int32_t sensorNrId) {
-  int32_t input = Values_GetById(static_cast<ValueId>(sensorNrId));
-  return input >= 1 && input <= INPUT_COUNT ? inputCapabilities[input] : 0;
-}
-
 }  // namespace
 
 void Menu_SetInputCapabilities(int32_t input, int32_t mask) {
@@ -51,19 +46,4 @@ int32_t Anzeige_IsInputAvailable(int8_t input, int32_t mask, uint32_t) {
 
 uint8_t Menu_GetVariantFlag(uint32_t byte) { return byte < VARIANT_BYTES ? variantFlags[byte] : 0; }
 
-int32_t Menu_IsSensorVolumenstrom(int32_t sensorNrId) { return (CapabilitiesOfValue(sensorNrId) & 0x04) != 0; }
-int32_t Menu_IsSensorSchalter(int32_t sensorNrId) { return (CapabilitiesOfValue(sensorNrId) & 0x20) != 0; }
-
-int32_t Menu_IsStatusKategorieSolarVorhanden() { return Values_GetById(ValueId_Solar_SystemId) > 9999; }
-
 int32_t Heizung_IsRelaisAnforderung(const MenuItem*) { return answer; }
-int32_t Menu_IsSolarWfNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsAnlageWfNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsHeizungWfNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsHeizkreisNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsWmzNeu(const MenuItem*) { return answer; }
-int32_t Menu_IsStatusKategorieAnlageVorhanden() { return answer; }
-int32_t Menu_IsStatusKategorieHeizungVorhanden() { return answer; }
-int32_t Menu_IsStatusKategorieWmzVorhanden() { return answer; }
-int32_t Menu_GetInbetriebnahmeSystemOderSchema() { return answer; }
-int32_t Menu_GetInbetriebnahmeSchemaBoolean() { return answer; }

@@ -5,8 +5,12 @@
 #include <cstdint>
 
 #include "menu/Menu_Aktorzuordnung.h"
+#include "menu/Menu_Assistent.h"
 #include "menu/Menu_Auswahl.h"
+#include "menu/Menu_Bestaetigung.h"
+#include "menu/Menu_Boot.h"
 #include "menu/Menu_Sonderseiten.h"
+#include "menu/Menu_Standard.h"
 #include "menu/Menu_StatusLink.h"
 #include "menu/Menu_Wochenprogramm.h"
 

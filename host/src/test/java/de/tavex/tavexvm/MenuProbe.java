@@ -3,8 +3,8 @@ package de.tavex.tavexvm;
 /**
  * Test-only exports of the test build of the library (tavex.probeLibrary):
  * open an edit or a menu as the display does, read the menu and row shown,
- * set the operator's access level, open the progress screen and answer a
- * confirmation. Call them through the controller's export threading.
+ * set and read the operator's access level, open the progress screen and
+ * answer a confirmation. Call them through the controller's export threading.
  */
 public final class MenuProbe {
     private MenuProbe() {}
@@ -28,4 +28,13 @@ public final class MenuProbe {
     public static native void openProgress();
 
     public static native void answer(int yes);
+
+    /** The name of the menu shown. */
+    public static native String current();
+
+    /** The German text of the selected row, "" when none. */
+    public static native String selected();
+
+    /** The operator's access level. */
+    public static native int level();
 }
