@@ -102,7 +102,6 @@ int32_t Menu_HandleEditNumber(uint16_t code, uint16_t param, uint32_t value) {
   return Menu_HandleNumberKeysConfirm(code, param, value);
 }
 
-int32_t Menu_HandleMessBilanzwerte(uint16_t, uint16_t, uint32_t) { return 0; }
 int32_t Produktionstest_HandleEvent(uint16_t, uint16_t, uint32_t) { return 0; }
 int32_t Produktionstest_HandleLcdEvent(uint16_t, uint16_t, uint32_t) { return 0; }
 int32_t Menu_HandleWochenschaltuhr(uint16_t, uint16_t, uint32_t) { return 0; }
