@@ -5,6 +5,7 @@
 // buttons from a known place and see where the user is.
 #include <jni.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Menu_Tables.h"
@@ -12,6 +13,8 @@
 #include "Values_Directory.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Actions.h"
+#include "menu/Menu_Bilanz.h"
+#include "menu/Menu_Diagramm.h"
 #include "menu/Menu_Dialoge.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
@@ -106,3 +109,17 @@ PROBE(jstring, selected)(JNIEnv* env, jclass) {
 
 // The operator's access level.
 PROBE(jint, level)(JNIEnv*, jclass) { return Anzeige_GetAccessLevel(); }
+
+// OK on heat meter n's "Chart" row.
+PROBE(void, showChart)(JNIEnv*, jclass, jint n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Wmz%d_Verlauf0_Wh", static_cast<int>(n));
+  const MenuItem row{nullptr, 0, 0, 0, Values_FindIdByName(name), Menu_ActionCommand_ZeigeWmzGraph};
+  row.action(&row);
+}
+
+// Bar i of heat meter n's chart.
+PROBE(jint, bar)(JNIEnv*, jclass, jint n, jint i) { return Menu_WmzGraph_Balken(n, i); }
+
+// The value-id shift of the balance pages.
+PROBE(jint, balanceShift)(JNIEnv*, jclass) { return Menu_Bilanz_GetVerschiebung(); }

@@ -12,13 +12,4 @@
 #define MENU_COMMAND_STAND_IN(name) \
   void Menu_ActionCommand_##name(const MenuItem*) {}
 MENU_COMMAND_STAND_IN(CycleValue)
-MENU_COMMAND_STAND_IN(ResetRelaisBilanzwert)
-MENU_COMMAND_STAND_IN(ResetSensorBilanzwert)
-MENU_COMMAND_STAND_IN(ResetSensorDruckBilanzwert)
-MENU_COMMAND_STAND_IN(ResetSensorLuftfeuchtigkeitBilanzwert)
-MENU_COMMAND_STAND_IN(ZeigeRelaisBilanzwerte)
-MENU_COMMAND_STAND_IN(ZeigeSensorBilanzwerte)
-MENU_COMMAND_STAND_IN(ZeigeSensorVolumenstromBilanzwerte)
-MENU_COMMAND_STAND_IN(ZeigeSolarSensorBilanzwerte)
-MENU_COMMAND_STAND_IN(ZeigeWmzGraph)
 #undef MENU_COMMAND_STAND_IN

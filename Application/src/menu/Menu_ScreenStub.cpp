@@ -15,6 +15,5 @@
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
 
-int32_t Menu_HandleMessBilanzwerte(uint16_t, uint16_t, uint32_t) { return 0; }
 int32_t Produktionstest_HandleEvent(uint16_t, uint16_t, uint32_t) { return 0; }
 int32_t Produktionstest_HandleLcdEvent(uint16_t, uint16_t, uint32_t) { return 0; }

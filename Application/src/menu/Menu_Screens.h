@@ -15,7 +15,12 @@
 #include "menu/Menu_Wochenprogramm.h"
 
 int32_t Menu_HandleStandardList(uint16_t code, uint16_t param, uint32_t value);
-int32_t Menu_HandleMessBilanzwerte(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_MessBilanzwerte_Screen(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_BilanzwerteSensor_Screen(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_BilanzwerteRelais_Screen(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_BarChart_Screen(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_BulkValueTransaction_Screen(uint16_t code, uint16_t param, uint32_t value);
+int32_t Menu_InfoBild_Screen(uint16_t code, uint16_t param, uint32_t value);
 int32_t Anzeige_HandleSplash(uint16_t code, uint16_t param, uint32_t value);
 int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t value);
 int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t value);

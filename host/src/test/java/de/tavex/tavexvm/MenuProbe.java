@@ -3,8 +3,9 @@ package de.tavex.tavexvm;
 /**
  * Test-only exports of the test build of the library (tavex.probeLibrary):
  * open an edit or a menu as the display does, read the menu and row shown,
- * set and read the operator's access level, open the progress screen and
- * answer a confirmation. Call them through the controller's export threading.
+ * set and read the operator's access level, open the progress screen,
+ * answer a confirmation and open and read a heat meter's chart. Call them
+ * through the controller's export threading.
  */
 public final class MenuProbe {
     private MenuProbe() {}
@@ -37,4 +38,13 @@ public final class MenuProbe {
 
     /** The operator's access level. */
     public static native int level();
+
+    /** OK on heat meter n's "Chart" row. */
+    public static native void showChart(int n);
+
+    /** Bar i of heat meter n's chart. */
+    public static native int bar(int n, int i);
+
+    /** The value-id shift of the balance pages. */
+    public static native int balanceShift();
 }
