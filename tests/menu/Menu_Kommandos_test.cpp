@@ -234,6 +234,10 @@ TEST_F(MenuObjekte, CreateSaveAndDeleteThroughTheMenus) {
 
   ASSERT_TRUE(Select(Menu_ActionCommand_Anlage_SpeichereWf));
   Keys({MENU_KEY_OK});
+  // The new function has no sensors yet: the warning comes first.
+  ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_WarnungNichtKonfigurierteSensorRef);
+  ASSERT_TRUE(Select(Menu_ActionCommand_WarnungNichtKonfigurierteSensorRef_Ignorieren));
+  Keys({MENU_KEY_OK});
   ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_ConfirmSave);
   Keys({MENU_KEY_OK});
   EXPECT_EQ(Anlage_IsWfNew(anzeige, key), 0);
@@ -261,6 +265,8 @@ TEST_F(MenuObjekte, SavingANewObjectAnsweredNoDropsIt) {
   Menu_ActionCommand_Anlage_NeueWf(&zeile);
   ASSERT_EQ(Anlage_IsWfNew(anzeige, key), 1);
   ASSERT_TRUE(Select(Menu_ActionCommand_Anlage_SpeichereWf));
+  Keys({MENU_KEY_OK});
+  ASSERT_TRUE(Select(Menu_ActionCommand_WarnungNichtKonfigurierteSensorRef_Ignorieren));
   Keys({MENU_KEY_OK, MENU_KEY_NEXT, MENU_KEY_OK});
   EXPECT_EQ(Anlage_FindFunction(anzeige, 3, key), 0);
   EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Anlage);

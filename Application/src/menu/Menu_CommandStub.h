@@ -1,6 +1,6 @@
 #pragma once
-// What tests read of the stand-ins of the edit dispatcher and the
-// confirmation dialogs until those screens exist.
+// What tests read of the edit dispatcher and the confirmation dialogs: the
+// last edit request and the reset waiting for its confirmation.
 #include <cstdint>
 
 // The value the last edit request named (0 none).

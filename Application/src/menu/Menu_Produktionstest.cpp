@@ -1,0 +1,48 @@
+// The production test's two screens and its row command that steps a test
+// level: entering the test menu switches the test mode on; the panel test
+// fills the whole display lit or dark by the row selected.
+#include "Gfx.h"
+#include "Ui_Resources.h"
+#include "anzeige/Anzeige.h"
+#include "menu/Menu_Engine.h"
+#include "menu/Menu_Render.h"
+#include "menu/Menu_Screens.h"
+#include "regelung/Regelung_Produktionstest.h"
+
+int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t value) {
+  Produktionstest_Betreten();
+  switch (code) {
+    case MENU_EVENT_DRAW:
+      Menu_DrawList(&Font_Small, &Font_Normal, 1);
+      Anzeige_FlushDisplay();
+      return 1;
+    // The tick, back and the global keys do nothing while the test runs.
+    case MENU_EVENT_TICK:
+    case MENU_KEY_BACK:
+    case MENU_KEY_HANDBETRIEB:
+    case MENU_KEY_HOME:
+    case MENU_KEY_SCHORNSTEINFEGER:
+    case MENU_KEY_URLAUB:
+      return 1;
+    default:
+      break;
+  }
+  if (Anzeige_HandleCommonEvent(code, param) != 0) return 1;
+  return Menu_HandleListEvent(code, param, value, 0);
+}
+
+int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t value) {
+  if (code == MENU_EVENT_DRAW) {
+    const MenuItemState* selected = Menu_GetSelectedState();
+    const uint8_t lit = selected != nullptr && selected == Menu_GetVisibleState(1) ? 1 : 0;
+    Gfx_FillRect(0, 0, 128, 64, lit);
+    Anzeige_FlushDisplay();
+    return 1;
+  }
+  return Menu_HandleStandardList(code, param, value);
+}
+
+// Steps the row's level to its next allowed value (R5: off or 100 % only).
+void Menu_ActionCommand_CycleValue(const MenuItem* item) {
+  if (item != nullptr) Produktionstest_CycleValue(item->value);
+}
