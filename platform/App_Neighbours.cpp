@@ -1,13 +1,11 @@
-// Stand-ins for application entry points not built yet. Each returns success
-// and does nothing; the subsystem that provides the real one removes its stub.
+// The start-up chain's step that joins the control core's start flags: the
+// solar restart mark and the heat-exchanger pump's start.
 #include "App_Neighbours.h"
 
 #include "Tvm_Kernel.h"
 #include "Tvm_KernelObjects.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
-
-void Anzeige_Wochenschaltuhr_Initialize() {}
 
 int Regelung_StartupFlags() {
   int r = Solar_SetNeustartErkannt();

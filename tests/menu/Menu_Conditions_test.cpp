@@ -10,7 +10,7 @@
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Conditions.h"
 #include "MenuTestState.h"
-#include "menu/Menu_PredicateStub.h"
+#include "regelung/Variant.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 
@@ -34,11 +34,13 @@ struct MenuModelTest : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
     ResetMenus();
-    Menu_ResetPredicateStandIns();
+    Tcc_InitialisiereUmgebung(Anzeige_GetUmgebung(), 0);
+    Variant_SetDescriptor(nullptr);
   }
   void TearDown() override {
     ResetMenus();
-    Menu_ResetPredicateStandIns();
+    Tcc_InitialisiereUmgebung(Anzeige_GetUmgebung(), 0);
+    Variant_SetDescriptor(nullptr);
     ValuesStateFixture::TearDown();
   }
 
@@ -307,25 +309,26 @@ TEST_F(MenuModelTest, MessagesNeedBothMasksClear) {
 }
 
 TEST_F(MenuModelTest, Predicates) {
-  Menu_SetInputCapabilities(28, 0x01);
+  // Input 28 is module 2's first input in the display's environment.
+  Tcc_DefiniereEingang(Anzeige_GetUmgebung(), 28, 1, 0x01);
   EXPECT_FALSE(Shown("SensorSchalter_Modul2_S1_Verfuegbar"));
-  Menu_SetInputCapabilities(28, 0x21);
+  Tcc_DefiniereEingang(Anzeige_GetUmgebung(), 28, 1, 0x21);
   EXPECT_TRUE(Shown("SensorSchalter_Modul2_S1_Verfuegbar"));
   EXPECT_TRUE(Shown("SensorTemperatur_Modul2_S1_Verfuegbar"));
   EXPECT_FALSE(Shown("SensorTemperatur_Modul2_S2_Verfuegbar"));
   for (uint8_t flag : {0, 1}) {
-    Menu_SetVariantFlag(18, flag);
+    VariantDescriptor variante = *Variant_GetDescriptor();
+    variante.menuFlagB = flag;
+    Variant_SetDescriptor(&variante);
     EXPECT_NE(Shown("IsProductCategoryHeizkreisregler"), Shown("IsNotProductCategoryHeizkreisregler"));
     EXPECT_EQ(Shown("IsProductCategoryHeizkreisregler"), flag == 1);
   }
-  Menu_SetPredicateAnswer(0);
   Values_SetRawById(ValueId_InbetriebnahmeSystemOderSchema, 0);
   EXPECT_TRUE(Shown("Heizung_RelaisPumpe1_Moeglich"));
   EXPECT_TRUE(Shown("InbetriebnahmeSystemOderSchema_System"));
   EXPECT_FALSE(Shown("InbetriebnahmeSystemOderSchema_Schema"));
   EXPECT_FALSE(Shown("Solar_WfX_IstNeueFunktion"));
   EXPECT_TRUE(Shown("Solar_WfX_IstVorhandeneFunktion"));
-  Menu_SetPredicateAnswer(1);
   Values_SetRawById(ValueId_InbetriebnahmeSystemOderSchema, 1);
   EXPECT_FALSE(Shown("InbetriebnahmeSystemOderSchema_System"));
   EXPECT_TRUE(Shown("InbetriebnahmeSystemOderSchema_Schema"));

@@ -15,7 +15,6 @@
 #include "Values_Text.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Messwerte.h"
-#include "menu/Menu_PredicateStub.h"
 #include "menu/Menu_Render.h"
 #include "regelung/Regelung_Bausteine.h"
 
@@ -27,14 +26,16 @@ struct MenuMesswerte : anlagetest::Fixture {
   void SetUp() override {
     anlagetest::Fixture::SetUp();
     ResetMenus();
-    Menu_ResetPredicateStandIns();
+    // No input offers anything until a test says so.
+    for (int n = 1; n <= 65; ++n) Faehigkeit(n, 0);
     gfxtest::NewScreen();
   }
   void TearDown() override {
-    Menu_ResetPredicateStandIns();
     ResetMenus();
     anlagetest::Fixture::TearDown();
   }
+  // What input n offers in the environment the display copies.
+  void Faehigkeit(int n, uint16_t maske) { Tcc_DefiniereEingang(env, static_cast<int8_t>(n), maske != 0 ? 1 : 0, maske); }
   // The display's copy of the environment, then the page.
   void Oeffne() {
     Anzeige_CopyUmgebung(env);
@@ -82,8 +83,8 @@ struct MenuMesswerte : anlagetest::Fixture {
 // Inputs appear once per measurement kind, in the page's order of kinds;
 // relays that are deactivated do not appear.
 TEST_F(MenuMesswerte, RowsFollowTheChannelsOfTheInstallation) {
-  Menu_SetInputCapabilities(14, SENSOR_FAEHIGKEIT_TEMPERATUR | SENSOR_FAEHIGKEIT_VOLUMENSTROM);
-  Menu_SetInputCapabilities(3, SENSOR_FAEHIGKEIT_SCHALTER | SENSOR_FAEHIGKEIT_TEMPERATUR);
+  Faehigkeit(14, SENSOR_FAEHIGKEIT_TEMPERATUR | SENSOR_FAEHIGKEIT_VOLUMENSTROM);
+  Faehigkeit(3, SENSOR_FAEHIGKEIT_SCHALTER | SENSOR_FAEHIGKEIT_TEMPERATUR);
   Values_SetRawById(Values_FindIdByName("Relais_Regler_R7_Status"), 6);
   Oeffne();
   const std::vector<uint32_t> a = Adressen();
@@ -134,7 +135,7 @@ TEST_F(MenuMesswerte, RowsFollowTheChannelsOfTheInstallation) {
 // Every input offering every kind would need more rows than the state array
 // holds: the list stops at its 175 rows.
 TEST_F(MenuMesswerte, RowListIsBoundedByTheStateArray) {
-  for (int n = 1; n <= 65; ++n) Menu_SetInputCapabilities(n, 0x1FF);
+  for (int n = 1; n <= 65; ++n) Faehigkeit(n, 0x1FF);
   Oeffne();
   EXPECT_EQ(Menu_GetVisibleCount(), MENU_MAX_ITEMS);
   EXPECT_EQ(Menu_MessBilanzwerte_GetAddress(MENU_MAX_ITEMS - 1), Adresse(1, 22, 8));
@@ -149,7 +150,7 @@ TEST_F(MenuMesswerte, FunctionAndOwnerOfTheSelectedChannel) {
   const int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
   P(n)->Sensor1_Nr = 3;
   Neuaufbau();
-  Menu_SetInputCapabilities(3, SENSOR_FAEHIGKEIT_TEMPERATUR);
+  Faehigkeit(3, SENSOR_FAEHIGKEIT_TEMPERATUR);
   Oeffne();
   Waehle(Adresse(1, 3, 1));
   Zeichne();

@@ -7,6 +7,7 @@
 #include "Menu_Tables.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
+#include "TccEingaenge.h"
 #include "TccUmgebung.h"
 #include "Tvm_App.h"
 #include "Tvm_DeviceState.h"
@@ -112,6 +113,19 @@ void Anzeige_CopyUmgebung(const Umgebung* env) {
 }
 
 Umgebung* Anzeige_GetUmgebung() { return &displayCopy; }
+
+// Whether an input of the display's environment offers a capability (the
+// input's capability bits ANDed with the mask), or, with byFunction set,
+// whether an input function whose id is the mask uses it.
+int32_t Anzeige_IsInputAvailable(int8_t input, int32_t mask, uint32_t byFunction) {
+  if (input < 1 || input > 65) return 0;
+  if (byFunction == 0) return static_cast<int32_t>(Tcc_GetEingangsMaske(&displayCopy, input) & static_cast<uint32_t>(mask));
+  uint16_t funktion = 0;
+  for (int32_t n = 0; Tcc_GetEingangsFunktion(&displayCopy, static_cast<uint8_t>(input), &funktion, nullptr, n) != 0; ++n) {
+    if (Tcc_GetIdByEingangsFunktion(funktion) == static_cast<uint32_t>(mask)) return 1;
+  }
+  return 0;
+}
 
 int32_t Anzeige_IsUmgebungValid() { return umgebungValid; }
 

@@ -7,6 +7,7 @@
 
 #include "Menu_Tables.h"
 #include "menu/Menu_Predicates.h"
+#include "regelung/Variant.h"
 #include "Values_Access.h"
 
 namespace {
@@ -304,4 +305,24 @@ uint16_t Menu_FindConditionId(const char* name) {
     }
   }
   return 0;
+}
+
+// The flag bytes of the variant descriptor that menu rows ask: 4 the ZN
+// hardware, 5 the main product's hardware, 15 the variant with the
+// heat-exchanger circulation pump, 18 the heating-circuit controller category.
+uint8_t Menu_GetVariantFlag(uint32_t byte) {
+  const VariantDescriptor* d = Variant_GetDescriptor();
+  if (d == nullptr) return 0;
+  switch (byte) {
+    case 4:
+      return d->zn;
+    case 5:
+      return d->kqPlus;
+    case 15:
+      return d->calvantisPb;
+    case 18:
+      return d->menuFlagB;
+    default:
+      return 0;
+  }
 }

@@ -1,6 +1,8 @@
 // The weekly-timer screens (see Menu_Wochenprogramm.h).
 #include "menu/Menu_Wochenprogramm.h"
 
+#include "App_Neighbours.h"
+
 #include <cstring>
 
 #include "Gfx.h"
@@ -425,6 +427,9 @@ void WsuMenu_Open(uint16_t program, uint16_t title) {
 }
 
 int WsuMenu_Initialize() { return 0; }
+
+// The first step of the application's start-up chain.
+void Anzeige_Wochenschaltuhr_Initialize() { WsuMenu_Initialize(); }
 
 int32_t WsuMenu_IsAndereGruppeVorhanden() {
   const int32_t gezeigt = Values_GetById(ValueId_WsuMenu_Gruppenansicht_Tageauswahl);
