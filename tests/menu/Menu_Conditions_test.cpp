@@ -312,6 +312,7 @@ TEST_F(MenuModelTest, Predicates) {
   // Input 28 is module 2's first input in the display's environment.
   Tcc_DefiniereEingang(Anzeige_GetUmgebung(), 28, 1, 0x01);
   EXPECT_FALSE(Shown("SensorSchalter_Modul2_S1_Verfuegbar"));
+  Tcc_InitialisiereUmgebung(Anzeige_GetUmgebung(), 0);
   Tcc_DefiniereEingang(Anzeige_GetUmgebung(), 28, 1, 0x21);
   EXPECT_TRUE(Shown("SensorSchalter_Modul2_S1_Verfuegbar"));
   EXPECT_TRUE(Shown("SensorTemperatur_Modul2_S1_Verfuegbar"));

@@ -202,6 +202,13 @@ struct MenuObjekte : anlagetest::Fixture {
   static void Keys(std::initializer_list<uint16_t> codes) {
     for (uint16_t c : codes) Menu_Dispatch(c, 0, 0);
   }
+  // "Ignorieren" on each warning of a sensor without input before a save.
+  static void IgnoreSensorWarnings() {
+    for (int i = 0; i < 16 && Menu_GetCurrentMenuId() == MENU_WarnungNichtKonfigurierteSensorRef; ++i) {
+      ASSERT_TRUE(Select(Menu_ActionCommand_WarnungNichtKonfigurierteSensorRef_Ignorieren));
+      Keys({MENU_KEY_OK});
+    }
+  }
   // Selects the row of the current menu whose action is a.
   static bool Select(MenuAction a) {
     for (uint32_t i = 1; i < Menu_GetVisibleCount(); ++i) {
@@ -234,10 +241,9 @@ TEST_F(MenuObjekte, CreateSaveAndDeleteThroughTheMenus) {
 
   ASSERT_TRUE(Select(Menu_ActionCommand_Anlage_SpeichereWf));
   Keys({MENU_KEY_OK});
-  // The new function has no sensors yet: the warning comes first.
+  // The new function has no sensors yet: the warnings come first.
   ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_WarnungNichtKonfigurierteSensorRef);
-  ASSERT_TRUE(Select(Menu_ActionCommand_WarnungNichtKonfigurierteSensorRef_Ignorieren));
-  Keys({MENU_KEY_OK});
+  IgnoreSensorWarnings();
   ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_ConfirmSave);
   Keys({MENU_KEY_OK});
   EXPECT_EQ(Anlage_IsWfNew(anzeige, key), 0);
@@ -266,8 +272,8 @@ TEST_F(MenuObjekte, SavingANewObjectAnsweredNoDropsIt) {
   ASSERT_EQ(Anlage_IsWfNew(anzeige, key), 1);
   ASSERT_TRUE(Select(Menu_ActionCommand_Anlage_SpeichereWf));
   Keys({MENU_KEY_OK});
-  ASSERT_TRUE(Select(Menu_ActionCommand_WarnungNichtKonfigurierteSensorRef_Ignorieren));
-  Keys({MENU_KEY_OK, MENU_KEY_NEXT, MENU_KEY_OK});
+  IgnoreSensorWarnings();
+  Keys({MENU_KEY_NEXT, MENU_KEY_OK});
   EXPECT_EQ(Anlage_FindFunction(anzeige, 3, key), 0);
   EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Anlage);
   EXPECT_EQ(Menu_GetStackDepth(), 0u);

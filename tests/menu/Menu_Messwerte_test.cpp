@@ -35,7 +35,10 @@ struct MenuMesswerte : anlagetest::Fixture {
     anlagetest::Fixture::TearDown();
   }
   // What input n offers in the environment the display copies.
-  void Faehigkeit(int n, uint16_t maske) { Tcc_DefiniereEingang(env, static_cast<int8_t>(n), maske != 0 ? 1 : 0, maske); }
+  void Faehigkeit(int n, uint16_t maske) {
+    env->eingaenge.maske[n - 1] = maske;
+    if (maske != 0 && env->eingaenge.art[n - 1] == 0) env->eingaenge.art[n - 1] = 1;
+  }
   // The display's copy of the environment, then the page.
   void Oeffne() {
     Anzeige_CopyUmgebung(env);

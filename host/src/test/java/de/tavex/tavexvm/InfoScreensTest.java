@@ -128,11 +128,12 @@ class InfoScreensTest {
             int after = threading.runExport(MenuProbe::currentMenu);
             System.out.println("BUSY RETURNED " + (after == before));
 
-            // The measured values page, and OK on its channel opens the balance page.
+            // The measured values page lists the inputs first: OK on S1 opens
+            // its balance page.
             open("Status_MessBilanzwerte");
             shot("measured-values");
             press(OK, 1);
-            shot("balance-relay");
+            shot("balance-input");
             System.out.println("SHIFT " + threading.runExport(MenuProbe::balanceShift));
 
             // The solar system's measured values: a collector sensor and the pump relay.
@@ -200,7 +201,7 @@ class InfoScreensTest {
         assertEquals("true", line(o, "BUSY RETURNED"), o);
 
         assertEquals(Integer.parseInt(line(o, "MENU Status_MessBilanzwerte")), screen(o, "measured-values")[0], o);
-        assertEquals(Integer.parseInt(line(o, "MENU Status_MessBilanzwerte_Relais")), screen(o, "balance-relay")[0], o);
+        assertEquals(Integer.parseInt(line(o, "MENU Status_MessBilanzwerte_Sensor")), screen(o, "balance-input")[0], o);
         assertEquals(Integer.parseInt(line(o, "MENU Status_MessBilanzwerte_Solar_System")),
                 screen(o, "solar-measured-values")[0], o);
         assertEquals(Integer.parseInt(line(o, "MENU Status_MessBilanzwerte_Sensor")), screen(o, "balance-sensor")[0], o);
@@ -212,7 +213,7 @@ class InfoScreensTest {
         assertEquals(Integer.parseInt(line(o, "MENU BarChart")), screen(o, "chart-kwh")[0], o);
         assertEquals("1", line(o, "ENERGY"), o);
         assertNotEquals(screen(o, "chart-kwh")[1], screen(o, "chart-mbtu")[1], "the labels change with the unit " + o);
-        for (String name : new String[] {"info", "info-fault", "busy", "measured-values", "balance-relay",
+        for (String name : new String[] {"info", "info-fault", "busy", "measured-values", "balance-input",
                 "solar-measured-values", "balance-sensor", "balance-solar-relay", "chart-kwh", "chart-mbtu"})
             assertTrue(Files.size(out.resolve("screen-" + name + ".png")) > 100, name);
         System.out.println("screens: " + out);
