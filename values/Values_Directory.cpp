@@ -3,6 +3,8 @@
 // miss gives null, 0 or "none".
 #include "Values_Directory.h"
 
+#include <cstdio>
+
 #include <atomic>
 
 #include "Persistents_Blocks.h"
@@ -75,6 +77,12 @@ ValueId Values_FindIdByName(const char* name) {
     if (found[k] == 0) break;
   }
   return Values_NamesSortedIds[i];
+}
+
+ValueId Values_FindInstanceId(const char* format, int n) {
+  char name[96];
+  std::snprintf(name, sizeof name, format, n);
+  return Values_FindIdByName(name);
 }
 
 uint32_t Values_GetStorageKey(ValueId id) {

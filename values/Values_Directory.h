@@ -94,6 +94,9 @@ const ValueRecord* Values_FindRecordById(ValueId id);
 ValueId Values_GetNextId(ValueId id);
 const char* Values_GetName(ValueId id);
 ValueId Values_FindIdByName(const char* name);
+// The id of an instance's value, named by a format with one %d and the
+// instance number ("Heizung_Wf%d_Name", 3); 0 when there is none.
+ValueId Values_FindInstanceId(const char* format, int n);
 uint32_t Values_GetStorageKey(ValueId id);
 ValueId Values_FindIdByStorageKey(uint32_t key);
 

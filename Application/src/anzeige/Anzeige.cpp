@@ -51,11 +51,7 @@ struct UrlaubsRuecknahme {
 };
 UrlaubsRuecknahme urlaub{};
 
-ValueId Id(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return Values_FindIdByName(name);
-}
+ValueId Id(const char* format, int n) { return Values_FindInstanceId(format, n); }
 
 int32_t Get(ValueId id) { return id != 0 ? Values_GetById(id) : 0; }
 

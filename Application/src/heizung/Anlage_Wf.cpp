@@ -28,12 +28,6 @@ WfDaten wfDaten[ANLAGE_WF_ANZAHL];
 AnlageWfSlot slots[ANLAGE_WF_ANZAHL + 1];
 bool slotsBereit;
 
-ValueId IdVon(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return Values_FindIdByName(name);
-}
-
 void BaueSlots() {
   if (slotsBereit) return;
   for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {
@@ -41,11 +35,11 @@ void BaueSlots() {
     s.knoten = Anlage_Wf_DescriptorOf(n);
     s.typTag = &wfDaten[n - 1].typTag;
     s.daten = wfDaten[n - 1].daten;
-    s.sortName = IdVon("Anlage_SortierteWf%d_Name", n);
-    s.sortStatus = IdVon("Anlage_SortierteWf%d_Status", n);
-    s.sortMenuId = IdVon("Anlage_SortierteWf%d_MenuId", n);
-    s.sortStatusMenuId = IdVon("Anlage_SortierteWf%d_StatusMenuId", n);
-    s.nameId = IdVon("Anlage_Wf%d_Name", n);
+    s.sortName = Values_FindInstanceId("Anlage_SortierteWf%d_Name", n);
+    s.sortStatus = Values_FindInstanceId("Anlage_SortierteWf%d_Status", n);
+    s.sortMenuId = Values_FindInstanceId("Anlage_SortierteWf%d_MenuId", n);
+    s.sortStatusMenuId = Values_FindInstanceId("Anlage_SortierteWf%d_StatusMenuId", n);
+    s.nameId = Values_FindInstanceId("Anlage_Wf%d_Name", n);
   }
   slotsBereit = true;
 }

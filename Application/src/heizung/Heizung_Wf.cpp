@@ -28,12 +28,6 @@ WfDaten wfDaten[HEIZUNG_WF_ANZAHL];
 HeizungWfSlot slots[HEIZUNG_WF_ANZAHL + 1];
 bool slotsBereit;
 
-ValueId IdVon(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return Values_FindIdByName(name);
-}
-
 void BaueSlots() {
   if (slotsBereit) return;
   for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
@@ -41,10 +35,10 @@ void BaueSlots() {
     s.knoten = HeizungWf_DescriptorOf(n);
     s.typTag = &wfDaten[n - 1].typTag;
     s.daten = wfDaten[n - 1].daten;
-    s.sortName = IdVon("Heizung_SortierteWf%d_Name", n);
-    s.sortMenuId = IdVon("Heizung_SortierteWf%d_MenuId", n);
-    s.sortStatusMenuId = IdVon("Heizung_SortierteWf%d_StatusMenuId", n);
-    s.nameId = IdVon("Heizung_Wf%d_Name", n);
+    s.sortName = Values_FindInstanceId("Heizung_SortierteWf%d_Name", n);
+    s.sortMenuId = Values_FindInstanceId("Heizung_SortierteWf%d_MenuId", n);
+    s.sortStatusMenuId = Values_FindInstanceId("Heizung_SortierteWf%d_StatusMenuId", n);
+    s.nameId = Values_FindInstanceId("Heizung_Wf%d_Name", n);
   }
   slotsBereit = true;
 }

@@ -31,9 +31,7 @@ constexpr int32_t kZwillingspumpeStatusMenu = 939;
 uint32_t stage = 0;
 
 int32_t Get(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  const ValueId id = Values_FindIdByName(name);
+  const ValueId id = Values_FindInstanceId(format, n);
   return id != 0 ? Values_GetById(id) : 0;
 }
 

@@ -65,9 +65,7 @@ RegelungWert desinfektionAbgebrochenNr = {"Heizung_WfX_ThDesinfektion_Abgebroche
 
 // Per-instance values, named by a format with one %d.
 int32_t WertVonInstanz(const char* format, int n) {
-  char name[96];
-  std::snprintf(name, sizeof name, format, n);
-  const ValueId id = Values_FindIdByName(name);
+  const ValueId id = Values_FindInstanceId(format, n);
   return id != 0 ? Values_GetById(id) : 0;
 }
 

@@ -30,12 +30,6 @@ WfDaten wfDaten[SOLAR_WF_ANZAHL];
 SolarWfSlot slots[SOLAR_WF_ANZAHL + 1];
 bool slotsBereit;
 
-ValueId IdVon(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return Values_FindIdByName(name);
-}
-
 void BaueSlots() {
   if (slotsBereit) return;
   for (int n = 1; n <= SOLAR_WF_ANZAHL; ++n) {
@@ -43,10 +37,10 @@ void BaueSlots() {
     s.knoten = Solar_Wf_DescriptorOf(n);
     s.typTag = &wfDaten[n - 1].typTag;
     s.daten = wfDaten[n - 1].daten;
-    s.sortName = IdVon("Solar_SortierteWf%d_Name", n);
-    s.sortMenuId = IdVon("Solar_SortierteWf%d_MenuId", n);
-    s.sortStatusMenuId = IdVon("Solar_SortierteWf%d_StatusMenuId", n);
-    s.ids = static_cast<uint32_t>(IdVon("Solar_Wf%d_Name", n)) | static_cast<uint32_t>(s.sortName) << 16;
+    s.sortName = Values_FindInstanceId("Solar_SortierteWf%d_Name", n);
+    s.sortMenuId = Values_FindInstanceId("Solar_SortierteWf%d_MenuId", n);
+    s.sortStatusMenuId = Values_FindInstanceId("Solar_SortierteWf%d_StatusMenuId", n);
+    s.ids = static_cast<uint32_t>(Values_FindInstanceId("Solar_Wf%d_Name", n)) | static_cast<uint32_t>(s.sortName) << 16;
   }
   slotsBereit = true;
 }

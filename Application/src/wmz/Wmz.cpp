@@ -47,12 +47,6 @@ DatenPlatz datenPlaetze[WMZ_ANZAHL];
 WmzSlot slots[WMZ_ANZAHL + 1];
 bool slotsBereit;
 
-ValueId IdVon(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return Values_FindIdByName(name);
-}
-
 // History: the values of the last eight days, today first.
 void VerlaufPush(WmzTeilB* b, bool tagGewechselt, uint32_t, uint32_t wertWh) {
   int32_t* v[8] = {&b->Verlauf0_Wh, &b->Verlauf1_Wh, &b->Verlauf2_Wh, &b->Verlauf3_Wh,
@@ -75,10 +69,10 @@ void BaueSlots() {
     s.impulsStatus = b != nullptr ? &b->Impulszaehler_Status : nullptr;
     s.typTag = &datenPlaetze[n - 1].typTag;
     s.daten = datenPlaetze[n - 1].daten;
-    s.nameId = IdVon("Wmz%d_Name", n);
-    s.sortName = IdVon("Wmz_SortierterWmz%d_Name", n);
-    s.sortMenuId = IdVon("Wmz_SortierterWmz%d_MenuId", n);
-    s.sortStatusMenuId = IdVon("Wmz_SortierterWmz%d_StatusMenuId", n);
+    s.nameId = Values_FindInstanceId("Wmz%d_Name", n);
+    s.sortName = Values_FindInstanceId("Wmz_SortierterWmz%d_Name", n);
+    s.sortMenuId = Values_FindInstanceId("Wmz_SortierterWmz%d_MenuId", n);
+    s.sortStatusMenuId = Values_FindInstanceId("Wmz_SortierterWmz%d_StatusMenuId", n);
     s.verlaufPush = VerlaufPush;
   }
   slotsBereit = true;

@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -153,37 +154,11 @@ class HeatingCircuitTest {
         return DeviceJvm.run(Scenario.class, dir.toString(), mode).assertClean().out();
     }
 
-    /** Changes of one host output as {second, value}. */
-    private static List<int[]> changes(String out, int output) {
-        Matcher m = Pattern.compile("(?m)^CHANGES ?(.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        List<int[]> list = new ArrayList<>();
-        for (String s : m.group(1).trim().split(" ")) {
-            Matcher c = Pattern.compile("O(\\d+)@(\\d+)=(\\d+)").matcher(s);
-            if (c.matches() && Integer.parseInt(c.group(1)) == output)
-                list.add(new int[] {Integer.parseInt(c.group(2)), Integer.parseInt(c.group(3))});
-        }
-        return list;
-    }
-
     /** Seconds at which the output switched on within [from, to). */
     private static List<Integer> onsets(List<int[]> changes, int from, int to) {
         List<Integer> on = new ArrayList<>();
         for (int[] c : changes) if (c[1] > 0 && c[0] >= from && c[0] < to) on.add(c[0]);
         return on;
-    }
-
-    /** The value an output had at the given second. */
-    private static int valueAt(List<int[]> changes, int second) {
-        int v = 0;
-        for (int[] c : changes) if (c[0] <= second) v = c[1];
-        return v;
-    }
-
-    private static String line(String out, String tag) {
-        Matcher m = Pattern.compile("(?m)^" + tag + " .*$").matcher(out);
-        assertTrue(m.find(), tag + "\n" + out);
-        return m.group();
     }
 
     @Test

@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -185,45 +186,14 @@ class HotWaterTest {
         return DeviceJvm.run(Scenario.class, dir.toString(), mode).assertClean().out();
     }
 
-    /** {second, value} of each change of the host output. */
-    private static List<int[]> changes(String out, int output) {
-        Matcher m = Pattern.compile("(?m)^CHANGES ?(.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        List<int[]> list = new ArrayList<>();
-        for (String s : m.group(1).trim().split(" ")) {
-            Matcher c = Pattern.compile("O(\\d+)@(\\d+)=(\\d+)").matcher(s);
-            if (c.matches() && Integer.parseInt(c.group(1)) == output)
-                list.add(new int[] {Integer.parseInt(c.group(2)), Integer.parseInt(c.group(3))});
-        }
-        return list;
-    }
-
-    /** The value an output had at the given second. */
-    private static int valueAt(List<int[]> changes, int second) {
-        int v = 0;
-        for (int[] c : changes) if (c[0] <= second) v = c[1];
-        return v;
-    }
-
     /** The first second in [from, to) at which the output took the value, -1 none. */
     private static int firstAt(List<int[]> changes, int from, int to, boolean on) {
         for (int[] c : changes) if (c[0] >= from && c[0] < to && (c[1] > 0) == on) return c[0];
         return -1;
     }
 
-    private static String line(String out, String tag) {
-        Matcher m = Pattern.compile("(?m)^" + tag + " .*$").matcher(out);
-        assertTrue(m.find(), tag + "\n" + out);
-        return m.group();
-    }
-
     private static int seconds(String out, String tag) {
         return Integer.parseInt(line(out, tag).replaceAll(".* (\\d+)$", "$1"));
-    }
-
-    private static void assertNear(int expected, int actual, int slack, String out) {
-        assertTrue(actual >= expected && actual <= expected + slack,
-                "expected about " + expected + ", got " + actual + "\n" + out);
     }
 
     @Test

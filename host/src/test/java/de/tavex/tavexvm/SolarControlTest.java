@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -149,19 +150,6 @@ class SolarControlTest {
         }
     }
 
-    /** The values of the line with the label, by name (R1..R3 and LED included). */
-    private static Map<String, Integer> line(String out, String label) {
-        Matcher m = Pattern.compile("(?m)^T(\\d+) " + label + " (.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        Map<String, Integer> v = new HashMap<>();
-        v.put("T", Integer.parseInt(m.group(1)));
-        for (String p : m.group(2).trim().split(" ")) {
-            String[] kv = p.split("=");
-            v.put(kv[0], Integer.parseInt(kv[1]));
-        }
-        return v;
-    }
-
     /** The "second:value" changes of the line that starts with the label. */
     private static List<int[]> changes(String out, String label) {
         Matcher m = Pattern.compile("(?m)^" + label + " ?(.*)$").matcher(out);
@@ -190,18 +178,18 @@ class SolarControlTest {
         assertEquals(100, r1.get(0)[1], out);
         assertEquals(50, a1.get(0)[1], out);
         assertEquals(r1.get(0)[0], a1.get(0)[0], out);
-        Map<String, Integer> warm = line(out, "warm");
+        Map<String, Integer> warm = labelled(out, "warm");
         assertEquals(2, warm.get("Solar_Status_StatusAnzeige"), out);
         assertEquals(100, warm.get("R1"), out);
         assertEquals(50, warm.get("A1"), out);
-        Map<String, Integer> warmer = line(out, "warmer");
+        Map<String, Integer> warmer = labelled(out, "warmer");
         assertEquals(100, warmer.get("R1"), out);
         assertEquals(70, warmer.get("A1"), out);
-        Map<String, Integer> storeWarm = line(out, "storewarm");
+        Map<String, Integer> storeWarm = labelled(out, "storewarm");
         assertEquals(0, storeWarm.get("R1"), out);
         assertEquals(0, storeWarm.get("A1"), out);
         assertEquals(1, storeWarm.get("Solar_Status_StatusAnzeige"), out);
-        Map<String, Integer> emergency = line(out, "emergency");
+        Map<String, Integer> emergency = labelled(out, "emergency");
         assertEquals(0, emergency.get("R1"), out);
         assertEquals(0, emergency.get("A1"), out);
         assertEquals(1, emergency.get("Solar_Status_StatusAnzeige"), out);
@@ -210,13 +198,13 @@ class SolarControlTest {
     @Test
     void withTwoStoresTheValvesFollowTheStorePriorities(@TempDir Path dir) throws Exception {
         String out = run(dir, "stores");
-        Map<String, Integer> first = line(out, "first");
+        Map<String, Integer> first = labelled(out, "first");
         assertTrue(first.get("R1") > 0, out);
         assertEquals(100, first.get("R2"), out);
         assertEquals(0, first.get("R3"), out);
         assertEquals(1, first.get("Solar_Status_Sp1_Aktiv"), out);
         assertEquals(0, first.get("Solar_Status_Sp2_Aktiv"), out);
-        Map<String, Integer> swapped = line(out, "swapped");
+        Map<String, Integer> swapped = labelled(out, "swapped");
         assertTrue(swapped.get("R1") > 0, out);
         assertEquals(0, swapped.get("R2"), out);
         assertEquals(100, swapped.get("R3"), out);
@@ -228,10 +216,10 @@ class SolarControlTest {
         String out = run(dir, "fault");
         String present = "Solar_Funktionskontrolle_Unterbrechung_Basis_MeldungVorhanden";
         String latch = "Solar_Funktionskontrolle_Unterbrechung_Basis_MerkerVorhanden";
-        Map<String, Integer> loading = line(out, "loading");
+        Map<String, Integer> loading = labelled(out, "loading");
         assertTrue(loading.get("R1") > 0, out);
         assertEquals(0, loading.get(latch), out);
-        Map<String, Integer> open = line(out, "open");
+        Map<String, Integer> open = labelled(out, "open");
         assertEquals(0, open.get("R1"), out);
         assertEquals(1, open.get(present), out);
         assertEquals(1, open.get(latch), out);
@@ -239,21 +227,21 @@ class SolarControlTest {
         assertEquals(1, open.get("Solar_Funktionskontrolle_Unterbrechung_SensorFehlerNr"), out);
         assertEquals(1, open.get("Error_AktuelleFehlerMaske") & 1, out);
         assertEquals(514, open.get("LED"), out);
-        Map<String, Integer> repaired = line(out, "repaired");
+        Map<String, Integer> repaired = labelled(out, "repaired");
         assertTrue(repaired.get("R1") > 0, out);
         assertEquals(0, repaired.get(present), out);
         assertEquals(1, repaired.get(latch), out);
         assertEquals(1, repaired.get("Error_UnquittierteFehlerMaske") & 1, out);
-        Map<String, Integer> reset = line(out, "reset");
+        Map<String, Integer> reset = labelled(out, "reset");
         assertEquals(0, reset.get(latch), out);
         assertEquals(0, reset.get("Error_UnquittierteFehlerMaske") & 1, out);
     }
 
     @Test
     void aRestartWithStorageKeptIsCounted(@TempDir Path dir) throws Exception {
-        Map<String, Integer> first = line(run(dir, "restart"), "restart");
+        Map<String, Integer> first = labelled(run(dir, "restart"), "restart");
         String out = run(dir, "restart");
-        Map<String, Integer> second = line(out, "restart");
+        Map<String, Integer> second = labelled(out, "restart");
         assertEquals(first.get("Solar_Funktionskontrolle_Neustarts_Neustarts") + 1,
                 second.get("Solar_Funktionskontrolle_Neustarts_Neustarts"), out);
         assertEquals(1, second.get("Solar_Funktionskontrolle_Neustarts_Basis_MerkerVorhanden"), out);

@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -201,44 +202,6 @@ class SolarMonitoringTest {
         }
     }
 
-    /** The values of the first line with the label, by name (R1..R3 included). */
-    private static Map<String, Integer> line(String out, String label) {
-        Matcher m = Pattern.compile("(?m)^T(\\d+) " + label + " (.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        return values(m);
-    }
-
-    private static Map<String, Integer> values(Matcher m) {
-        Map<String, Integer> v = new HashMap<>();
-        v.put("T", Integer.parseInt(m.group(1)));
-        for (String p : m.group(2).trim().split(" ")) {
-            String[] kv = p.split("=");
-            v.put(kv[0], Integer.parseInt(kv[1]));
-        }
-        return v;
-    }
-
-    /** Every line with the label, in time order. */
-    private static List<Map<String, Integer>> lines(String out, String label) {
-        Matcher m = Pattern.compile("(?m)^T(\\d+) " + label + " (.*)$").matcher(out);
-        List<Map<String, Integer>> list = new ArrayList<>();
-        while (m.find()) list.add(values(m));
-        return list;
-    }
-
-    /** The changes of one relay as {second, value}. */
-    private static List<int[]> changes(String out, int relay) {
-        Matcher m = Pattern.compile("(?m)^CHANGES ?(.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        List<int[]> list = new ArrayList<>();
-        for (String s : m.group(1).trim().split(" ")) {
-            if (!s.startsWith("R" + relay + "@")) continue;
-            String[] p = s.substring(3).split("=");
-            list.add(new int[] {Integer.parseInt(p[0]), Integer.parseInt(p[1])});
-        }
-        return list;
-    }
-
     private static String run(Path dir, String mode, String... scenario) throws Exception {
         if (scenario.length > 0) Files.write(dir.resolve("scenario.txt"), List.of(scenario));
         return DeviceJvm.run(SolarMonitoringTest.Scenario.class, dir.toString(), mode).assertClean().out();
@@ -247,23 +210,23 @@ class SolarMonitoringTest {
     @Test
     void excessHeatSwitchesItsRelayAndCirculatesTheCollectorAtItsThresholds(@TempDir Path dir) throws Exception {
         String out = run(dir, "heat");
-        Map<String, Integer> cool = line(out, "cool");
+        Map<String, Integer> cool = labelled(out, "cool");
         assertEquals(0, cool.get("R2"), out);
         assertEquals(0, cool.get("R1"), out);  // the store is over its maximum
         assertEquals(9, cool.get("Solar_Wf1_Status"), out);
         // 107.0 degrees: the heat-dump relay; the valve threshold is 110.0.
-        Map<String, Integer> relay = line(out, "relay");
+        Map<String, Integer> relay = labelled(out, "relay");
         assertEquals(100, relay.get("R2"), out);
         assertEquals(0, relay.get("R1"), out);
         assertEquals(10, relay.get("Solar_Wf1_Status"), out);
-        Map<String, Integer> valve = line(out, "valve");
+        Map<String, Integer> valve = labelled(out, "valve");
         assertEquals(100, valve.get("R2"), out);
         assertEquals(100, valve.get("R1"), out);
         // 5 K below each threshold it lets go.
-        Map<String, Integer> valveOff = line(out, "valveoff");
+        Map<String, Integer> valveOff = labelled(out, "valveoff");
         assertEquals(100, valveOff.get("R2"), out);
         assertEquals(0, valveOff.get("R1"), out);
-        Map<String, Integer> off = line(out, "off");
+        Map<String, Integer> off = labelled(out, "off");
         assertEquals(0, off.get("R2"), out);
         assertEquals(9, off.get("Solar_Wf1_Status"), out);
     }
@@ -271,7 +234,7 @@ class SolarMonitoringTest {
     @Test
     void drainbackFillsWithItsBoosterAndThenRuns(@TempDir Path dir) throws Exception {
         String out = run(dir, "drainback");
-        List<int[]> booster = changes(out, 3);
+        List<int[]> booster = relayChanges(out, 3);
         assertEquals(2, booster.size(), out);
         assertEquals(100, booster.get(0)[1], out);
         assertEquals(0, booster.get(1)[1], out);
@@ -279,9 +242,9 @@ class SolarMonitoringTest {
         int end = booster.get(1)[0];
         assertTrue(Math.abs(end - start - 60) <= 1, out);
         // The initialisation passes with the pump off.
-        List<int[]> pump = changes(out, 1);
+        List<int[]> pump = relayChanges(out, 1);
         assertTrue(!pump.isEmpty() && pump.get(0)[0] >= start - 1, out);
-        for (Map<String, Integer> p : lines(out, "P")) {
+        for (Map<String, Integer> p : allLabelled(out, "P")) {
             int t = p.get("T");
             if (t > start + 1 && t < end - 1) {
                 assertEquals(25, p.get("Solar_Wf1_DrainBack_Status_Phase"), out);
@@ -301,26 +264,26 @@ class SolarMonitoringTest {
     @Test
     void theTwinPumpAlternatesAfterItsRunningTimeAndTakesOverOnAFault(@TempDir Path dir) throws Exception {
         String out = run(dir, "twin", "S1 pt1000 70.0", "S2 pt1000 30.0", "S20 vfd 2 20 12");
-        Map<String, Integer> first = line(out, "first");
+        Map<String, Integer> first = labelled(out, "first");
         assertTrue(first.get("R1") > 0, out);
         assertEquals(0, first.get("R2"), out);
         assertEquals(10, first.get("Solar_Wf1_Status"), out);
-        Map<String, Integer> hour = line(out, "hour");
+        Map<String, Integer> hour = labelled(out, "hour");
         assertTrue(hour.get("R1") > 0, out);
         assertEquals(0, hour.get("R2"), out);
         assertTrue(hour.get("Solar_Wf1_Zwillingspumpe_Status_Laufzeit") >= 60, out);
-        Map<String, Integer> stopped = line(out, "stopped");
+        Map<String, Integer> stopped = labelled(out, "stopped");
         assertEquals(0, stopped.get("R1"), out);
         assertEquals(0, stopped.get("R2"), out);
         // The next run is the own pump's.
-        Map<String, Integer> second = line(out, "second");
+        Map<String, Integer> second = labelled(out, "second");
         assertEquals(0, second.get("R1"), out);
         assertTrue(second.get("R2") > 0, out);
-        Map<String, Integer> flow = line(out, "flow");
+        Map<String, Integer> flow = labelled(out, "flow");
         assertTrue(flow.get("R2") > 0, out);
         assertEquals(0, flow.get("Solar_Wf1_Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt"), out);
         // No flow for a minute: the own pump is faulty and the primary pump takes over.
-        Map<String, Integer> takeover = line(out, "takeover");
+        Map<String, Integer> takeover = labelled(out, "takeover");
         assertTrue(takeover.get("R1") > 0, out);
         assertEquals(0, takeover.get("R2"), out);
         assertEquals(8, takeover.get("Solar_Wf1_Status"), out);
@@ -331,17 +294,17 @@ class SolarMonitoringTest {
     @Test
     void overpressureOnTheDigitalSensorStopsLoadingWithTheShutOffOption(@TempDir Path dir) throws Exception {
         String out = run(dir, "pressure", "S1 pt1000 70.0", "S2 pt1000 30.0", "S19 rpd 35.5 2.5");
-        Map<String, Integer> normal = line(out, "normal");
+        Map<String, Integer> normal = labelled(out, "normal");
         assertEquals(250, normal.get("SensorDruck_Regler_S19_Wert_Bar"), out);
         assertEquals(10, normal.get("Solar_Wf1_Status"), out);
         assertTrue(normal.get("R1") > 0, out);
         assertEquals(0, normal.get("Solar_Funktionskontrolle_Ueberdruck_Basis_MeldungVorhanden"), out);
-        Map<String, Integer> over = line(out, "over");
+        Map<String, Integer> over = labelled(out, "over");
         assertEquals(600, over.get("SensorDruck_Regler_S19_Wert_Bar"), out);
         assertEquals(0, over.get("R1"), out);
         assertEquals(1, over.get("Solar_Funktionskontrolle_Ueberdruck_Basis_MeldungVorhanden"), out);
         // Below 5.00 bar loading starts again; the message stays latched.
-        Map<String, Integer> back = line(out, "back");
+        Map<String, Integer> back = labelled(out, "back");
         assertTrue(back.get("R1") > 0, out);
         assertEquals(0, back.get("Solar_Funktionskontrolle_Ueberdruck_Basis_MeldungVorhanden"), out);
         assertEquals(1, back.get("Solar_Funktionskontrolle_Ueberdruck_Basis_MerkerVorhanden"), out);

@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -191,32 +192,6 @@ class SolarOptionsTest {
         }
     }
 
-    /** The values of the line with the label, by name (R1..R3 and A1 included). */
-    private static Map<String, Integer> line(String out, String label) {
-        Matcher m = Pattern.compile("(?m)^T(\\d+) " + label + " (.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        Map<String, Integer> v = new HashMap<>();
-        v.put("T", Integer.parseInt(m.group(1)));
-        for (String p : m.group(2).trim().split(" ")) {
-            String[] kv = p.split("=");
-            v.put(kv[0], Integer.parseInt(kv[1]));
-        }
-        return v;
-    }
-
-    /** {second, value} of each change of relay r. */
-    private static List<int[]> changes(String out, int relay) {
-        Matcher m = Pattern.compile("(?m)^CHANGES ?(.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        List<int[]> list = new ArrayList<>();
-        for (String s : m.group(1).trim().split(" ")) {
-            Matcher c = Pattern.compile("R(\\d+)@(\\d+)=(\\d+)").matcher(s);
-            if (c.matches() && Integer.parseInt(c.group(1)) == relay)
-                list.add(new int[] {Integer.parseInt(c.group(2)), Integer.parseInt(c.group(3))});
-        }
-        return list;
-    }
-
     private static String run(Path dir, String mode) throws Exception {
         return DeviceJvm.run(Scenario.class, dir.toString(), mode).assertClean().out();
     }
@@ -224,18 +199,18 @@ class SolarOptionsTest {
     @Test
     void frostProtectionRunsTheCollectorPumpBelowItsThresholdAndStopsAboveIt(@TempDir Path dir) throws Exception {
         String out = run(dir, "frost");
-        Map<String, Integer> mild = line(out, "mild");
+        Map<String, Integer> mild = labelled(out, "mild");
         assertEquals(0, mild.get("R1"), out);
         assertEquals(9, mild.get("Solar_Wf1_Status"), out);
         assertEquals(1, mild.get("Solar_Status_StatusAnzeige"), out);
-        Map<String, Integer> frost = line(out, "frost");
+        Map<String, Integer> frost = labelled(out, "frost");
         assertEquals(100, frost.get("R1"), out);
         assertEquals(10, frost.get("Solar_Wf1_Status"), out);
         assertEquals(4, frost.get("Solar_Status_StatusAnzeige"), out);
         assertEquals(1, frost.get("Solar_Wf1_Frostschutz_Status_SpeicherMaske"), out);
         // Between the thresholds it keeps running, above 6.0 it stops.
-        assertEquals(100, line(out, "warming").get("R1"), out);
-        Map<String, Integer> thawed = line(out, "thawed");
+        assertEquals(100, labelled(out, "warming").get("R1"), out);
+        Map<String, Integer> thawed = labelled(out, "thawed");
         assertEquals(0, thawed.get("R1"), out);
         assertEquals(9, thawed.get("Solar_Wf1_Status"), out);
     }
@@ -243,9 +218,9 @@ class SolarOptionsTest {
     @Test
     void theTubeCollectorRunsThePumpAtIntervals(@TempDir Path dir) throws Exception {
         String out = run(dir, "roehren");
-        assertEquals(10, line(out, "start").get("Solar_Wf1_Status"), out);
+        assertEquals(10, labelled(out, "start").get("Solar_Wf1_Status"), out);
         // On and off in turns: runs of 30 s after pauses of 60 s.
-        List<int[]> r1 = changes(out, 1);
+        List<int[]> r1 = relayChanges(out, 1);
         List<int[]> starts = new ArrayList<>();
         List<int[]> stops = new ArrayList<>();
         for (int i = 0; i < r1.size(); i++) {
@@ -268,18 +243,18 @@ class SolarOptionsTest {
     @Test
     void theBypassKeepsTheCollectorFromTheStoreUntilItIsWarm(@TempDir Path dir) throws Exception {
         String out = run(dir, "bypass");
-        Map<String, Integer> cold = line(out, "cold");
+        Map<String, Integer> cold = labelled(out, "cold");
         // The slot's relay came at the rebuild: the bypass pump (9) on relay 3.
         assertEquals(9 | 1 << 8, cold.get("Solar_Wf1_Bypass_Relais1_Funktion"), out);
         assertEquals(7, cold.get("Solar_Wf1_Status"), out);
         assertEquals(0, cold.get("R1"), out);
         assertEquals(100, cold.get("R3"), out);
-        Map<String, Integer> warm = line(out, "warm");
+        Map<String, Integer> warm = labelled(out, "warm");
         assertTrue(warm.get("R1") > 0, out);
         assertEquals(0, warm.get("R3"), out);
         assertEquals(2, warm.get("Solar_Status_StatusAnzeige"), out);
         // Back below the switch-off difference: through the bypass again.
-        Map<String, Integer> cooled = line(out, "cooled");
+        Map<String, Integer> cooled = labelled(out, "cooled");
         assertEquals(0, cooled.get("R1"), out);
         assertEquals(100, cooled.get("R3"), out);
     }
@@ -288,29 +263,29 @@ class SolarOptionsTest {
     void theTargetTemperatureAdjustsTheSpeed(@TempDir Path dir) throws Exception {
         String out = run(dir, "ziel");
         // The pump relay R1 runs, its speed is on A1.
-        Map<String, Integer> below = line(out, "below");
+        Map<String, Integer> below = labelled(out, "below");
         assertEquals(10, below.get("Solar_Wf1_Status"), out);
         assertTrue(below.get("R1") > 0, out);
         assertEquals(30, below.get("A1"), out);  // the store's minimum
-        Map<String, Integer> over = line(out, "over");
+        Map<String, Integer> over = labelled(out, "over");
         assertEquals(50, over.get("A1"), out);
         assertEquals(40, over.get("Solar_Wf1_Zieltemperatur_Status_dTZiel_K"), out);
-        assertEquals(80, line(out, "farover").get("A1"), out);
+        assertEquals(80, labelled(out, "farover").get("A1"), out);
     }
 
     @Test
     void coolingChoosesItsStoreByPriority(@TempDir Path dir) throws Exception {
         String out = run(dir, "kuehlung");
-        Map<String, Integer> second = line(out, "second");
+        Map<String, Integer> second = labelled(out, "second");
         assertEquals(0, second.get("R1"), out);
         assertEquals(100, second.get("R2"), out);
         assertEquals(10, second.get("Solar_Wf1_Status"), out);
         assertEquals(24, second.get("Solar_Wf1_Bereitschaft_Status_Phase"), out);
         assertEquals(3, second.get("Solar_Status_StatusAnzeige"), out);
-        Map<String, Integer> first = line(out, "first");
+        Map<String, Integer> first = labelled(out, "first");
         assertEquals(100, first.get("R1"), out);
         assertEquals(0, first.get("R2"), out);
-        Map<String, Integer> ended = line(out, "ended");
+        Map<String, Integer> ended = labelled(out, "ended");
         assertEquals(0, ended.get("R1"), out);
         assertEquals(0, ended.get("R2"), out);
         assertEquals(9, ended.get("Solar_Wf1_Status"), out);

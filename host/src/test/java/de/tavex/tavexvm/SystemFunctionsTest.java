@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -164,24 +165,6 @@ class SystemFunctionsTest {
             Files.write(dir.resolve("scenario.txt"), List.of("S1 pt1000 30.0", "S2 pt1000 40.0",
                     "S3 pt1000 70.0", "S4 pt1000 40.0", "S5 pt1000 45.0"));
         return DeviceJvm.run(Scenario.class, dir.toString(), mode).assertClean().out();
-    }
-
-    /** {second, value} of each change of the host output. */
-    private static List<int[]> changes(String out, int output) {
-        Matcher m = Pattern.compile("(?m)^CHANGES ?(.*)$").matcher(out);
-        assertTrue(m.find(), out);
-        List<int[]> list = new ArrayList<>();
-        for (String s : m.group(1).trim().split(" ")) {
-            Matcher c = Pattern.compile("O(\\d+)@(\\d+)=(\\d+)").matcher(s);
-            if (c.matches() && Integer.parseInt(c.group(1)) == output)
-                list.add(new int[] {Integer.parseInt(c.group(2)), Integer.parseInt(c.group(3))});
-        }
-        return list;
-    }
-
-    private static void assertNear(int expected, int actual, int slack, String out) {
-        assertTrue(actual >= expected && actual <= expected + slack, "expected about " + expected + ", got " + actual
-                + "\n" + out);
     }
 
     @Test
