@@ -343,11 +343,12 @@ TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) 
   B(3)->Impulszaehler_Zaehlerstand = 500;
   B(3)->Impulszaehler_Status = Wmz_Impulszaehler_UebertragGesperrt_Bit;
   B(4)->Impulszaehler_Zaehlerstand = 7;
-  const MenuItem andere{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Wmz3_Aktiviert")), nullptr};
+  const MenuItem andere{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Schema")), nullptr};
   Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&andere);
-  Antworte(&andere, 1);  // not a meter's base id: nothing happens
+  Antworte(&andere, 1);  // no meter's value: nothing happens
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
-  const MenuItem zeile{nullptr, 0, 0, 0, static_cast<uint16_t>(Wmz_IdOf(3)), nullptr};
+  // The menu row names its meter by the meter's number value, as the model does.
+  const MenuItem zeile{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Wmz3_Nr")), nullptr};
   Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
   Antworte(&zeile, 0);
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);

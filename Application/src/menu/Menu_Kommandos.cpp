@@ -191,18 +191,9 @@ void WerkseinstellungAntwort(const MenuItem*, uint32_t ja) {
 }
 
 // The heat meter whose values include the id (its base or any of its own).
-int ZaehlerVon(ValueId id) {
-  const int32_t stride = Wmz_IdOf(2) - Wmz_IdOf(1);
-  for (int n = 1; n <= 7; ++n) {
-    const int32_t base = Wmz_IdOf(n);
-    if (base != 0 && id >= base && id < base + stride) return n;
-  }
-  return -1;
-}
-
 void WmzWertLoeschen(const MenuItem* item, uint32_t ja) {
   if (ja == 0 || item == nullptr) return;
-  const int n = ZaehlerVon(item->secondValue);
+  const int n = Wmz_NummerVonWert(item->secondValue);
   const WmzSlot* slot = n >= 1 ? Wmz_Get(n) : nullptr;
   WmzTeilB* b = slot != nullptr ? Wmz_TeilB(slot->knoten) : nullptr;
   if (b == nullptr) return;

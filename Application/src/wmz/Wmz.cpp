@@ -533,7 +533,7 @@ namespace {
 // The meter whose base value id the row's second value holds.
 void ImpulszaehlerLoeschen(const MenuItem* item, uint32_t ja) {
   if (!ja || item == nullptr) return;
-  const int n = Wmz_IndexOf(item->secondValue);
+  const int n = Wmz_NummerVonWert(item->secondValue);
   WmzTeilB* b = n >= 1 ? Zaehler(n) : nullptr;
   if (b == nullptr) return;
   b->Impulszaehler_Zaehlerstand = 0;
@@ -542,6 +542,15 @@ void ImpulszaehlerLoeschen(const MenuItem* item, uint32_t ja) {
 }
 
 }  // namespace
+
+int32_t Wmz_NummerVonWert(ValueId id) {
+  const int32_t abstand = Wmz_IdOf(2) - Wmz_IdOf(1);
+  for (int n = 1; n <= WMZ_ANZAHL; ++n) {
+    const int32_t basis = Wmz_IdOf(n);
+    if (basis != 0 && id >= basis && id < basis + abstand) return n;
+  }
+  return -1;
+}
 
 void Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(const MenuItem* item) {
   Menu_ConfirmDelete(item, ImpulszaehlerLoeschen);

@@ -31,3 +31,6 @@ struct WmzSlot {
 
 // The slot of heat meter n = 1..7; the empty entry (all null) for any other n.
 const WmzSlot* Wmz_Get(int32_t n);
+// The meter 1..7 whose values include the id (a row's second value such as
+// Wmz3_Nr); -1 for none.
+int32_t Wmz_NummerVonWert(ValueId id);
