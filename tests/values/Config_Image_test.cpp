@@ -448,7 +448,7 @@ TEST_F(ConfigImage, EveryLoadIsAnnouncedUnderItsKey) {
   EXPECT_EQ(LoadListener::status, 0);
   EXPECT_EQ(LoadListener::number, 3u);
 
-  b.bytes.resize(b.bytes.size() - CONFIG_RECORD_HEADER_SIZE);  // no end record
+  b.bytes.erase(b.bytes.end() - CONFIG_RECORD_HEADER_SIZE, b.bytes.end());  // no end record
   EXPECT_EQ(Load(b.bytes), CONFIG_ERR_LENGTH);
   EXPECT_EQ(LoadListener::calls, 2);
   EXPECT_EQ(LoadListener::status, CONFIG_ERR_NOT_LOADED);

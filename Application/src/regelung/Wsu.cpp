@@ -63,7 +63,7 @@ bool IstHeizkreisBesitzer(uint16_t owner) {
   static bool gesucht = false;
   if (!gesucht) {
     int i = 0;
-    char name[64];
+    char name[96];
     for (int k = 1; k <= 7; ++k) {
       std::snprintf(name, sizeof name, "Heizung_Heizkreis%d_SchaltuhrNr", k);
       ids[i++] = Values_FindIdByName(name);
