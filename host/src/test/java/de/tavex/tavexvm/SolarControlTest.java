@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioHost.*;
 import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -31,23 +32,8 @@ import org.junit.jupiter.api.io.TempDir;
 class SolarControlTest {
     /** args: data folder, mode ("loading", "stores", "fault", "restart"). */
     public static final class Scenario {
-        static Controller c;
-        static Platform platform;
-        static Threading threading;
-        static Output output;
         static final List<String> changes = new ArrayList<>();
         static final List<String> speedChanges = new ArrayList<>();
-
-        static void at(long seconds) throws InterruptedException {
-            if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
-        }
-
-        static void sensors(String... lines) { c.getComponent(Input.class).applyScenario(List.of(lines)); }
-
-        static void set(String name, int value) {
-            int r = threading.runExport(() -> StoreProbe.setValue(name, value));
-            if (r < 0) throw new IllegalStateException(name + " not set: " + r);
-        }
 
         /** Prints "T<seconds> <label> name=value ... R<n>=<output>" for the test to read. */
         static void show(String label, String... names) {
@@ -65,10 +51,7 @@ class SolarControlTest {
 
         public static void main(String[] args) throws Exception {
             RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
-            c = run.controller;
-            platform = run.platform;
-            threading = run.threading;
-            output = c.getComponent(Output.class);
+            use(run);
             // Changes of relay 1's value and of signal output A1's (host output
             // 5), both starting at 0.
             int[] last = {0, 0};

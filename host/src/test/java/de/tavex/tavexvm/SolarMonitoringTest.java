@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioHost.*;
 import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -33,23 +34,6 @@ import org.junit.jupiter.api.io.TempDir;
  */
 class SolarMonitoringTest {
     public static final class Scenario {
-        static Controller c;
-        static Platform platform;
-        static Threading threading;
-        static Output output;
-        static final List<String> changes = new ArrayList<>();
-
-        static void at(long seconds) throws InterruptedException {
-            if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
-        }
-
-        static void sensors(String... lines) { c.getComponent(Input.class).applyScenario(List.of(lines)); }
-
-        static void set(String name, int value) {
-            int r = threading.runExport(() -> StoreProbe.setValue(name, value));
-            if (r < 0) throw new IllegalStateException(name + " not set: " + r);
-        }
-
         /**
          * Writes settings as one step of the control task, raw as the create
          * command and the selection screens store them (function words and
@@ -77,37 +61,14 @@ class SolarMonitoringTest {
             return all.toArray();
         }
 
-        /** Prints "T<seconds> <label> name=value ... R1=.. R2=.. R3=.." for the test to read. */
-        static void show(String label, String... names) {
-            StringBuilder s = new StringBuilder("T" + platform.now() / 1_000_000L + " " + label);
-            int[] out = new int[1];
-            for (String name : names) {
-                threading.runExport(() -> StoreProbe.getValue(name, out));
-                s.append(' ').append(name).append('=').append(out[0]);
-            }
-            for (int r = 0; r < 3; r++) s.append(" R").append(r + 1).append('=').append(output.getValue(r));
-            System.out.println(s);
-        }
-
         public static void main(String[] args) throws Exception {
             String mode = args[1];
             Controller.loadLibrary();
             Controller controller = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
             if (mode.equals("pressure") || mode.equals("twin")) BusDevices.install(controller, null);
             RunningController run = RunningController.startWith(controller, 1_000_000L);
-            c = run.controller;
-            platform = run.platform;
-            threading = run.threading;
-            output = c.getComponent(Output.class);
-            int[] last = new int[3];
-            output.setListener(ch -> {
-                if (ch.output() > 2) return;
-                synchronized (changes) {
-                    if (ch.value() != last[ch.output()])
-                        changes.add("R" + (ch.output() + 1) + "@" + (platform.now() / 1_000_000L) + "=" + ch.value());
-                    last[ch.output()] = ch.value();
-                }
-            });
+            use(run);
+            recordRelays();
             set("InbetriebnahmeAbgeschlossen", 1);
             set("Solar_SystemId", 10101);
             String status = "Solar_Wf1_Status";
@@ -194,9 +155,7 @@ class SolarMonitoringTest {
                 }
                 default -> throw new IllegalArgumentException(mode);
             }
-            synchronized (changes) {
-                System.out.println("CHANGES " + String.join(" ", changes));
-            }
+            printRelayChanges();
             System.out.flush();
             System.exit(0);
         }

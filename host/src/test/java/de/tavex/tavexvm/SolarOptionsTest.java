@@ -1,5 +1,6 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.ScenarioHost.*;
 import static de.tavex.tavexvm.ScenarioOutput.*;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -37,39 +38,6 @@ import org.junit.jupiter.api.io.TempDir;
 class SolarOptionsTest {
     /** args: data folder, mode. */
     public static final class Scenario {
-        static Controller c;
-        static Platform platform;
-        static Threading threading;
-        static Output output;
-        static final List<String> changes = new ArrayList<>();
-
-        static void at(long seconds) throws InterruptedException {
-            if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
-        }
-
-        static void sensors(String... lines) { c.getComponent(Input.class).applyScenario(List.of(lines)); }
-
-        static void set(String name, int value) {
-            int r = threading.runExport(() -> StoreProbe.setValue(name, value));
-            if (r < 0) throw new IllegalStateException(name + " not set: " + r);
-        }
-
-        static int get(String name) {
-            int[] out = new int[1];
-            int r = threading.runExport(() -> StoreProbe.getValue(name, out));
-            if (r < 0) throw new IllegalStateException("no value " + name);
-            return out[0];
-        }
-
-        /** Prints "T<seconds> <label> name=value ... R<n>=<output> A1=<output>" for the test to read. */
-        static void show(String label, String... names) {
-            StringBuilder s = new StringBuilder("T" + platform.now() / 1_000_000L + " " + label);
-            for (String name : names) s.append(' ').append(name).append('=').append(get(name));
-            for (int r = 0; r < 3; r++) s.append(" R").append(r + 1).append('=').append(output.getValue(r));
-            // The speed of a layout's pump relay goes to its signal output (A1 for relay 1).
-            s.append(" A1=").append(output.getValue(5));
-            System.out.println(s);
-        }
 
         /** Slot 1 holds the type as its instance 1, activated. */
         static void slot(int type) {
@@ -80,23 +48,11 @@ class SolarOptionsTest {
 
         public static void main(String[] args) throws Exception {
             RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
-            c = run.controller;
-            platform = run.platform;
-            threading = run.threading;
-            output = c.getComponent(Output.class);
+            use(run);
             // A summer morning: inside every daily window the functions have.
             long t0 = LocalDateTime.of(2026, 6, 15, 10, 0).toEpochSecond(ZoneOffset.UTC) - Rtc.EPOCH_2001_UNIX;
             c.getComponent(Rtc.class).setTime((int) t0);
-            // Changes of relays 1 to 3 (host outputs 0 to 2).
-            int[] last = new int[3];
-            output.setListener(ch -> {
-                if (ch.output() > 2) return;
-                synchronized (changes) {
-                    if (ch.value() != last[ch.output()])
-                        changes.add("R" + (ch.output() + 1) + "@" + platform.now() / 1_000_000L + "=" + ch.value());
-                    last[ch.output()] = ch.value();
-                }
-            });
+            recordRelays();
             set("InbetriebnahmeAbgeschlossen", 1);
             String status = "Solar_Status_StatusAnzeige";
             switch (args[1]) {
@@ -184,9 +140,7 @@ class SolarOptionsTest {
                     show("ended", status, "Solar_Wf1_Status", "Solar_Wf1_Bereitschaft_Status_Phase");
                 }
             }
-            synchronized (changes) {
-                System.out.println("CHANGES " + String.join(" ", changes));
-            }
+            printRelayChanges();
             System.out.flush();
             System.exit(0);
         }

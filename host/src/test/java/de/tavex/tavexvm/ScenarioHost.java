@@ -1,0 +1,87 @@
+package de.tavex.tavexvm;
+
+import de.tavex.tavexvm.platform.Input;
+import de.tavex.tavexvm.platform.Output;
+import de.tavex.tavexvm.platform.Platform;
+import de.tavex.tavexvm.platform.Threading;
+
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * What the scenarios of the control tests do with a running controller in
+ * their own JVM: wait for a virtual second, play sensor readings, write and
+ * read values through the value export, print labelled value lines and the
+ * changes of relays 1 to 3 for the test to read (see ScenarioOutput).
+ */
+final class ScenarioHost {
+    static Controller c;
+    static Platform platform;
+    static Threading threading;
+    static Output output;
+    private static final List<String> relayChanges = new ArrayList<>();
+
+    private ScenarioHost() {}
+
+    /** Takes the running controller the scenario drives. */
+    static void use(RunningController run) {
+        c = run.controller;
+        platform = run.platform;
+        threading = run.threading;
+        output = c.getComponent(Output.class);
+    }
+
+    /** Runs virtual time on to the second given. */
+    static void at(long seconds) throws InterruptedException {
+        if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+    }
+
+    /** Sensor lines as a scenario file holds them ("S1 pt1000 54.0"). */
+    static void sensors(String... lines) { c.getComponent(Input.class).applyScenario(List.of(lines)); }
+
+    /** Writes a value as the menus do (limits, reactions). */
+    static void set(String name, int value) {
+        int r = threading.runExport(() -> StoreProbe.setValue(name, value));
+        if (r < 0) throw new IllegalStateException(name + " not set: " + r);
+    }
+
+    static int get(String name) {
+        int[] out = new int[1];
+        int r = threading.runExport(() -> StoreProbe.getValue(name, out));
+        if (r < 0) throw new IllegalStateException("no value " + name);
+        return out[0];
+    }
+
+    /**
+     * Prints "T<seconds> <label> name=value ... R1=.. R2=.. R3=.. A1=.." for
+     * the test to read; a layout's pump relay gives its speed to its signal
+     * output (A1, host output 5, for relay 1).
+     */
+    static void show(String label, String... names) {
+        StringBuilder s = new StringBuilder("T" + platform.now() / 1_000_000L + " " + label);
+        for (String name : names) s.append(' ').append(name).append('=').append(get(name));
+        for (int r = 0; r < 3; r++) s.append(" R").append(r + 1).append('=').append(output.getValue(r));
+        s.append(" A1=").append(output.getValue(5));
+        System.out.println(s);
+    }
+
+    /** Records every change of relays 1 to 3 (host outputs 0 to 2) as "R<n>@<second>=<value>". */
+    static void recordRelays() {
+        int[] last = new int[3];
+        output.setListener(ch -> {
+            if (ch.output() > 2) return;
+            synchronized (relayChanges) {
+                if (ch.value() != last[ch.output()])
+                    relayChanges.add("R" + (ch.output() + 1) + "@" + platform.now() / 1_000_000L + "=" + ch.value());
+                last[ch.output()] = ch.value();
+            }
+        });
+    }
+
+    /** Prints the "CHANGES" line of the recorded relay changes. */
+    static void printRelayChanges() {
+        synchronized (relayChanges) {
+            System.out.println("CHANGES " + String.join(" ", relayChanges));
+        }
+    }
+}
