@@ -74,15 +74,7 @@ class HeatingCircuitTest {
             if (!platform.awaitTime(1_000_000L, 60_000)) throw new IllegalStateException("no start");
             Output output = c.getComponent(Output.class);
             Input input = c.getComponent(Input.class);
-            List<String> changes = new ArrayList<>();
-            int[] last = new int[7];
-            output.setListener(ch -> {
-                synchronized (changes) {
-                    if (ch.value() != last[ch.output()])
-                        changes.add("O" + ch.output() + "@" + (platform.now() / 1_000_000L) + "=" + ch.value());
-                    last[ch.output()] = ch.value();
-                }
-            });
+            List<String> changes = ScenarioHost.recordOutputs(output, platform);
             double[] flow = {30.0};
             double[] outdoor = {5.0};
             input.setSensor(Input.inputOfSensor(3), (type, tick) -> Double.isNaN(flow[0])
@@ -141,9 +133,7 @@ class HeatingCircuitTest {
                     report("COOLING");
                 }
             }
-            synchronized (changes) {
-                System.out.println("CHANGES " + String.join(" ", changes));
-            }
+            ScenarioHost.printChanges(changes);
             System.out.flush();
             System.exit(0);
         }

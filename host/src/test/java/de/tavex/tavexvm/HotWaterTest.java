@@ -91,15 +91,7 @@ class HotWaterTest {
             platform = run.platform;
             Output output = run.controller.getComponent(Output.class);
             Input input = run.controller.getComponent(Input.class);
-            List<String> changes = new ArrayList<>();
-            int[] last = new int[7];
-            output.setListener(ch -> {
-                synchronized (changes) {
-                    if (ch.value() != last[ch.output()])
-                        changes.add("O" + ch.output() + "@" + (platform.now() / 1_000_000L) + "=" + ch.value());
-                    last[ch.output()] = ch.value();
-                }
-            });
+            List<String> changes = ScenarioHost.recordOutputs(output, platform);
             set("InbetriebnahmeAbgeschlossen", 1);
             switch (args[1]) {
                 case "warmwasser" -> {
@@ -173,9 +165,7 @@ class HotWaterTest {
                     }
                 }
             }
-            synchronized (changes) {
-                System.out.println("CHANGES " + String.join(" ", changes));
-            }
+            ScenarioHost.printChanges(changes);
             System.out.flush();
             System.exit(0);
         }

@@ -67,21 +67,38 @@ final class ScenarioHost {
 
     /** Records every change of relays 1 to 3 (host outputs 0 to 2) as "R<n>@<second>=<value>". */
     static void recordRelays() {
-        int[] last = new int[3];
-        output.setListener(ch -> {
-            if (ch.output() > 2) return;
-            synchronized (relayChanges) {
-                if (ch.value() != last[ch.output()])
-                    relayChanges.add("R" + (ch.output() + 1) + "@" + platform.now() / 1_000_000L + "=" + ch.value());
-                last[ch.output()] = ch.value();
-            }
-        });
+        record(output, platform, relayChanges, "R", 1, 3);
     }
 
     /** Prints the "CHANGES" line of the recorded relay changes. */
     static void printRelayChanges() {
-        synchronized (relayChanges) {
-            System.out.println("CHANGES " + String.join(" ", relayChanges));
+        printChanges(relayChanges);
+    }
+
+    /** Records every change of the host outputs 0 to 6 as "O<n>@<second>=<value>" into the list it gives. */
+    static List<String> recordOutputs(Output out, Platform clock) {
+        List<String> log = new ArrayList<>();
+        record(out, clock, log, "O", 0, 7);
+        return log;
+    }
+
+    /** Prints the "CHANGES" line of a list of recorded changes. */
+    static void printChanges(List<String> log) {
+        synchronized (log) {
+            System.out.println("CHANGES " + String.join(" ", log));
         }
+    }
+
+    /** Host outputs 0 .. count-1 are logged as prefix + (output + first). */
+    private static void record(Output out, Platform clock, List<String> log, String prefix, int first, int count) {
+        int[] last = new int[count];
+        out.setListener(ch -> {
+            if (ch.output() >= count) return;
+            synchronized (log) {
+                if (ch.value() != last[ch.output()])
+                    log.add(prefix + (ch.output() + first) + "@" + clock.now() / 1_000_000L + "=" + ch.value());
+                last[ch.output()] = ch.value();
+            }
+        });
     }
 }

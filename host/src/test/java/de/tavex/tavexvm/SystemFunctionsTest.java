@@ -70,15 +70,7 @@ class SystemFunctionsTest {
             platform = run.platform;
             Output output = run.controller.getComponent(Output.class);
             Input input = run.controller.getComponent(Input.class);
-            List<String> changes = new ArrayList<>();
-            int[] last = new int[7];
-            output.setListener(ch -> {
-                synchronized (changes) {
-                    if (ch.value() != last[ch.output()])
-                        changes.add("O" + ch.output() + "@" + (platform.now() / 1_000_000L) + "=" + ch.value());
-                    last[ch.output()] = ch.value();
-                }
-            });
+            List<String> changes = ScenarioHost.recordOutputs(output, platform);
             set("InbetriebnahmeAbgeschlossen", 1);
             switch (args[1]) {
                 case "fehlerrelais" -> {
@@ -145,9 +137,7 @@ class SystemFunctionsTest {
                     }
                 }
             }
-            synchronized (changes) {
-                System.out.println("CHANGES " + String.join(" ", changes));
-            }
+            ScenarioHost.printChanges(changes);
             System.out.flush();
             System.exit(0);
         }
