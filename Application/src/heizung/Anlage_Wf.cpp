@@ -10,6 +10,7 @@
 #include "heizung/Heizung_Bausteine.h"
 #include "heizung/Parallelrelais.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Wsu.h"
 
 namespace {
@@ -251,12 +252,7 @@ void Anlage_OnWfDeleted(Umgebung* env, const BlockKontext* kontext) { Anlage_Res
 void* Anlage_GetWfInstanzDaten(Umgebung* env, const BlockKontext* kontext) {
   if (kontext->objekt < 1 || kontext->objekt > ANLAGE_WF_ANZAHL || !Tcc_HatBenutzerDaten(env)) return nullptr;
   const AnlageWfSlot* s = Anlage_GetWf(kontext->objekt);
-  if (*s->typTag != kontext->klasse) {
-    // A slot taken over by another type starts clean.
-    *s->typTag = kontext->klasse;
-    for (int i = 0; i < ANLAGE_WF_DATEN; ++i) s->daten[i] = 0;
-  }
-  return s->daten;
+  return Regelung_WfDatenFuerKlasse(s->typTag, s->daten, ANLAGE_WF_DATEN, kontext->klasse);
 }
 
 int32_t Anlage_HasFreeWf() {

@@ -6,6 +6,7 @@
 #include "Persistents_Settings.h"
 #include "Values_Access.h"
 #include "heizung/Heizung_WfTyp.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Filter.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Wsu.h"
@@ -186,12 +187,7 @@ void Heizung_OnWfDeleted(Umgebung* env, const BlockKontext* kontext) { Heizung_R
 void* Heizung_GetWfInstanzDaten(Umgebung* env, const BlockKontext* kontext) {
   if (kontext->objekt < 1 || kontext->objekt > HEIZUNG_WF_ANZAHL || !Tcc_HatBenutzerDaten(env)) return nullptr;
   const HeizungWfSlot* s = Heizung_GetWf(kontext->objekt);
-  if (*s->typTag != kontext->klasse) {
-    // A slot taken over by another type starts clean.
-    *s->typTag = kontext->klasse;
-    for (int i = 0; i < HEIZUNG_WF_DATEN; ++i) s->daten[i] = 0;
-  }
-  return s->daten;
+  return Regelung_WfDatenFuerKlasse(s->typTag, s->daten, HEIZUNG_WF_DATEN, kontext->klasse);
 }
 
 HeizungWfFreigabe Heizung_WfFreigabe(Umgebung* env, const HeizungWfTeilA* p) {

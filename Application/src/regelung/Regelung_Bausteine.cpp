@@ -93,3 +93,11 @@ int32_t Regelung_GetAktiviertStatus(const Umgebung*, uint8_t enabled, const Akti
       return SCHALT_STATUS_AUS;
   }
 }
+
+void* Regelung_WfDatenFuerKlasse(uint8_t* typTag, uint8_t* daten, uint32_t groesse, uint8_t klasse) {
+  if (*typTag != klasse) {
+    *typTag = klasse;
+    for (uint32_t i = 0; i < groesse; ++i) daten[i] = 0;
+  }
+  return daten;
+}

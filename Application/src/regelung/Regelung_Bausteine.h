@@ -29,6 +29,9 @@ int32_t Regelung_SplitWfKeyType(int32_t key);  // the key itself; callers take i
 int32_t Regelung_SplitWfKeyNumber(int32_t key);
 // Key of the next object the class can take, from the framework's class info; 0 when none.
 int32_t Regelung_GetNeueWfKey(const Umgebung* env, int8_t gruppe, uint8_t klasse);
+// The data area of an optional-function slot for the class: a slot taken
+// over by another class (its type tag differs) starts clean.
+void* Regelung_WfDatenFuerKlasse(uint8_t* typTag, uint8_t* daten, uint32_t groesse, uint8_t klasse);
 
 // Binds the sensor whose number the byte holds to an input function when it
 // is enabled and has a capability of mask; otherwise forgets the sensor (the

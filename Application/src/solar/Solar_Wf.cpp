@@ -206,12 +206,7 @@ void Solar_DeleteWfShared(Umgebung* env, const BlockKontext* kontext) { Solar_Re
 void* Solar_GetWfInstanzDaten(Umgebung* env, const BlockKontext* kontext) {
   if (kontext->objekt < 1 || kontext->objekt > SOLAR_WF_ANZAHL || !Tcc_HatBenutzerDaten(env)) return nullptr;
   const SolarWfSlot* s = Solar_GetWf(kontext->objekt);
-  if (*s->typTag != kontext->klasse) {
-    // A slot taken over by another type starts with a clean data area.
-    *s->typTag = kontext->klasse;
-    for (int i = 0; i < SOLAR_WF_DATEN; ++i) s->daten[i] = 0;
-  }
-  return s->daten;
+  return Regelung_WfDatenFuerKlasse(s->typTag, s->daten, SOLAR_WF_DATEN, kontext->klasse);
 }
 
 SolarAustausch* Solar_GetWfAustausch(const Umgebung* env) {
