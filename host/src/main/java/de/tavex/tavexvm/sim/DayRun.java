@@ -96,8 +96,15 @@ public final class DayRun {
         try {
             run.options(args);
             code = run.run();
-        } catch (IllegalArgumentException | IOException e) {
+        } catch (IllegalArgumentException e) {
+            // A mistake in an option or an input file: the message names it.
             System.err.println(e.getMessage());
+            code = 2;
+        } catch (IOException e) {
+            System.err.println("The day run stopped: " + describe(e));
+            code = 1;
+        } catch (IllegalStateException e) {
+            System.err.println("The day run stopped: " + e.getMessage());
             code = 1;
         } catch (InterruptedException e) {
             code = 1;
@@ -106,6 +113,16 @@ public final class DayRun {
         System.err.flush();
         // The controller's tasks never end: the process ends here.
         System.exit(code);
+    }
+
+    /** An I/O failure in a few words: the file and what went wrong, never a class name. */
+    static String describe(IOException e) {
+        if (e instanceof java.nio.file.NoSuchFileException n) return n.getFile() + ": no such file or folder";
+        if (e instanceof java.nio.file.AccessDeniedException d) return d.getFile() + ": access denied";
+        if (e instanceof java.nio.file.FileAlreadyExistsException f) return f.getFile() + ": in the way (a file where a folder is needed)";
+        if (e instanceof java.nio.file.FileSystemException f)
+            return f.getFile() + ": " + (f.getReason() != null ? f.getReason() : "cannot be used");
+        return e.getMessage() != null ? e.getMessage() : e.getClass().getSimpleName();
     }
 
     private void options(String[] args) {
@@ -146,6 +163,14 @@ public final class DayRun {
         }
     }
 
+    /**
+     * What a run writes into its folder. A folder holding anything else, or
+     * no mark of an earlier run, is not used: the run never deletes or
+     * overwrites what it did not write.
+     */
+    static final String MARK = ".tavex-day-run";
+    static final List<String> OWN = List.of(MARK, "data", "trace.csv", "chart.png", "summary.txt", "power-cut.properties");
+
     private Path data() { return out.resolve("data"); }
     private Path tracePath() { return out.resolve("trace.csv"); }
     private Path statePath() { return out.resolve("power-cut.properties"); }
@@ -168,6 +193,8 @@ public final class DayRun {
         }
         file = InstallationFile.load(installationName);
         Weather weather = new Weather(file, weatherName);
+        if (scenario != null && !Files.isRegularFile(scenario))
+            throw new IllegalArgumentException("Scenario " + scenario + ": no such file");
         timeline = scenario != null ? Timeline.load(scenario) : Timeline.empty();
         firstSecond = startClock;
         lastSecond = (days - 1) * 86_400L + endClock;
@@ -182,10 +209,12 @@ public final class DayRun {
         chosen = file.has("trace.values") ? List.of(file.text("trace.values", "").split("\\s+")) : List.of();
         for (String name : chosen)
             if (ValueNames.idOf(name) < 0) throw file.bad("trace.values", "no value " + name);
+        // The controller's settings are taken once it runs; their keys are known now.
+        file.keysWithPrefix("controller.");
+        file.refuseUnknownKeys();
 
         if (state == null) {
-            deleteTree(data());
-            Files.createDirectories(out);
+            prepareOut();
             offset = firstSecond;
             plant.second = firstSecond;
             // Events before the first second are not part of the run.
@@ -600,6 +629,40 @@ public final class DayRun {
         s.append(String.format(Locale.ROOT, "Simulated %.1f h in %.0f s (speed-up %.0fx)%n", hours,
                 (System.currentTimeMillis() - wallStartMillis) / 1000.0, speedUp(lastSecond)));
         return s.toString();
+    }
+
+    /**
+     * Makes the output folder ready for a new run: a new or empty folder, or
+     * one that holds only what an earlier run wrote (its data folder is then
+     * started afresh). Anything else is refused with one line.
+     */
+    private void prepareOut() throws IOException {
+        String where = "--out " + out;
+        if (Files.exists(out) && !Files.isDirectory(out)) throw new IllegalArgumentException(where + ": not a folder");
+        if (Files.isDirectory(out)) {
+            List<String> names;
+            try (var list = Files.list(out)) {
+                names = list.map(p -> p.getFileName().toString()).sorted().toList();
+            } catch (IOException e) {
+                throw new IllegalArgumentException(where + " cannot be read: " + describe(e));
+            }
+            List<String> foreign = names.stream().filter(n -> !OWN.contains(n)).toList();
+            if (foreign.isEmpty() && !names.isEmpty() && !names.contains(MARK)) foreign = names;
+            if (!foreign.isEmpty())
+                throw new IllegalArgumentException(where + " holds files this run did not write (" + String.join(", ",
+                        foreign.subList(0, Math.min(3, foreign.size()))) + (foreign.size() > 3 ? ", ..." : "")
+                        + "); nothing was changed: give an empty or new folder");
+        }
+        try {
+            Files.createDirectories(out);
+            Files.writeString(out.resolve(MARK), "A simulated day run wrote this folder; the next run into it replaces"
+                    + " data/, trace.csv, chart.png and summary.txt.\n", StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            throw new IllegalArgumentException(where + " cannot be written: " + describe(e));
+        }
+        deleteTree(data());
+        String problem = de.tavex.tavexvm.platform.Storage.checkDataFolder(data());
+        if (problem != null) throw new IllegalArgumentException(problem);
     }
 
     private static void deleteTree(Path dir) throws IOException {

@@ -7,25 +7,31 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
+import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * The text of an installation: "key = value" lines, '#' starts a comment.
  * Values are read by key with a default; a key given twice, a line without
- * '=' or a number that is none fails with the file and the line named.
+ * '=' or a number that is none fails with the file and the line named. Once
+ * the run has read what it needs, a key it never asked for is refused with
+ * the nearest key it knows, so a misspelling does not leave a default in use.
  * Installations live in host/installations/ and travel in the host's jar, so
  * a name ("one-store") finds one, as does a path to a file of one's own.
  */
 public final class InstallationFile {
     /** The installations the host knows by name. */
-    public static final List<String> KNOWN = List.of("one-store", "two-stores", "solar-heating");
+    public static final List<String> KNOWN = List.of("one-store", "two-stores", "solar-heating", "full");
 
     private final String source;
     private final Map<String, String> values = new LinkedHashMap<>();
     private final Map<String, Integer> lines = new LinkedHashMap<>();
-    private final List<String> used = new ArrayList<>();
+    // Keys the run asked for, given or not, and prefixes whose keys it reads as a family.
+    private final Set<String> asked = new LinkedHashSet<>();
+    private final Set<String> families = new LinkedHashSet<>();
 
     private InstallationFile(String source, List<String> text) {
         this.source = source;
@@ -56,7 +62,7 @@ public final class InstallationFile {
         if (Files.isRegularFile(file)) return parse(file.toString(), Files.readAllLines(file, StandardCharsets.UTF_8));
         try (InputStream in = InstallationFile.class.getResourceAsStream("installations/" + nameOrPath + ".txt")) {
             if (in == null)
-                throw new IOException("Installation " + nameOrPath + ": no such file or installation (known: "
+                throw new IllegalArgumentException("Installation " + nameOrPath + ": no such file or installation (known: "
                         + String.join(", ", KNOWN) + ")");
             String text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
             return parse(nameOrPath, text.lines().toList());
@@ -65,17 +71,21 @@ public final class InstallationFile {
 
     public String source() { return source; }
 
-    public boolean has(String key) { return values.containsKey(key); }
+    public boolean has(String key) {
+        asked.add(key);
+        return values.containsKey(key);
+    }
 
-    /** The keys that begin with the prefix, in the file's order. */
+    /** The keys that begin with the prefix, in the file's order; the reader takes each of them. */
     public List<String> keysWithPrefix(String prefix) {
+        families.add(prefix);
         List<String> keys = new ArrayList<>();
         for (String k : values.keySet()) if (k.startsWith(prefix)) keys.add(k);
         return keys;
     }
 
     public String text(String key, String fallback) {
-        used.add(key);
+        asked.add(key);
         String v = values.get(key);
         return v != null ? v : fallback;
     }
@@ -122,6 +132,73 @@ public final class InstallationFile {
         if (n.matches("R[1-5]")) return n.charAt(1) - '1';
         if (n.matches("A[12]")) return 5 + n.charAt(1) - '1';
         return -1;
+    }
+
+    /**
+     * Refuses the first key of the file that the run did not ask for. A key
+     * counts as known when one asked for has its shape: the same words with
+     * any numbers (store2.volume as store1.volume) and any weather's name
+     * (weather.cloudy.clearness as weather.sunny.clearness).
+     */
+    public void refuseUnknownKeys() {
+        Set<String> shapes = new LinkedHashSet<>();
+        for (String k : asked) shapes.add(shape(k));
+        for (String key : values.keySet()) {
+            if (shapes.contains(shape(key)) || families.stream().anyMatch(key::startsWith)) continue;
+            String nearest = nearest(key, shapes);
+            throw bad(key, "no such key" + (nearest != null ? "; the nearest known key is " + nearest : ""));
+        }
+    }
+
+    /** The key with its numbers as '#' and a weather's name as '*'. */
+    static String shape(String key) {
+        String s = key.replaceAll("[0-9]+", "#");
+        if (s.startsWith("weather.")) {
+            int dot = s.indexOf('.', "weather.".length());
+            if (dot > 0) s = "weather.*" + s.substring(dot);
+        }
+        return s;
+    }
+
+    /** The known shape nearest to the key by edit distance, written with the key's own numbers and weather. */
+    private static String nearest(String key, Set<String> shapes) {
+        String own = shape(key);
+        String best = null;
+        int bestDistance = Integer.MAX_VALUE;
+        for (String s : shapes) {
+            int d = distance(own, s);
+            if (d < bestDistance) {
+                best = s;
+                bestDistance = d;
+            }
+        }
+        if (best == null) return null;
+        // Fill the shape's numbers and weather name from the key where it has them.
+        java.util.regex.Matcher numbers = java.util.regex.Pattern.compile("[0-9]+").matcher(key);
+        StringBuilder out = new StringBuilder();
+        for (char c : best.toCharArray()) {
+            if (c == '#') out.append(numbers.find() ? numbers.group() : "1");
+            else if (c == '*') out.append(key.startsWith("weather.") && key.indexOf('.', 8) > 8
+                    ? key.substring(8, key.indexOf('.', 8)) : "sunny");
+            else out.append(c);
+        }
+        return out.toString();
+    }
+
+    /** Levenshtein distance. */
+    private static int distance(String a, String b) {
+        int[] row = new int[b.length() + 1];
+        for (int j = 0; j <= b.length(); j++) row[j] = j;
+        for (int i = 1; i <= a.length(); i++) {
+            int diagonal = row[0];
+            row[0] = i;
+            for (int j = 1; j <= b.length(); j++) {
+                int up = row[j];
+                row[j] = Math.min(Math.min(row[j] + 1, row[j - 1] + 1), diagonal + (a.charAt(i - 1) == b.charAt(j - 1) ? 0 : 1));
+                diagonal = up;
+            }
+        }
+        return row[b.length()];
     }
 
     public IllegalArgumentException bad(String key, String what) {

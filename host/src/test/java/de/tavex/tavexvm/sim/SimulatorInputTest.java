@@ -2,7 +2,6 @@ package de.tavex.tavexvm.sim;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
@@ -20,7 +19,7 @@ import org.junit.jupiter.api.io.TempDir;
 /**
  * The simulator as a user starts it, with bad input: each mistake gives one
  * line on the error output that names the file, the line or the reason, and
- * the run ends with a non-zero exit before the controller starts on it. A run
+ * the run ends with exit code 2 before the controller starts on it. A run
  * of a given number of seconds in virtual time stops at that time.
  */
 class SimulatorInputTest {
@@ -32,11 +31,12 @@ class SimulatorInputTest {
         assertFalse(err.isEmpty(), name + ": nothing said");
         assertFalse(err.contains("\n"), name + ": more than one line:\n" + err);
         assertFalse(err.contains("Exception"), name + ": " + err);
+        assertFalse(err.contains("at de."), name + ": " + err);
         return err;
     }
 
     @Test
-    void eachBadInputGivesOneLineAndAnExitOtherThanZero(@TempDir Path dir) throws Exception {
+    void eachBadInputGivesOneLineAndExitCodeTwo(@TempDir Path dir) throws Exception {
         Path data = Files.createDirectory(dir.resolve("data"));
         List<Case> cases = new ArrayList<>();
         // Scenario lines a sensor cannot report, and lines that are no scenario.
@@ -85,10 +85,28 @@ class SimulatorInputTest {
         cases.add(new Case("seconds not a number", List.of("--virtual", "--seconds", "sixty"),
                 "--seconds sixty: not a number of seconds"));
         cases.add(new Case("option without its value", List.of("--virtual", "--data"), "--data needs a value"));
+        cases.add(new Case("no such option", List.of("--virtual", "--second", "5"), "--second: no such option"));
+        cases.add(new Case("platform not a number", List.of("--virtual", "--platform", "abc"),
+                "--platform abc: not a platform number"));
+        Path nowhere = dir.resolve("nowhere").resolve("bus.log");
+        cases.add(new Case("bus monitor into a missing folder", List.of("--virtual", "--data", data.toString(),
+                "--bus-monitor", nowhere.toString()), "--bus-monitor " + nowhere + ": no folder " + nowhere.getParent()));
+
+        // Bus scripts: a request the peer does not know, a request short of its
+        // arguments, an argument that is no number.
+        String[][] scripts = {
+                {"reed 54", "line 2: no such request \"reed\""},
+                {"write 54", "line 2: \"write 54\" is not write ID VALUE [BLOCK]"},
+                {"remote on soon", "line 2: not a number: soon"}};
+        for (int i = 0; i < scripts.length; i++) {
+            Path file = Files.writeString(dir.resolve("bus" + i + ".txt"), "identify  # who is there\n" + scripts[i][0] + "\n");
+            cases.add(new Case("bus script " + scripts[i][0], List.of("--virtual", "--data", data.toString(),
+                    "--bus-script", file.toString()), "Bus script " + file + " " + scripts[i][1]));
+        }
 
         for (Case c : cases) {
             ChildJvm.Result r = ChildJvm.run(Simulator.class, c.args().toArray(new String[0]));
-            assertNotEquals(0, r.exitCode(), c.name() + "\n" + r.err());
+            assertEquals(2, r.exitCode(), c.name() + "\n" + r.err());
             String line = oneLine(r, c.name());
             assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
         }
@@ -102,5 +120,16 @@ class SimulatorInputTest {
         assertEquals(0, r.exitCode(), r.err() + r.out());
         assertTrue(r.out().contains("time 60.0 s"), r.out());
         assertEquals("", r.err().strip());
+        // The run names its data folder first, and shows the panel in half
+        // blocks: a pixel column per character, two pixel rows per line.
+        assertTrue(r.out().startsWith("Data folder: " + data.toAbsolutePath() + "\n"), r.out());
+        List<String> lines = List.of(r.out().split("\n"));
+        int top = lines.indexOf("+" + "-".repeat(128) + "+");
+        assertTrue(top >= 0 && lines.lastIndexOf("+" + "-".repeat(128) + "+") == top + 33, r.out());
+        for (String line : lines.subList(top + 1, top + 33)) {
+            assertEquals(130, line.length(), line);
+            assertTrue(line.substring(1, 129).matches("[ \u2580\u2584\u2588]+"), line);
+        }
+        assertTrue(String.join("", lines.subList(top + 1, top + 33)).matches(".*[\u2580\u2584\u2588].*"), "a blank panel");
     }
 }

@@ -1,0 +1,52 @@
+package de.tavex.tavexvm.sim;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+
+/**
+ * The display's picture for a terminal. Half blocks draw one pixel column
+ * per character and two pixel rows per line ('▀' the upper lit, '▄' the
+ * lower, '█' both), so the 128 x 64 panel takes 128 columns and 32 lines
+ * and small menu text stays readable; a terminal too small for that gets
+ * the picture in Braille cells of 2 x 4 pixels (64 columns, 16 lines).
+ */
+final class TerminalView {
+    private TerminalView() {}
+
+    /** Picture layout as the display keeps it: pages of 8 rows, bit (y % 8) of byte x + (y / 8) * width. */
+    static boolean lit(byte[] picture, int width, int height, int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        int index = x + (y / 8) * width;
+        return index < picture.length && (picture[index] & (1 << (y % 8))) != 0;
+    }
+
+    /** The picture in half blocks, a line per two pixel rows, each line ending in '\n'. */
+    static String halfBlocks(byte[] picture, int width, int height) {
+        StringBuilder sb = new StringBuilder((width + 1) * (height + 1) / 2);
+        for (int y = 0; y < height; y += 2) {
+            for (int x = 0; x < width; x++) {
+                boolean top = lit(picture, width, height, x, y);
+                boolean bottom = lit(picture, width, height, x, y + 1);
+                sb.append(top ? (bottom ? '\u2588' : '\u2580') : (bottom ? '\u2584' : ' '));
+            }
+            sb.append('\n');
+        }
+        return sb.toString();
+    }
+
+    /** The terminal's lines and columns, or null when there is no terminal to ask. */
+    static int[] size() {
+        try {
+            Process p = new ProcessBuilder("sh", "-c", "stty size < /dev/tty").redirectErrorStream(true).start();
+            String text = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).strip();
+            if (p.waitFor() != 0) return null;
+            String[] w = text.split("\\s+");
+            return w.length == 2 ? new int[] {Integer.parseInt(w[0]), Integer.parseInt(w[1])} : null;
+        } catch (IOException | NumberFormatException e) {
+            return null;
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return null;
+        }
+    }
+}

@@ -1,0 +1,135 @@
+package de.tavex.tavexvm.sim;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.ChildJvm;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The simulated day as a person starts it: every mistake in its options and
+ * files ends with one line that names it and exit code 2, before the
+ * controller starts and before anything in the output folder changes; a run
+ * never writes into a folder that holds files it did not write, and every
+ * installation the host knows by name runs.
+ */
+class DayRunInputTest {
+    record Case(String name, List<String> args, String expected) {}
+
+    private static final String ONE_STORE = "/de/tavex/tavexvm/sim/installations/one-store.txt";
+
+    /** The one-store installation with a line changed, as a file of one's own. */
+    private static Path installation(Path dir, String name, String from, String to) throws Exception {
+        String text;
+        try (var in = DayRunInputTest.class.getResourceAsStream(ONE_STORE)) {
+            text = new String(in.readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
+        }
+        assertTrue(text.contains(from), from);
+        return Files.writeString(dir.resolve(name), text.replace(from, to));
+    }
+
+    /** The line of the key in the file, counted from 1. */
+    private static int lineOf(Path file, String key) throws Exception {
+        List<String> lines = Files.readAllLines(file);
+        for (int i = 0; i < lines.size(); i++) if (lines.get(i).startsWith(key + " ")) return i + 1;
+        throw new AssertionError(key);
+    }
+
+    @Test
+    void eachMistakeGivesOneLineExitTwoAndLeavesTheFolderAlone(@TempDir Path dir) throws Exception {
+        // A folder of someone else's: a file of theirs and a data folder with one inside.
+        Path theirs = Files.createDirectory(dir.resolve("theirs"));
+        Files.writeString(theirs.resolve("notes.txt"), "mine");
+        Files.createDirectory(theirs.resolve("data"));
+        Files.writeString(theirs.resolve("data").resolve("keep.txt"), "keep");
+        // A folder that only looks like an earlier run's: no mark of one.
+        Path lookalike = Files.createDirectory(dir.resolve("lookalike"));
+        Files.writeString(lookalike.resolve("trace.csv"), "theirs");
+        Path plain = Files.writeString(dir.resolve("plain"), "x");
+        Path fresh = dir.resolve("fresh");
+
+        List<Case> cases = new ArrayList<>();
+        cases.add(new Case("folder with a foreign file", List.of("--out", theirs.toString()),
+                "--out " + theirs + " holds files this run did not write (notes.txt)"));
+        cases.add(new Case("folder without the mark of a run", List.of("--out", lookalike.toString()),
+                "--out " + lookalike + " holds files this run did not write (trace.csv)"));
+        cases.add(new Case("out is a file", List.of("--out", plain.toString()), "--out " + plain + ": not a folder"));
+        Path under = plain.resolve("out");
+        cases.add(new Case("out cannot be written", List.of("--out", under.toString()), "--out " + under + " cannot be written: "));
+        Path none = dir.resolve("none.txt");
+        cases.add(new Case("missing scenario", List.of("--out", fresh.toString(), "--scenario", none.toString()),
+                "Scenario " + none + ": no such file"));
+        cases.add(new Case("unknown installation", List.of("--out", fresh.toString(), "--installation", "one-stor"),
+                "Installation one-stor: no such file or installation (known: one-store, two-stores, solar-heating, full)"));
+        Path volum = installation(dir, "volum.txt", "store1.volume =", "store1.volum =");
+        cases.add(new Case("misspelled key", List.of("--out", fresh.toString(), "--installation", volum.toString()),
+                volum + " line " + lineOf(volum, "store1.volum") + ": store1.volum: no such key; the nearest known key is store1.volume"));
+        Path colector = installation(dir, "colector.txt", "collector.area =", "colector.area =");
+        cases.add(new Case("misspelled word", List.of("--out", fresh.toString(), "--installation", colector.toString()),
+                colector + " line " + lineOf(colector, "colector.area") + ": colector.area: no such key; the nearest known key is collector.area"));
+        Path cloudy = installation(dir, "cloudy.txt", "weather.cloudy.variation =", "weather.cloudy.variaton =");
+        cases.add(new Case("misspelled key of the other weather", List.of("--out", fresh.toString(), "--installation",
+                cloudy.toString()), cloudy + " line " + lineOf(cloudy, "weather.cloudy.variaton")
+                + ": weather.cloudy.variaton: no such key; the nearest known key is weather.cloudy.variation"));
+        cases.add(new Case("days not a number", List.of("--out", fresh.toString(), "--days", "two"),
+                "--days two: a whole number from 1 to 366"));
+
+        List<CompletableFuture<ChildJvm.Result>> runs = new ArrayList<>();
+        for (Case c : cases) runs.add(CompletableFuture.supplyAsync(() -> run(c.args())));
+        for (int i = 0; i < cases.size(); i++) {
+            Case c = cases.get(i);
+            ChildJvm.Result r = runs.get(i).join();
+            assertEquals(2, r.exitCode(), c.name() + "\n" + r.err() + r.out());
+            String line = SimulatorInputTest.oneLine(r, c.name());
+            assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
+        }
+        // Nothing of theirs was touched, and no refused run left anything behind.
+        assertEquals("mine", Files.readString(theirs.resolve("notes.txt")));
+        assertEquals("keep", Files.readString(theirs.resolve("data").resolve("keep.txt")));
+        try (var list = Files.list(theirs)) {
+            assertEquals(2, list.count());
+        }
+        assertEquals("theirs", Files.readString(lookalike.resolve("trace.csv")));
+        assertFalse(Files.exists(fresh), "a refused run made its folder");
+    }
+
+    @Test
+    void everyKnownInstallationRunsAndARunMayReplaceItsOwnFolder(@TempDir Path dir) throws Exception {
+        List<CompletableFuture<ChildJvm.Result>> runs = new ArrayList<>();
+        for (String name : InstallationFile.KNOWN)
+            runs.add(CompletableFuture.supplyAsync(() -> run(List.of("--installation", name, "--out",
+                    dir.resolve(name).toString(), "--start", "12:00", "--end", "12:01"))));
+        for (int i = 0; i < runs.size(); i++) {
+            Path out = dir.resolve(InstallationFile.KNOWN.get(i));
+            runs.get(i).join().assertClean();
+            assertTrue(Files.readString(out.resolve("summary.txt")).startsWith("Run: " + InstallationFile.KNOWN.get(i)));
+        }
+        // The second run into the folder of the first replaces what the first wrote.
+        Path again = dir.resolve(InstallationFile.KNOWN.get(0));
+        Files.writeString(again.resolve("summary.txt"), "old");
+        run(List.of("--out", again.toString(), "--start", "13:00", "--end", "13:01")).assertClean();
+        assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
+        // Once a file of someone else's is in it, the folder is theirs.
+        Files.writeString(again.resolve("notes.txt"), "mine");
+        ChildJvm.Result refused = run(List.of("--out", again.toString(), "--start", "14:00", "--end", "14:01"));
+        assertEquals(2, refused.exitCode(), refused.err());
+        assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
+    }
+
+    private static ChildJvm.Result run(List<String> args) {
+        try {
+            return ChildJvm.run(DayRun.class, args.toArray(new String[0]));
+        } catch (Exception e) {
+            throw new IllegalStateException(e);
+        }
+    }
+}
