@@ -40,7 +40,7 @@ public final class BusDevices {
     private synchronized void wire(Uart uart) {
         if (wires != null) return;
         BusWire[] w = new BusWire[uart.getPortCount()];
-        BusMonitor m = new BusMonitor(controller.getPlatform()::now, monitorOut);
+        BusMonitor m = new BusMonitor(controller.getPlatform()::now, monitorOut, () -> controller.getComponent(Input.class));
         for (int port = 0; port < w.length; port++) {
             w[port] = BusWire.attach(uart, port);
             m.watch(w[port]);

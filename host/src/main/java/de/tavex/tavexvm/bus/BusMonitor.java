@@ -9,8 +9,8 @@ import java.util.function.LongSupplier;
 /**
  * Decodes every frame on the bus wires into readable lines: who sent it to
  * whom, the command and what it means, the parameter and value of a datagram
- * and the bytes of each data frame. Lines are kept and, when a stream is
- * given, printed as they come.
+ * and the bytes of each data frame with the values they carry (FrameValues).
+ * Lines are kept and, when a stream is given, printed as they come.
  */
 public final class BusMonitor implements BusWire.Listener {
     private final LongSupplier clock;
@@ -19,10 +19,18 @@ public final class BusMonitor implements BusWire.Listener {
     // One receiver per wire and direction: the two sides never share a frame.
     private final java.util.Map<String, BusCodec.Receiver> receivers = new java.util.HashMap<>();
 
+    private final FrameValues values;
+
     /** clock gives the controller's time in microseconds; out may be null. */
     public BusMonitor(LongSupplier clock, PrintStream out) {
+        this(clock, out, null);
+    }
+
+    /** The same, with the scenario's sensors, to say when one of them is not asked for its readings. */
+    public BusMonitor(LongSupplier clock, PrintStream out, java.util.function.Supplier<de.tavex.tavexvm.platform.Input> scenario) {
         this.clock = clock;
         this.out = out;
+        this.values = new FrameValues(scenario);
     }
 
     public void watch(BusWire wire) { wire.addListener(this); }
@@ -35,7 +43,11 @@ public final class BusMonitor implements BusWire.Listener {
             BusCodec.Receiver r = receivers.computeIfAbsent(key, k -> new BusCodec.Receiver());
             for (byte b : data) {
                 BusCodec.Frame f = r.feed(b);
-                if (f != null) decoded.add(describe(wire.getPort(), fromController, f));
+                if (f == null) continue;
+                long now = clock.getAsLong();
+                decoded.add(describe(wire.getPort(), fromController, f)
+                        + values.of(wire.getPort(), fromController, f, now));
+                for (String note : values.notes(now)) decoded.add(String.format(Locale.ROOT, "%10.3f note: %s", now / 1e6, note));
             }
             lines.addAll(decoded);
         }

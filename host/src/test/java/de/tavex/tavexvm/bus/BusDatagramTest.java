@@ -150,7 +150,7 @@ class BusDatagramTest {
         wire.onTransmit(uart, 1, burst.toByteArray());
         assertEquals(List.of(
                 "     1.500 ch1 controller packet 7112 -> 0010 cmd 0100 frames 2 (controller data)",
-                "     1.500 ch1 controller   frame 1/2 12 80 FF 01",
+                "     1.500 ch1 controller   frame 1/2 12 80 FF 01  S1 -3275.0 \u00B0C, S2 51.1 \u00B0C",
                 "     1.500 ch1 controller short packet 7112 -> 2060 cmd 4 frames 1 (poll)",
                 "     1.500 ch1 controller   frame 1/1 01 02 03 04 05 06 87",
                 "     1.500 ch1 controller datagram 7112 -> 0000 cmd 0900 (changed setting) param 54 value -1 (0xFFFFFFFF)"),
