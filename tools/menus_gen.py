@@ -287,7 +287,8 @@ def main(argv=None) -> int:
         print(f"menu model error: {e}", file=sys.stderr)
         return 1
     summary, unreached = report(model, vmodel.values)
-    if not args.quiet:
+    # A build keeps the statistics in Menu_Report.txt beside the tables; the console shows them only without --out.
+    if not args.quiet and not args.out:
         print(summary)
     if not args.out:
         return 0

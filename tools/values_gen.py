@@ -304,12 +304,14 @@ def main(argv=None) -> int:
     except vm.ModelError as e:
         print(f"value model error: {e}", file=sys.stderr)
         return 1
-    if not args.quiet:
-        print(report(m))
-        print(valuerules.report(rules, sum(1 for v in m.values if v.type == vm.TYPE_REDIRECT)))
+    statistics = report(m) + "\n" + valuerules.report(rules, sum(1 for v in m.values if v.type == vm.TYPE_REDIRECT))
+    # A build keeps the statistics in Values_Report.txt beside the tables; the console shows them only without it.
+    if not args.quiet and (args.check or not args.out):
+        print(statistics)
     if args.check or not args.out:
         return 0
     os.makedirs(args.out, exist_ok=True)
+    write_if_changed(os.path.join(args.out, "Values_Report.txt"), statistics + "\n")
     write_if_changed(os.path.join(args.out, "Values_Model.h"), generate_header(m, getters))
     write_if_changed(os.path.join(args.out, "Values_Model.cpp"), generate_source(m, rules, getters))
     return 0
