@@ -42,7 +42,7 @@ public final class Timeline {
     public static Timeline empty() { return new Timeline(); }
 
     public static Timeline load(Path file) throws IOException {
-        return parse(file.toString(), Files.readAllLines(file, StandardCharsets.UTF_8));
+        return parse("Scenario " + file, Files.readAllLines(file, StandardCharsets.UTF_8));
     }
 
     /** "hh:mm" or "hh:mm:ss" as seconds after midnight. */
@@ -88,7 +88,8 @@ public final class Timeline {
             if (day < 0) throw new IllegalArgumentException("days count from d1");
             i++;
         }
-        if (i >= w.length) throw new IllegalArgumentException("no time: " + line);
+        if (i >= w.length || !Character.isDigit(w[i].charAt(0)))
+            throw new IllegalArgumentException("no time: every line starts with its time (hh:mm, hh:mm:ss or d2 hh:mm): " + line);
         long at = day * 86_400 + parseClock(w[i++]);
         if (i >= w.length) throw new IllegalArgumentException("nothing happens at " + w[i - 1]);
         String what = w[i].toLowerCase(Locale.ROOT);

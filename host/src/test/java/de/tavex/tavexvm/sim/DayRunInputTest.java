@@ -68,6 +68,9 @@ class DayRunInputTest {
         Path none = dir.resolve("none.txt");
         cases.add(new Case("missing scenario", List.of("--out", fresh.toString(), "--scenario", none.toString()),
                 "Scenario " + none + ": no such file"));
+        Path untimed = Files.writeString(dir.resolve("untimed.txt"), "12:00 irradiation 850\nambient 5\n");
+        cases.add(new Case("scenario line without its time", List.of("--out", fresh.toString(), "--scenario",
+                untimed.toString()), "Scenario " + untimed + " line 2: no time: every line starts with its time"));
         cases.add(new Case("unknown installation", List.of("--out", fresh.toString(), "--installation", "one-stor"),
                 "Installation one-stor: no such file or installation (known: one-store, two-stores, solar-heating, full)"));
         Path volum = installation(dir, "volum.txt", "store1.volume =", "store1.volum =");
