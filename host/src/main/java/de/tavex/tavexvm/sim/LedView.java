@@ -41,13 +41,15 @@ public final class LedView {
     public static List<String> legend(int width) {
         List<String> lines = new ArrayList<>();
         StringBuilder line = new StringBuilder("LED legend:");
+        boolean empty = true;
         for (Map.Entry<Integer, String> e : MEANINGS.entrySet()) {
             String item = " " + look(e.getKey(), true) + " = " + e.getValue() + ";";
-            if (line.length() + item.length() > width && line.length() > 12) {
+            if (!empty && line.length() + item.length() > width) {
                 lines.add(line.toString());
-                line = new StringBuilder("           ");
+                line = new StringBuilder(" ");
             }
             line.append(item);
+            empty = false;
         }
         lines.add(line.substring(0, line.length() - 1));
         return lines;

@@ -131,5 +131,8 @@ class SimulatorInputTest {
             assertTrue(line.substring(1, 129).matches("[ \u2580\u2584\u2588]+"), line);
         }
         assertTrue(String.join("", lines.subList(top + 1, top + 33)).matches(".*[\u2580\u2584\u2588].*"), "a blank panel");
+        // After the first start the LED shows normal operation, said in words.
+        assertTrue(lines.contains("LED green, steady: normal operation (0xF000)"), r.out());
+        assertTrue(lines.stream().anyMatch(l -> l.startsWith("LED legend: ")), r.out());
     }
 }
