@@ -143,6 +143,12 @@ public final class Simulator {
         // controller starts on it.
         String problem = Storage.checkDataFolder(data);
         if (problem != null) refuse(problem, 2);
+        String sdcard = System.getProperty("tavex.sdcard");
+        if (sdcard != null && (problem = notAFolder(Path.of(sdcard))) != null) refuse("--sdcard " + sdcard + ": " + problem, 2);
+        if (png != null && Files.isDirectory(png)) refuse("--png " + png + ": a folder, not a file", 2);
+        if (png != null && png.toAbsolutePath().getParent() != null
+                && (problem = notAFolder(png.toAbsolutePath().getParent())) != null)
+            refuse("--png " + png + ": " + problem, 2);
         if (scenario == null && Files.isRegularFile(data.resolve("scenario.txt"))) scenario = data.resolve("scenario.txt");
         if (scenario != null && (problem = Input.checkScenarioFile(scenario)) != null) refuse(problem, 2);
         byte[] imageBytes = null;
@@ -465,6 +471,13 @@ public final class Simulator {
                 }
             }
         }
+        return null;
+    }
+
+    /** What keeps the path from being (or becoming) a folder: a file on its way; null when nothing does. */
+    static String notAFolder(Path path) {
+        for (Path p = path.toAbsolutePath(); p != null; p = p.getParent())
+            if (Files.exists(p) && !Files.isDirectory(p)) return p + " is a file, not a folder";
         return null;
     }
 

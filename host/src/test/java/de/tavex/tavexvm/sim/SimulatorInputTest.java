@@ -85,6 +85,11 @@ class SimulatorInputTest {
         cases.add(new Case("seconds not a number", List.of("--virtual", "--seconds", "sixty"),
                 "--seconds sixty: not a number of seconds"));
         cases.add(new Case("option without its value", List.of("--virtual", "--data"), "--data needs a value"));
+        cases.add(new Case("SD card folder is a file", List.of("--virtual", "--data", data.toString(), "--sdcard",
+                notAFolder.toString()), "--sdcard " + notAFolder + ": " + notAFolder + " is a file, not a folder"));
+        Path pngUnder = notAFolder.resolve("display.png");
+        cases.add(new Case("PNG under a file", List.of("--virtual", "--data", data.toString(), "--png", pngUnder.toString()),
+                "--png " + pngUnder + ": " + notAFolder + " is a file, not a folder"));
         cases.add(new Case("no such option", List.of("--virtual", "--second", "5"), "--second: no such option"));
         cases.add(new Case("platform not a number", List.of("--virtual", "--platform", "abc"),
                 "--platform abc: not a platform number"));
