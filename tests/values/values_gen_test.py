@@ -23,6 +23,11 @@ class ModelCopy(modelfixtures.ModelCopy):
             code = assign_keys.main(["--model", self.model])
         return code, out.getvalue()
 
+    def report(self):
+        """The statistics a build keeps beside the generated tables."""
+        with open(os.path.join(self.tmp, "out", "Values_Report.txt"), encoding="utf-8") as f:
+            return f.read()
+
     def edit_json(self, name, change):
         self.edit(os.path.join("values", name), change)
 
@@ -46,8 +51,10 @@ class GeneratorTest(ModelCopy):
     def test_committed_model_generates_and_reports_totals(self):
         code, err, out = self.run_gen()
         self.assertEqual(code, 0, err)
-        self.assertIn("published 15683", out)
-        self.assertIn("storage keys", out)
+        # The statistics go to the report file; the console of a build stays quiet.
+        self.assertEqual(out, "")
+        self.assertIn("published 15683", self.report())
+        self.assertIn("storage keys", self.report())
         for f in ("Values_Model.cpp", "Values_Model.h"):
             self.assertTrue(os.path.exists(os.path.join(self.tmp, "out", f)))
 
@@ -123,8 +130,9 @@ class GeneratorTest(ModelCopy):
         return next(r for r in doc["rules"] if r["value"] == value)
 
     def test_committed_rules_are_counted_against_the_published_ones(self):
-        code, err, out = self.run_gen()
+        code, err, _ = self.run_gen()
         self.assertEqual(code, 0, err)
+        out = self.report()
         self.assertIn("hooks 1461 (published 1461)", out)
         self.assertIn("unit getters 1633 (published 1633)", out)
         self.assertRegex(out, r"of them guarded +32")

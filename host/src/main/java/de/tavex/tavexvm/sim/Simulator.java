@@ -284,7 +284,8 @@ public final class Simulator {
             lines++;
             columns = Math.max(columns, line.replaceAll("\033\\[[0-9;]*m", "").length());
         }
-        return lines <= size[0] && columns <= size[1] ? wide : render(false);
+        // The screen ends in a line feed: it needs a line more than it has, or the terminal scrolls.
+        return lines < size[0] && columns <= size[1] ? wide : render(false);
     }
 
     /** The screen with the display in half blocks or in Braille cells. */
