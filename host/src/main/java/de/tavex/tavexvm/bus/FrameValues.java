@@ -18,9 +18,11 @@ import java.util.function.Supplier;
  * extension modules' sensors, read by the packet the frame belongs to. A
  * packet of a kind not known here gets no values.
  *
- * It also notices a digital sensor the scenario names that the controller
- * never asks for its readings: the controller polls only the sensors
- * configured at S19 and S20, so such a sensor never appears on the bus.
+ * It also notices what the scenario puts on the bus that the controller
+ * does not take: a digital sensor it never asks for its readings (it polls
+ * only the sensors configured at S19 and S20), and an extension module whose
+ * sensors it does not publish (a module not activated sends no data packet
+ * in the controller's full sweeps).
  */
 final class FrameValues {
     /** Controller time before the first note: the controller polls its sensors once it runs its control cycle. */
@@ -33,6 +35,10 @@ final class FrameValues {
     private final Supplier<Input> scenario;
     private final Map<Integer, Long> lastPoll = new HashMap<>();
     private final Set<Integer> noted = new HashSet<>();
+    // Full sweeps seen (each starts with the controller's data packet), and the sweep of each module's data packet.
+    private int fullSweeps;
+    private final int[] moduleSweep = new int[6];
+    private final Set<Integer> notedModules = new HashSet<>();
 
     /** scenario gives the scenario's sensors; null (or giving null) when there is none. */
     FrameValues(Supplier<Input> scenario) {
@@ -48,6 +54,13 @@ final class FrameValues {
         if (f instanceof BusCodec.ShortHeader h && port == 0 && fromController && h.command() == 4) {
             lastPoll.put(h.destination(), nowUs);
             noted.remove(h.destination());
+        }
+        if (f instanceof BusCodec.PacketHeader h && h.command() == 0x0100 && h.destination() == 0x0010) {
+            if (h.source() == OWN) fullSweeps++;
+            if (h.source() >= 0x7E61 && h.source() <= 0x7E65) {
+                moduleSweep[h.source() - 0x7E60] = fullSweeps;
+                notedModules.remove(h.source() - 0x7E60);
+            }
         }
         String text = "";
         if (f instanceof BusCodec.PacketData p)
@@ -65,6 +78,12 @@ final class FrameValues {
         List<String> notes = new ArrayList<>();
         Input in = scenario != null ? scenario.get() : null;
         if (in == null || nowUs < NOTE_AFTER_US) return notes;
+        for (int m = 1; m <= 5; m++) {
+            if (fullSweeps - moduleSweep[m] < 2 || in.getModuleSensorMilliohms(m, 1) < 0 || !notedModules.add(m)) continue;
+            notes.add(String.format(Locale.ROOT, "the scenario's extension module %d answers on the bus, but the"
+                    + " controller has module %d not activated (Modul%d_Aktiviert), so its sensors are not in the"
+                    + " controller's data", m, m, m));
+        }
         for (int n = 19; n <= 20; n++) {
             Input.DigitalSensor s = in.getDigitalSensor(n);
             if (s == null) continue;

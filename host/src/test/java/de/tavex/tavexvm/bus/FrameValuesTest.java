@@ -75,6 +75,27 @@ class FrameValuesTest {
         assertTrue(later.get(0).contains("flow sensor S20 (address 2020)"), later.get(0));
     }
 
+    @Test
+    void aScenarioModuleTheControllerDoesNotPublishIsNoted() {
+        Input input = new Input(new int[10]);
+        input.applyScenario(List.of("M1.S2 pt1000 45", "M2.S1 pt1000 30"));
+        FrameValues values = new FrameValues(() -> input);
+        BusCodec.Frame controllerData = new BusCodec.PacketHeader(0x0010, OWN, 0x0100, 19);
+        BusCodec.Frame module2 = new BusCodec.PacketHeader(0x0010, 0x7E62, 0x0100, 5);
+        long t = FrameValues.NOTE_AFTER_US;
+        // Module 2 is in every full sweep, module 1 in none: after two sweeps module 1 is noted, once.
+        for (int sweep = 0; sweep < 2; sweep++, t += 1_000_000) {
+            values.of(1, true, controllerData, t);
+            values.of(1, true, module2, t);
+        }
+        List<String> notes = values.notes(t);
+        assertEquals(1, notes.size(), notes.toString());
+        assertTrue(notes.get(0).startsWith("the scenario's extension module 1 answers on the bus, but the controller has"
+                + " module 1 not activated"), notes.get(0));
+        values.of(1, true, controllerData, t + 1_000_000);
+        assertEquals(List.of(), values.notes(t + 2_000_000));
+    }
+
     static byte[] bytes(String hex) {
         String[] parts = hex.split(" ");
         byte[] out = new byte[parts.length];
