@@ -2,7 +2,10 @@ package de.tavex.tavexvm.sim;
 
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.bus.BusCodec;
 import de.tavex.tavexvm.bus.BusDevices;
+import de.tavex.tavexvm.bus.BusWire;
+import de.tavex.tavexvm.bus.DatagramPeer;
 import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
@@ -20,8 +23,6 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
-import java.time.LocalDate;
-import java.time.ZoneOffset;
 import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
@@ -42,7 +43,10 @@ import java.util.Properties;
  * (seconds between two rows of the trace, 60; 1 for every control cycle).
  *
  * The controller keeps its storage areas and SD card in DIR/data; a new run
- * starts from the factory settings. A power cut in the scenario ends this
+ * starts from the factory settings and takes the installation's settings
+ * before the run's first second, one write every two seconds of the
+ * controller's time, so the same inputs give the same run. All times are the
+ * local time of the run's date (see RunClock). A power cut in the scenario ends this
  * process's controller: the host keeps the installation's state and starts
  * a new process on the same storage, as the supply coming back would.
  */
@@ -88,6 +92,10 @@ public final class DayRun {
     private long lastRow = -1;
     private long lastProgressMillis;
     private int lastProgressTenth = -1;
+    private RunClock clock;
+    /** Controller seconds from its start to its first write of the set-up, and between two writes. */
+    static final int SETUP_START = 2, SETUP_STEP = 2;
+    private final List<String> setupFaults = new ArrayList<>();
     private final boolean console = System.console() != null;
 
     public static void main(String[] args) {
@@ -168,6 +176,7 @@ public final class DayRun {
         }
         file = InstallationFile.load(installationName);
         Weather weather = new Weather(file, weatherName);
+        clock = weather.clock;
         timeline = scenario != null ? Timeline.load(scenario) : Timeline.empty();
         firstSecond = startClock;
         lastSecond = (days - 1) * 86_400L + endClock;
@@ -186,7 +195,8 @@ public final class DayRun {
         if (state == null) {
             deleteTree(data());
             Files.createDirectories(out);
-            offset = firstSecond;
+            // The controller starts early enough to take the installation's settings before the first second.
+            offset = firstSecond - setupSeconds(setUpWrites().size());
             plant.second = firstSecond;
             // Events before the first second are not part of the run.
             while (nextEvent < events.size() && events.get(nextEvent).at() < firstSecond) nextEvent++;
@@ -207,6 +217,8 @@ public final class DayRun {
         if (state == null) setUp();
         return loop();
     }
+
+    static long setupSeconds(int writes) { return SETUP_START + (long) writes * SETUP_STEP; }
 
     /** The installation's daily draws of hot water ("draws = 07:00 40, 19:30 60") as events of every day. */
     private static List<Timeline.Event> dailyDraws(InstallationFile f, int days) {
@@ -240,8 +252,8 @@ public final class DayRun {
         Controller.loadLibrary();
         controller = new Controller(new HostConfig(true, data(), false));
         platform = controller.getPlatform();
-        long startEpoch = LocalDate.ofYearDay(2026, plant.weather.firstDay).atStartOfDay().toEpochSecond(ZoneOffset.UTC)
-                - Rtc.EPOCH_2001_UNIX;
+        // The controller's clock counts universal time; it shows the local time the run states.
+        long startEpoch = clock.unix(0) - Rtc.EPOCH_2001_UNIX;
         controller.addComponentListener(c -> {
             if (c instanceof Output o) output = o;
             if (c instanceof Rtc rtc) rtc.setTime((int) (startEpoch + offset));
@@ -253,7 +265,7 @@ public final class DayRun {
             }
         });
         bus = BusDevices.install(controller, null);
-        platform.setTimeLimit(micros(plant.second + 2));
+        platform.setTimeLimit(SETUP_START * 1_000_000L);
         Thread start = new Thread(() -> {
             int r = controller.run();
             System.err.println("Controller start failed: " + Controller.describeResult(r));
@@ -261,7 +273,7 @@ public final class DayRun {
         }, "tavex-start");
         start.setDaemon(true);
         start.start();
-        if (!platform.awaitTime(micros(plant.second + 2), 120_000)) throw new IllegalStateException("the controller did not start");
+        if (!platform.awaitTime(SETUP_START * 1_000_000L, 120_000)) throw new IllegalStateException("the controller did not start");
     }
 
     /** A sensor fitted to a part of the installation: the plant steps to the controller's time, then answers. */
@@ -279,26 +291,100 @@ public final class DayRun {
         };
     }
 
-    /** The installation's settings of the controller, in the file's order, on a new run. */
-    private void setUp() throws InterruptedException {
+    /** A setting of the installation for the controller: through the device bus (write) or raw (set). */
+    record Setting(String key, int id, int value, boolean raw) {}
+
+    /** The installation's settings of the controller, in the file's order. */
+    private List<Setting> setUpWrites() {
+        List<Setting> list = new ArrayList<>();
         for (String key : file.keysWithPrefix("controller.")) {
             String[] k = key.split("\\.", 3);
             if (k.length != 3 || !(k[1].equals("set") || k[1].equals("write")))
                 throw file.bad(key, "controller.set.NAME or controller.write.NAME");
             int id = ValueNames.idOf(k[2]);
             if (id < 0) throw file.bad(key, "no value " + k[2]);
-            int value = (int) file.number(key, 0);
-            if (k[1].equals("set")) controller.setValues(new int[] {id}, new int[] {value});
-            else busWrite(id, value, key);
+            list.add(new Setting(key, id, (int) file.number(key, 0), k[1].equals("set")));
+        }
+        return list;
+    }
+
+    /**
+     * The installation's settings on a new run, as an installer makes them at
+     * the controller: each write goes over the device bus, checked and with
+     * its reactions, at a fixed time of the controller's clock, and the
+     * controller's answer is awaited at fixed steps of that clock.
+     */
+    private void setUp() throws InterruptedException {
+        List<Setting> list = setUpWrites();
+        for (int i = 0; i < list.size(); i++) {
+            Setting w = list.get(i);
+            long at = (SETUP_START + (long) i * SETUP_STEP) * 1_000_000L;
+            holdAt(at);
+            if (w.raw()) {
+                controller.setValues(new int[] {w.id()}, new int[] {w.value()});
+                continue;
+            }
+            Answers answers = send(w.id(), w.value());
+            Integer answer = null;
+            for (long t = at + 100_000L; answer == null && t < at + SETUP_STEP * 1_000_000L; t += 100_000L) {
+                holdAt(t);
+                answer = answers.take();
+            }
+            if (answer == null) setupFaults.add(w.key() + ": the controller did not answer the write");
+            else if (answer != w.value()) setupFaults.add(w.key() + ": the controller keeps " + answer);
+        }
+        for (String f : setupFaults) System.err.println(f);
+    }
+
+    /** Lets the controller's clock run to the time given (microseconds) and holds it there. */
+    private void holdAt(long micros) throws InterruptedException {
+        platform.setTimeLimit(micros);
+        if (!platform.awaitTime(micros, 600_000)) throw new IllegalStateException("the controller stopped");
+    }
+
+    /** The answers to the host's writes on the device bus, in the controller's time. */
+    private static final class Answers implements BusWire.Listener {
+        private final BusCodec.Receiver receiver = new BusCodec.Receiver();
+        private final int address;
+        private Integer value;
+
+        Answers(int address) { this.address = address; }
+
+        @Override
+        public synchronized void onBytes(BusWire w, byte[] data, boolean fromController) {
+            if (!fromController) return;
+            for (byte b : data) {
+                BusCodec.Frame f = receiver.feed(b);
+                if (f instanceof BusCodec.Datagram d && d.destination() == address
+                        && d.command() == DatagramPeer.answerCommand(0x0200)) value = d.value();
+            }
+        }
+
+        synchronized Integer take() {
+            Integer v = value;
+            value = null;
+            return v;
         }
     }
 
-    /** Writes a value over the device bus: the controller runs on while it answers. */
-    private void busWrite(int id, int value, String what) throws InterruptedException {
-        platform.setTimeLimit(platform.now() + 5_000_000L);
-        Integer answer = bus != null && bus.getPeer() != null ? bus.getPeer().write(id, value) : null;
-        if (answer == null) System.err.println(what + ": the controller did not answer the write");
-        plant.advanceTo(runSecond());
+    private Answers answers;
+
+    /**
+     * Hands a write of the value to the controller over the device bus while
+     * its clock stands still, so it arrives at the same time on every run.
+     */
+    private Answers send(int id, int value) {
+        DatagramPeer peer = bus.getPeer();
+        if (answers == null) {
+            answers = new Answers(peer.getAddress());
+            bus.getWire(1).addListener(answers);
+        }
+        answers.take();
+        controller.getThreading().runExport(() -> {
+            peer.send(0x0200, id, value);
+            return null;
+        });
+        return answers;
     }
 
     private int loop() throws IOException, InterruptedException {
@@ -349,8 +435,7 @@ public final class DayRun {
             }
             case "set" -> controller.setValues(new int[] {ValueNames.idOf(w[0])},
                     new int[] {(int) Math.round(Double.parseDouble(w[1]))});
-            case "write" -> busWrite(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])),
-                    "line " + e.line());
+            case "write" -> send(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])));
             case "card" -> {
                 File card = controller.getComponent(File.class);
                 if (card != null) card.setPresent(w[0].equalsIgnoreCase("in"));
@@ -430,7 +515,7 @@ public final class DayRun {
     // ---- Trace ---------------------------------------------------------------
 
     private void openTrace(boolean fresh) throws IOException {
-        List<String> columns = new ArrayList<>(List.of("time [s]", "clock", "irradiance [W/m2]", "ambient [C]"));
+        List<String> columns = new ArrayList<>(List.of("time [s from local midnight]", "local time (CET or CEST)", "irradiance [W/m2]", "ambient [C]"));
         List<Integer> ids = new ArrayList<>();
         for (Plant.Probe p : plant.probes.values())
             if (!p.kind().equals("irradiation")) columns.add(p.sensor() + " " + p.node() + " [C]");
@@ -456,6 +541,7 @@ public final class DayRun {
         for (Plant.Store s : plant.stores) columns.add("solar into store " + s.number + " [kWh]");
         if (plant.drawnLitres > 0 || file.has("draws") || !events.isEmpty()) columns.add("hot water drawn [kWh]");
         if (plant.heating != null) columns.add("heating [kWh]");
+        if (plant.backup != null) columns.add("backup heat [kWh]");
         readIds = ids.stream().mapToInt(Integer::intValue).toArray();
         header = columns;
         trace = Files.newBufferedWriter(tracePath(), StandardCharsets.UTF_8,
@@ -497,6 +583,7 @@ public final class DayRun {
         for (Plant.Store s : plant.stores) cells.add(fmt(s.solarJoules / 3.6e6, 3));
         if (header.contains("hot water drawn [kWh]")) cells.add(fmt(plant.drawnJoules / 3.6e6, 3));
         if (plant.heating != null) cells.add(fmt(plant.heatingJoules / 3.6e6, 3));
+        if (plant.backup != null) cells.add(fmt(plant.backup.heatJoules / 3.6e6, 3));
         trace.write(String.join(",", cells));
         trace.newLine();
         // A message is raised when a bit of the fault or warning mask comes on.
@@ -514,10 +601,7 @@ public final class DayRun {
         return String.format(Locale.ROOT, "%." + decimals + "f", v);
     }
 
-    static String clockText(long runSecond) {
-        long s = runSecond % 86_400;
-        return String.format(Locale.ROOT, "d%d %02d:%02d:%02d", runSecond / 86_400 + 1, s / 3600, (s / 60) % 60, s % 60);
-    }
+    private String clockText(long runSecond) { return clock.text(runSecond); }
 
     // ---- Progress and summary ---------------------------------------------------
 
@@ -554,6 +638,9 @@ public final class DayRun {
         double hours = (lastSecond - firstSecond) / 3600.0;
         s.append("Run: ").append(title()).append(", ").append(clockText(firstSecond)).append(" to ")
                 .append(clockText(lastSecond)).append('\n');
+        s.append("Date: ").append(clock.statement(firstSecond))
+                .append("; the controller's clock, the trace, the chart and the scenario use this time\n");
+        for (String f : setupFaults) s.append("Set-up: ").append(f).append('\n');
         double area = plant.collectorArea;
         double irradiation = plant.irradiationJoulesPerM2 / 3.6e6;
         double yield = plant.collectorJoules / 3.6e6;
@@ -577,6 +664,17 @@ public final class DayRun {
         if (plant.heating != null)
             s.append(String.format(Locale.ROOT, "Heating circuit: %.2f kWh to the room, room at %.1f C at the end%n",
                     plant.heatingJoules / 3.6e6, plant.heating.roomTemperature));
+        double solar = 0;
+        for (Plant.Store st : plant.stores) solar += Math.max(0, st.solarJoules) / 3.6e6;
+        if (plant.backup != null) {
+            Plant.Backup b = plant.backup;
+            double heat = b.heatJoules / 3.6e6;
+            s.append(String.format(Locale.ROOT, "Backup heat from the %s (%.1f kW, efficiency %.0f %%): %.2f kWh into store %d"
+                    + " in %.2f h, %.2f kWh of fuel%n", b.name, b.power / 1000, b.efficiency * 100, heat, b.store,
+                    b.onSeconds / 3600.0, heat / b.efficiency));
+            s.append(String.format(Locale.ROOT, "Solar fraction: %.0f %% (%.2f kWh solar of %.2f kWh into the stores)%n",
+                    solar + heat > 0 ? 100 * solar / (solar + heat) : 0, solar, solar + heat));
+        }
         if (plant.auxiliaryJoules > 0)
             s.append(String.format(Locale.ROOT, "Auxiliary heater: %.2f kWh%n", plant.auxiliaryJoules / 3.6e6));
         StringBuilder pumps = new StringBuilder();

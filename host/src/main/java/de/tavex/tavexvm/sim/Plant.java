@@ -32,6 +32,11 @@ import java.util.function.IntUnaryOperator;
  * the store's top layer and the rest of the circuit's return; the radiators
  * give Q = m cp (T_flow - T_room)(1 - exp(-UA / (m cp))) to the room; the
  * room of heat capacity C loses UA (T_room - T_outdoor).</li>
+ * <li>Backup heat source (a boiler, say): while the controller asks for heat
+ * on its demand output (a relay on, or a signal's share of the power) and
+ * the loading pump runs, it gives its power to the upper half of its store
+ * until the store's top reaches its flow limit; the fuel it burns is the heat
+ * over its published efficiency.</li>
  * </ul>
  * Water holds 4186 J/(kg K) and a litre weighs a kilogram here.
  */
@@ -50,6 +55,7 @@ final class Plant {
 
     final List<Store> stores = new ArrayList<>();
     final Heating heating;
+    final Backup backup;
     private final double drawRate, coldWater;
 
     /** The inputs the installation fits with a sensor: what each reads and its kind. */
@@ -142,6 +148,26 @@ final class Plant {
         }
     }
 
+    /** A heat source besides the sun that loads a store while the controller asks for heat. */
+    final class Backup {
+        final String name;
+        final double power, efficiency, limit;
+        final int demand, pump, store;
+        double heatJoules;
+        long onSeconds;
+
+        Backup(InstallationFile f) {
+            name = f.text("backup.name", "boiler");
+            power = f.number("backup.power", 15_000, 100, 1_000_000);
+            efficiency = f.number("backup.efficiency", 0.9, 0.1, 1.2);
+            limit = f.number("backup.limit", 75, 30, 95);
+            demand = f.output("backup.demand");
+            if (demand < 0) throw f.bad("backup.demand", "the output that asks for heat (R1..R5, A1, A2)");
+            pump = f.output("backup.pump");
+            store = (int) f.number("backup.store", 1, 1, 5);
+        }
+    }
+
     Plant(InstallationFile f, Weather weather, Timeline timeline, IntUnaryOperator outputs) {
         this.weather = weather;
         this.timeline = timeline;
@@ -158,6 +184,8 @@ final class Plant {
         int count = (int) f.number("stores", 1, 1, 5);
         for (int n = 1; n <= count; n++) stores.add(new Store(f, n));
         heating = f.has("heating.pump") ? new Heating(f) : null;
+        backup = f.has("backup.demand") ? new Backup(f) : null;
+        if (backup != null && backup.store > count) throw f.bad("backup.store", "no store " + backup.store);
         drawRate = f.number("draw.rate", 8, 0.5, 100);
         coldWater = f.number("draw.cold", 12, 0, 30);
         collectorTemperature = f.number("collector.start", weather.ambient(0), -40, 100);
@@ -297,10 +325,25 @@ final class Plant {
             }
         }
 
+        if (backup != null) stepBackup();
         if (heating != null) stepHeating(ta);
         for (Store st : stores) st.mixInversions();
         for (int i = 0; i < outputSeconds.length; i++) if (powered && outputs.applyAsInt(i) > 0) outputSeconds[i]++;
         second = s + 1;
+    }
+
+    private void stepBackup() {
+        Backup b = backup;
+        Store st = stores.get(b.store - 1);
+        double share = powered ? fraction(b.demand) : 0;
+        if (share <= 0 || (b.pump >= 0 && pumpSpeed(b.pump, -1) <= 0) || st.top() >= b.limit) return;
+        // The coil sits in the store's upper half.
+        int from = st.layers.length / 2;
+        double q = b.power * share;
+        for (int i = from; i < st.layers.length; i++)
+            st.layers[i] += q / (st.layers.length - from) / (st.layerMass() * WATER_CP);
+        b.heatJoules += q;
+        b.onSeconds++;
     }
 
     private void stepHeating(double outdoor) {
@@ -342,6 +385,7 @@ final class Plant {
             p.setProperty("plant.heating", heating.mixer + " " + heating.flowTemperature + " "
                     + heating.returnTemperature + " " + heating.roomTemperature);
         }
+        if (backup != null) p.setProperty("plant.backup", backup.heatJoules + " " + backup.onSeconds);
         p.setProperty("plant.sums", irradiationJoulesPerM2 + " " + collectorJoules + " " + drawnJoules + " "
                 + drawnLitres + " " + heatingJoules + " " + auxiliaryJoules + " " + pendingDrawLitres);
         StringBuilder o = new StringBuilder();
@@ -363,6 +407,11 @@ final class Plant {
             heating.flowTemperature = Double.parseDouble(w[1]);
             heating.returnTemperature = Double.parseDouble(w[2]);
             heating.roomTemperature = Double.parseDouble(w[3]);
+        }
+        if (backup != null) {
+            String[] w = p.getProperty("plant.backup").split(" ");
+            backup.heatJoules = Double.parseDouble(w[0]);
+            backup.onSeconds = Long.parseLong(w[1]);
         }
         String[] s = p.getProperty("plant.sums").split(" ");
         irradiationJoulesPerM2 = Double.parseDouble(s[0]);

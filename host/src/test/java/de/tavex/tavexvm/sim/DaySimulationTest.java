@@ -114,7 +114,7 @@ class DaySimulationTest {
     @Test
     void aSunnyDayLoadsTheStoreFromMorningToStoreMaximumOrEvening() throws Exception {
         Run run = sunny.join();
-        List<double[]> rows = run.trace().rows("time [s]", "R1 [%]", "S2 store1.bottom [C]", "S1 collector [C]",
+        List<double[]> rows = run.trace().rows("time [s from local midnight]", "R1 [%]", "S2 store1.bottom [C]", "S1 collector [C]",
                 "irradiance [W/m2]");
         double firstOn = -1, lastOff = -1, storeAtStart = rows.get(0)[2], storeMax = 0, storeAtLastOff = 0;
         for (int i = 0; i < rows.size(); i++) {
@@ -164,7 +164,7 @@ class DaySimulationTest {
     void aPowerCutKeepsTheSettingsAndTheCountersAndTheControl() throws Exception {
         Run run = powerCut.join();
         String out = run.result().out();
-        List<double[]> rows = run.trace().rows("time [s]", "R1 [%]", "Solar_Sp1_Tmax_C [value]",
+        List<double[]> rows = run.trace().rows("time [s from local midnight]", "R1 [%]", "Solar_Sp1_Tmax_C [value]",
                 "Relais_Regler_R1_Betriebssekunden [value]");
         double cut = 10.5 * 3600;
         double[] before = null;
