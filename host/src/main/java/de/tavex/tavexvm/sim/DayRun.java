@@ -6,6 +6,7 @@ import de.tavex.tavexvm.bus.BusCodec;
 import de.tavex.tavexvm.bus.BusDevices;
 import de.tavex.tavexvm.bus.BusWire;
 import de.tavex.tavexvm.bus.DatagramPeer;
+import de.tavex.tavexvm.bus.ExtensionModules;
 import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
@@ -185,6 +186,10 @@ public final class DayRun {
         events.addAll(dailyDraws(file, days));
         events.sort(Comparator.comparingLong(Timeline.Event::at));
         plant = new Plant(file, weather, timeline, i -> {
+            if (i >= 7) {
+                ExtensionModules m = bus != null ? bus.getModules() : null;
+                return m != null ? m.getRelay((i - 7) / 5 + 1, (i - 7) % 5 + 1) : 0;
+            }
             Output o = output;
             return o != null ? o.getValue(i) : 0;
         });
@@ -519,9 +524,9 @@ public final class DayRun {
         List<Integer> ids = new ArrayList<>();
         for (Plant.Probe p : plant.probes.values())
             if (!p.kind().equals("irradiation")) columns.add(p.sensor() + " " + p.node() + " [C]");
-        if (plant.heating != null) {
-            if (plant.probes.values().stream().noneMatch(p -> p.node().equals("room"))) columns.add("room [C]");
-            columns.add("mixer open [%]");
+        for (Plant.Heating h : plant.heatings) {
+            if (plant.probes.values().stream().noneMatch(p -> p.node().equals(h.room()))) columns.add(h.room() + " [C]");
+            columns.add(h.number == 1 ? "mixer open [%]" : "mixer " + h.number + " open [%]");
         }
         for (Plant.Probe p : plant.probes.values()) {
             if (p.kind().equals("irradiation")) continue;
@@ -537,6 +542,7 @@ public final class DayRun {
             columns.add(name + " [value]");
         }
         for (int i = 0; i < 7; i++) columns.add((i < 5 ? "R" + (i + 1) : "A" + (i - 4)) + " [%]");
+        for (int i : plant.moduleOutputs()) columns.add(InstallationFile.outputName(i) + " [%]");
         columns.addAll(List.of("LED", "faults", "warnings"));
         for (Plant.Store s : plant.stores) columns.add("solar into store " + s.number + " [kWh]");
         if (plant.drawnLitres > 0 || file.has("draws") || !events.isEmpty()) columns.add("hot water drawn [kWh]");
@@ -565,10 +571,10 @@ public final class DayRun {
         cells.add(fmt(plant.irradiance, 0));
         cells.add(fmt(plant.ambient, 2));
         for (Plant.Probe p : plant.probes.values()) if (!p.kind().equals("irradiation")) cells.add(fmt(plant.reading(p.sensor()), 2));
-        if (plant.heating != null) {
-            if (plant.probes.values().stream().noneMatch(p -> p.node().equals("room")))
-                cells.add(fmt(plant.heating.roomTemperature, 2));
-            cells.add(fmt(plant.heating.mixer * 100, 1));
+        for (Plant.Heating h : plant.heatings) {
+            if (plant.probes.values().stream().noneMatch(p -> p.node().equals(h.room())))
+                cells.add(fmt(h.roomTemperature, 2));
+            cells.add(fmt(h.mixer * 100, 1));
         }
         for (int i = 0; i < readSensors; i++) cells.add(fmt((short) v[i] / 10.0, 1));
         int faults = v[readSensors];
@@ -576,6 +582,7 @@ public final class DayRun {
         for (int i = 0; i < chosen.size(); i++) cells.add(Integer.toString(v[readSensors + 2 + i]));
         Output o = output;
         for (int i = 0; i < 7; i++) cells.add(Integer.toString(o != null ? o.getValue(i) : 0));
+        for (int i : plant.moduleOutputs()) cells.add(Integer.toString(plant.output(i)));
         Led led = controller.getComponent(Led.class);
         cells.add(String.format(Locale.ROOT, "0x%04X", led != null ? led.getState() & 0xFFFF : 0));
         cells.add(Integer.toString(faults));
@@ -661,9 +668,9 @@ public final class DayRun {
         }
         if (plant.drawnLitres > 0)
             s.append(String.format(Locale.ROOT, "Hot water drawn: %.0f l, %.2f kWh%n", plant.drawnLitres, plant.drawnJoules / 3.6e6));
-        if (plant.heating != null)
-            s.append(String.format(Locale.ROOT, "Heating circuit: %.2f kWh to the room, room at %.1f C at the end%n",
-                    plant.heatingJoules / 3.6e6, plant.heating.roomTemperature));
+        for (Plant.Heating h : plant.heatings)
+            s.append(String.format(Locale.ROOT, "Heating circuit%s: %.2f kWh to the room, room at %.1f C at the end%n",
+                    plant.heatings.size() > 1 ? " " + h.number : "", h.joules / 3.6e6, h.roomTemperature));
         double solar = 0;
         for (Plant.Store st : plant.stores) solar += Math.max(0, st.solarJoules) / 3.6e6;
         if (plant.backup != null) {
@@ -678,10 +685,10 @@ public final class DayRun {
         if (plant.auxiliaryJoules > 0)
             s.append(String.format(Locale.ROOT, "Auxiliary heater: %.2f kWh%n", plant.auxiliaryJoules / 3.6e6));
         StringBuilder pumps = new StringBuilder();
-        for (int i = 0; i < 7; i++) {
+        for (int i = 0; i < plant.outputSeconds.length; i++) {
             if (plant.outputSeconds[i] == 0) continue;
             pumps.append(String.format(Locale.ROOT, "%s%s %.2f h", pumps.length() > 0 ? ", " : "",
-                    i < 5 ? "R" + (i + 1) : "A" + (i - 4), plant.outputSeconds[i] / 3600.0));
+                    InstallationFile.outputName(i), plant.outputSeconds[i] / 3600.0));
         }
         s.append("Pump hours (outputs on): ").append(pumps.length() > 0 ? pumps : "none").append('\n');
         int[] counted = new int[5];
