@@ -84,6 +84,7 @@ public final class DayRun {
     private int lastFaults;
     private int lastWarnings;
     private final List<String> messageLines = new ArrayList<>();
+    private final List<Chart.Marker> markers = new ArrayList<>();
     private long wallStartMillis;
     private long processedSeconds;  // simulated seconds run before this process
     private BufferedWriter trace;
@@ -215,6 +216,7 @@ public final class DayRun {
             wallStartMillis = Long.parseLong(state.getProperty("wallStart"));
             processedSeconds = Long.parseLong(state.getProperty("processed"));
             for (String line : state.getProperty("messageLines", "").split("\n")) if (!line.isEmpty()) messageLines.add(line);
+            for (String line : state.getProperty("markers", "").split("\n")) if (!line.isEmpty()) markers.add(Chart.Marker.parse(line));
             Files.deleteIfExists(resume);
         }
         startController();
@@ -420,7 +422,7 @@ public final class DayRun {
         finishProgress();
         trace.close();
         Path png = out.resolve("chart.png");
-        Chart.draw(tracePath(), png, title());
+        Chart.draw(tracePath(), png, title(), markers);
         String summary = summary();
         Files.writeString(out.resolve("summary.txt"), summary, StandardCharsets.UTF_8);
         System.out.print(summary);
@@ -430,6 +432,8 @@ public final class DayRun {
 
     private void apply(Timeline.Event e) throws InterruptedException {
         String[] w = e.words();
+        // The chart marks what happened to the controller; the daily draws show in the heat panel.
+        if (!e.what().equals("draw")) markers.add(new Chart.Marker(e.at(), e.what() + (w.length > 0 ? " " + w[0] : "")));
         switch (e.what()) {
             case "press" -> {
                 Buttons b = controller.getComponent(Buttons.class);
@@ -463,6 +467,7 @@ public final class DayRun {
         plant.setPowered(true);
         powerCuts++;
         messageLines.add(clockText(at) + " power cut for " + outage + " s");
+        markers.add(new Chart.Marker(at, "power cut"));
         while (nextEvent < events.size() && events.get(nextEvent).at() <= at + outage) nextEvent++;
         trace.close();
         Properties p = new Properties();
@@ -480,6 +485,7 @@ public final class DayRun {
         p.setProperty("wallStart", Long.toString(wallStartMillis));
         p.setProperty("processed", Long.toString(processedSeconds + (at - offset)));
         p.setProperty("messageLines", String.join("\n", messageLines));
+        p.setProperty("markers", String.join("\n", markers.stream().map(Chart.Marker::toString).toList()));
         plant.save(p);
         try (OutputStream o = Files.newOutputStream(statePath())) {
             p.store(o, "the installation at a power cut; the next process carries on from here");
@@ -543,6 +549,8 @@ public final class DayRun {
         }
         for (int i = 0; i < 7; i++) columns.add((i < 5 ? "R" + (i + 1) : "A" + (i - 4)) + " [%]");
         for (int i : plant.moduleOutputs()) columns.add(InstallationFile.outputName(i) + " [%]");
+        // What the chart draws: each output's mean since the row before, so a pulsing relay shows its share.
+        for (int i : chartOutputs()) columns.add(InstallationFile.outputName(i) + " mean [%]");
         columns.addAll(List.of("LED", "faults", "warnings"));
         for (Plant.Store s : plant.stores) columns.add("solar into store " + s.number + " [kWh]");
         if (plant.drawnLitres > 0 || file.has("draws") || !events.isEmpty()) columns.add("hot water drawn [kWh]");
@@ -560,6 +568,15 @@ public final class DayRun {
     }
 
     private List<String> header;
+    private long meanFrom = Long.MIN_VALUE;
+    private double[] meanSums;
+
+    /** The outputs whose means the trace records: the controller's own and the module relays in use. */
+    private List<Integer> chartOutputs() {
+        List<Integer> list = new ArrayList<>(List.of(0, 1, 2, 3, 4, 5, 6));
+        list.addAll(plant.moduleOutputs());
+        return list;
+    }
 
     private void row(long t) throws IOException {
         if (t == lastRow) return;
@@ -583,6 +600,12 @@ public final class DayRun {
         Output o = output;
         for (int i = 0; i < 7; i++) cells.add(Integer.toString(o != null ? o.getValue(i) : 0));
         for (int i : plant.moduleOutputs()) cells.add(Integer.toString(plant.output(i)));
+        for (int i : chartOutputs()) {
+            double mean = meanSums != null && t > meanFrom ? (plant.outputPercentSeconds[i] - meanSums[i]) / (t - meanFrom) : plant.output(i);
+            cells.add(fmt(mean, 1));
+        }
+        meanFrom = t;
+        meanSums = plant.outputPercentSeconds.clone();
         Led led = controller.getComponent(Led.class);
         cells.add(String.format(Locale.ROOT, "0x%04X", led != null ? led.getState() & 0xFFFF : 0));
         cells.add(Integer.toString(faults));
@@ -599,6 +622,7 @@ public final class DayRun {
         if (newFaults != 0 || newWarnings != 0) {
             messages += Integer.bitCount(newFaults) + Integer.bitCount(newWarnings);
             messageLines.add(clockText(t) + String.format(Locale.ROOT, " faults 0x%08X warnings 0x%08X", faults, warnings));
+            markers.add(new Chart.Marker(t, newFaults != 0 ? "fault" : "warning"));
         }
         lastFaults = faults;
         lastWarnings = warnings;
@@ -636,8 +660,9 @@ public final class DayRun {
     }
 
     private String title() {
-        return String.format(Locale.ROOT, "%s, %s weather, %d day%s from day %d at %.1f\u00B0 latitude",
-                installationName, weatherName, days, days == 1 ? "" : "s", plant.weather.firstDay, plant.weather.latitude);
+        return String.format(Locale.ROOT, "%s, %s weather, %d day%s from %s (%s) at %.1f\u00B0 latitude",
+                installationName, weatherName, days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond),
+                plant.weather.latitude);
     }
 
     private String summary() {

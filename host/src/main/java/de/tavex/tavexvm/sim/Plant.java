@@ -71,6 +71,8 @@ final class Plant {
     double irradiationJoulesPerM2, collectorJoules, drawnJoules, drawnLitres, heatingJoules, auxiliaryJoules;
     double pendingDrawLitres;
     final long[] outputSeconds = new long[InstallationFile.OUTPUTS];
+    /** Each output's value summed over the seconds (percent seconds): its mean over a span for the chart. */
+    final double[] outputPercentSeconds = new double[InstallationFile.OUTPUTS];
     private boolean powered = true;
 
     final class Store {
@@ -360,7 +362,11 @@ final class Plant {
         if (backup != null) stepBackup();
         for (Heating h : heatings) stepHeating(h, ta);
         for (Store st : stores) st.mixInversions();
-        for (int i = 0; i < outputSeconds.length; i++) if (powered && outputs.applyAsInt(i) > 0) outputSeconds[i]++;
+        for (int i = 0; i < outputSeconds.length; i++) {
+            int v = powered ? outputs.applyAsInt(i) : 0;
+            if (v > 0) outputSeconds[i]++;
+            outputPercentSeconds[i] += v;
+        }
         second = s + 1;
     }
 
