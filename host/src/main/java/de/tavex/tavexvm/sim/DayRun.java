@@ -204,6 +204,7 @@ public final class DayRun {
             // The controller starts early enough to take the installation's settings before the first second.
             offset = firstSecond - setupSeconds(setUpWrites().size());
             plant.second = firstSecond;
+            plant.observeWeather();
             // Events before the first second are not part of the run.
             while (nextEvent < events.size() && events.get(nextEvent).at() < firstSecond) nextEvent++;
             wallStartMillis = System.currentTimeMillis();

@@ -299,18 +299,24 @@ final class Plant {
 
     synchronized void draw(double litres) { pendingDrawLitres += litres; }
 
-    private void step() {
+    /** Takes the weather of the current second (the scenario's points first), as the first row shows it. */
+    synchronized void observeWeather() {
         long s = second;
-        double clearSky = weather.clearSky(s);
         double g = timeline.value("irradiation", s);
         if (Double.isNaN(g)) {
             double clearness = timeline.value("clearness", s);
-            g = Double.isNaN(clearness) ? weather.irradiance(s) : clearSky * clearness;
+            g = Double.isNaN(clearness) ? weather.irradiance(s) : weather.clearSky(s) * clearness;
         }
         double ta = timeline.value("ambient", s);
         if (Double.isNaN(ta)) ta = weather.ambient(s);
         irradiance = Math.max(0, g);
         ambient = ta;
+    }
+
+    private void step() {
+        long s = second;
+        observeWeather();
+        double ta = ambient;
         irradiationJoulesPerM2 += irradiance;
 
         // Collector and loop.
@@ -470,6 +476,6 @@ final class Plant {
         pendingDrawLitres = Double.parseDouble(s[6]);
         String[] o = p.getProperty("plant.outputSeconds").split(" ");
         for (int i = 0; i < outputSeconds.length; i++) outputSeconds[i] = Long.parseLong(o[i]);
-        ambient = weather.ambient(second);
+        observeWeather();
     }
 }
