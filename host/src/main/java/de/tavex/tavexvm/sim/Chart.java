@@ -94,7 +94,13 @@ public final class Chart {
             panels.add(cols.stream().mapToInt(Integer::intValue).toArray());
             titles.add(p[1]);
         }
-        int height = TOP + panels.size() * (PANEL_HEIGHT + GAP) + 20;
+        // A panel grows to hold its legend, a line of it per column.
+        int[] heights = new int[panels.size()];
+        int height = TOP + 20;
+        for (int p = 0; p < panels.size(); p++) {
+            heights[p] = Math.max(PANEL_HEIGHT, 50 + 20 * panels.get(p).length);
+            height += heights[p] + GAP;
+        }
         BufferedImage image = new BufferedImage(WIDTH, height, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
         g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
@@ -105,20 +111,21 @@ public final class Chart {
         double t0 = rows > 0 ? data[0][0] : 0;
         double t1 = rows > 0 ? data[0][rows - 1] : 1;
         if (t1 <= t0) t1 = t0 + 1;
+        int y = TOP;
         for (int p = 0; p < panels.size(); p++) {
-            int y = TOP + p * (PANEL_HEIGHT + GAP);
-            drawPanel(g, y, titles.get(p), header, data, panels.get(p), rows, t0, t1);
-            drawMarkers(g, y, markers, t0, t1, p == 0);
+            drawPanel(g, y, heights[p], titles.get(p), header, data, panels.get(p), rows, t0, t1);
+            drawMarkers(g, y, heights[p], markers, t0, t1, p == 0);
+            y += heights[p] + GAP;
         }
         g.dispose();
         Files.createDirectories(png.toAbsolutePath().getParent());
         ImageIO.write(image, "png", png.toFile());
     }
 
-    private static void drawPanel(Graphics2D g, int top, String title, String[] header, double[][] data, int[] cols,
-                                  int rows, double t0, double t1) {
+    private static void drawPanel(Graphics2D g, int top, int panelHeight, String title, String[] header, double[][] data,
+                                  int[] cols, int rows, double t0, double t1) {
         int plotW = WIDTH - LEFT - RIGHT;
-        int plotH = PANEL_HEIGHT - 30;
+        int plotH = panelHeight - 30;
         int y0 = top + 24;
         double lo = Double.POSITIVE_INFINITY, hi = Double.NEGATIVE_INFINITY;
         for (int c : cols)
@@ -204,9 +211,9 @@ public final class Chart {
     }
 
     /** A dashed line at each event across the panel, named above the first panel. */
-    private static void drawMarkers(Graphics2D g, int top, List<Marker> markers, double t0, double t1, boolean named) {
+    private static void drawMarkers(Graphics2D g, int top, int panelHeight, List<Marker> markers, double t0, double t1, boolean named) {
         int plotW = WIDTH - LEFT - RIGHT;
-        int plotH = PANEL_HEIGHT - 30;
+        int plotH = panelHeight - 30;
         int y0 = top + 24;
         int lastLabelEnd = Integer.MIN_VALUE;
         int row = 0;

@@ -662,7 +662,7 @@ public final class DayRun {
 
     private String title() {
         return String.format(Locale.ROOT, "%s, %s weather, %d day%s from %s (%s) at %.1f\u00B0 latitude",
-                installationName, weatherName, days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond),
+                installationName, weatherName, days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
                 plant.weather.latitude);
     }
 
