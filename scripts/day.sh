@@ -7,9 +7,10 @@
 #
 # Defaults: the one-collector-one-store installation (one-store), one sunny
 # day, out/. Installations: host/installations/*.txt (one-store, two-stores,
-# solar-heating) or a file of one's own. Further options go to the run:
-# --scenario FILE (points and events over time), --start hh:mm, --end hh:mm,
-# --trace SECONDS (seconds between two rows of the trace).
+# solar-heating, full) or a file of one's own. Further options go to the run:
+# --scenario FILE (points and events over time; host/installations/
+# winter.scenario is a day at -5 degrees C for solar-heating), --start hh:mm,
+# --end hh:mm, --trace SECONDS (seconds between two rows of the trace).
 set -euo pipefail
 here="$PWD"
 args=()

@@ -14,6 +14,7 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /**
  * Choosing a hydraulic scheme the way the menus do loads its factory
@@ -110,12 +111,50 @@ class SchemePresetsTest {
     }
 
     /**
+     * The controller controls (commissioning finished) in virtual time; each scheme is chosen through the
+     * checked write with its reactions, its records read at once (CHOSEN) and after 60 control cycles
+     * (AFTER), when every reconfiguration since has aged the records nobody claims. args: data folder,
+     * then the schemes.
+     */
+    public static final class RunningScenario {
+        public static void main(String[] args) throws Exception {
+            RunningController run = RunningController.start(java.nio.file.Path.of(args[0]), 1_000_000L);
+            Controller c = run.controller;
+            run.threading.runExport(() -> StoreProbe.setValue("InbetriebnahmeAbgeschlossen", 1));
+            int[] ids = new int[1 + 3 * ACTUATORS];
+            ids[0] = SOLAR_SYSTEM_ID;
+            for (int n = 0; n < ACTUATORS; n++) {
+                for (int k = 0; k < 3; k++) ids[1 + 3 * n + k] = AKTOR1_FUNKTION + 5 * n + k;
+            }
+            for (int i = 1; i < args.length; i++) {
+                int scheme = Integer.parseInt(args[i]);
+                c.setValues(new int[] {SOLAR_SYSTEM_ID}, new int[] {4242});
+                int r = run.threading.runExport(() -> StoreProbe.setValue("Schema", scheme));
+                for (String tag : new String[] {"CHOSEN", "AFTER"}) {
+                    if (tag.equals("AFTER")) run.runFor(60_000_000L);
+                    int[] v = c.getValues(ids);
+                    StringBuilder line = new StringBuilder(tag + " " + scheme + " " + r + " " + c.getValues(SCHEMA)[0]);
+                    for (int x : v) line.append(' ').append(x);
+                    System.out.println(line);
+                }
+            }
+            System.out.println("DONE");
+            System.out.flush();
+            System.exit(0);
+        }
+    }
+
+    static void check(String out, int scheme) {
+        check(out, "SCHEME", scheme);
+    }
+
+    /**
      * Checks the scenario's line of the scheme: the solar system number, and function, relay and output of
      * every actuator the table lists. Records it does not list may hold what the solar layout assigns itself
      * when the environment is rebuilt, never a function of the scheme's table.
      */
-    static void check(String out, int scheme) {
-        Matcher line = Pattern.compile("SCHEME " + scheme + " (-?\\d+) (-?\\d+)((?: -?\\d+)+)\n").matcher(out);
+    static void check(String out, String tag, int scheme) {
+        Matcher line = Pattern.compile(tag + " " + scheme + " (-?\\d+) (-?\\d+)((?: -?\\d+)+)\n").matcher(out);
         assertTrue(line.find(), scheme + ":\n" + out);
         assertEquals("0 " + scheme, line.group(1) + " " + line.group(2), "result and Schema of " + scheme);
         String[] words = line.group(3).trim().split(" ");
@@ -135,7 +174,7 @@ class SchemePresetsTest {
             // Relay 14 and signal output 3 are never driven by this controller: the function stays without them.
             String want = function + " " + (relay == 14 ? 0 : relay) + " " + (output == 3 ? 0 : output);
             String got = v[1 + 3 * n] + " " + v[2 + 3 * n] + " " + v[3 + 3 * n];
-            assertEquals(want, got, "scheme " + scheme + " actuator " + (n + 1));
+            assertEquals(want, got, tag + " scheme " + scheme + " actuator " + (n + 1));
             functions.add(function);
             listed.add(n);
         }
@@ -153,6 +192,28 @@ class SchemePresetsTest {
         String out = r.out();
         assertTrue(out.contains("PLATFORM " + Stage2.MAIN_PLATFORM + " TAVEX\n"), out);
         for (int scheme : SCHEMES.keySet()) check(out, scheme);
+        assertTrue(out.contains("DONE\n"), out);
+    }
+
+    /** Every record a scheme's preset writes has an owner that claims it: no ageing pass of the running control frees it. */
+    @Test
+    void everySchemesRecordsLastSixtyControlCycles(@TempDir java.nio.file.Path dir) throws Exception {
+        List<String> args = new ArrayList<>();
+        args.add(dir.toString());
+        for (int scheme : SCHEMES.keySet()) args.add(Integer.toString(scheme));
+        String out = DeviceJvm.run(RunningScenario.class, args.toArray(new String[0])).assertClean().out();
+        List<String> faults = new ArrayList<>();
+        for (int scheme : SCHEMES.keySet()) {
+            for (String tag : List.of("CHOSEN", "AFTER")) {
+                try {
+                    check(out, tag, scheme);
+                } catch (AssertionError e) {
+                    Matcher m = Pattern.compile("(?m)^" + tag + " " + scheme + " .*$").matcher(out);
+                    faults.add(e.getMessage() + (m.find() ? " in " + m.group() : ""));
+                }
+            }
+        }
+        assertTrue(faults.isEmpty(), String.join("\n", faults));
         assertTrue(out.contains("DONE\n"), out);
     }
 

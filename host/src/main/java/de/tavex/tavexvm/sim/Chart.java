@@ -42,8 +42,24 @@ public final class Chart {
 
     private Chart() {}
 
+    /** An event of the run marked on the time axis: its run second and a short name. */
+    public record Marker(long at, String label) {
+        @Override
+        public String toString() { return at + " " + label; }
+
+        static Marker parse(String line) {
+            int space = line.indexOf(' ');
+            return new Marker(Long.parseLong(line.substring(0, space)), line.substring(space + 1));
+        }
+    }
+
     /** Reads the trace and writes its chart; the title goes on top. */
     public static void draw(Path csv, Path png, String title) throws IOException {
+        draw(csv, png, title, List.of());
+    }
+
+    /** Reads the trace and writes its chart with the events marked on the time axis of every panel. */
+    public static void draw(Path csv, Path png, String title, List<Marker> markers) throws IOException {
         List<String> lines = Files.readAllLines(csv, StandardCharsets.UTF_8);
         if (lines.isEmpty()) throw new IOException(csv + ": empty trace");
         String[] header = lines.get(0).split(",", -1);
@@ -67,13 +83,24 @@ public final class Chart {
                 if (!header[c].endsWith(" " + p[0])) continue;
                 // Outputs that never ran would only hide the others' lines.
                 if (p[0].equals("[%]") && java.util.Arrays.stream(data[c]).allMatch(v -> v == 0 || Double.isNaN(v))) continue;
+                // An output with its mean over each row is drawn by that mean: a pulsing relay shows its share.
+                if (p[0].equals("[%]") && !header[c].contains(" mean ")) {
+                    String mean = header[c].replace(" [%]", " mean [%]");
+                    if (java.util.Arrays.asList(header).contains(mean)) continue;
+                }
                 cols.add(c);
             }
             if (cols.isEmpty()) continue;
             panels.add(cols.stream().mapToInt(Integer::intValue).toArray());
             titles.add(p[1]);
         }
-        int height = TOP + panels.size() * (PANEL_HEIGHT + GAP) + 20;
+        // A panel grows to hold its legend, a line of it per column.
+        int[] heights = new int[panels.size()];
+        int height = TOP + 20;
+        for (int p = 0; p < panels.size(); p++) {
+            heights[p] = Math.max(PANEL_HEIGHT, 50 + 20 * panels.get(p).length);
+            height += heights[p] + GAP;
+        }
         BufferedImage image = new BufferedImage(WIDTH, height, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
         g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
@@ -84,19 +111,21 @@ public final class Chart {
         double t0 = rows > 0 ? data[0][0] : 0;
         double t1 = rows > 0 ? data[0][rows - 1] : 1;
         if (t1 <= t0) t1 = t0 + 1;
+        int y = TOP;
         for (int p = 0; p < panels.size(); p++) {
-            int y = TOP + p * (PANEL_HEIGHT + GAP);
-            drawPanel(g, y, titles.get(p), header, data, panels.get(p), rows, t0, t1);
+            drawPanel(g, y, heights[p], titles.get(p), header, data, panels.get(p), rows, t0, t1);
+            drawMarkers(g, y, heights[p], markers, t0, t1, p == 0);
+            y += heights[p] + GAP;
         }
         g.dispose();
         Files.createDirectories(png.toAbsolutePath().getParent());
         ImageIO.write(image, "png", png.toFile());
     }
 
-    private static void drawPanel(Graphics2D g, int top, String title, String[] header, double[][] data, int[] cols,
-                                  int rows, double t0, double t1) {
+    private static void drawPanel(Graphics2D g, int top, int panelHeight, String title, String[] header, double[][] data,
+                                  int[] cols, int rows, double t0, double t1) {
         int plotW = WIDTH - LEFT - RIGHT;
-        int plotH = PANEL_HEIGHT - 30;
+        int plotH = panelHeight - 30;
         int y0 = top + 24;
         double lo = Double.POSITIVE_INFINITY, hi = Double.NEGATIVE_INFINITY;
         for (int c : cols)
@@ -146,7 +175,7 @@ public final class Chart {
         g.setColor(Color.BLACK);
         g.drawRect(LEFT, y0, plotW, plotH);
 
-        boolean steps = title.startsWith("Outputs");
+        boolean steps = title.startsWith("Outputs") && java.util.Arrays.stream(cols).noneMatch(c -> header[c].contains(" mean "));
         int legendY = y0 + 12;
         for (int k = 0; k < cols.length; k++) {
             int c = cols[k];
@@ -175,10 +204,34 @@ public final class Chart {
             }
             g.drawLine(LEFT + plotW + 12, legendY - 4, LEFT + plotW + 32, legendY - 4);
             g.setColor(Color.BLACK);
-            String name = header[c].substring(0, header[c].lastIndexOf(" ["));
+            String name = header[c].substring(0, header[c].lastIndexOf(" [")).replace(" mean", " (share of each row)");
             BitmapText.draw(g, name, LEFT + plotW + 38, legendY + 3, 2);
             legendY += 20;
         }
+    }
+
+    /** A dashed line at each event across the panel, named above the first panel. */
+    private static void drawMarkers(Graphics2D g, int top, int panelHeight, List<Marker> markers, double t0, double t1, boolean named) {
+        int plotW = WIDTH - LEFT - RIGHT;
+        int plotH = panelHeight - 30;
+        int y0 = top + 24;
+        int lastLabelEnd = Integer.MIN_VALUE;
+        int row = 0;
+        g.setStroke(new BasicStroke(1.2f, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 10, new float[] {4, 4}, 0));
+        for (Marker m : markers) {
+            if (m.at() < t0 || m.at() > t1) continue;
+            int x = LEFT + (int) Math.round((m.at() - t0) / (t1 - t0) * plotW);
+            g.setColor(new Color(0x606060));
+            g.drawLine(x, y0, x, y0 + plotH);
+            if (!named) continue;
+            // Labels that would overlap step down a row.
+            row = x < lastLabelEnd ? (row + 1) % 3 : 0;
+            String label = m.label();
+            g.setColor(new Color(0x404040));
+            BitmapText.draw(g, label, x + 3, y0 + 14 + 16 * row, 2);
+            lastLabelEnd = Math.max(lastLabelEnd, x + 3 + BitmapText.width(label, 2));
+        }
+        g.setStroke(new BasicStroke(1));
     }
 
     private static double niceStep(double raw) {

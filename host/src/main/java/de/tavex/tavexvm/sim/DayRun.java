@@ -2,7 +2,11 @@ package de.tavex.tavexvm.sim;
 
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.bus.BusCodec;
 import de.tavex.tavexvm.bus.BusDevices;
+import de.tavex.tavexvm.bus.BusWire;
+import de.tavex.tavexvm.bus.DatagramPeer;
+import de.tavex.tavexvm.bus.ExtensionModules;
 import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
@@ -20,8 +24,6 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
-import java.time.LocalDate;
-import java.time.ZoneOffset;
 import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
@@ -42,7 +44,10 @@ import java.util.Properties;
  * (seconds between two rows of the trace, 60; 1 for every control cycle).
  *
  * The controller keeps its storage areas and SD card in DIR/data; a new run
- * starts from the factory settings. A power cut in the scenario ends this
+ * starts from the factory settings and takes the installation's settings
+ * before the run's first second, one write every two seconds of the
+ * controller's time, so the same inputs give the same run. All times are the
+ * local time of the run's date (see RunClock). A power cut in the scenario ends this
  * process's controller: the host keeps the installation's state and starts
  * a new process on the same storage, as the supply coming back would.
  */
@@ -79,6 +84,7 @@ public final class DayRun {
     private int lastFaults;
     private int lastWarnings;
     private final List<String> messageLines = new ArrayList<>();
+    private final List<Chart.Marker> markers = new ArrayList<>();
     private long wallStartMillis;
     private long processedSeconds;  // simulated seconds run before this process
     private BufferedWriter trace;
@@ -88,6 +94,10 @@ public final class DayRun {
     private long lastRow = -1;
     private long lastProgressMillis;
     private int lastProgressTenth = -1;
+    private RunClock clock;
+    /** Controller seconds from its start to its first write of the set-up, and between two writes. */
+    static final int SETUP_START = 2, SETUP_STEP = 2;
+    private final List<String> setupFaults = new ArrayList<>();
     private final boolean console = System.console() != null;
 
     public static void main(String[] args) {
@@ -195,6 +205,7 @@ public final class DayRun {
         Weather weather = new Weather(file, weatherName);
         if (scenario != null && !Files.isRegularFile(scenario))
             throw new IllegalArgumentException("Scenario " + scenario + ": no such file");
+        clock = weather.clock;
         timeline = scenario != null ? Timeline.load(scenario) : Timeline.empty();
         firstSecond = startClock;
         lastSecond = (days - 1) * 86_400L + endClock;
@@ -203,6 +214,10 @@ public final class DayRun {
         events.addAll(dailyDraws(file, days));
         events.sort(Comparator.comparingLong(Timeline.Event::at));
         plant = new Plant(file, weather, timeline, i -> {
+            if (i >= 7) {
+                ExtensionModules m = bus != null ? bus.getModules() : null;
+                return m != null ? m.getRelay((i - 7) / 5 + 1, (i - 7) % 5 + 1) : 0;
+            }
             Output o = output;
             return o != null ? o.getValue(i) : 0;
         });
@@ -215,8 +230,10 @@ public final class DayRun {
 
         if (state == null) {
             prepareOut();
-            offset = firstSecond;
+            // The controller starts early enough to take the installation's settings before the first second.
+            offset = firstSecond - setupSeconds(setUpWrites().size());
             plant.second = firstSecond;
+            plant.observeWeather();
             // Events before the first second are not part of the run.
             while (nextEvent < events.size() && events.get(nextEvent).at() < firstSecond) nextEvent++;
             wallStartMillis = System.currentTimeMillis();
@@ -229,6 +246,7 @@ public final class DayRun {
             wallStartMillis = Long.parseLong(state.getProperty("wallStart"));
             processedSeconds = Long.parseLong(state.getProperty("processed"));
             for (String line : state.getProperty("messageLines", "").split("\n")) if (!line.isEmpty()) messageLines.add(line);
+            for (String line : state.getProperty("markers", "").split("\n")) if (!line.isEmpty()) markers.add(Chart.Marker.parse(line));
             Files.deleteIfExists(resume);
         }
         startController();
@@ -236,6 +254,8 @@ public final class DayRun {
         if (state == null) setUp();
         return loop();
     }
+
+    static long setupSeconds(int writes) { return SETUP_START + (long) writes * SETUP_STEP; }
 
     /** The installation's daily draws of hot water ("draws = 07:00 40, 19:30 60") as events of every day. */
     private static List<Timeline.Event> dailyDraws(InstallationFile f, int days) {
@@ -269,8 +289,8 @@ public final class DayRun {
         Controller.loadLibrary();
         controller = new Controller(new HostConfig(true, data(), false));
         platform = controller.getPlatform();
-        long startEpoch = LocalDate.ofYearDay(2026, plant.weather.firstDay).atStartOfDay().toEpochSecond(ZoneOffset.UTC)
-                - Rtc.EPOCH_2001_UNIX;
+        // The controller's clock counts universal time; it shows the local time the run states.
+        long startEpoch = clock.unix(0) - Rtc.EPOCH_2001_UNIX;
         controller.addComponentListener(c -> {
             if (c instanceof Output o) output = o;
             if (c instanceof Rtc rtc) rtc.setTime((int) (startEpoch + offset));
@@ -282,7 +302,7 @@ public final class DayRun {
             }
         });
         bus = BusDevices.install(controller, null);
-        platform.setTimeLimit(micros(plant.second + 2));
+        platform.setTimeLimit(SETUP_START * 1_000_000L);
         Thread start = new Thread(() -> {
             int r = controller.run();
             System.err.println("Controller start failed: " + Controller.describeResult(r));
@@ -290,7 +310,7 @@ public final class DayRun {
         }, "tavex-start");
         start.setDaemon(true);
         start.start();
-        if (!platform.awaitTime(micros(plant.second + 2), 120_000)) throw new IllegalStateException("the controller did not start");
+        if (!platform.awaitTime(SETUP_START * 1_000_000L, 120_000)) throw new IllegalStateException("the controller did not start");
     }
 
     /** A sensor fitted to a part of the installation: the plant steps to the controller's time, then answers. */
@@ -308,26 +328,100 @@ public final class DayRun {
         };
     }
 
-    /** The installation's settings of the controller, in the file's order, on a new run. */
-    private void setUp() throws InterruptedException {
+    /** A setting of the installation for the controller: through the device bus (write) or raw (set). */
+    record Setting(String key, int id, int value, boolean raw) {}
+
+    /** The installation's settings of the controller, in the file's order. */
+    private List<Setting> setUpWrites() {
+        List<Setting> list = new ArrayList<>();
         for (String key : file.keysWithPrefix("controller.")) {
             String[] k = key.split("\\.", 3);
             if (k.length != 3 || !(k[1].equals("set") || k[1].equals("write")))
                 throw file.bad(key, "controller.set.NAME or controller.write.NAME");
             int id = ValueNames.idOf(k[2]);
             if (id < 0) throw file.bad(key, "no value " + k[2]);
-            int value = (int) file.number(key, 0);
-            if (k[1].equals("set")) controller.setValues(new int[] {id}, new int[] {value});
-            else busWrite(id, value, key);
+            list.add(new Setting(key, id, (int) file.number(key, 0), k[1].equals("set")));
+        }
+        return list;
+    }
+
+    /**
+     * The installation's settings on a new run, as an installer makes them at
+     * the controller: each write goes over the device bus, checked and with
+     * its reactions, at a fixed time of the controller's clock, and the
+     * controller's answer is awaited at fixed steps of that clock.
+     */
+    private void setUp() throws InterruptedException {
+        List<Setting> list = setUpWrites();
+        for (int i = 0; i < list.size(); i++) {
+            Setting w = list.get(i);
+            long at = (SETUP_START + (long) i * SETUP_STEP) * 1_000_000L;
+            holdAt(at);
+            if (w.raw()) {
+                controller.setValues(new int[] {w.id()}, new int[] {w.value()});
+                continue;
+            }
+            Answers answers = send(w.id(), w.value());
+            Integer answer = null;
+            for (long t = at + 100_000L; answer == null && t < at + SETUP_STEP * 1_000_000L; t += 100_000L) {
+                holdAt(t);
+                answer = answers.take();
+            }
+            if (answer == null) setupFaults.add(w.key() + ": the controller did not answer the write");
+            else if (answer != w.value()) setupFaults.add(w.key() + ": the controller keeps " + answer);
+        }
+        for (String f : setupFaults) System.err.println(f);
+    }
+
+    /** Lets the controller's clock run to the time given (microseconds) and holds it there. */
+    private void holdAt(long micros) throws InterruptedException {
+        platform.setTimeLimit(micros);
+        if (!platform.awaitTime(micros, 600_000)) throw new IllegalStateException("the controller stopped");
+    }
+
+    /** The answers to the host's writes on the device bus, in the controller's time. */
+    private static final class Answers implements BusWire.Listener {
+        private final BusCodec.Receiver receiver = new BusCodec.Receiver();
+        private final int address;
+        private Integer value;
+
+        Answers(int address) { this.address = address; }
+
+        @Override
+        public synchronized void onBytes(BusWire w, byte[] data, boolean fromController) {
+            if (!fromController) return;
+            for (byte b : data) {
+                BusCodec.Frame f = receiver.feed(b);
+                if (f instanceof BusCodec.Datagram d && d.destination() == address
+                        && d.command() == DatagramPeer.answerCommand(0x0200)) value = d.value();
+            }
+        }
+
+        synchronized Integer take() {
+            Integer v = value;
+            value = null;
+            return v;
         }
     }
 
-    /** Writes a value over the device bus: the controller runs on while it answers. */
-    private void busWrite(int id, int value, String what) throws InterruptedException {
-        platform.setTimeLimit(platform.now() + 5_000_000L);
-        Integer answer = bus != null && bus.getPeer() != null ? bus.getPeer().write(id, value) : null;
-        if (answer == null) System.err.println(what + ": the controller did not answer the write");
-        plant.advanceTo(runSecond());
+    private Answers answers;
+
+    /**
+     * Hands a write of the value to the controller over the device bus while
+     * its clock stands still, so it arrives at the same time on every run.
+     */
+    private Answers send(int id, int value) {
+        DatagramPeer peer = bus.getPeer();
+        if (answers == null) {
+            answers = new Answers(peer.getAddress());
+            bus.getWire(1).addListener(answers);
+        }
+        answers.take();
+        controller.getThreading().runExport(() -> {
+            peer.send(0x0200, id, value);
+            return null;
+        });
+        return answers;
     }
 
     private int loop() throws IOException, InterruptedException {
@@ -358,7 +452,7 @@ public final class DayRun {
         finishProgress();
         trace.close();
         Path png = out.resolve("chart.png");
-        Chart.draw(tracePath(), png, title());
+        Chart.draw(tracePath(), png, title(), markers);
         String summary = summary();
         Files.writeString(out.resolve("summary.txt"), summary, StandardCharsets.UTF_8);
         System.out.print(summary);
@@ -368,6 +462,8 @@ public final class DayRun {
 
     private void apply(Timeline.Event e) throws InterruptedException {
         String[] w = e.words();
+        // The chart marks what happened to the controller; the daily draws show in the heat panel.
+        if (!e.what().equals("draw")) markers.add(new Chart.Marker(e.at(), e.what() + (w.length > 0 ? " " + w[0] : "")));
         switch (e.what()) {
             case "press" -> {
                 Buttons b = controller.getComponent(Buttons.class);
@@ -378,8 +474,7 @@ public final class DayRun {
             }
             case "set" -> controller.setValues(new int[] {ValueNames.idOf(w[0])},
                     new int[] {(int) Math.round(Double.parseDouble(w[1]))});
-            case "write" -> busWrite(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])),
-                    "line " + e.line());
+            case "write" -> send(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])));
             case "card" -> {
                 File card = controller.getComponent(File.class);
                 if (card != null) card.setPresent(w[0].equalsIgnoreCase("in"));
@@ -402,6 +497,7 @@ public final class DayRun {
         plant.setPowered(true);
         powerCuts++;
         messageLines.add(clockText(at) + " power cut for " + outage + " s");
+        markers.add(new Chart.Marker(at, "power cut"));
         while (nextEvent < events.size() && events.get(nextEvent).at() <= at + outage) nextEvent++;
         trace.close();
         Properties p = new Properties();
@@ -419,6 +515,7 @@ public final class DayRun {
         p.setProperty("wallStart", Long.toString(wallStartMillis));
         p.setProperty("processed", Long.toString(processedSeconds + (at - offset)));
         p.setProperty("messageLines", String.join("\n", messageLines));
+        p.setProperty("markers", String.join("\n", markers.stream().map(Chart.Marker::toString).toList()));
         plant.save(p);
         try (OutputStream o = Files.newOutputStream(statePath())) {
             p.store(o, "the installation at a power cut; the next process carries on from here");
@@ -459,13 +556,13 @@ public final class DayRun {
     // ---- Trace ---------------------------------------------------------------
 
     private void openTrace(boolean fresh) throws IOException {
-        List<String> columns = new ArrayList<>(List.of("time [s]", "clock", "irradiance [W/m2]", "ambient [C]"));
+        List<String> columns = new ArrayList<>(List.of("time [s from local midnight]", "local time (CET or CEST)", "irradiance [W/m2]", "ambient [C]"));
         List<Integer> ids = new ArrayList<>();
         for (Plant.Probe p : plant.probes.values())
             if (!p.kind().equals("irradiation")) columns.add(p.sensor() + " " + p.node() + " [C]");
-        if (plant.heating != null) {
-            if (plant.probes.values().stream().noneMatch(p -> p.node().equals("room"))) columns.add("room [C]");
-            columns.add("mixer open [%]");
+        for (Plant.Heating h : plant.heatings) {
+            if (plant.probes.values().stream().noneMatch(p -> p.node().equals(h.room()))) columns.add(h.room() + " [C]");
+            columns.add(h.number == 1 ? "mixer open [%]" : "mixer " + h.number + " open [%]");
         }
         for (Plant.Probe p : plant.probes.values()) {
             if (p.kind().equals("irradiation")) continue;
@@ -481,10 +578,14 @@ public final class DayRun {
             columns.add(name + " [value]");
         }
         for (int i = 0; i < 7; i++) columns.add((i < 5 ? "R" + (i + 1) : "A" + (i - 4)) + " [%]");
+        for (int i : plant.moduleOutputs()) columns.add(InstallationFile.outputName(i) + " [%]");
+        // What the chart draws: each output's mean since the row before, so a pulsing relay shows its share.
+        for (int i : chartOutputs()) columns.add(InstallationFile.outputName(i) + " mean [%]");
         columns.addAll(List.of("LED", "faults", "warnings"));
         for (Plant.Store s : plant.stores) columns.add("solar into store " + s.number + " [kWh]");
         if (plant.drawnLitres > 0 || file.has("draws") || !events.isEmpty()) columns.add("hot water drawn [kWh]");
         if (plant.heating != null) columns.add("heating [kWh]");
+        if (plant.backup != null) columns.add("backup heat [kWh]");
         readIds = ids.stream().mapToInt(Integer::intValue).toArray();
         header = columns;
         trace = Files.newBufferedWriter(tracePath(), StandardCharsets.UTF_8,
@@ -497,6 +598,15 @@ public final class DayRun {
     }
 
     private List<String> header;
+    private long meanFrom = Long.MIN_VALUE;
+    private double[] meanSums;
+
+    /** The outputs whose means the trace records: the controller's own and the module relays in use. */
+    private List<Integer> chartOutputs() {
+        List<Integer> list = new ArrayList<>(List.of(0, 1, 2, 3, 4, 5, 6));
+        list.addAll(plant.moduleOutputs());
+        return list;
+    }
 
     private void row(long t) throws IOException {
         if (t == lastRow) return;
@@ -508,10 +618,10 @@ public final class DayRun {
         cells.add(fmt(plant.irradiance, 0));
         cells.add(fmt(plant.ambient, 2));
         for (Plant.Probe p : plant.probes.values()) if (!p.kind().equals("irradiation")) cells.add(fmt(plant.reading(p.sensor()), 2));
-        if (plant.heating != null) {
-            if (plant.probes.values().stream().noneMatch(p -> p.node().equals("room")))
-                cells.add(fmt(plant.heating.roomTemperature, 2));
-            cells.add(fmt(plant.heating.mixer * 100, 1));
+        for (Plant.Heating h : plant.heatings) {
+            if (plant.probes.values().stream().noneMatch(p -> p.node().equals(h.room())))
+                cells.add(fmt(h.roomTemperature, 2));
+            cells.add(fmt(h.mixer * 100, 1));
         }
         for (int i = 0; i < readSensors; i++) cells.add(fmt((short) v[i] / 10.0, 1));
         int faults = v[readSensors];
@@ -519,6 +629,13 @@ public final class DayRun {
         for (int i = 0; i < chosen.size(); i++) cells.add(Integer.toString(v[readSensors + 2 + i]));
         Output o = output;
         for (int i = 0; i < 7; i++) cells.add(Integer.toString(o != null ? o.getValue(i) : 0));
+        for (int i : plant.moduleOutputs()) cells.add(Integer.toString(plant.output(i)));
+        for (int i : chartOutputs()) {
+            double mean = meanSums != null && t > meanFrom ? (plant.outputPercentSeconds[i] - meanSums[i]) / (t - meanFrom) : plant.output(i);
+            cells.add(fmt(mean, 1));
+        }
+        meanFrom = t;
+        meanSums = plant.outputPercentSeconds.clone();
         Led led = controller.getComponent(Led.class);
         cells.add(String.format(Locale.ROOT, "0x%04X", led != null ? led.getState() & 0xFFFF : 0));
         cells.add(Integer.toString(faults));
@@ -526,6 +643,7 @@ public final class DayRun {
         for (Plant.Store s : plant.stores) cells.add(fmt(s.solarJoules / 3.6e6, 3));
         if (header.contains("hot water drawn [kWh]")) cells.add(fmt(plant.drawnJoules / 3.6e6, 3));
         if (plant.heating != null) cells.add(fmt(plant.heatingJoules / 3.6e6, 3));
+        if (plant.backup != null) cells.add(fmt(plant.backup.heatJoules / 3.6e6, 3));
         trace.write(String.join(",", cells));
         trace.newLine();
         // A message is raised when a bit of the fault or warning mask comes on.
@@ -534,6 +652,7 @@ public final class DayRun {
         if (newFaults != 0 || newWarnings != 0) {
             messages += Integer.bitCount(newFaults) + Integer.bitCount(newWarnings);
             messageLines.add(clockText(t) + String.format(Locale.ROOT, " faults 0x%08X warnings 0x%08X", faults, warnings));
+            markers.add(new Chart.Marker(t, newFaults != 0 ? "fault" : "warning"));
         }
         lastFaults = faults;
         lastWarnings = warnings;
@@ -543,10 +662,7 @@ public final class DayRun {
         return String.format(Locale.ROOT, "%." + decimals + "f", v);
     }
 
-    static String clockText(long runSecond) {
-        long s = runSecond % 86_400;
-        return String.format(Locale.ROOT, "d%d %02d:%02d:%02d", runSecond / 86_400 + 1, s / 3600, (s / 60) % 60, s % 60);
-    }
+    private String clockText(long runSecond) { return clock.text(runSecond); }
 
     // ---- Progress and summary ---------------------------------------------------
 
@@ -574,8 +690,9 @@ public final class DayRun {
     }
 
     private String title() {
-        return String.format(Locale.ROOT, "%s, %s weather, %d day%s from day %d at %.1f\u00B0 latitude",
-                installationName, weatherName, days, days == 1 ? "" : "s", plant.weather.firstDay, plant.weather.latitude);
+        return String.format(Locale.ROOT, "%s, %s weather, %d day%s from %s (%s) at %.1f\u00B0 latitude",
+                installationName, weatherName, days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
+                plant.weather.latitude);
     }
 
     private String summary() {
@@ -583,6 +700,9 @@ public final class DayRun {
         double hours = (lastSecond - firstSecond) / 3600.0;
         s.append("Run: ").append(title()).append(", ").append(clockText(firstSecond)).append(" to ")
                 .append(clockText(lastSecond)).append('\n');
+        s.append("Date: ").append(clock.statement(firstSecond))
+                .append("; the controller's clock, the trace, the chart and the scenario use this time\n");
+        for (String f : setupFaults) s.append("Set-up: ").append(f).append('\n');
         double area = plant.collectorArea;
         double irradiation = plant.irradiationJoulesPerM2 / 3.6e6;
         double yield = plant.collectorJoules / 3.6e6;
@@ -603,16 +723,27 @@ public final class DayRun {
         }
         if (plant.drawnLitres > 0)
             s.append(String.format(Locale.ROOT, "Hot water drawn: %.0f l, %.2f kWh%n", plant.drawnLitres, plant.drawnJoules / 3.6e6));
-        if (plant.heating != null)
-            s.append(String.format(Locale.ROOT, "Heating circuit: %.2f kWh to the room, room at %.1f C at the end%n",
-                    plant.heatingJoules / 3.6e6, plant.heating.roomTemperature));
+        for (Plant.Heating h : plant.heatings)
+            s.append(String.format(Locale.ROOT, "Heating circuit%s: %.2f kWh to the room, room at %.1f C at the end%n",
+                    plant.heatings.size() > 1 ? " " + h.number : "", h.joules / 3.6e6, h.roomTemperature));
+        double solar = 0;
+        for (Plant.Store st : plant.stores) solar += Math.max(0, st.solarJoules) / 3.6e6;
+        if (plant.backup != null) {
+            Plant.Backup b = plant.backup;
+            double heat = b.heatJoules / 3.6e6;
+            s.append(String.format(Locale.ROOT, "Backup heat from the %s (%.1f kW, efficiency %.0f %%): %.2f kWh into store %d"
+                    + " in %.2f h, %.2f kWh of fuel%n", b.name, b.power / 1000, b.efficiency * 100, heat, b.store,
+                    b.onSeconds / 3600.0, heat / b.efficiency));
+            s.append(String.format(Locale.ROOT, "Solar fraction: %.0f %% (%.2f kWh solar of %.2f kWh into the stores)%n",
+                    solar + heat > 0 ? 100 * solar / (solar + heat) : 0, solar, solar + heat));
+        }
         if (plant.auxiliaryJoules > 0)
             s.append(String.format(Locale.ROOT, "Auxiliary heater: %.2f kWh%n", plant.auxiliaryJoules / 3.6e6));
         StringBuilder pumps = new StringBuilder();
-        for (int i = 0; i < 7; i++) {
+        for (int i = 0; i < plant.outputSeconds.length; i++) {
             if (plant.outputSeconds[i] == 0) continue;
             pumps.append(String.format(Locale.ROOT, "%s%s %.2f h", pumps.length() > 0 ? ", " : "",
-                    i < 5 ? "R" + (i + 1) : "A" + (i - 4), plant.outputSeconds[i] / 3600.0));
+                    InstallationFile.outputName(i), plant.outputSeconds[i] / 3600.0));
         }
         s.append("Pump hours (outputs on): ").append(pumps.length() > 0 ? pumps : "none").append('\n');
         int[] counted = new int[5];

@@ -122,15 +122,19 @@ public final class InstallationFile {
         String v = text(key, null);
         if (v == null || v.isEmpty()) return -1;
         int index = outputIndex(v);
-        if (index < 0) throw bad(key, "no output " + v + " (R1..R5, A1, A2)");
+        if (index < 0) throw bad(key, "no output " + v + " (R1..R5, A1, A2, or M1R1..M5R5 on an extension module)");
         return index;
     }
 
-    /** R1..R5 are outputs 0..4, A1 and A2 outputs 5 and 6; -1 for anything else. */
+    /** Outputs the plant can follow: the controller's own and the relays of its extension modules. */
+    public static final int OUTPUTS = 7 + 5 * 5;
+
+    /** R1..R5 are outputs 0..4, A1 and A2 outputs 5 and 6, relay r of module m (MmRr) 7 + 5 (m - 1) + r - 1; -1 for anything else. */
     public static int outputIndex(String name) {
         String n = name.toUpperCase(Locale.ROOT);
         if (n.matches("R[1-5]")) return n.charAt(1) - '1';
         if (n.matches("A[12]")) return 5 + n.charAt(1) - '1';
+        if (n.matches("M[1-5]R[1-5]")) return 7 + 5 * (n.charAt(1) - '1') + n.charAt(3) - '1';
         return -1;
     }
 
@@ -199,6 +203,13 @@ public final class InstallationFile {
             }
         }
         return row[b.length()];
+    }
+
+    /** The name of an output index (see outputIndex). */
+    public static String outputName(int index) {
+        if (index < 5) return "R" + (index + 1);
+        if (index < 7) return "A" + (index - 4);
+        return "M" + ((index - 7) / 5 + 1) + "R" + ((index - 7) % 5 + 1);
     }
 
     public IllegalArgumentException bad(String key, String what) {

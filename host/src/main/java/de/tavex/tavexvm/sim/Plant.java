@@ -32,6 +32,12 @@ import java.util.function.IntUnaryOperator;
  * the store's top layer and the rest of the circuit's return; the radiators
  * give Q = m cp (T_flow - T_room)(1 - exp(-UA / (m cp))) to the room; the
  * room of heat capacity C loses UA (T_room - T_outdoor).</li>
+ * <li>Backup heat source (a boiler, say): while the controller asks for heat
+ * on its demand output (a relay on, or a signal's share of the power) and
+ * the loading pump runs, it gives its power to the upper half of its store
+ * until the store's top reaches its flow limit (or, without the controller,
+ * keeps the store's top near that limit by its own thermostat); the fuel it
+ * burns is the heat over its published efficiency.</li>
  * </ul>
  * Water holds 4186 J/(kg K) and a litre weighs a kilogram here.
  */
@@ -49,7 +55,9 @@ final class Plant {
     double collectorTemperature;
 
     final List<Store> stores = new ArrayList<>();
-    final Heating heating;
+    final List<Heating> heatings = new ArrayList<>();
+    final Heating heating;     // the first circuit, null without one
+    final Backup backup;
     private final double drawRate, coldWater;
 
     /** The inputs the installation fits with a sensor: what each reads and its kind. */
@@ -62,7 +70,9 @@ final class Plant {
     double irradiance, ambient;
     double irradiationJoulesPerM2, collectorJoules, drawnJoules, drawnLitres, heatingJoules, auxiliaryJoules;
     double pendingDrawLitres;
-    final long[] outputSeconds = new long[7];
+    final long[] outputSeconds = new long[InstallationFile.OUTPUTS];
+    /** Each output's value summed over the seconds (percent seconds): its mean over a span for the chart. */
+    final double[] outputPercentSeconds = new double[InstallationFile.OUTPUTS];
     private boolean powered = true;
 
     final class Store {
@@ -121,24 +131,61 @@ final class Plant {
         }
     }
 
+    /**
+     * A heating circuit with its room: "heating." keys for the first,
+     * "heating2." to "heating7." for more, each figure the first circuit's
+     * unless given.
+     */
     final class Heating {
-        final int pump, open, close, store;
+        final int number, pump, open, close, store;
         final double travel, flow, radiators, house, roomCapacity;
-        double mixer, flowTemperature, returnTemperature, roomTemperature;
+        double mixer, flowTemperature, returnTemperature, roomTemperature, joules;
 
-        Heating(InstallationFile f) {
-            pump = f.output("heating.pump");
-            open = f.output("heating.open");
-            close = f.output("heating.close");
-            store = (int) f.number("heating.store", 1, 1, 5);
-            travel = f.number("heating.travel", 120, 5, 3600);
-            flow = f.number("heating.flow", 600, 10, 10_000);
-            radiators = f.number("heating.radiators", 300, 10, 10_000);
-            house = f.number("heating.house", 150, 10, 10_000);
-            roomCapacity = f.number("heating.room.capacity", 5e6, 1e4, 1e9);
-            roomTemperature = f.number("heating.room.start", 20, -20, 40);
+        Heating(InstallationFile f, int n, Heating first) {
+            number = n;
+            String p = n == 1 ? "heating." : "heating" + n + ".";
+            pump = f.output(p + "pump");
+            open = f.output(p + "open");
+            close = f.output(p + "close");
+            store = (int) f.number(p + "store", first != null ? first.store : 1, 1, 5);
+            travel = f.number(p + "travel", first != null ? first.travel : 120, 5, 3600);
+            flow = f.number(p + "flow", first != null ? first.flow : 600, 10, 10_000);
+            radiators = f.number(p + "radiators", first != null ? first.radiators : 300, 10, 10_000);
+            house = f.number(p + "house", first != null ? first.house : 150, 10, 10_000);
+            roomCapacity = f.number(p + "room.capacity", first != null ? first.roomCapacity : 5e6, 1e4, 1e9);
+            roomTemperature = f.number(p + "room.start", first != null ? first.roomTemperature : 20, -20, 40);
             flowTemperature = roomTemperature;
             returnTemperature = roomTemperature;
+            // A circuit without mixer relays takes the store's water as it is.
+            if (open < 0 && close < 0) mixer = 1;
+        }
+
+        String room() { return number == 1 ? "room" : "room" + number; }
+
+        String prefix() { return number == 1 ? "heating." : "heating" + number + "."; }
+    }
+
+    /** A heat source besides the sun that loads a store while the controller asks for heat. */
+    final class Backup {
+        final String name;
+        final double power, efficiency, limit;
+        final int demand, pump, store;
+        final boolean thermostat;  // it keeps the store's top at its limit by its own thermostat
+        double heatJoules;
+        long onSeconds;
+        boolean firing;
+
+        Backup(InstallationFile f) {
+            name = f.text("backup.name", "boiler");
+            power = f.number("backup.power", 15_000, 100, 1_000_000);
+            efficiency = f.number("backup.efficiency", 0.9, 0.1, 1.2);
+            limit = f.number("backup.limit", 75, 30, 95);
+            thermostat = f.text("backup.demand", "").equalsIgnoreCase("thermostat");
+            demand = thermostat ? -1 : f.output("backup.demand");
+            if (demand < 0 && !thermostat)
+                throw f.bad("backup.demand", "the output that asks for heat (R1..R5, A1, A2, MmRr) or thermostat");
+            pump = f.output("backup.pump");
+            store = (int) f.number("backup.store", 1, 1, 5);
         }
     }
 
@@ -157,7 +204,13 @@ final class Plant {
         loopPump = f.output("loop.pump");
         int count = (int) f.number("stores", 1, 1, 5);
         for (int n = 1; n <= count; n++) stores.add(new Store(f, n));
-        heating = f.has("heating.pump") ? new Heating(f) : null;
+        if (f.has("heating.pump")) {
+            heatings.add(new Heating(f, 1, null));
+            for (int n = 2; n <= 7 && f.has("heating" + n + ".pump"); n++) heatings.add(new Heating(f, n, heatings.get(0)));
+        }
+        heating = heatings.isEmpty() ? null : heatings.get(0);
+        backup = f.has("backup.demand") ? new Backup(f) : null;
+        if (backup != null && backup.store > count) throw f.bad("backup.store", "no store " + backup.store);
         drawRate = f.number("draw.rate", 8, 0.5, 100);
         coldWater = f.number("draw.cold", 12, 0, 30);
         collectorTemperature = f.number("collector.start", weather.ambient(0), -40, 100);
@@ -186,13 +239,10 @@ final class Plant {
             case "irradiation": return irradiance;
             default: break;
         }
-        if (heating != null) {
-            switch (name) {
-                case "heating.flow": return heating.flowTemperature;
-                case "heating.return": return heating.returnTemperature;
-                case "room": return heating.roomTemperature;
-                default: break;
-            }
+        for (Heating h : heatings) {
+            if (name.equals(h.prefix() + "flow")) return h.flowTemperature;
+            if (name.equals(h.prefix() + "return")) return h.returnTemperature;
+            if (name.equals(h.room())) return h.roomTemperature;
         }
         java.util.regex.Matcher m = java.util.regex.Pattern.compile("store([1-5])\\.(top|middle|bottom)").matcher(name);
         if (m.matches() && Integer.parseInt(m.group(1)) <= stores.size()) {
@@ -204,7 +254,7 @@ final class Plant {
             };
         }
         throw new IllegalArgumentException("no part " + name + " (collector, storeN.top/middle/bottom, outdoor, irradiation"
-                + (heating != null ? ", heating.flow, heating.return, room)" : ")"));
+                + (heating != null ? ", heating.flow, heating.return, room, heatingN.flow, roomN)" : ")"));
     }
 
     /** What the sensor reads now: the scenario's points for it, else its part's temperature. */
@@ -214,6 +264,18 @@ final class Plant {
         Probe p = probes.get(sensor);
         return p != null ? node(p.node()) : 20.0;
     }
+
+    /** The relays of extension modules the installation connects, in order. */
+    List<Integer> moduleOutputs() {
+        java.util.TreeSet<Integer> used = new java.util.TreeSet<>();
+        for (Heating h : heatings) for (int o : new int[] {h.pump, h.open, h.close}) if (o >= 7) used.add(o);
+        for (Store st : stores) for (int o : new int[] {st.pump, st.speed, st.heater}) if (o >= 7) used.add(o);
+        if (backup != null && backup.demand >= 7) used.add(backup.demand);
+        return new ArrayList<>(used);
+    }
+
+    /** The value of an output now, percent. */
+    int output(int index) { return outputs.applyAsInt(index); }
 
     private double fraction(int output) {
         return output < 0 ? 1.0 : Math.max(0, Math.min(100, outputs.applyAsInt(output))) / 100.0;
@@ -237,18 +299,24 @@ final class Plant {
 
     synchronized void draw(double litres) { pendingDrawLitres += litres; }
 
-    private void step() {
+    /** Takes the weather of the current second (the scenario's points first), as the first row shows it. */
+    synchronized void observeWeather() {
         long s = second;
-        double clearSky = weather.clearSky(s);
         double g = timeline.value("irradiation", s);
         if (Double.isNaN(g)) {
             double clearness = timeline.value("clearness", s);
-            g = Double.isNaN(clearness) ? weather.irradiance(s) : clearSky * clearness;
+            g = Double.isNaN(clearness) ? weather.irradiance(s) : weather.clearSky(s) * clearness;
         }
         double ta = timeline.value("ambient", s);
         if (Double.isNaN(ta)) ta = weather.ambient(s);
         irradiance = Math.max(0, g);
         ambient = ta;
+    }
+
+    private void step() {
+        long s = second;
+        observeWeather();
+        double ta = ambient;
         irradiationJoulesPerM2 += irradiance;
 
         // Collector and loop.
@@ -297,14 +365,40 @@ final class Plant {
             }
         }
 
-        if (heating != null) stepHeating(ta);
+        if (backup != null) stepBackup();
+        for (Heating h : heatings) stepHeating(h, ta);
         for (Store st : stores) st.mixInversions();
-        for (int i = 0; i < outputSeconds.length; i++) if (powered && outputs.applyAsInt(i) > 0) outputSeconds[i]++;
+        for (int i = 0; i < outputSeconds.length; i++) {
+            int v = powered ? outputs.applyAsInt(i) : 0;
+            if (v > 0) outputSeconds[i]++;
+            outputPercentSeconds[i] += v;
+        }
         second = s + 1;
     }
 
-    private void stepHeating(double outdoor) {
-        Heating h = heating;
+    private void stepBackup() {
+        Backup b = backup;
+        Store st = stores.get(b.store - 1);
+        double share;
+        if (b.thermostat) {
+            // Its own thermostat: on 5 K below the limit, off at it.
+            if (st.top() >= b.limit) b.firing = false;
+            else if (st.top() <= b.limit - 5) b.firing = true;
+            share = b.firing ? 1 : 0;
+        } else {
+            share = powered ? fraction(b.demand) : 0;
+        }
+        if (share <= 0 || (b.pump >= 0 && pumpSpeed(b.pump, -1) <= 0) || st.top() >= b.limit) return;
+        // The coil sits in the store's upper half.
+        int from = st.layers.length / 2;
+        double q = b.power * share;
+        for (int i = from; i < st.layers.length; i++)
+            st.layers[i] += q / (st.layers.length - from) / (st.layerMass() * WATER_CP);
+        b.heatJoules += q;
+        b.onSeconds++;
+    }
+
+    private void stepHeating(Heating h, double outdoor) {
         if (powered && fraction(h.open) > 0 && h.open >= 0) h.mixer = Math.min(1, h.mixer + 1 / h.travel);
         if (powered && fraction(h.close) > 0 && h.close >= 0) h.mixer = Math.max(0, h.mixer - 1 / h.travel);
         Store st = stores.get(Math.min(h.store, stores.size()) - 1);
@@ -319,6 +413,7 @@ final class Plant {
             double fromStore = mc * h.mixer * (supply - h.returnTemperature);
             st.layers[st.layers.length - 1] -= fromStore / (st.layerMass() * WATER_CP);
             heatingJoules += q;
+            h.joules += q;
         } else {
             // Standing water cools towards the room.
             h.flowTemperature += (h.roomTemperature - h.flowTemperature) / 900;
@@ -338,10 +433,11 @@ final class Plant {
             p.setProperty("plant.store" + st.number, b.toString().trim());
             p.setProperty("plant.store" + st.number + ".solar", Double.toString(st.solarJoules));
         }
-        if (heating != null) {
-            p.setProperty("plant.heating", heating.mixer + " " + heating.flowTemperature + " "
-                    + heating.returnTemperature + " " + heating.roomTemperature);
+        for (Heating h : heatings) {
+            p.setProperty("plant.heating" + h.number, h.mixer + " " + h.flowTemperature + " "
+                    + h.returnTemperature + " " + h.roomTemperature + " " + h.joules);
         }
+        if (backup != null) p.setProperty("plant.backup", backup.heatJoules + " " + backup.onSeconds);
         p.setProperty("plant.sums", irradiationJoulesPerM2 + " " + collectorJoules + " " + drawnJoules + " "
                 + drawnLitres + " " + heatingJoules + " " + auxiliaryJoules + " " + pendingDrawLitres);
         StringBuilder o = new StringBuilder();
@@ -357,12 +453,18 @@ final class Plant {
             for (int i = 0; i < st.layers.length; i++) st.layers[i] = Double.parseDouble(w[i]);
             st.solarJoules = Double.parseDouble(p.getProperty("plant.store" + st.number + ".solar"));
         }
-        if (heating != null) {
-            String[] w = p.getProperty("plant.heating").split(" ");
-            heating.mixer = Double.parseDouble(w[0]);
-            heating.flowTemperature = Double.parseDouble(w[1]);
-            heating.returnTemperature = Double.parseDouble(w[2]);
-            heating.roomTemperature = Double.parseDouble(w[3]);
+        for (Heating h : heatings) {
+            String[] w = p.getProperty("plant.heating" + h.number).split(" ");
+            h.mixer = Double.parseDouble(w[0]);
+            h.flowTemperature = Double.parseDouble(w[1]);
+            h.returnTemperature = Double.parseDouble(w[2]);
+            h.roomTemperature = Double.parseDouble(w[3]);
+            h.joules = Double.parseDouble(w[4]);
+        }
+        if (backup != null) {
+            String[] w = p.getProperty("plant.backup").split(" ");
+            backup.heatJoules = Double.parseDouble(w[0]);
+            backup.onSeconds = Long.parseLong(w[1]);
         }
         String[] s = p.getProperty("plant.sums").split(" ");
         irradiationJoulesPerM2 = Double.parseDouble(s[0]);
@@ -374,6 +476,6 @@ final class Plant {
         pendingDrawLitres = Double.parseDouble(s[6]);
         String[] o = p.getProperty("plant.outputSeconds").split(" ");
         for (int i = 0; i < outputSeconds.length; i++) outputSeconds[i] = Long.parseLong(o[i]);
-        ambient = weather.ambient(second);
+        observeWeather();
     }
 }

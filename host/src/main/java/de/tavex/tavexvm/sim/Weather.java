@@ -15,10 +15,16 @@ package de.tavex.tavexvm.sim;
  *
  * Outdoor temperature: a cosine between the day's minimum at 03:00 and its
  * maximum at 15:00 solar time.
+ *
+ * The run's seconds are local time (see RunClock); the sun follows the solar
+ * time of the site's longitude, so at Munich in summer it stands highest at
+ * about 13:15 on the controller's clock.
  */
 final class Weather {
     final String name;
     final double latitude;      // degrees north
+    final double longitude;     // degrees east
+    final RunClock clock;
     final int firstDay;         // day of the year of the run's first day
     final double tilt;          // collector plane, degrees from horizontal
     final double azimuth;       // degrees from south, west positive
@@ -33,7 +39,9 @@ final class Weather {
         if (!f.has(p + "clearness"))
             throw new IllegalArgumentException(f.source() + ": no weather \"" + name + "\" (" + p + "clearness)");
         latitude = f.number("site.latitude", 48.0, -66, 66);
+        longitude = f.number("site.longitude", 11.6, -180, 180);
         firstDay = (int) f.number("site.day", 172, 1, 365);
+        clock = new RunClock(firstDay);
         tilt = f.number("collector.tilt", 45, 0, 90);
         azimuth = f.number("collector.azimuth", 0, -180, 180);
         clearness = f.number(p + "clearness", 1, 0, 1.2);
@@ -44,8 +52,8 @@ final class Weather {
 
     /** The clear-sky irradiance on the collector plane, W/m^2, at the run's second. */
     double clearSky(long runSecond) {
-        int day = (int) ((firstDay - 1 + runSecond / 86_400) % 365) + 1;
-        double hours = (runSecond % 86_400) / 3600.0;
+        int day = clock.local(runSecond).getDayOfYear();
+        double hours = clock.solarHours(runSecond, longitude);
         double phi = Math.toRadians(latitude);
         double delta = Math.toRadians(23.45 * Math.sin(Math.toRadians(360.0 * (284 + day) / 365)));
         double omega = Math.toRadians(15 * (hours - 12));
@@ -83,7 +91,7 @@ final class Weather {
 
     /** The outdoor temperature, degrees Celsius. */
     double ambient(long runSecond) {
-        double hours = (runSecond % 86_400) / 3600.0;
+        double hours = clock.solarHours(runSecond, longitude);
         double mean = (ambientMin + ambientMax) / 2;
         double amplitude = (ambientMax - ambientMin) / 2;
         return mean - amplitude * Math.cos(2 * Math.PI * (hours - 3) / 24);

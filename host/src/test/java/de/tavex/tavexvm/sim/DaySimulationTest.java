@@ -1,6 +1,7 @@
 package de.tavex.tavexvm.sim;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
@@ -24,9 +25,10 @@ import org.junit.jupiter.api.Tag;
 import org.junit.jupiter.api.Test;
 
 /**
- * The controller on the simulated one-store installation, in virtual time,
- * each run in a JVM of its own with JNI checking: a sunny day, a cloudy day
- * and a morning with a power cut. The runs take minutes of wall time, so they
+ * The controller on simulated installations, in virtual time, each run in a
+ * JVM of its own with JNI checking: one store on a sunny day, a cloudy day
+ * and a morning with a power cut; solar-heating on a winter day; two equal
+ * runs of the full installation. The runs take minutes of wall time, so they
  * start together and run side by side; each test judges one of them.
  */
 @Tag("day")
@@ -35,6 +37,9 @@ class DaySimulationTest {
     private static CompletableFuture<Run> sunny;
     private static CompletableFuture<Run> cloudy;
     private static CompletableFuture<Run> powerCut;
+    private static CompletableFuture<Run> winter;
+    private static CompletableFuture<Run> full1;
+    private static CompletableFuture<Run> full2;
 
     /** A finished run: its output and the folder with trace, chart and summary. */
     record Run(ChildJvm.Result result, Path out) {
@@ -93,15 +98,17 @@ class DaySimulationTest {
     @BeforeAll
     static void runAll() throws IOException {
         // The daylight hours of midsummer, where all that the test judges happens.
-        sunny = start("--installation", "one-store", "--weather", "sunny", "--start", "05:00", "--end", "21:00");
+        // The one-store run also traces the controller's own clock (minutes of its local day).
+        Path clockDir = Files.createTempDirectory("tavex-clock");
+        Path traced = clockDir.resolve("one-store-clock.txt");
+        Files.writeString(traced, resource("installations/one-store.txt").replace(
+                "trace.values = Relais_Regler_R1_Betriebssekunden", "trace.values = Relais_Regler_R1_Betriebssekunden Systemzeit"));
+        sunny = start("--installation", traced.toString(), "--weather", "sunny", "--start", "05:00", "--end", "21:00");
         cloudy = start("--installation", "one-store", "--weather", "cloudy", "--start", "05:00", "--end", "21:00");
         // One store whose trace also records the store maximum; the installer
         // lowers it, then the supply fails for two minutes.
         Path dir = Files.createTempDirectory("tavex-cut");
-        String text;
-        try (InputStream in = DayRun.class.getResourceAsStream("installations/one-store.txt")) {
-            text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
-        }
+        String text = resource("installations/one-store.txt");
         Path installation = dir.resolve("one-store-traced.txt");
         Files.writeString(installation, text.replace("trace.values = Relais_Regler_R1_Betriebssekunden",
                 "trace.values = Relais_Regler_R1_Betriebssekunden Solar_Sp1_Tmax_C"));
@@ -109,12 +116,26 @@ class DaySimulationTest {
         Files.writeString(scenario, "09:30 write Solar_Sp1_Tmax_C 550\n10:30 power cut 120\n");
         powerCut = start("--installation", installation.toString(), "--scenario", scenario.toString(),
                 "--start", "08:00", "--end", "12:00");
+        // The winter scenario that ships beside the installations.
+        Path winterScenario = dir.resolve("winter.scenario");
+        Files.writeString(winterScenario, resource("installations/winter.scenario"));
+        winter = start("--installation", "solar-heating", "--scenario", winterScenario.toString(),
+                "--start", "04:00", "--end", "12:00");
+        full1 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
+        full2 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
+    }
+
+    private static String resource(String name) throws IOException {
+        try (InputStream in = DayRun.class.getResourceAsStream(name)) {
+            if (in == null) throw new IOException("no resource " + name);
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        }
     }
 
     @Test
     void aSunnyDayLoadsTheStoreFromMorningToStoreMaximumOrEvening() throws Exception {
         Run run = sunny.join();
-        List<double[]> rows = run.trace().rows("time [s]", "R1 [%]", "S2 store1.bottom [C]", "S1 collector [C]",
+        List<double[]> rows = run.trace().rows("time [s from local midnight]", "R1 [%]", "S2 store1.bottom [C]", "S1 collector [C]",
                 "irradiance [W/m2]");
         double firstOn = -1, lastOff = -1, storeAtStart = rows.get(0)[2], storeMax = 0, storeAtLastOff = 0;
         for (int i = 0; i < rows.size(); i++) {
@@ -149,6 +170,66 @@ class DaySimulationTest {
         double pumpHours = run.number("Pump hours \\(outputs on\\): R1 ([0-9.]+) h");
         assertTrue(pumpHours > 3, run.summary());
         assertTrue(run.result().err().contains("100 %"), "no progress line:\n" + run.result().err());
+        // Layout 1-1-1 as the installer sets it up: R1 switches the pump, A1 carries its speed.
+        List<double[]> outputs = run.trace().rows("R1 [%]", "A1 [%]");
+        int partSpeed = 0;
+        for (double[] r : outputs) {
+            assertTrue(r[0] == 0 || r[0] == 100, "R1 at " + r[0] + "\n" + out);
+            assertTrue(r[0] > 0 || r[1] == 0, "A1 at " + r[1] + " with R1 off\n" + out);
+            if (r[0] == 100 && r[1] > 0 && r[1] < 100) partSpeed++;
+        }
+        assertTrue(partSpeed > 10, "A1 never carried a part speed\n" + out);
+        // One time: the run states its date and local time, and the controller's clock reads the trace's time.
+        assertTrue(run.summary().contains("Date: 2026-06-21 (Sunday), local time CEST, UTC+02:00"), run.summary());
+        List<String> lines = run.trace().lines();
+        assertTrue(lines.get(1).split(",")[1].equals("d1 05:00:00"), lines.get(1));
+        for (double[] r : run.trace().rows("time [s from local midnight]", "Systemzeit [value]")) {
+            double minutes = Math.floor(r[0] / 60);
+            assertTrue(r[1] == minutes || r[1] == minutes - 1, "controller at minute " + r[1] + ", trace at " + r[0]);
+        }
+    }
+
+    /** A winter day at -5 degrees: the boiler the heat request switches keeps the room and the store warm. */
+    @Test
+    void aWinterDayOfSolarHeatingHoldsTheRoomWithTheBoiler() throws Exception {
+        Run run = winter.join();
+        String out = run.result().out();
+        List<double[]> rows = run.trace().rows("time [s from local midnight]", "room [C]", "S3 store1.top [C]",
+                "ambient [C]", "backup heat [kWh]");
+        for (double[] r : rows) {
+            assertEquals(-5, r[3], 1e-9, out);
+            if (r[0] >= 6 * 3600) assertTrue(Math.abs(r[1] - 20) <= 1, "room at " + r[1] + " at " + r[0] + " s\n" + out);
+            assertTrue(r[2] >= 45, "store top at " + r[2] + " at " + r[0] + " s\n" + out);
+        }
+        assertTrue(rows.get(rows.size() - 1)[4] > 10, out);
+        double backup = run.number("Backup heat from the gas condensing boiler \\(15.0 kW, efficiency 94 %\\): ([0-9.]+) kWh");
+        assertTrue(backup > 10, run.summary());
+        double fraction = run.number("Solar fraction: ([0-9]+) %");
+        assertTrue(fraction >= 0 && fraction < 50, run.summary());
+        assertFalse(run.summary().contains("Set-up:"), run.summary());
+    }
+
+    /** Two runs of the same inputs give the same trace; no store loses heat to its loop; every circuit heats its room. */
+    @Test
+    void theFullInstallationRunsAlikeTwiceAndStaysPhysical() throws Exception {
+        Run a = full1.join();
+        Run b = full2.join();
+        assertEquals(Files.readString(a.out().resolve("trace.csv")), Files.readString(b.out().resolve("trace.csv")));
+        String summaryA = a.summary().replaceAll("(?m)^Simulated .*$", "");
+        String summaryB = b.summary().replaceAll("(?m)^Simulated .*$", "");
+        assertEquals(summaryA, summaryB);
+        Trace t = a.trace();
+        List<String> header = List.of(t.lines().get(0).split(","));
+        for (String column : header) {
+            if (!column.startsWith("solar into store")) continue;
+            for (double[] r : t.rows(column)) assertTrue(r[0] >= 0, column + " at " + r[0]);
+        }
+        assertTrue(a.number("Energy into the stores: ([0-9.]+) kWh") > 1, a.summary());
+        for (int n = 1; n <= 7; n++) {
+            double kWh = a.number("Heating circuit " + n + ": ([0-9.]+) kWh");
+            double room = a.number("Heating circuit " + n + ": [0-9.]+ kWh to the room, room at ([0-9.]+) C");
+            assertTrue(kWh > 1 && Math.abs(room - 20) <= 1, a.summary());
+        }
     }
 
     @Test
@@ -164,7 +245,7 @@ class DaySimulationTest {
     void aPowerCutKeepsTheSettingsAndTheCountersAndTheControl() throws Exception {
         Run run = powerCut.join();
         String out = run.result().out();
-        List<double[]> rows = run.trace().rows("time [s]", "R1 [%]", "Solar_Sp1_Tmax_C [value]",
+        List<double[]> rows = run.trace().rows("time [s from local midnight]", "R1 [%]", "Solar_Sp1_Tmax_C [value]",
                 "Relais_Regler_R1_Betriebssekunden [value]");
         double cut = 10.5 * 3600;
         double[] before = null;

@@ -51,8 +51,12 @@ class PlantModelTest {
         assertTrue(clear > 6.5 && clear < 8.5, "day " + clear);
         double cloudy = daySum(new Weather(file(), "cloudy"));
         assertTrue(cloudy > 0.2 * clear && cloudy < 0.5 * clear, "cloudy " + cloudy);
-        assertEquals(13, sunny.ambient(3 * 3600), 1e-9);
-        assertEquals(27, sunny.ambient(15 * 3600), 1e-9);
+        // The run's seconds are local summer time (UTC+2); the weather follows the solar time of
+        // 11.6 degrees east: its 03:00 and 15:00 are 04:14 and 16:14 on the controller's clock.
+        long solarThree = Math.round((3 + 2 - 11.6 / 15) * 3600);
+        assertEquals(13, sunny.ambient(solarThree), 1e-3);
+        assertEquals(27, sunny.ambient(solarThree + 12 * 3600), 1e-3);
+        assertTrue(sunny.irradiance(solarThree + 9 * 3600) > sunny.irradiance(12 * 3600) + 20, "the sun stands highest after 13:00");
     }
 
     @Test
