@@ -216,7 +216,7 @@ def reached_values(m: mm.MenuModel, values_by_id: dict) -> set:
     names = set()
     for menu in m.menus:
         for it in menu.items:
-            for ref in (it.value, it.param):
+            for ref in (it.value, it.param, it.value2):
                 if ref:
                     names.add(ref)
     for a in m.actions:
@@ -232,19 +232,37 @@ def reached_values(m: mm.MenuModel, values_by_id: dict) -> set:
     return names
 
 
+def rows_alike(m: mm.MenuModel) -> list:
+    """Value rows of a menu that a reader cannot tell apart: the same text under the same condition."""
+    out = []
+    for menu in m.menus:
+        seen = {}
+        for it in menu.items:
+            if not it.value or not it.text[0].strip():
+                continue
+            key = (it.text[0], it.cond, it.cond_value)
+            if key in seen:
+                out.append(f"{menu.name}: '{it.text[0]}' ({seen[key]}, {it.value})")
+            else:
+                seen[key] = it.value
+    return out
+
+
 def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     """The totals against the published ones, and the list of the values no menu reaches."""
     pub = m.published
     items = sum(len(x.items) for x in m.menus)
     with_action = sum(1 for x in m.menus for it in x.items if it.action)
     singles = sum(1 for c in m.conditions.values() if c.kind != "COMBINED")
+    runtime = sorted(a.name for a in m.actions if a.name not in m.used_actions and a.name in m.runtime_actions)
+    unused = sorted(a.name for a in m.actions if a.name not in m.used_actions and a.name not in m.runtime_actions)
     lines = ["Menu model:",
              f"  menus {len(m.menus)} (published {pub.get('menus', '-')}), fixed ids {sum(1 for x in m.menus if x.fixed)}",
              f"  items {items}, with an action {with_action} (published {pub.get('items_with_action', '-')})",
              f"  conditions {len(m.conditions)} (published {pub.get('conditions', '-')}): single {singles}, "
              f"combined {len(m.conditions) - singles}",
              f"  actions {len(m.actions)} (published {pub.get('actions', '-')}), "
-             f"referenced by no row {len(m.actions) - len(m.used_actions & set(m.action_by_name))}"]
+             f"referenced by no row {len(unused)}, used by rows built at run time {len(runtime)}"]
     if m.awaiting:
         lines.append(f"  conditions waiting for their values: {len(m.awaiting)}")
     values_by_id = {v.id: v for v in values}
@@ -259,10 +277,16 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     lines.append(f"  values no menu reaches: {len(unreached)}, of them without a reason {len(unexplained)}")
     lines.append(f"  rows and actions waiting for values the value model lacks: {len(m.left_out)}")
     lines.append(f"  labels of value rows shown by their name (no text of their own): {len(m.untranslated)}")
-    out = ["# Rows and actions left out until their values exist.", ""]
+    alike = rows_alike(m)
+    lines.append(f"  rows that read like another row of their menu: {len(alike)}")
+    out = ["# Actions that no row of the tables names.", ""]
+    out += [f"{n}: {m.runtime_actions[n]}" for n in runtime] + [f"{n}: NOT USED" for n in unused]
+    out += ["", "# Rows and actions left out until their values exist.", ""]
     out += [f"{where}: {what}" for where, what in m.left_out]
     out += ["", "# Labels of value rows without a text of their own (shown as the label).", ""]
     out += sorted(m.untranslated)
+    out += ["", "# Rows that read like another row of the same menu (same text, same condition).", ""]
+    out += alike
     out += ["", "# Values that no menu row shows or edits, with the reason.", ""]
     for v, r in unreached:
         out.append(f"{v.id:5} {v.name}: {r or 'NOT REACHED'}")
