@@ -69,6 +69,10 @@ class Generator:
               "// The action table: names and handlers in the same order.",
               "extern const char* const Menu_ActionNames[MENU_ACTION_COUNT];",
               "extern const MenuAction Menu_ActionHandlers[MENU_ACTION_COUNT];", "",
+              "// The label of a value for a reader: the text of the first row that shows it, by value id.",
+              "struct MenuValueLabel {", "  uint16_t valueId;", "  const MenuText* text;", "};",
+              f"inline constexpr uint16_t MENU_VALUE_LABEL_COUNT = {len(self.labels)};",
+              "extern const MenuValueLabel Menu_ValueLabels[MENU_VALUE_LABEL_COUNT];", "",
               "// Handlers of the generated actions."]
         for a in m.actions:
             h.append(self.action_decl(a))
@@ -90,6 +94,15 @@ class Generator:
         if f == "EditValue_Schema":
             return f"inline constexpr MenuAction {a.name} = &Menu_ActionEditFixed<{self.vid('Schema')}>;"
         return f"void {a.name}(const MenuItem* item);"
+
+    def build_labels(self):
+        """Value id and row text of the first row, in menu order, that shows the value under a text."""
+        found = {}
+        for mid in sorted(self.m.menu_by_id):
+            for it in self.m.menu_by_id[mid].items:
+                if it.value and it.text[0].strip() and it.value not in found:
+                    found[it.value] = tuple(it.text)
+        self.labels = sorted((self.vid(n), key) for n, key in found.items())
 
     def build_conditions(self):
         m = self.m
@@ -169,7 +182,9 @@ class Generator:
                 c.append(f"  {{&texts[{text_ids[tuple(it.text)]}], 0x{cond:04X}, {self.vid(it.param)}, "
                          f"{self.vid(it.value)}, {self.vid(it.value2)}, {action}}},")
             c.append("};")
-        c += ["", "}  // namespace", "", "const MenuRecord Menu_Records[MENU_COUNT] = {"]
+        c += ["", "}  // namespace", "", "const MenuValueLabel Menu_ValueLabels[MENU_VALUE_LABEL_COUNT] = {"]
+        c += [f"  {{{vid}, &texts[{text_ids[key]}]}}," for vid, key in self.labels]
+        c += ["};", "const MenuRecord Menu_Records[MENU_COUNT] = {"]
         for mid in range(mm.MENU_COUNT):
             menu = m.menu_by_id.get(mid)
             if menu is None or not menu.items:
@@ -306,6 +321,7 @@ def main(argv=None) -> int:
         model.resolve()
         gen = Generator(model, values)
         gen.build_conditions()
+        gen.build_labels()
         header, source = gen.header(), gen.source()
     except (mm.MenuError, vm.ModelError) as e:
         print(f"menu model error: {e}", file=sys.stderr)

@@ -30,6 +30,7 @@ class MenuGeneratorTest(unittest.TestCase):
         model.resolve()
         gen = menus_gen.Generator(model, self.values)
         gen.build_conditions()
+        gen.build_labels()
         return model, gen
 
     def with_menu(self, menu):
