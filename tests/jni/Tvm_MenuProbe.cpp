@@ -10,6 +10,7 @@
 
 #include "Gfx.h"
 #include "Menu_Tables.h"
+#include "Tvm_DeviceState.h"
 #include "Values_Access.h"
 #include "Values_Text.h"
 #include "Values_Directory.h"
@@ -200,4 +201,19 @@ PROBE(void, home)(JNIEnv*, jclass) {
 PROBE(jstring, menuName)(JNIEnv* env, jclass, jint id) {
   const char* name = id >= 0 && id < MENU_COUNT && Menu_Names[id] != nullptr ? Menu_Names[id] : "";
   return env->NewStringUTF(name);
+}
+
+// A copy of the controller's framebuffer as drawn (pages of 8 rows, bit 0 the top row).
+PROBE(jbyteArray, frame)(JNIEnv* env, jclass) {
+  const DisplayGeometry* g = Display_GetGeometry();
+  const jsize size = static_cast<jsize>(g->width * g->height / 8);
+  jbyteArray out = env->NewByteArray(size);
+  env->SetByteArrayRegion(out, 0, size, reinterpret_cast<const jbyte*>(g->frameBuffer));
+  return out;
+}
+
+// Draws the menu shown now, as the display does on a redraw.
+PROBE(void, draw)(JNIEnv*, jclass) {
+  Menu_Dispatch(MENU_EVENT_BEFORE_DRAW, 0, 0);
+  Menu_Dispatch(MENU_EVENT_DRAW, 0, 0);
 }

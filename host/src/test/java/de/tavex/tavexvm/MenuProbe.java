@@ -65,4 +65,10 @@ public final class MenuProbe {
 
     /** The name of the menu with the id, "" when there is none. */
     public static native String menuName(int id);
+
+    /** A copy of the framebuffer as drawn: 128 columns by 8 pages of 8 rows, bit 0 the top row. */
+    public static native byte[] frame();
+
+    /** Draws the menu shown now, as the display does on a redraw. */
+    public static native void draw();
 }

@@ -224,19 +224,21 @@ class ReadableScreensTest {
                     call(() -> name[0] = MenuProbe.menuName(menu));
                     if (name[0].isEmpty()) continue;
                     call(MenuProbe::home);
-                    forget();
                     call(() -> MenuProbe.jump(name[0]));
                     // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
                     if (run(MenuProbe::currentMenu) != menu) continue;
-                    step(200_000L);
+                    step(100_000L);
+                    forget();
+                    call(MenuProbe::draw);
                     cells.add(screen(name[0], languages[language]));
                     captions.add(name[0]);
                 }
                 for (String edit : EDITS) {
                     call(MenuProbe::home);
-                    forget();
                     call(() -> MenuProbe.editValue(edit));
-                    step(200_000L);
+                    step(100_000L);
+                    forget();
+                    call(MenuProbe::draw);
                     cells.add(screen("edit " + edit, languages[language]));
                     captions.add("edit " + edit);
                 }
@@ -254,8 +256,6 @@ class ReadableScreensTest {
             String[][] title = new String[1][];
             call(() -> title[0] = MenuProbe.titleParts());
             screens++;
-            // The picture of what was drawn, not of the last refresh the display happened to send.
-            run(DeviceProbe::displayInvalidate);
             for (String t : texts) {
                 // An identifier has parts joined by "_"; a single word such as "Solar" is also a text.
                 if (t.contains("_") && run(() -> MenuProbe.isValueName(t.trim()) ? 1 : 0) == 1)
@@ -269,7 +269,15 @@ class ReadableScreensTest {
             Graphics2D g = cell.createGraphics();
             g.setColor(Color.WHITE);
             g.fillRect(0, 0, CELL_W, CELL_H);
-            g.drawImage(d.toImage(1), 4, 2, null);
+            // The picture of what was drawn, not of the last refresh the display happened to send.
+            byte[][] frame = new byte[1][];
+            call(() -> frame[0] = MenuProbe.frame());
+            for (int y = 0; y < 64; y++) {
+                for (int x = 0; x < 128; x++) {
+                    boolean lit = ((frame[0][x + (y / 8) * 128] >> (y % 8)) & 1) != 0;
+                    cell.setRGB(4 + x, 2 + y, lit ? 0x1E2814 : 0xB4D296);
+                }
+            }
             g.setColor(Color.GRAY);
             g.drawRect(3, 1, 129, 65);
             g.dispose();
