@@ -207,7 +207,7 @@ class ReadableScreensTest {
 
         /** The edits drawn for the atlas: a number with a partner, a choice, a bit set, a date, a time. */
         static final String[] EDITS = {"Solar_Sp1_dTein", "Language", "Heizung_Estrichtrocknung_HeizkreisMaske",
-            "Systemdatum", "Systemzeit", "Solar_Sp1_TMax"};
+            "Systemdatum", "Systemzeit", "Bedienercode"};
 
         public static void main(String[] args) throws Exception {
             start(args[0]);
@@ -235,7 +235,10 @@ class ReadableScreensTest {
                 }
                 for (String edit : EDITS) {
                     call(MenuProbe::home);
-                    call(() -> MenuProbe.editValue(edit));
+                    if (run(() -> MenuProbe.editValue(edit)) != 0) {
+                        faults.add("no value " + edit);
+                        continue;
+                    }
                     step(100_000L);
                     forget();
                     call(MenuProbe::draw);
