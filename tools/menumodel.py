@@ -136,6 +136,7 @@ class Item:
     value2: str | None
     action: str | None        # full action name
     where: str
+    order: tuple | None = None  # rows made from a value pattern: their place in an installer's order
 
 
 @dataclass
@@ -162,6 +163,40 @@ ACTION_FAMILIES = ("Command", "EditLineValue", "EditValue_Schema", "Expression",
 LANGUAGE_CODES = {"de": 0, "en": 1, "fr": 2, "es": 3, "it": 4, "fi": 5, "nl": 6}
 
 
+def installer_order(label: str, vid: int) -> tuple:
+    """The place of a pattern row in the order an installer works through a function: what it
+    does and whether it runs, its sensors, its relays, its thresholds, its options."""
+    first = label.split("_")[0]
+    number = int(m.group(1)) if (m := re.search(r"(\d+)", first)) else 0
+    if first.startswith("Aktiviert") or first in ("Modus", "Funktion", "Betriebsart", "Variante"):
+        rank, sub = 0, 0 if label in ("Aktiviert_Modus", first) else 1
+    elif first.startswith("Sensor"):
+        rank = 1
+        sub = next((i for i, k in enumerate(("SensorSchalter", "SensorVolumenstrom")) if first.startswith(k)), -1) + 1
+    elif first.startswith(("Relais", "Bezugsrelais", "Ausgang")):
+        rank = 2
+        sub = 1 if first.startswith("Bezugsrelais") else 2 if first.startswith("Ausgang") else 0
+    elif re.match(r"O[A-Z]", first):
+        rank, sub = 4, 0
+    else:
+        rank, sub, number = 3, 0, 0
+    return (rank, sub, number, vid)
+
+
+def order_field_runs(items: list) -> list:
+    """Each run of rows made from value patterns in an installer's order; written rows stay put."""
+    out, run = [], []
+    for it in items + [None]:
+        if it is not None and it.order is not None:
+            run.append(it)
+            continue
+        out += sorted(run, key=lambda x: x.order)
+        run = []
+        if it is not None:
+            out.append(it)
+    return out
+
+
 class MenuModel:
     def __init__(self):
         self.texts: dict = {}
@@ -174,6 +209,7 @@ class MenuModel:
         self.published: dict = {}
         self.unreached_reasons: list = []       # (regex, reason)
         self.untranslated: set = set()          # labels of field rows without a text
+        self.internal: list = []                # (regex, reason): values no field row shows
 
     # ------------------------------------------------------------------ loading
     @classmethod
@@ -185,8 +221,13 @@ class MenuModel:
         doc = read_json(os.path.join(d, "model.json"), MenuError)
         mm.published = doc.get("published", {})
         mm.awaiting_values = set(doc.get("awaiting_values", []))
+        mm.runtime_actions = dict(doc.get("runtime_actions", {}))
         for r in doc.get("unreached", []):
             mm.unreached_reasons.append((re.compile(r["values"]), r["reason"]))
+        for r in doc.get("internal", []):
+            rx = re.compile(r["values"])
+            mm.internal.append(rx)
+            mm.unreached_reasons.append((rx, r["reason"]))
         mm._load_texts(os.path.join(d, "texts.json"))
         mm._load_conditions(os.path.join(d, "conditions.json"))
         mm._load_actions(os.path.join(d, "actions.json"))
@@ -342,7 +383,8 @@ class MenuModel:
                                     items.append(self._item(sub, env3, f"{where}: row {r}"))
                         continue
                     items.append(self._item(row, env, f"{where}: row {r}"))
-                self.menus.append(Menu(name, mid, mid is not None, spec.get("handler"), items, where))
+                self.menus.append(Menu(name, mid, mid is not None, spec.get("handler"), order_field_runs(items),
+                                       where))
 
     def _item(self, row: dict, env: dict, where: str) -> Item:
         t = row.get("t", "")
@@ -357,6 +399,9 @@ class MenuModel:
         else:
             raise MenuError(f"{where}: unknown text '{t}'")
         texts = [substitute(x, env) for x in texts]
+        if row.get("p"):
+            # The parameter's text follows the row's text: a text of its own keeps them apart.
+            texts = [x if x == "" or x.endswith(" ") else x + " " for x in texts]
         cond = substitute(row.get("c"), env)
         value = substitute(row.get("v", row.get("e")), env)
         action = substitute(row.get("a"), env)
@@ -389,6 +434,11 @@ class MenuModel:
                 continue
             if v.name.endswith("_Funktion") and v.name[:-len("Funktion")] + "Nr" in self.values:
                 continue  # the function bound to a reference prints with the reference's row
+            reading = re.fullmatch(r"(.*)_(?:Wert|Zustand|ZustandOderWert|StatusOderWert)", v.name)
+            if reading and reading.group(1) + "_Nr" in self.values and pattern.fullmatch(reading.group(1) + "_Nr"):
+                continue  # the live reading of a reference edited in the same rows: its status page shows it
+            if any(rx.fullmatch(v.name) for rx in self.internal):
+                continue  # kept by the controller for itself: the model says why no row shows it
             label = mt.group(1) if mt.groups() else v.name
             known = next((label.split("_", i)[-1] for i in range(label.count("_") + 1)
                           if label.split("_", i)[-1] in self.texts), None)
@@ -403,7 +453,7 @@ class MenuModel:
             stored = v.block in ("A", "B") or v.type == TYPE_REDIRECT
             action = row.get("a", "EditLineValue" if stored else None)
             out.append(Item(texts, substitute(row.get("c"), env), None, None, v.name, None,
-                            self._action_name(action, where), where))
+                            self._action_name(action, where), where, installer_order(label, v.id)))
         return out
 
     def _action_name(self, short: str | None, where: str) -> str | None:

@@ -69,6 +69,10 @@ class Generator:
               "// The action table: names and handlers in the same order.",
               "extern const char* const Menu_ActionNames[MENU_ACTION_COUNT];",
               "extern const MenuAction Menu_ActionHandlers[MENU_ACTION_COUNT];", "",
+              "// The label of a value for a reader: the text of the first row that shows it, by value id.",
+              "struct MenuValueLabel {", "  uint16_t valueId;", "  const MenuText* text;", "};",
+              f"inline constexpr uint16_t MENU_VALUE_LABEL_COUNT = {len(self.labels)};",
+              "extern const MenuValueLabel Menu_ValueLabels[MENU_VALUE_LABEL_COUNT];", "",
               "// Handlers of the generated actions."]
         for a in m.actions:
             h.append(self.action_decl(a))
@@ -90,6 +94,15 @@ class Generator:
         if f == "EditValue_Schema":
             return f"inline constexpr MenuAction {a.name} = &Menu_ActionEditFixed<{self.vid('Schema')}>;"
         return f"void {a.name}(const MenuItem* item);"
+
+    def build_labels(self):
+        """Value id and row text of the first row, in menu order, that shows the value under a text."""
+        found = {}
+        for mid in sorted(self.m.menu_by_id):
+            for it in self.m.menu_by_id[mid].items:
+                if it.value and it.text[0].strip() and it.value not in found:
+                    found[it.value] = tuple(it.text)
+        self.labels = sorted((self.vid(n), key) for n, key in found.items())
 
     def build_conditions(self):
         m = self.m
@@ -169,7 +182,9 @@ class Generator:
                 c.append(f"  {{&texts[{text_ids[tuple(it.text)]}], 0x{cond:04X}, {self.vid(it.param)}, "
                          f"{self.vid(it.value)}, {self.vid(it.value2)}, {action}}},")
             c.append("};")
-        c += ["", "}  // namespace", "", "const MenuRecord Menu_Records[MENU_COUNT] = {"]
+        c += ["", "}  // namespace", "", "const MenuValueLabel Menu_ValueLabels[MENU_VALUE_LABEL_COUNT] = {"]
+        c += [f"  {{{vid}, &texts[{text_ids[key]}]}}," for vid, key in self.labels]
+        c += ["};", "const MenuRecord Menu_Records[MENU_COUNT] = {"]
         for mid in range(mm.MENU_COUNT):
             menu = m.menu_by_id.get(mid)
             if menu is None or not menu.items:
@@ -216,7 +231,7 @@ def reached_values(m: mm.MenuModel, values_by_id: dict) -> set:
     names = set()
     for menu in m.menus:
         for it in menu.items:
-            for ref in (it.value, it.param):
+            for ref in (it.value, it.param, it.value2):
                 if ref:
                     names.add(ref)
     for a in m.actions:
@@ -232,19 +247,37 @@ def reached_values(m: mm.MenuModel, values_by_id: dict) -> set:
     return names
 
 
+def rows_alike(m: mm.MenuModel) -> list:
+    """Value rows of a menu that a reader cannot tell apart: the same text under the same condition."""
+    out = []
+    for menu in m.menus:
+        seen = {}
+        for it in menu.items:
+            if not it.value or not it.text[0].strip():
+                continue
+            key = (it.text[0], it.cond, it.cond_value)
+            if key in seen:
+                out.append(f"{menu.name}: '{it.text[0]}' ({seen[key]}, {it.value})")
+            else:
+                seen[key] = it.value
+    return out
+
+
 def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     """The totals against the published ones, and the list of the values no menu reaches."""
     pub = m.published
     items = sum(len(x.items) for x in m.menus)
     with_action = sum(1 for x in m.menus for it in x.items if it.action)
     singles = sum(1 for c in m.conditions.values() if c.kind != "COMBINED")
+    runtime = sorted(a.name for a in m.actions if a.name not in m.used_actions and a.name in m.runtime_actions)
+    unused = sorted(a.name for a in m.actions if a.name not in m.used_actions and a.name not in m.runtime_actions)
     lines = ["Menu model:",
              f"  menus {len(m.menus)} (published {pub.get('menus', '-')}), fixed ids {sum(1 for x in m.menus if x.fixed)}",
              f"  items {items}, with an action {with_action} (published {pub.get('items_with_action', '-')})",
              f"  conditions {len(m.conditions)} (published {pub.get('conditions', '-')}): single {singles}, "
              f"combined {len(m.conditions) - singles}",
              f"  actions {len(m.actions)} (published {pub.get('actions', '-')}), "
-             f"referenced by no row {len(m.actions) - len(m.used_actions & set(m.action_by_name))}"]
+             f"referenced by no row {len(unused)}, used by rows built at run time {len(runtime)}"]
     if m.awaiting:
         lines.append(f"  conditions waiting for their values: {len(m.awaiting)}")
     values_by_id = {v.id: v for v in values}
@@ -259,10 +292,16 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     lines.append(f"  values no menu reaches: {len(unreached)}, of them without a reason {len(unexplained)}")
     lines.append(f"  rows and actions waiting for values the value model lacks: {len(m.left_out)}")
     lines.append(f"  labels of value rows shown by their name (no text of their own): {len(m.untranslated)}")
-    out = ["# Rows and actions left out until their values exist.", ""]
+    alike = rows_alike(m)
+    lines.append(f"  rows that read like another row of their menu: {len(alike)}")
+    out = ["# Actions that no row of the tables names.", ""]
+    out += [f"{n}: {m.runtime_actions[n]}" for n in runtime] + [f"{n}: NOT USED" for n in unused]
+    out += ["", "# Rows and actions left out until their values exist.", ""]
     out += [f"{where}: {what}" for where, what in m.left_out]
     out += ["", "# Labels of value rows without a text of their own (shown as the label).", ""]
     out += sorted(m.untranslated)
+    out += ["", "# Rows that read like another row of the same menu (same text, same condition).", ""]
+    out += alike
     out += ["", "# Values that no menu row shows or edits, with the reason.", ""]
     for v, r in unreached:
         out.append(f"{v.id:5} {v.name}: {r or 'NOT REACHED'}")
@@ -282,6 +321,7 @@ def main(argv=None) -> int:
         model.resolve()
         gen = Generator(model, values)
         gen.build_conditions()
+        gen.build_labels()
         header, source = gen.header(), gen.source()
     except (mm.MenuError, vm.ModelError) as e:
         print(f"menu model error: {e}", file=sys.stderr)

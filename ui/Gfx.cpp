@@ -178,7 +178,14 @@ const Bitmap* Gfx_FindGlyph(const Font* font, uint16_t codePoint) {
   return question >= 0 ? font->glyphs[question] : nullptr;
 }
 
+namespace {
+GfxTextObserver textObserver = nullptr;
+}  // namespace
+
+void Gfx_SetTextObserver(GfxTextObserver observer) { textObserver = observer; }
+
 uint32_t Gfx_DrawText16(const uint16_t* text, const Font* font, uint32_t x, uint32_t y) {
+  if (textObserver != nullptr && text != nullptr) textObserver(text, x, y);
   uint32_t total = 0;
   for (uint32_t i = 0; text != nullptr && text[i] != 0; ++i) {
     const Bitmap* glyph = Gfx_FindGlyph(font, text[i]);

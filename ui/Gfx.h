@@ -65,6 +65,10 @@ const Bitmap* Gfx_FindGlyph(const Font* font, uint16_t codePoint);
 // its top-left corner at (x, y), x advancing by its width; the total width.
 uint32_t Gfx_DrawText16(const uint16_t* text, const Font* font, uint32_t x, uint32_t y);
 uint32_t Gfx_DrawTextUtf8(const uint8_t* text, const Font* font, uint32_t x, uint32_t y);
+// The host's view of the texts drawn: called with every 16-bit text before its
+// glyphs are drawn (none by default; the controller never sets one).
+using GfxTextObserver = void (*)(const uint16_t* text, uint32_t x, uint32_t y);
+void Gfx_SetTextObserver(GfxTextObserver observer);
 
 // The width of the text. With GFX_TEXT_SHORTEN and a text wider than maxWidth,
 // the text is cut and ends in "..." and the shortened width is returned. The

@@ -17,10 +17,10 @@ struct AnlageWfVerwaltung : Fixture {
   void SetUp() override {
     Fixture::SetUp();
     ResetMenus();
-    MenuDialog_StandIn_SetEvent(0);
+    Menu_SetDispatchedEvent(0);
   }
   void TearDown() override {
-    MenuDialog_StandIn_SetEvent(0);
+    Menu_SetDispatchedEvent(0);
     ResetMenus();
     Fixture::TearDown();
   }
@@ -121,10 +121,10 @@ TEST_F(AnlageWfVerwaltung, LeavingANewObjectsMenu) {
     // The new-function list, and the object's menu over it.
     Menu_Enter(MENU_Anlage_NeueWahlfunktion);
     Menu_Jump(menu);
-    MenuDialog_StandIn_SetEvent(f.taste);
+    Menu_SetDispatchedEvent(f.taste);
     Anlage_LeaveNewWf(env, key);
     uint32_t vorwahl = 0;
-    MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(&vorwahl);
+    MenuConfirmCallback frage = Menu_GetOpenQuestion(&vorwahl);
     ASSERT_EQ(frage != nullptr, f.frage);
     if (frage != nullptr) {
       EXPECT_EQ(vorwahl, 1u);  // preset to yes
@@ -139,7 +139,7 @@ TEST_F(AnlageWfVerwaltung, LeavingANewObjectsMenu) {
     if (f.bleibt) {
       EXPECT_EQ(Anlage_IsWfNew(env, key), 0);
       // A confirmed object is left alone.
-      MenuDialog_StandIn_SetEvent(0);
+      Menu_SetDispatchedEvent(0);
       Anlage_LeaveNewWf(env, key);
       EXPECT_EQ(Anlage_FindFunction(env, 3, key), 1);
       Anlage_DeleteWf(env, key);

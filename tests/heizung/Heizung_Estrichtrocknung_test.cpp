@@ -6,6 +6,7 @@
 #include "Menu_Tables.h"
 #include "heizung/Heizung_Estrichtrocknung.h"
 #include "anzeige/Anzeige_Dialoge.h"
+#include "menu/Menu_Engine.h"
 #include "regelung/RegelungTestUmgebung.h"
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
 
 // The question the dialog holds open, answered for the row.
 bool Antworte(const MenuItem* zeile, uint32_t ja) {
-  MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(nullptr);
+  MenuConfirmCallback frage = Menu_GetOpenQuestion(nullptr);
   if (frage == nullptr) return false;
   frage(zeile, ja);
   Menu_Return(0, 1);
@@ -209,15 +210,16 @@ bool Antworte(const MenuItem* zeile, uint32_t ja) {
 
 TEST_F(EstrichTest, MenuStartAsksFirstAndCancelEndsTheProgramme) {
   const MenuItem zeile{};
-  // Without a circuit nothing is offered.
+  // Without a circuit the "Kein Heizkreis" screen opens instead of the question, and nothing starts.
   P()->HeizkreisMaske = 0;
   Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Heizung_Estrichtrocknung_StartOhneHeizkreis);
   EXPECT_FALSE(Antworte(&zeile, 1));
   EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
   P()->HeizkreisMaske = 1;
   Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(&zeile);
   uint32_t vorwahl = 1;
-  ASSERT_NE(MenuDialog_StandIn_OffeneFrage(&vorwahl), nullptr);
+  ASSERT_NE(Menu_GetOpenQuestion(&vorwahl), nullptr);
   EXPECT_EQ(vorwahl, 0u);  // the dialog opens at "no"
   EXPECT_TRUE(Antworte(&zeile, 0));
   EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);

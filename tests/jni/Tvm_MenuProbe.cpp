@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Gfx.h"
 #include "Menu_Tables.h"
+#include "Tvm_DeviceState.h"
 #include "Values_Access.h"
+#include "Values_Text.h"
 #include "Values_Directory.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Actions.h"
@@ -17,6 +20,7 @@
 #include "menu/Menu_Diagramm.h"
 #include "menu/Menu_Dialoge.h"
 #include "menu/Menu_EditDialog.h"
+#include "menu/Menu_Render.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Sonderseiten.h"
 
@@ -41,6 +45,25 @@ int32_t MenuOf(JNIEnv* env, jstring name) {
   }
   env->ReleaseStringUTFChars(name, chars);
   return found;
+}
+
+// The texts drawn since the last read, as the display's observer sees them.
+constexpr int kDrawn = 64;
+constexpr int kDrawnChars = 40;
+jchar drawn[kDrawn][kDrawnChars];
+int drawnCount = 0;
+
+void Observe(const uint16_t* text, uint32_t, uint32_t) {
+  if (drawnCount >= kDrawn) return;
+  int i = 0;
+  for (; i < kDrawnChars - 1 && text[i] != 0; ++i) drawn[drawnCount][i] = text[i];
+  drawn[drawnCount][i] = 0;
+  ++drawnCount;
+}
+
+jstring LineString(JNIEnv* env) {
+  const uint16_t* line = Values_GetLine();
+  return env->NewString(reinterpret_cast<const jchar*>(line), Values_GetLineLength());
 }
 
 }  // namespace
@@ -123,3 +146,74 @@ PROBE(jint, bar)(JNIEnv*, jclass, jint n, jint i) { return Menu_WmzGraph_Balken(
 
 // The value-id shift of the balance pages.
 PROBE(jint, balanceShift)(JNIEnv*, jclass) { return Menu_Bilanz_GetVerschiebung(); }
+
+// Starts (true) or stops recording the texts the display draws.
+PROBE(void, recordTexts)(JNIEnv*, jclass, jboolean on) {
+  drawnCount = 0;
+  Gfx_SetTextObserver(on ? Observe : nullptr);
+}
+
+// The texts drawn since the last call, in drawing order.
+PROBE(jobjectArray, drawnTexts)(JNIEnv* env, jclass) {
+  jclass string = env->FindClass("java/lang/String");
+  jobjectArray out = env->NewObjectArray(drawnCount, string, nullptr);
+  for (int i = 0; i < drawnCount; ++i) {
+    jsize n = 0;
+    while (drawn[i][n] != 0) ++n;
+    jstring s = env->NewString(drawn[i], n);
+    env->SetObjectArrayElement(out, i, s);
+    env->DeleteLocalRef(s);
+  }
+  drawnCount = 0;
+  return out;
+}
+
+// The title row of the menu shown: its text in the current language and the
+// text of its parameter value ("" when it has none).
+PROBE(jobjectArray, titleParts)(JNIEnv* env, jclass) {
+  jclass string = env->FindClass("java/lang/String");
+  jobjectArray out = env->NewObjectArray(2, string, nullptr);
+  const MenuItemState* state = Menu_GetVisibleState(0);
+  const MenuItem* item = state != nullptr ? state->item : nullptr;
+  Values_ClearLine();
+  if (item != nullptr) Menu_AppendLanguageText(item->text);
+  jstring text = LineString(env);
+  Values_ClearLine();
+  if (item != nullptr && item->parameter != 0) {
+    Values_AppendTextById(item->parameter, Values_GetById(item->parameter), MENU_PRINT_APPEND_NUMBER_UNIT);
+  }
+  jstring parameter = LineString(env);
+  env->SetObjectArrayElement(out, 0, text);
+  env->SetObjectArrayElement(out, 1, parameter);
+  return out;
+}
+
+// Whether the text is the identifier of a value.
+PROBE(jboolean, isValueName)(JNIEnv* env, jclass, jstring text) { return IdOf(env, text) != 0; }
+
+// Back to the home screen, the menu stack emptied without running return callbacks.
+PROBE(void, home)(JNIEnv*, jclass) {
+  for (uint32_t n = 0; n <= MENU_STACK_DEPTH && Menu_GetStackDepth() > 0; ++n) Menu_Return(0, 1);
+  Anzeige_GoHome();
+}
+
+// The name of the menu with the id ("" when there is none).
+PROBE(jstring, menuName)(JNIEnv* env, jclass, jint id) {
+  const char* name = id >= 0 && id < MENU_COUNT && Menu_Names[id] != nullptr ? Menu_Names[id] : "";
+  return env->NewStringUTF(name);
+}
+
+// A copy of the controller's framebuffer as drawn (pages of 8 rows, bit 0 the top row).
+PROBE(jbyteArray, frame)(JNIEnv* env, jclass) {
+  const DisplayGeometry* g = Display_GetGeometry();
+  const jsize size = static_cast<jsize>(g->width * g->height / 8);
+  jbyteArray out = env->NewByteArray(size);
+  env->SetByteArrayRegion(out, 0, size, reinterpret_cast<const jbyte*>(g->frameBuffer));
+  return out;
+}
+
+// Draws the menu shown now, as the display does on a redraw.
+PROBE(void, draw)(JNIEnv*, jclass) {
+  Menu_Dispatch(MENU_EVENT_BEFORE_DRAW, 0, 0);
+  Menu_Dispatch(MENU_EVENT_DRAW, 0, 0);
+}

@@ -100,6 +100,8 @@ TEST_F(MenuSonderTest, UnassignedSensorsWarnOneAfterAnotherUntilIgnoredThenSaveC
   const ValueId s2 = Id("Anlage_Wf1_Sensor2_Nr");
   Values_SetRawById(s1, 0);
   Values_SetRawById(s2, 0);
+  // The enable switch comes first in the menu; assigned, the sensors are the first references missing.
+  Values_SetRawById(Id("Anlage_Wf1_Aktiviert_SensorSchalter_Nr"), 1);
   Menu_Jump(MENU_Anlage_Wf1_Boilerladung);
   ASSERT_NE(VisibleRowWithValue(s1), nullptr);
   ASSERT_NE(VisibleRowWithValue(s2), nullptr);

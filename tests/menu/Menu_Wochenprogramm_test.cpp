@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "../ui/GfxTestScreen.h"
 #include "MenuScreensFixture.h"
+#include "Ui_Resources.h"
+#include "menu/Menu_Render.h"
 #include "Values_Text.h"
 #include "menu/Menu_CommandStub.h"
 #include "menu/Menu_Dialoge.h"
@@ -198,6 +201,32 @@ TEST_F(MenuWsuTest, TheOptionTakesATimeSwitchOrSaysThatAllAreTaken) {
   EXPECT_EQ(Values_GetById(nr), 0);
   EXPECT_EQ(Menu_GetEditRequest(), 0);
   EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_OutOfWochenschaltuhren);
+}
+
+TEST_F(MenuWsuTest, EachTimerScreenMarksTheRowsAboveAndBelowItsPage) {
+  gfxtest::NewScreen();
+  OpenProgram();
+  ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_WsuUebersicht);
+  // Marks: up at (120, 1), down at (120, 8), each a 7 x 4 triangle; a mark is what the screen
+  // draws there beyond the plain list (the title may reach that far).
+  const auto region = [](int y) { return gfxtest::Region(120, y, 7, 4); };
+  const auto marked = [&](int y) {
+    Menu_DrawList(&Font_Small, &Font_Normal, 1);
+    const std::string plain = region(y);
+    Menu_HandleWochenschaltuhr(MENU_EVENT_DRAW, 0, 0);
+    return region(y) != plain;
+  };
+  // A page of two rows under the title, shorter than the overview's list.
+  Menu_SetRows(3);
+  const int32_t n = static_cast<int32_t>(Menu_GetVisibleCount());
+  const int32_t p = static_cast<int32_t>(Menu_GetRows());
+  ASSERT_GT(n, p) << "the overview needs more rows than a page for this test";
+  for (const int32_t selection : {1, n - 1}) {
+    const uint32_t cursor = selection == 1 ? 1u : static_cast<uint32_t>(p - 1);
+    Menu_SetSelectionAndCursor(selection, cursor);
+    EXPECT_EQ(marked(1), selection - static_cast<int32_t>(cursor) > 0) << selection;
+    EXPECT_EQ(marked(8), selection - static_cast<int32_t>(cursor) + p < n) << selection;
+  }
 }
 
 }  // namespace

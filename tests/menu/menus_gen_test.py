@@ -30,6 +30,7 @@ class MenuGeneratorTest(unittest.TestCase):
         model.resolve()
         gen = menus_gen.Generator(model, self.values)
         gen.build_conditions()
+        gen.build_labels()
         return model, gen
 
     def with_menu(self, menu):
@@ -59,6 +60,35 @@ class MenuGeneratorTest(unittest.TestCase):
                 self.assertEqual(run, [model.conditions[p].id for p in c.parts] + [0])
             else:
                 self.assertEqual(start, 0)
+
+    def test_generated_menus_read_as_an_installer_works(self):
+        model, _ = self.build()
+        self.assertEqual(model.menu_by_name["Status_MessBilanzwerte"].id, 819)
+        self.assertEqual(model.menu_by_name["Status_DornavelCalvantisPbInfoMenu"].id, 839)
+        boiler = model.menu_by_name["Anlage_Wf1_Boilerladung"].items
+        # The title and the parameter it names stay apart in every language.
+        self.assertTrue(all(t.endswith(" ") for t in boiler[0].text), boiler[0].text)
+        values = [it.value for it in boiler if it.value]
+        self.assertEqual(values[:12], [f"Anlage_Wf1_{n}" for n in (
+            "Aktiviert_Modus", "Aktiviert_SensorSchalter_Nr", "Sensor1_Nr", "Sensor2_Nr", "Sensor3_Nr", "Sensor4_Nr",
+            "SensorSchalter1_Nr", "SensorVolumenstrom1_Nr", "Relais1_Nr", "Relais2_Nr", "Relais3_Nr",
+            "Bezugsrelais1_Nr")])
+        self.assertLess(values.index("Anlage_Wf1_Boilerladung_TBoilerAus"), values.index("Anlage_Wf1_OSchaltuhr"))
+        texts = [it.text[0] for it in boiler if it.value]
+        self.assertEqual(len(texts), len(set(texts)), texts)
+        # The live readings of the references are on the status page, not among the settings.
+        status = [it.value for it in model.menu_by_name["Status_Anlage_Wf1_Boilerladung"].items]
+        self.assertIn("Anlage_Wf1_Sensor1_Wert", status)
+        self.assertNotIn("Anlage_Wf1_Sensor1_Wert", values)
+        # Internal values leave the menus; the group switches of the selection lists are back.
+        shown = {it.value for m in model.menus for it in m.items}
+        self.assertNotIn("Solar_Funktionskontrolle_Datenspeicher_Basis_Fehlercode", shown)
+        switches = [it.value2 for it in model.menu_by_name["SensorAuswahl"].items if it.value2]
+        self.assertIn("Collapsible_SensorAuswahl_Regler", switches)
+        summary, _ = menus_gen.report(model, list(self.values.values()))
+        self.assertIn("of them without a reason 0", summary)
+        self.assertIn("waiting for values the value model lacks: 0", summary)
+        self.assertIn("referenced by no row 0", summary)
 
     def test_broken_entries_are_named(self):
         cases = [

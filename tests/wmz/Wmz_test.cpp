@@ -332,7 +332,7 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
 
 // The question the dialog holds open, answered for the row.
 void Antworte(const MenuItem* zeile, uint32_t ja) {
-  MenuConfirmCallback frage = MenuDialog_StandIn_OffeneFrage(nullptr);
+  MenuConfirmCallback frage = Menu_GetOpenQuestion(nullptr);
   ASSERT_NE(frage, nullptr);
   frage(zeile, ja);
   Menu_Return(0, 1);

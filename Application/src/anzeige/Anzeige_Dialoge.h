@@ -29,8 +29,8 @@ void Menu_ConfirmDelete(const MenuItem* item, MenuConfirmCallback callback);
 // callback is not run.
 void Menu_Return(uint16_t ergebnis, uint32_t skipCallback);
 
-// Controls of the stand-ins while the confirmation screens are not built:
-// the key being dispatched, and the question the save dialog holds open
-// (null when none), answered by calling it.
-void MenuDialog_StandIn_SetEvent(uint16_t code);
-MenuConfirmCallback MenuDialog_StandIn_OffeneFrage(uint32_t* vorwahl);
+// For the tests of the functions that ask: sets the key being dispatched, and
+// reads the question the confirmation dialog holds open (null when none) with
+// the preset of its choice.
+void Menu_SetDispatchedEvent(uint16_t code);
+MenuConfirmCallback Menu_GetOpenQuestion(uint32_t* vorwahl);

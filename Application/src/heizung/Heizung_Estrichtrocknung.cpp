@@ -317,8 +317,11 @@ void AbbruchBestaetigt(const MenuItem*, uint32_t ja) {
 
 void Menu_ActionCommand_Heizung_Estrichtrocknung_Starten(const MenuItem* item) {
   const EstrichtrocknungTeilA* p = Parameter();
-  // Without a selected circuit there is nothing to dry: no start is offered.
-  if (p == nullptr || p->HeizkreisMaske == 0) return;
+  // Without a selected circuit there is nothing to dry: the screen says so and nothing starts.
+  if (p == nullptr || p->HeizkreisMaske == 0) {
+    Menu_Jump(MENU_Heizung_Estrichtrocknung_StartOhneHeizkreis);
+    return;
+  }
   Menu_ConfirmStart(item, StartBestaetigt);
 }
 

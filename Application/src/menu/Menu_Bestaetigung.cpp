@@ -260,14 +260,13 @@ int32_t Menu_HandleConfirm(uint16_t code, uint16_t param, uint32_t value) {
   }
 }
 
-// What tests read of the open question (kept under the names the neighbouring
-// tests know): its callback and the preset of its choice.
-MenuConfirmCallback MenuDialog_StandIn_OffeneFrage(uint32_t* vorwahl) {
+// What tests read of the open question: its callback and the preset of its choice.
+MenuConfirmCallback Menu_GetOpenQuestion(uint32_t* vorwahl) {
   if (vorwahl != nullptr) *vorwahl = static_cast<uint32_t>(Menu_GetEditState()->answer);
   return offen.callback;
 }
 
-void MenuDialog_StandIn_SetEvent(uint16_t code) { Menu_SetCurrentEvent(code); }
+void Menu_SetDispatchedEvent(uint16_t code) { Menu_SetCurrentEvent(code); }
 
 uint16_t Menu_GetPendingReset(uint32_t* value) {
   if (value != nullptr) *value = offen.resetValue;

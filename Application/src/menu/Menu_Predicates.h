@@ -1,7 +1,7 @@
 #pragma once
 // The predicates that menu-row conditions ask of the I/O model, the object
 // pools, the status pages, the commissioning wizard and the product variant.
-// Each only reads. Until their subsystems are built, stand-ins answer them.
+// Each only reads.
 #include <cstdint>
 
 #include "menu/Menu_Model.h"

@@ -4,6 +4,7 @@
 #include "Menu_Tables.h"
 #include "Ui_Resources.h"
 #include "Values_Access.h"
+#include "Values_Directory.h"
 #include "Values_Text.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
@@ -56,6 +57,40 @@ Text ItemText(const MenuItem* item) {
     }
   }
   return TakeLine();
+}
+
+// The text under which a reader knows a value: the label of the row that shows it (a unit
+// variant is known by its redirect's row). Null when no row shows the value.
+const MenuText* ValueLabel(ValueId id) {
+  for (uint32_t back = 0; back < 3 && id > back; ++back) {
+    const ValueId want = static_cast<ValueId>(id - back);
+    if (back != 0) {
+      const ValueRecord* r = Values_FindRecordById(want);
+      if (r == nullptr || r->type != VALUE_TYPE_REDIRECT) continue;
+    }
+    uint32_t lo = 0;
+    uint32_t hi = MENU_VALUE_LABEL_COUNT;
+    while (lo < hi) {
+      const uint32_t mid = (lo + hi) / 2;
+      if (Menu_ValueLabels[mid].valueId < want) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo < MENU_VALUE_LABEL_COUNT && Menu_ValueLabels[lo].valueId == want) return Menu_ValueLabels[lo].text;
+  }
+  return nullptr;
+}
+
+// The name of the value that moved a limit, as a reader knows it; false when it has none.
+bool LimitSourceText(ValueId id, Text* out) {
+  const MenuText* label = id != 0 ? ValueLabel(id) : nullptr;
+  if (label == nullptr) return false;
+  Values_ClearLine();
+  Menu_AppendLanguageText(label);
+  *out = TakeLine();
+  return true;
 }
 
 // The dialog title: the text of the row the edit started from.
@@ -221,20 +256,14 @@ void Menu_DrawNumberEdit(const Font* titleFont, uint32_t, const Font* valueFont,
 
   Text min = ValueText(e->valueId, info.min, VALUE_TEXT_NUMBER);
   Draw(min, smallFont, 0, 42);
-  if (info.minSourceId != 0 && Values_GetName(info.minSourceId) != nullptr) {
-    Text n{};
-    Values_ClearLine();
-    Values_AppendUtf8(Values_GetName(info.minSourceId));
-    n = TakeLine();
+  Text n{};
+  if (LimitSourceText(info.minSourceId, &n)) {
     Shorten(&n, smallFont, MENU_SCREEN_WIDTH / 2);
     Draw(n, smallFont, 0, 52);
   }
   Text max = ValueText(e->valueId, info.max, VALUE_TEXT_NUMBER);
   Draw(max, smallFont, static_cast<int32_t>(MENU_SCREEN_WIDTH - Width(&max, smallFont)), 42);
-  if (info.maxSourceId != 0 && Values_GetName(info.maxSourceId) != nullptr) {
-    Values_ClearLine();
-    Values_AppendUtf8(Values_GetName(info.maxSourceId));
-    Text n = TakeLine();
+  if (LimitSourceText(info.maxSourceId, &n)) {
     const int32_t nw = static_cast<int32_t>(Shorten(&n, smallFont, MENU_SCREEN_WIDTH / 2));
     Draw(n, smallFont, static_cast<int32_t>(MENU_SCREEN_WIDTH) - nw, 52);
   }

@@ -20,6 +20,7 @@
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
+#include "menu/Menu_Standard.h"
 #include "regelung/Wsu.h"
 
 namespace {
@@ -555,6 +556,8 @@ int32_t Menu_HandleWochenschaltuhr(uint16_t code, uint16_t param, uint32_t value
     } else {
       Menu_DrawList(&Font_Small, &Font_Normal, 1);
     }
+    // Rows above or below the page are marked at the right of the title.
+    Menu_DrawListScrollMarksForTimer();
     Anzeige_FlushDisplay();
     return 1;
   }

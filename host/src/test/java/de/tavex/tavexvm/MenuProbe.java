@@ -47,4 +47,28 @@ public final class MenuProbe {
 
     /** The value-id shift of the balance pages. */
     public static native int balanceShift();
+
+    /** Starts (true) or stops recording the texts the display draws. */
+    public static native void recordTexts(boolean on);
+
+    /** The texts drawn since the last call, in drawing order. */
+    public static native String[] drawnTexts();
+
+    /** The shown menu's title: its text in the current language and its parameter's text. */
+    public static native String[] titleParts();
+
+    /** Whether the text is a value's identifier. */
+    public static native boolean isValueName(String text);
+
+    /** Back to the home screen. */
+    public static native void home();
+
+    /** The name of the menu with the id, "" when there is none. */
+    public static native String menuName(int id);
+
+    /** A copy of the framebuffer as drawn: 128 columns by 8 pages of 8 rows, bit 0 the top row. */
+    public static native byte[] frame();
+
+    /** Draws the menu shown now, as the display does on a redraw. */
+    public static native void draw();
 }
