@@ -9,20 +9,27 @@ import java.util.function.LongSupplier;
 /**
  * Decodes every frame on the bus wires into readable lines: who sent it to
  * whom, the command and what it means, the parameter and value of a datagram
- * and the bytes of each data frame. Lines are kept and, when a stream is
- * given, printed as they come.
+ * and the bytes of each data frame. Lines are printed as they come when a
+ * stream is given, and kept only when asked for: a long run keeps nothing.
  */
 public final class BusMonitor implements BusWire.Listener {
     private final LongSupplier clock;
     private final PrintStream out;
     private final List<String> lines = new ArrayList<>();
+    private final boolean keep;
     // One receiver per wire and direction: the two sides never share a frame.
     private final java.util.Map<String, BusCodec.Receiver> receivers = new java.util.HashMap<>();
 
-    /** clock gives the controller's time in microseconds; out may be null. */
+    /** clock gives the controller's time in microseconds; out may be null. The lines are kept. */
     public BusMonitor(LongSupplier clock, PrintStream out) {
+        this(clock, out, true);
+    }
+
+    /** The same, keeping the lines for {@link #getLines()} only when keep is true. */
+    public BusMonitor(LongSupplier clock, PrintStream out, boolean keep) {
         this.clock = clock;
         this.out = out;
+        this.keep = keep;
     }
 
     public void watch(BusWire wire) { wire.addListener(this); }
@@ -37,12 +44,12 @@ public final class BusMonitor implements BusWire.Listener {
                 BusCodec.Frame f = r.feed(b);
                 if (f != null) decoded.add(describe(wire.getPort(), fromController, f));
             }
-            lines.addAll(decoded);
+            if (keep) lines.addAll(decoded);
         }
         if (out != null) for (String line : decoded) out.println(line);
     }
 
-    /** Every line so far. */
+    /** Every line so far (none when the lines are not kept). */
     public synchronized List<String> getLines() { return new ArrayList<>(lines); }
 
     private String describe(int port, boolean fromController, BusCodec.Frame f) {

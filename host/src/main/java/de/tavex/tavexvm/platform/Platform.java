@@ -44,9 +44,25 @@ public class Platform {
     // Virtual time never runs past this (microseconds).
     private volatile long limitUs = Long.MAX_VALUE;
 
+    /** The system property that makes virtual time run every pass of the main loop, empty ones included. */
+    public static final String EVERY_PASS_PROPERTY = "tavex.everyPass";
+
+    // Virtual time runs every main-loop pass, also those that would do nothing.
+    private volatile boolean everyPass = Boolean.getBoolean(EVERY_PASS_PROPERTY);
+
     public Platform(boolean virtual) {
         this.virtual = virtual;
     }
+
+    /** Whether virtual time runs every main-loop pass (see {@link #skipPasses}); from the system property by default. */
+    public boolean runsEveryPass() { return everyPass; }
+
+    public void setEveryPass(boolean on) { everyPass = on; }
+
+    private final AtomicLong passesSkipped = new AtomicLong();
+
+    /** How many empty main-loop passes virtual time has passed over so far. */
+    public long getPassesSkipped() { return passesSkipped.get(); }
 
     public boolean isVirtual() { return virtual; }
 
@@ -227,6 +243,30 @@ public class Platform {
             for (int bit = IRQ_5MS; bit <= IRQ_1S; bit <<= 1) if ((irq & bit) != 0) raise(bit);
         }
         virtualMicros.accumulateAndGet(target, Math::max);
+    }
+
+    /**
+     * Virtual time: the firmware's coming main-loop passes would do nothing
+     * but sleep; the clock reads from (its low 32 bits) now and each pass
+     * takes period microseconds. The clock moves on by whole passes, at most
+     * the number given, and never onto or past the next interrupt or the time
+     * limit, so the firmware goes on exactly where those passes would have
+     * left it. The number passed over: 0 when none may be now (the clock was
+     * read since, an interrupt is due), -1 in real time or when every pass
+     * is to run.
+     */
+    public long skipPasses(long from, long period, long most) {
+        if (!virtual || everyPass) return -1;
+        if (!enabled || period <= 0 || most <= 0) return 0;
+        synchronized (nextDue) {
+            long now = virtualMicros.get();
+            if ((now & 0xFFFF_FFFFL) != from) return 0;
+            long end = Math.min(earliestDue(), limitUs);
+            long n = Math.min(most, (end - now) / period);
+            if (n <= 0 || !virtualMicros.compareAndSet(now, now + n * period)) return 0;
+            passesSkipped.addAndGet(n);
+            return n;
+        }
     }
 
     /** Runs virtual time on by the span given. */

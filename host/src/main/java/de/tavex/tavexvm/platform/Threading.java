@@ -121,6 +121,20 @@ public class Threading {
         }
     }
 
+    /**
+     * The running task passes over loop passes that would do nothing (see
+     * {@link Platform#skipPasses}); they count as switch-ins of its thread.
+     * None while an export waits: it runs in the next idle, as it would have.
+     */
+    public long skipPassesInternal(TvmThread current, long from, long period, long most) {
+        synchronized (gate) {
+            if (exportsWaiting > 0 || exportRunning) return platform.skipPasses(from, period, 0) < 0 ? -1 : 0;
+        }
+        long n = platform.skipPasses(from, period, most);
+        if (n > 0 && current != null) current.switchIns.addAndGet(n);
+        return n;
+    }
+
     // ---- Serialisation of firmware code and exports ----
 
     /** Firmware code is about to run on behalf of the tasks or a start: waits for a running export. */

@@ -2,7 +2,9 @@ package de.tavex.tavexvm.sim;
 
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.bus.BusCodec;
 import de.tavex.tavexvm.bus.BusDevices;
+import de.tavex.tavexvm.bus.DatagramPeer;
 import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
@@ -81,6 +83,7 @@ public final class DayRun {
     private final List<String> messageLines = new ArrayList<>();
     private long wallStartMillis;
     private long processedSeconds;  // simulated seconds run before this process
+    private long skippedBefore;     // empty main-loop passes passed over before this process
     private BufferedWriter trace;
     private int[] readIds;       // the controller's values each row reads
     private int readSensors;     // the first readIds are the sensors' readings
@@ -199,6 +202,7 @@ public final class DayRun {
             messages = Integer.parseInt(state.getProperty("messages"));
             wallStartMillis = Long.parseLong(state.getProperty("wallStart"));
             processedSeconds = Long.parseLong(state.getProperty("processed"));
+            skippedBefore = Long.parseLong(state.getProperty("skipped", "0"));
             for (String line : state.getProperty("messageLines", "").split("\n")) if (!line.isEmpty()) messageLines.add(line);
             Files.deleteIfExists(resume);
         }
@@ -301,6 +305,24 @@ public final class DayRun {
         plant.advanceTo(runSecond());
     }
 
+    /**
+     * A scenario's write over the device bus at a defined virtual time: the
+     * request goes out while the controller idles at the time limit (handed
+     * over as an export is), and the controller then runs five seconds on
+     * before the run goes on, however fast its answer comes in wall time.
+     */
+    private void scenarioWrite(int id, int value, String what) throws InterruptedException {
+        DatagramPeer peer = bus != null ? bus.getPeer() : null;
+        long handedOver = controller.getThreading().runExport(
+                () -> peer != null ? peer.request(0x0200, id, value) : platform.now());
+        long at = platform.now();
+        platform.setTimeLimit(at + 5_000_000L);
+        platform.awaitTime(at + 5_000_000L, 600_000);
+        BusCodec.Datagram answer = peer != null ? peer.awaitAnswer(0x0200, handedOver) : null;
+        if (answer == null) System.err.println(what + ": the controller did not answer the write");
+        plant.advanceTo(runSecond());
+    }
+
     private int loop() throws IOException, InterruptedException {
         long t = plant.second;
         long nextRow = t;
@@ -349,7 +371,7 @@ public final class DayRun {
             }
             case "set" -> controller.setValues(new int[] {ValueNames.idOf(w[0])},
                     new int[] {(int) Math.round(Double.parseDouble(w[1]))});
-            case "write" -> busWrite(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])),
+            case "write" -> scenarioWrite(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])),
                     "line " + e.line());
             case "card" -> {
                 File card = controller.getComponent(File.class);
@@ -389,6 +411,7 @@ public final class DayRun {
         p.setProperty("messages", Integer.toString(messages));
         p.setProperty("wallStart", Long.toString(wallStartMillis));
         p.setProperty("processed", Long.toString(processedSeconds + (at - offset)));
+        p.setProperty("skipped", Long.toString(skippedBefore + platform.getPassesSkipped()));
         p.setProperty("messageLines", String.join("\n", messageLines));
         plant.save(p);
         try (OutputStream o = Files.newOutputStream(statePath())) {
@@ -599,6 +622,8 @@ public final class DayRun {
         s.append("Power cuts: ").append(powerCuts).append('\n');
         s.append(String.format(Locale.ROOT, "Simulated %.1f h in %.0f s (speed-up %.0fx)%n", hours,
                 (System.currentTimeMillis() - wallStartMillis) / 1000.0, speedUp(lastSecond)));
+        s.append("Empty main-loop passes passed over: ").append(skippedBefore + platform.getPassesSkipped())
+                .append(platform.runsEveryPass() ? " (every pass run)" : "").append('\n');
         return s.toString();
     }
 
