@@ -288,15 +288,17 @@ TEST_F(Kernel, PassedOverPassesLandWhereRunPassesWould) {
     Tvm_Kernel_Reset();
     passes = 0;
     Tvm_TimerList_Init(&list);
-    if (skipping) {
-      // Plays the host in virtual time: the clock moves on by whole passes.
-      fake::Threading().onSkip = [](uint32_t from, uint32_t period, uint32_t most) -> int64_t {
-        if (fake::Host().precisionTime != static_cast<uint64_t>(from) + 1) return 0;  // read since
-        fake::Host().precisionTime += static_cast<uint64_t>(most) * period;
-        return most;
-      };
-    }
+    static bool skip;
+    skip = skipping;
     EXPECT_TRUE(fake::RunKernel([] {
+      if (skip) {
+        // Plays the host in virtual time: the clock moves on by whole passes.
+        fake::Threading().onSkip = [](uint32_t from, uint32_t period, uint32_t most) -> int64_t {
+          if (fake::Host().precisionTime != static_cast<uint64_t>(from) + 1) return 0;  // read since
+          fake::Host().precisionTime += static_cast<uint64_t>(most) * period;
+          return most;
+        };
+      }
       Tvm_Task_Create(&workerTask, [] {
         if (wake == kTimeOut) {
           Tvm_Task_Sleep(50500);

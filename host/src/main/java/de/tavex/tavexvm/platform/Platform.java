@@ -25,8 +25,10 @@ public class Platform {
     private final AtomicLong ticks = new AtomicLong();
     private final long[] nextDue = PERIOD_US.clone();
     private final AtomicLong[] delivered = {new AtomicLong(), new AtomicLong(), new AtomicLong()};
-    // Waiters for the clock to reach a time; woken on every 1 s interrupt.
+    // Waiters for the clock to reach a time: woken by a 1 s interrupt or the
+    // idle at the time limit, and only once the earliest time waited for has come.
     private final Object clockWatch = new Object();
+    private volatile long watchedUs = Long.MAX_VALUE;
 
     // Held while an interrupt runs in the firmware: disabling waits for it.
     private final ReentrantLock delivery = new ReentrantLock();
@@ -138,10 +140,15 @@ public class Platform {
             default -> nativeTimer1sInterrupt();
         }
         delivered[Integer.numberOfTrailingZeros(irq)].incrementAndGet();
-        if (irq == IRQ_1S) {
-            synchronized (clockWatch) {
-                clockWatch.notifyAll();
-            }
+        if (irq == IRQ_1S) wakeWatchers();
+    }
+
+    private void wakeWatchers() {
+        if (now() < watchedUs) return;
+        synchronized (clockWatch) {
+            // The woken waiters name their times again.
+            watchedUs = Long.MAX_VALUE;
+            clockWatch.notifyAll();
         }
     }
 
@@ -160,6 +167,7 @@ public class Platform {
             while (now() < us) {
                 long left = (end - System.nanoTime()) / 1_000_000L;
                 if (left <= 0) return false;
+                watchedUs = Math.min(watchedUs, us);
                 clockWatch.wait(Math.min(left, 100));
             }
         }
@@ -307,6 +315,7 @@ public class Platform {
     }
 
     private void parkUntilStopped() {
+        wakeWatchers();
         idleLock.lock();
         try {
             while (!stopped && now() >= limitUs) idleWake.await(100, TimeUnit.MILLISECONDS);
