@@ -32,8 +32,12 @@ public class Threading {
     private boolean exportRunning;
     private int exportsWaiting;
 
+    // How often a parking task thread looks for its resume before it sleeps.
+    private final int spins;
+
     public Threading(Platform platform) {
         this.platform = platform;
+        this.spins = platform.isVirtual() ? Integer.getInteger("tavex.handOverSpins", 200) : 0;
     }
 
     /** The host thread of one kernel task. */
@@ -50,7 +54,14 @@ public class Threading {
         public native void nativeStartThread(long task);
         public native Object nativeGetJniObject(long task);
 
-        void park() {
+        void park(int spins) {
+            // In virtual time the task that takes over often hands back within
+            // microseconds: a short spin catches that without sleeping in the
+            // system's kernel on either side.
+            for (int i = 0; i < spins; i++) {
+                if (resume.tryAcquire()) return;
+                Thread.onSpinWait();
+            }
             resume.acquireUninterruptibly();
         }
 
@@ -88,7 +99,7 @@ public class Threading {
         t.thread.setDaemon(true);
         t.thread.start();
         if (current != null) {
-            current.park();
+            current.park(spins);
             active.incrementAndGet();
         } else {
             new Semaphore(0).acquireUninterruptibly();
@@ -102,7 +113,7 @@ public class Threading {
         if (from != null) active.decrementAndGet();
         if (to != null) to.unpark();
         if (from != null) {
-            from.park();
+            from.park(spins);
             active.incrementAndGet();
         }
     }
