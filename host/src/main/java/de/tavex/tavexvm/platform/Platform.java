@@ -46,20 +46,30 @@ public class Platform {
     // Virtual time never runs past this (microseconds).
     private volatile long limitUs = Long.MAX_VALUE;
 
-    /** The system property that makes virtual time run every pass of the main loop, empty ones included. */
+    /**
+     * The system property that makes a host that passes over empty main-loop
+     * passes (see {@link #passOverEmptyPasses}) run every pass after all.
+     */
     public static final String EVERY_PASS_PROPERTY = "tavex.everyPass";
 
-    // Virtual time runs every main-loop pass, also those that would do nothing.
-    private volatile boolean everyPass = Boolean.getBoolean(EVERY_PASS_PROPERTY);
+    // Virtual time runs every main-loop pass, also those that would do
+    // nothing, unless the host steps virtual time at defined points (time
+    // limits) and so may let it pass over the empty ones: a host that lets
+    // virtual time run free and acts on it from another thread relies on
+    // the pace of every pass.
+    private volatile boolean everyPass = true;
 
     public Platform(boolean virtual) {
         this.virtual = virtual;
     }
 
-    /** Whether virtual time runs every main-loop pass (see {@link #skipPasses}); from the system property by default. */
+    /** Whether virtual time runs every main-loop pass (see {@link #skipPasses}); true by default. */
     public boolean runsEveryPass() { return everyPass; }
 
     public void setEveryPass(boolean on) { everyPass = on; }
+
+    /** Virtual time passes over empty main-loop passes, unless the system property asks for every pass. */
+    public void passOverEmptyPasses() { everyPass = Boolean.getBoolean(EVERY_PASS_PROPERTY); }
 
     private final AtomicLong passesSkipped = new AtomicLong();
 

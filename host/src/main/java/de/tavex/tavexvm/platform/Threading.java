@@ -40,6 +40,10 @@ public class Threading {
         this.spins = platform.isVirtual() ? Integer.getInteger("tavex.handOverSpins", 200) : 0;
     }
 
+    // Only where virtual time passes over empty passes: a host that runs every
+    // pass lets virtual time run free and relies on its pace.
+    private int spins() { return platform.runsEveryPass() ? 0 : spins; }
+
     /** The host thread of one kernel task. */
     public static final class TvmThread {
         private final Semaphore resume = new Semaphore(0);
@@ -99,7 +103,7 @@ public class Threading {
         t.thread.setDaemon(true);
         t.thread.start();
         if (current != null) {
-            current.park(spins);
+            current.park(spins());
             active.incrementAndGet();
         } else {
             new Semaphore(0).acquireUninterruptibly();
@@ -113,7 +117,7 @@ public class Threading {
         if (from != null) active.decrementAndGet();
         if (to != null) to.unpark();
         if (from != null) {
-            from.park(spins);
+            from.park(spins());
             active.incrementAndGet();
         }
     }

@@ -244,6 +244,7 @@ public final class DayRun {
         Controller.loadLibrary();
         controller = new Controller(new HostConfig(true, data(), false));
         platform = controller.getPlatform();
+        platform.passOverEmptyPasses();  // the run steps virtual time by time limits
         long startEpoch = LocalDate.ofYearDay(2026, plant.weather.firstDay).atStartOfDay().toEpochSecond(ZoneOffset.UTC)
                 - Rtc.EPOCH_2001_UNIX;
         controller.addComponentListener(c -> {

@@ -142,6 +142,7 @@ public final class Simulator {
         boolean interactive = System.console() != null && !quiet;
         Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
         Simulator sim = new Simulator(controller, interactive);
+        controller.getPlatform().passOverEmptyPasses();
         PrintStream monitorOut = null;
         if (busMonitor != null) {
             monitorOut = busMonitor.equals("-") ? System.out
