@@ -19,6 +19,8 @@ int Anzeige_Timer1sHook();
 // Control core
 int Regelung_Initialize();
 int Regelung_RunScheduler();
+// Whether Regelung_RunScheduler would do anything now.
+bool Regelung_HatSchedulerArbeit();
 int Regelung_Run();
 // Marks the restart for the solar function check, then caches the variant
 // flag of the block type 8 input; the first negative result, else 0.
@@ -37,6 +39,8 @@ int Solar_SetNeustartErkannt();
 // Serial bus and SD card
 int Bus_Initialize();
 int Bus_SendAll(uint32_t* waitTime);
+// Whether Bus_SendAll would do anything now: a received byte, a send step, a deferred answer.
+bool Bus_HasPassWork();
 int Bus_AgePackets();
 int Bus_Tick1s();
 // Appends a received byte to the receive FIFO of bus channel 0 or 1 when it

@@ -39,6 +39,9 @@ void TimerTaskLoop() {
     uint32_t wait = 0xFFFFFFFFu;
     App_MainCycle(&wait);
     if (wait > APP_MAX_WAIT_US) wait = APP_MAX_WAIT_US;
+    // Passes that would find nothing to do are passed over where the host
+    // allows it (virtual time): the kernel lands where they would have left it.
+    if (!App_HasPassWork()) Tvm_Kernel_SkipEmptyPasses(wait);
     Tvm_Task_Sleep(wait);
   }
 }
@@ -213,6 +216,17 @@ void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
     ClockValues_SetSystemzeit(APP_DEFAULT_SYSTEMZEIT);
     ClockValues_SetSystemdatum(APP_DEFAULT_SYSTEMDATUM);
   }
+}
+
+// Every step of the main cycle below that can have work must answer here:
+// a pass for which this is false changes nothing, reads no clock and asks
+// for the same wait, so the kernel may pass over the ones that follow it.
+bool App_HasPassWork() {
+  constexpr uint8_t kPassFlags = APP_FLAG_TICK_20MS | APP_FLAG_TICK_1S | APP_FLAG_CLOCK_READ | APP_FLAG_CLOCK_WRITE;
+  if ((App_GetFlags() & kPassFlags) != 0) return true;        // ticks, clock read or write
+  if (Persistents_HasStepWork(Persistents_GetMainStore())) return true;  // store job
+  if (Regelung_HatSchedulerArbeit()) return true;               // control cycle
+  return Bus_HasPassWork();                                     // bus step, received byte
 }
 
 int App_MainCycle(uint32_t* waitTime) {

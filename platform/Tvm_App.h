@@ -49,6 +49,8 @@ int App_PlatformInit();
 int App_OpenSettings();
 int App_InitChain();
 int App_MainCycle(uint32_t* waitTime);
+// Whether the next main cycle would do anything; see App_MainCycle.
+bool App_HasPassWork();
 void App_AfterDefaults(int resetMain, int resetSecond, int setClock);
 // The clock that the after-defaults step sets: 2019-01-01 12:01:00.
 inline constexpr uint32_t APP_DEFAULT_SYSTEMDATUM = 568036860;

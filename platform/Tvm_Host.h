@@ -35,3 +35,9 @@ void Host_InitializationCompleted();
 void Host_StartThread(Task* task);   // start a host thread for the task, park the running one
 void Host_ResumeThread(Task* task);  // wake the task's host thread, park the running one
 void Host_Idle(int64_t ticks);       // wait at most ticks (-1 = no limit), earlier on an interrupt
+// The running task passes over loop passes that would do nothing: the clock
+// reads `from` now and each pass would take `period` ticks. The host moves
+// the clock on by whole periods, at most `most`, stopping before anything it
+// would deliver (an interrupt, a time limit); the number of passes passed
+// over, 0 when none may be, -1 when this host never does it.
+int64_t Host_SkipPasses(uint32_t from, uint32_t period, uint32_t most);

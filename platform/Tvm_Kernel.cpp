@@ -114,9 +114,68 @@ void Block(uint8_t state, uint32_t timeout) {
 }
 
 bool KernelActive() { return kernelRunning != 0 && currentTask != nullptr; }
+
+// Cleared for good when the host does not pass over passes (real time, a
+// host without the call, or every pass asked for).
+bool hostSkips = true;
+
+// Whether the task stays waiting for `span` ticks after `now` at least,
+// lowering span to what it allows; false when it may run before that.
+bool StaysWaiting(const Task* task, uint32_t now, uint32_t* span) {
+  const uint8_t s = task->state;
+  if ((s & static_cast<uint8_t>(~TVM_TASK_TIMEOUT_ARMED)) != TVM_TASK_WAITING) return false;
+  if ((s & TVM_TASK_TIMEOUT_ARMED) != 0) {
+    const auto left = static_cast<int32_t>(task->wakeUpTime - now);
+    if (left <= 0) return false;
+    if (static_cast<uint32_t>(left) < *span) *span = static_cast<uint32_t>(left);
+  }
+  for (uint32_t i = 0; i < task->waitCount; ++i) {
+    void* object = task->waitObjects[i];
+    if (task->waitTypes[i] == TVM_WAIT_TIMER_LIST) {
+      if (object != nullptr && !Tvm_Timer_QuietAt(static_cast<TimerList*>(object), now, span)) return false;
+    } else if (IsObjectReady(task->waitTypes[i], object, now)) {
+      // Other objects change only by an interrupt or the host's input, and
+      // the host ends the skip before those.
+      return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
-void Tvm_Kernel_Reset() { currentTask = nullptr; }
+void Tvm_Kernel_SkipEmptyPasses(uint32_t sleepUs) {
+  if (!hostSkips || !KernelActive()) return;
+  Task* self = currentTask;
+  // The pass began at the switch-in and has read no clock since (the host
+  // checks that): each pass that follows reads it at its sleep, one tick
+  // on, and at its wake, one tick after the sleep's span.
+  const uint32_t from = lastSwitchIn;
+  const uint32_t period = SpanTicks(sleepUs) + 2;
+  // Every skipped pass's clock readings stay before what could end the
+  // skip natively: the main list's timers and the other tasks' wakes.
+  uint32_t span = kLongestSpan;
+  if (!Tvm_Timer_QuietAt(Tvm_GetMainTimerList(), from, &span)) return;
+  for (const Task* t = self->next; t != self; t = t->next)
+    if (!StaysWaiting(t, from, &span)) return;
+  const uint32_t most = (span - 1) / period;
+  if (most == 0) return;
+  const int64_t skipped = Host_SkipPasses(from, period, most);
+  if (skipped < 0) {
+    hostSkips = false;
+    return;
+  }
+  if (skipped == 0) return;
+  const auto n = static_cast<uint32_t>(skipped);
+  // What each skipped pass would have counted: one switch-in, one tick of run time.
+  self->switchCount += n;
+  self->runTime += n;
+  lastSwitchIn = from + n * period;
+}
+
+void Tvm_Kernel_Reset() {
+  currentTask = nullptr;
+  hostSkips = true;
+}
 
 Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack, uint32_t stackSize) {
   std::memset(static_cast<void*>(task), 0, sizeof *task);

@@ -57,6 +57,14 @@ void Tvm_Kernel_Start();
 uint32_t Tvm_Kernel_GetSwitchInTime();
 
 void Tvm_Task_Sleep(uint32_t us);
+// Called by a task whose coming loop passes would each do nothing but sleep
+// the span given (and so read the clock twice: at the sleep and at the
+// wake). Where the host offers it (virtual time), the passes up to the next
+// thing that could end that (an interrupt, the host's time limit, another
+// task's time-out or timer, a timer of the main list) are not run: the clock,
+// the task's counters and its switch-in time land where those passes would
+// have left them, and the caller goes on with its sleep. Elsewhere nothing happens.
+void Tvm_Kernel_SkipEmptyPasses(uint32_t sleepUs);
 void Tvm_Task_WaitAny(uint32_t count, const uint8_t* types, void* const* objects, uint32_t timeout);
 void Tvm_Task_WaitOne(uint8_t type, void* object, uint32_t timeout);
 void Tvm_Event_Wait(EventFlag* flag, uint32_t timeout);

@@ -199,6 +199,17 @@ bool Tvm_Timer_AnyDueAt(const TimerList* list, uint32_t now) {
   return false;
 }
 
+bool Tvm_Timer_QuietAt(const TimerList* list, uint32_t now, uint32_t* span) {
+  for (Timer* timer = list->triggered; timer != nullptr; timer = timer->next)
+    if (IsTriggerReady(timer)) return false;
+  for (const TimedEntry* entry = list->timed; entry != nullptr; entry = entry->next) {
+    const auto left = static_cast<int32_t>(entry->dueTime - now);
+    if (left <= 0) return false;
+    if (static_cast<uint32_t>(left) < *span) *span = static_cast<uint32_t>(left);
+  }
+  return true;
+}
+
 int Tvm_Timer_RunLoop(TimerList* list, int, int once) {
   // Only waiting without time-out is supported, whatever is passed.
   uint32_t savedStop = list->stop;

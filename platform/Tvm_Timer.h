@@ -83,6 +83,9 @@ int Tvm_Timer_RunDueFrom(TimerList* list, int run, uint32_t start);
 // Whether anything on the list is ready or due at the time given (the check
 // RunDue makes with run 0, on a clock reading the caller already has).
 bool Tvm_Timer_AnyDueAt(const TimerList* list, uint32_t now);
+// Whether nothing on the list is ready or due at the time given; when so,
+// *span is lowered to the ticks from then until the first entry falls due.
+bool Tvm_Timer_QuietAt(const TimerList* list, uint32_t now, uint32_t* span);
 // Waits on the list and runs it, until something ran (once != 0) or for ever.
 int Tvm_Timer_RunLoop(TimerList* list, int timeout, int once);
 

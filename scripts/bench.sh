@@ -4,8 +4,10 @@
 # control cycle, settings block A through the storage codec and back, describe
 # and print of every value, one menu redraw (Google Benchmark, bench/), a
 # simulated day of the full installation and of the idle controller in the
-# Java host in virtual time against the wall clock, and the firmware's static
-# memory. Not part of the test run.
+# Java host in virtual time against the wall clock (with the run's processor
+# time, its share beside the firmware's own work and its peak resident
+# memory), and the firmware's static memory. Not part of the test run. The
+# machine's load is printed with the figures: on a shared machine they are rough.
 #
 #   scripts/bench.sh [--no-day] [--out DIR]
 #
@@ -46,25 +48,24 @@ library="$PWD/build/host/host/libtavexvm.so"
 jar="$PWD/build/host/host/tavexvm-host.jar"
 full_s=""
 idle_s=""
-# Wall seconds of one run, the run's own output kept in a file.
+# "wall-seconds cpu-seconds peak-KiB" of one run, the run's own output kept in a file.
 timed() {
   local log="$1"
   shift
-  local start end
-  start=$(date +%s.%N)
-  "$@" >"$log" 2>&1
-  end=$(date +%s.%N)
-  python3 -c "print(f'{$end - $start:.1f}')"
+  /usr/bin/time -f "%e %U %S %M" -o "$log.time" "$@" >"$log" 2>&1
+  python3 -c "w, u, s, m = open('$log.time').read().split()[-4:]; print(f'{float(w):.1f},{float(u) + float(s):.1f},{m}')"
 }
+# The day runs' JVM as scripts/day.sh starts it.
+day_jvm="-Xmx160m -XX:+UseSerialGC"
 if [ "$days" = 1 ]; then
   echo "A simulated day of the full installation ..." >&2
   rm -rf "$out/day-full"
-  full_s=$(timed "$out/day-full.log" java -Dtavex.library="$library" -cp "$jar" de.tavex.tavexvm.sim.DayRun \
+  full_s=$(timed "$out/day-full.log" java $day_jvm -Dtavex.library="$library" -cp "$jar" de.tavex.tavexvm.sim.DayRun \
     --installation host/installations/full.txt --out "$out/day-full")
   echo "A simulated day of the idle controller ..." >&2
   rm -rf "$out/day-idle"
   mkdir -p "$out/day-idle"
-  idle_s=$(timed "$out/day-idle.log" java -Dtavex.library="$library" -cp "$jar" de.tavex.tavexvm.sim.Simulator \
+  idle_s=$(timed "$out/day-idle.log" java $day_jvm -Dtavex.library="$library" -cp "$jar" de.tavex.tavexvm.sim.Simulator \
     --virtual --seconds 86400 --quiet --data "$out/day-idle")
 fi
 
@@ -120,13 +121,25 @@ row("describe and print every value", fmt_time(s), "-", None,
 s = seconds("BM_MenuRedraw")
 row("one menu redraw (main menu)", fmt_time(s), "-", None)
 day = 86400.0
-if full_s:
-    f = float(full_s)
-    row("simulated day, full installation", f"{f:.1f} s", "< 30 s (speed-up > 2,880)", f < 30,
-        f"speed-up {day / f:,.0f}")
-if idle_s:
-    f = float(idle_s)
-    row("simulated day, idle controller", f"{f:.1f} s", "< 10 s", f < 10, f"speed-up {day / f:,.0f}")
+# The firmware's own work per simulated second: one iteration of the pass
+# benchmark is a simulated second of the main loop.
+own = {"full": seconds("BM_MainCyclePass_Full"), "idle": seconds("BM_MainCyclePass_Idle")}
+for key, what in (("idle", "idle controller"), ("full", "full installation")):
+    s = own[key]
+    row(f"firmware's own work per simulated second, {what}", fmt_time(s), "-", None,
+        "" if s is None else f"{s * day:.1f} s a day")
+for key, given, what, target, limit in (("full", full_s, "full installation", "< 20 s (speed-up > 4,320)", 20),
+                                        ("idle", idle_s, "idle controller", "< 12 s", 12)):
+    if not given:
+        continue
+    wall, cpu, kib = given.split(",")
+    f, c, mib = float(wall), float(cpu), int(kib) / 1024
+    row(f"simulated day, {what}", f"{f:.1f} s", target, f < limit, f"speed-up {day / f:,.0f}, {c:.1f} s of CPU")
+    s = own[key]
+    if s is not None:
+        ratio = c / (s * day)
+        row(f"day run's CPU over the firmware's own work, {what}", f"{ratio:.1f}", "<= 2", ratio <= 2)
+    row(f"day run's peak resident memory, {what}", f"{mib:.0f} MiB", "< 300 MiB", mib < 300)
 
 sections = {}
 for line in open(os.path.join(out, "size.txt")):

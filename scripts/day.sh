@@ -32,5 +32,7 @@ scripts/setup.sh
 source scripts/env.sh
 cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build build/host >/dev/null
-exec java -Dtavex.library="$PWD/build/host/host/libtavexvm.so" \
+# A small heap and the serial collector keep a run of days within a few
+# hundred megabytes: the run keeps little, and one thread does the work.
+exec java -Xmx160m -XX:+UseSerialGC -Dtavex.library="$PWD/build/host/host/libtavexvm.so" \
   -cp build/host/host/tavexvm-host.jar de.tavex.tavexvm.sim.DayRun --out "$out" "${args[@]}"

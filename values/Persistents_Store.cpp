@@ -613,6 +613,14 @@ int Persistents_StoreStep(PersistentStore* store) {
   return PickJob(store) ? 1 : 0;
 }
 
+bool Persistents_HasStepWork(const PersistentStore* store) {
+  if (store == nullptr || store->descriptor == nullptr) return true;  // the step reports the fault
+  // The timer and written marks are served by the one-second tick, not by the step.
+  constexpr uint32_t kStateOnly =
+      STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
+  return store->job != STORE_JOB_IDLE || (store->requests & ~kStateOnly) != 0;
+}
+
 int Persistents_RunUntilIdle(PersistentStore* store) {
   for (;;) {
     int r = Persistents_StoreStep(store);

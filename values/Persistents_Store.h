@@ -204,6 +204,8 @@ int Persistents_GetBlock(PersistentStore* store);
 int Persistents_OpenStore(PersistentStore* store);
 int Persistents_CheckAndRepair(PersistentStore* store);
 int Persistents_StoreStep(PersistentStore* store);
+// Whether a store step would do anything: a job runs or a request would start or seal one.
+bool Persistents_HasStepWork(const PersistentStore* store);
 int Persistents_RunUntilIdle(PersistentStore* store);
 int Persistents_Tick1s(PersistentStore* store);
 // Seal (version word, check word, mirror) the blocks named by non-zero arguments.

@@ -106,6 +106,14 @@ bool Tcc_IstPhasenZyklusAktiv(const PhasenPlan*, const PhasenAufgabe* aufgabe) {
   return aufgabe->zustand->aktuellePhase > 0;
 }
 
+bool Tcc_HatPhasenArbeit(const PhasenPlan* plan) {
+  for (int32_t i = 0; i < plan->aufgabenAnzahl; ++i) {
+    const PhasenZustand* z = plan->aufgaben[i].zustand;
+    if (z->aktuellePhase != 0 || z->startAnforderung != 0) return true;
+  }
+  return false;
+}
+
 PhasenAufgabe* Tcc_GetPhasenAufgabe(PhasenPlan* plan, int32_t n) {
   if (plan == nullptr || n < 1 || n > plan->aufgabenAnzahl) return nullptr;
   return &plan->aufgaben[n - 1];

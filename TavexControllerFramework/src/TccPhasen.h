@@ -61,6 +61,8 @@ void Tcc_InitialisierePhasen(PhasenPlan* plan);
 void Tcc_AktualisierePhasenZeit(PhasenPlan* plan, uint32_t vergangen);
 void Tcc_StartePhasenZyklus(PhasenPlan* plan, PhasenAufgabe* aufgabe);
 bool Tcc_IstPhasenZyklusAktiv(const PhasenPlan* plan, const PhasenAufgabe* aufgabe);
+// Whether a call of Tcc_VerarbeitePhasen would do anything: a task's cycle runs or is asked for.
+bool Tcc_HatPhasenArbeit(const PhasenPlan* plan);
 PhasenAufgabe* Tcc_GetPhasenAufgabe(PhasenPlan* plan, int32_t n);
 const PhasenEintrag* Tcc_GetPhasenEintrag(const PhasenAufgabe* aufgabe, int32_t n);
 int32_t Tcc_VerarbeitePhasenAufgabe(PhasenPlan* plan, PhasenAufgabe* aufgabe, uint32_t budget);

@@ -74,6 +74,10 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
     *l.id = env->GetMethodID(b.threadingClass, l.name, l.signature);
     if (Failed(env)) return;
   }
+  // Optional: a host without it runs every pass.
+  b.skipPassesInternal = env->GetMethodID(b.threadingClass, "skipPassesInternal",
+                                          "(Lde/tavex/tavexvm/platform/Threading$TvmThread;JJJ)J");
+  if (b.skipPassesInternal == nullptr) env->ExceptionClear();
   if (b.outOfMemoryClass == nullptr)
     b.outOfMemoryClass = static_cast<jclass>(MakeGlobal(env, env->FindClass("java/lang/OutOfMemoryError")));
 }
@@ -280,6 +284,15 @@ void Host_ResumeThread(Task* task) {
 void Host_Idle(int64_t ticks) {
   CallThreading(tvmJni.enterIdleModeInternal, runningThread.load(), nullptr, static_cast<jlong>(ticks),
                 false);
+}
+
+int64_t Host_SkipPasses(uint32_t from, uint32_t period, uint32_t most) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  if (env == nullptr || tvmJni.skipPassesInternal == nullptr) return -1;
+  jlong n = env->CallLongMethod(tvmJni.threading, tvmJni.skipPassesInternal, runningThread.load(),
+                                static_cast<jlong>(from), static_cast<jlong>(period), static_cast<jlong>(most));
+  if (Tvm_Jni_ClearException(env)) return -1;
+  return n;
 }
 
 // ---- Exports ----------------------------------------------------------------

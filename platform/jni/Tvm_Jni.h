@@ -21,6 +21,7 @@ struct Tvm_JniBinding {
   jmethodID startThreadInternal;
   jmethodID resumeThreadInternal;
   jmethodID enterIdleModeInternal;
+  jmethodID skipPassesInternal;  // optional: null when the host has none
   jclass outOfMemoryClass;  // global reference
   jmethodID addPlatformComponent;
   jmethodID processTimers;

@@ -96,3 +96,8 @@ void Host_Idle(int64_t ticks) {
     fake::Host().precisionTime += ticks >= 0 ? static_cast<uint64_t>(ticks) : 1000u;
   }
 }
+
+int64_t Host_SkipPasses(uint32_t from, uint32_t period, uint32_t most) {
+  if (!fake::Threading().onSkip) return -1;
+  return fake::Threading().onSkip(from, period, most);
+}

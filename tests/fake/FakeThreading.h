@@ -18,6 +18,9 @@ struct ThreadingState {
   // Called on every idle (plays an interrupt); without it an idle moves the
   // fake clock on by its limit, or by 1,000 ticks when it has none.
   std::function<void(int64_t ticks)> onIdle;
+  // Answers the kernel's offer to pass over empty passes (from, period,
+  // most); without it the fake host never does (-1).
+  std::function<int64_t(uint32_t from, uint32_t period, uint32_t most)> onSkip;
 };
 
 ThreadingState& Threading();

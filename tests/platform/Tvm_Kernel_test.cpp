@@ -267,3 +267,68 @@ TEST_F(Kernel, CountersChangeInsideTheCriticalSection) {
 }
 
 }  // namespace
+
+// A loop whose passes do nothing but sleep may be passed over by the host:
+// the other task then wakes at the same time, and the looping task's switch
+// count and run time read the same, as when every pass ran. Each row wakes
+// the other task in another way; the passes run are counted to show that
+// most were passed over.
+TEST_F(Kernel, PassedOverPassesLandWhereRunPassesWould) {
+  struct Landing {
+    uint32_t wake, switches, runTime, passes;
+  };
+  static Landing landing;
+  static uint32_t passes;
+  static TimerList list;
+  static TimedEntry entry;
+  enum Wake { kTimeOut, kTimerEntry };
+  static Wake wake;
+  auto runOnce = [](bool skipping) {
+    fake::Reset();
+    Tvm_Kernel_Reset();
+    passes = 0;
+    Tvm_TimerList_Init(&list);
+    static bool skip;
+    skip = skipping;
+    EXPECT_TRUE(fake::RunKernel([] {
+      if (skip) {
+        // Plays the host in virtual time: the clock moves on by whole passes.
+        fake::Threading().onSkip = [](uint32_t from, uint32_t period, uint32_t most) -> int64_t {
+          if (fake::Host().precisionTime != static_cast<uint64_t>(from) + 1) return 0;  // read since
+          fake::Host().precisionTime += static_cast<uint64_t>(most) * period;
+          return most;
+        };
+      }
+      Tvm_Task_Create(&workerTask, [] {
+        if (wake == kTimeOut) {
+          Tvm_Task_Sleep(50500);
+        } else {
+          Tvm_Timer_Schedule(&list, &entry, [](TimedEntry*) { return 0; }, nullptr, 0, 50500, 50500);
+          Tvm_TimerList_Wait(&list, TVM_NO_TIMEOUT);
+        }
+        landing = {Tvm_Kernel_GetSwitchInTime(), timerTask.switchCount, timerTask.runTime, passes};
+        fake::Finish();
+      }, 10, stacks[1], sizeof stacks[1]);
+      Tvm_Task_Create(&timerTask, [] {
+        for (;;) {
+          ++passes;
+          Tvm_Kernel_SkipEmptyPasses(1000);
+          Tvm_Task_Sleep(1000);
+        }
+      }, 0, stacks[0], sizeof stacks[0]);
+    }));
+    return landing;
+  };
+  for (Wake w : {kTimeOut, kTimerEntry}) {
+    wake = w;
+    const Landing every = runOnce(false);
+    const Landing skipped = runOnce(true);
+    SCOPED_TRACE(w == kTimeOut ? "time-out" : "timer entry");
+    EXPECT_GT(every.wake, 50500u);
+    EXPECT_EQ(skipped.wake, every.wake);
+    EXPECT_EQ(skipped.switches, every.switches);
+    EXPECT_EQ(skipped.runTime, every.runTime);
+    EXPECT_GE(every.passes, 50u);
+    EXPECT_LE(skipped.passes, 3u);
+  }
+}

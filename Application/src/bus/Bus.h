@@ -94,6 +94,7 @@ int Bus_RemoteModeTick();
 // Answers that waited for a packet in progress go out once it is complete;
 // the channel-1 sender calls this after each step.
 void Bus_SendDeferredAnswers();
+bool Bus_HasDeferredAnswers();
 // Clears the datagram service (remote mode, hold-off, the last change, the
 // deferred answers); part of opening channel 1.
 void Bus_ResetDatagrams();

@@ -379,6 +379,8 @@ int Bus_RemoteModeTick() {
   return 0;
 }
 
+bool Bus_HasDeferredAnswers() { return deferredCount != 0; }
+
 void Bus_SendDeferredAnswers() {
   if (deferredCount == 0 || Bus_GetChannel(1)->state.framesOwed != 0) return;
   for (int i = 0; i < deferredCount; ++i) SendNow(deferred[i]);

@@ -138,6 +138,14 @@ int Bus_SendAll(uint32_t* waitTime) {
   return 0;
 }
 
+bool Bus_HasPassWork() {
+  for (const BusChannel& ch : channels) {
+    if (ch.receiveFifo != nullptr && Tvm_Fifo_GetCount(ch.receiveFifo) > 0) return true;
+    if (ch.sendSlot >= 0 && ch.sendHoldOff <= 0) return true;
+  }
+  return Bus_HasDeferredAnswers();
+}
+
 int Bus_AgeModules() {
   if (channels[1].sendHoldOff > 0) --channels[1].sendHoldOff;
   Bus_AgeModuleMarks();

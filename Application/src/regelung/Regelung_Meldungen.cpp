@@ -124,6 +124,33 @@ uint32_t SensorFehler(Umgebung* env) {
   return 0;
 }
 
+// The heating relay functions' activation mode and manual mode by value id,
+// looked up by name once: the summary runs in every control cycle.
+struct RelaisFunktionIds {
+  ValueId modus;
+  ValueId hand;
+};
+constexpr int kRelaisFunktionen = 6;
+
+const RelaisFunktionIds* HeizungsRelaisFunktionIds() {
+  static RelaisFunktionIds ids[kRelaisFunktionen];
+  static bool gesucht = false;
+  if (!gesucht) {
+    static constexpr const char* kNamen[kRelaisFunktionen] = {
+        "Heizung_RelaisAnforderung1", "Heizung_RelaisAnforderung2", "Heizung_RelaisPumpe1",
+        "Heizung_RelaisPumpe2",       "Heizung_RelaisVentil1",      "Heizung_RelaisVentil2"};
+    for (int i = 0; i < kRelaisFunktionen; ++i) {
+      char name[80];
+      std::snprintf(name, sizeof name, "%s_Aktiviert_Modus", kNamen[i]);
+      ids[i].modus = Values_FindIdByName(name);
+      std::snprintf(name, sizeof name, "%s_Handbetrieb", kNamen[i]);
+      ids[i].hand = Values_FindIdByName(name);
+    }
+    gesucht = true;
+  }
+  return ids;
+}
+
 // Manual-mode summary: 2 when a channel is switched off by hand, 1 when one
 // runs in another mode than automatic, else 0.
 int Handbetrieb(Umgebung* env) {
@@ -138,16 +165,11 @@ int Handbetrieb(Umgebung* env) {
     if (Relais_TeilRam(rec)->Status == 6) continue;
     zaehle(Relais_TeilA(rec)->Handbetrieb);
   }
-  static constexpr const char* kRelaisFunktionen[6] = {
-      "Heizung_RelaisAnforderung1", "Heizung_RelaisAnforderung2", "Heizung_RelaisPumpe1",
-      "Heizung_RelaisPumpe2",       "Heizung_RelaisVentil1",      "Heizung_RelaisVentil2"};
-  for (const char* teil : kRelaisFunktionen) {
-    char name[80];
-    std::snprintf(name, sizeof name, "%s_Aktiviert_Modus", teil);
-    const ValueId modus = Values_FindIdByName(name);
+  const RelaisFunktionIds* funktionen = HeizungsRelaisFunktionIds();
+  for (int i = 0; i < kRelaisFunktionen; ++i) {
+    const ValueId modus = funktionen[i].modus;
     if (modus == 0 || Values_GetById(modus) == 0) continue;
-    std::snprintf(name, sizeof name, "%s_Handbetrieb", teil);
-    const ValueId hand = Values_FindIdByName(name);
+    const ValueId hand = funktionen[i].hand;
     if (hand != 0) zaehle(Values_GetById(hand));
   }
   for (int o = 1; o <= 4; ++o) {

@@ -175,5 +175,6 @@ int32_t Regelung_PhaseAusgaenge(uint32_t, void*) {
 
 int8_t Regelung_GetAnlaufZyklen() { return anlaufZyklen; }
 void Regelung_SetAnlaufZyklen(int8_t anlauf) { anlaufZyklen = anlauf; }
+bool Regelung_HatSchedulerArbeit() { return Tcc_HatPhasenArbeit(&phasenPlan); }
 bool Regelung_IstZyklusAktiv() { return Tcc_IstPhasenZyklusAktiv(&phasenPlan, &phasenAufgabe); }
 uint32_t Regelung_GetAktuellePhase() { return phasenZustand.aktuellePhase; }

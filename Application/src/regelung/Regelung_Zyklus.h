@@ -31,5 +31,7 @@ int8_t Regelung_GetAnlaufZyklen();
 void Regelung_SetAnlaufZyklen(int8_t anlauf);  // for tests
 // 1 while a control cycle is running (a phase pending).
 bool Regelung_IstZyklusAktiv();
+// Whether Regelung_RunScheduler would do anything now.
+bool Regelung_HatSchedulerArbeit();
 // The number of the phase pending in the running cycle (0 none).
 uint32_t Regelung_GetAktuellePhase();

@@ -32,7 +32,7 @@ class BusDevicesTest {
         public static void main(String[] args) throws Exception {
             Controller.loadLibrary();
             Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
-            BusDevices bus = BusDevices.install(c, null);
+            BusDevices bus = BusDevices.installKeepingMonitor(c);
             Platform platform = c.getPlatform();
             Threading threading = c.getThreading();
             Thread start = new Thread(c::run, "tavex-start");

@@ -65,9 +65,16 @@ public final class ChildJvm {
     /** The same for a scenario that may take up to the wall seconds given. */
     public static Result run(long wallSeconds, String library, String classPath, Class<?> mainClass, String... args)
             throws IOException, InterruptedException {
+        return run(wallSeconds, List.of(), library, classPath, mainClass, args);
+    }
+
+    /** The same with further options of the JVM (system properties). */
+    public static Result run(long wallSeconds, List<String> jvmOptions, String library, String classPath,
+            Class<?> mainClass, String... args) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
+        command.addAll(jvmOptions);
         if (library != null) command.add("-Dtavex.library=" + library);
         // Each scenario starts from storage and an SD card of its own, never from an earlier run's.
         command.add("-Dtavex.dataDir=" + java.nio.file.Files.createTempDirectory("tavex-scenario"));

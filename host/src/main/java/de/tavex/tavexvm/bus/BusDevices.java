@@ -21,14 +21,31 @@ public final class BusDevices {
     private volatile ExtensionModules modules;
     private volatile DigitalSensors sensors;
 
-    private BusDevices(Controller controller, PrintStream monitorOut) {
+    // Whether the monitor keeps its lines for getMonitor().getLines().
+    private final boolean keepLines;
+
+    private BusDevices(Controller controller, PrintStream monitorOut, boolean keepLines) {
         this.controller = controller;
         this.monitorOut = monitorOut;
+        this.keepLines = keepLines;
     }
 
-    /** Sets the bus up on the controller before it runs; the monitor prints to out when given. */
+    /**
+     * Sets the bus up on the controller before it runs. A monitor decodes the
+     * wires only when out is given, and prints to it: without one the frames
+     * cost nothing beyond the simulated devices.
+     */
     public static BusDevices install(Controller controller, PrintStream monitorOut) {
-        BusDevices bus = new BusDevices(controller, monitorOut);
+        return install(new BusDevices(controller, monitorOut, false));
+    }
+
+    /** The same with a monitor that keeps every line for {@link BusMonitor#getLines()} (short runs, tests). */
+    public static BusDevices installKeepingMonitor(Controller controller) {
+        return install(new BusDevices(controller, null, true));
+    }
+
+    private static BusDevices install(BusDevices bus) {
+        Controller controller = bus.controller;
         controller.addComponentListener(c -> {
             if (c instanceof Uart uart) bus.wire(uart);
         });
@@ -40,10 +57,12 @@ public final class BusDevices {
     private synchronized void wire(Uart uart) {
         if (wires != null) return;
         BusWire[] w = new BusWire[uart.getPortCount()];
-        BusMonitor m = new BusMonitor(controller.getPlatform()::now, monitorOut, () -> controller.getComponent(Input.class));
+        BusMonitor m = monitorOut != null || keepLines
+                ? new BusMonitor(controller.getPlatform()::now, monitorOut, keepLines,
+                        () -> controller.getComponent(Input.class)) : null;
         for (int port = 0; port < w.length; port++) {
             w[port] = BusWire.attach(uart, port);
-            m.watch(w[port]);
+            if (m != null) m.watch(w[port]);
         }
         monitor = m;
         peer = w.length > 1 ? new DatagramPeer(w[1], controller.getPlatform()) : null;
@@ -59,6 +78,7 @@ public final class BusDevices {
         return w != null && port < w.length ? w[port] : null;
     }
 
+    /** The monitor, null when none was asked for. */
     public BusMonitor getMonitor() { return monitor; }
 
     /** The simulated extension modules, null before the UARTs exist. */

@@ -10,26 +10,35 @@ import java.util.function.LongSupplier;
  * Decodes every frame on the bus wires into readable lines: who sent it to
  * whom, the command and what it means, the parameter and value of a datagram
  * and the bytes of each data frame with the values they carry (FrameValues).
- * Lines are kept and, when a stream is given, printed as they come.
+ * Lines are printed as they come when a stream is given, and kept only when
+ * asked for: a long run keeps nothing.
  */
 public final class BusMonitor implements BusWire.Listener {
     private final LongSupplier clock;
     private final PrintStream out;
     private final List<String> lines = new ArrayList<>();
+    private final boolean keep;
     // One receiver per wire and direction: the two sides never share a frame.
     private final java.util.Map<String, BusCodec.Receiver> receivers = new java.util.HashMap<>();
 
     private final FrameValues values;
 
-    /** clock gives the controller's time in microseconds; out may be null. */
+    /** clock gives the controller's time in microseconds; out may be null. The lines are kept. */
     public BusMonitor(LongSupplier clock, PrintStream out) {
-        this(clock, out, null);
+        this(clock, out, true, null);
+    }
+
+    /** The same, keeping the lines for {@link #getLines()} only when keep is true. */
+    public BusMonitor(LongSupplier clock, PrintStream out, boolean keep) {
+        this(clock, out, keep, null);
     }
 
     /** The same, with the scenario's sensors, to say when one of them is not asked for its readings. */
-    public BusMonitor(LongSupplier clock, PrintStream out, java.util.function.Supplier<de.tavex.tavexvm.platform.Input> scenario) {
+    public BusMonitor(LongSupplier clock, PrintStream out, boolean keep,
+            java.util.function.Supplier<de.tavex.tavexvm.platform.Input> scenario) {
         this.clock = clock;
         this.out = out;
+        this.keep = keep;
         this.values = new FrameValues(scenario);
     }
 
@@ -49,12 +58,12 @@ public final class BusMonitor implements BusWire.Listener {
                         + values.of(wire.getPort(), fromController, f, now));
                 for (String note : values.notes(now)) decoded.add(String.format(Locale.ROOT, "%10.3f note: %s", now / 1e6, note));
             }
-            lines.addAll(decoded);
+            if (keep) lines.addAll(decoded);
         }
         if (out != null) for (String line : decoded) out.println(line);
     }
 
-    /** Every line so far. */
+    /** Every line so far (none when the lines are not kept). */
     public synchronized List<String> getLines() { return new ArrayList<>(lines); }
 
     private String describe(int port, boolean fromController, BusCodec.Frame f) {

@@ -82,13 +82,27 @@ public final class DatagramPeer implements BusWire.Listener {
      * request is also given at least {@link #ANSWER_MIN_WALL_MS} of wall time.
      */
     public BusCodec.Datagram transact(int command, int parameter, int value) throws InterruptedException {
-        int expected = answerCommand(command);
+        return awaitAnswer(command, request(command, parameter, value));
+    }
+
+    /**
+     * Sends a request, forgetting earlier answers, and returns the controller's
+     * time at the hand-over, for {@link #awaitAnswer}. A caller that holds the
+     * controller's clock at a time limit meanwhile hands the request over at a
+     * defined virtual time.
+     */
+    public long request(int command, int parameter, int value) {
         synchronized (answers) {
             answers.clear();
             answerTimes.clear();
         }
         send(command, parameter, value);
-        long handedOver = platform.now();
+        return platform.now();
+    }
+
+    /** Waits for the answer of the request handed over at the time given, as {@link #transact} does. */
+    public BusCodec.Datagram awaitAnswer(int command, long handedOver) throws InterruptedException {
+        int expected = answerCommand(command);
         long deadline = handedOver + ANSWER_TIMEOUT_US;
         long wallStart = System.nanoTime();
         synchronized (answers) {

@@ -25,7 +25,9 @@ public final class DigitalSensors implements BusWire.Listener {
     private final Supplier<Input> input;
     private final LongSupplier clock;
     private final BusCodec.Receiver receiver = new BusCodec.Receiver();
-    private final List<Poll> polls = new ArrayList<>();
+    /** How many of the newest polls are kept: a run of days keeps its memory. */
+    public static final int POLL_LIMIT = 4096;
+    private final java.util.ArrayDeque<Poll> polls = new java.util.ArrayDeque<>();
 
     public DigitalSensors(BusWire wire, Supplier<Input> input, LongSupplier clock) {
         this.wire = wire;
@@ -43,7 +45,8 @@ public final class DigitalSensors implements BusWire.Listener {
                 BusCodec.Frame f = receiver.feed(b);
                 if (f instanceof BusCodec.ShortHeader h && h.command() == 4 && h.frameCount() == 0
                         && h.source() == CONTROLLER) {
-                    polls.add(new Poll(clock.getAsLong(), h.destination()));
+                    if (polls.size() == POLL_LIMIT) polls.removeFirst();
+                    polls.addLast(new Poll(clock.getAsLong(), h.destination()));
                     polled.add(h.destination());
                 }
             }
@@ -67,6 +70,6 @@ public final class DigitalSensors implements BusWire.Listener {
         }
     }
 
-    /** Every poll so far. */
+    /** The polls so far, the newest {@link #POLL_LIMIT} of them. */
     public synchronized List<Poll> getPolls() { return new ArrayList<>(polls); }
 }

@@ -281,11 +281,24 @@ public class File implements PlatformComponent {
         usable();
         try {
             long kib = capacityKiB >= 0 ? capacityKiB - usedBytes() / 1024
-                    : Files.getFileStore(root()).getUsableSpace() / 1024;
+                    : fileStore(root()).getUsableSpace() / 1024;
             return (int) Math.max(0, Math.min(kib, Integer.MAX_VALUE));
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
+    }
+
+    // The file store of the card's folder, looked up once per folder: the
+    // look-up reads the system's mount table, and the firmware asks every second.
+    private java.nio.file.FileStore store;
+    private Path storeOf;
+
+    private java.nio.file.FileStore fileStore(Path folder) throws IOException {
+        if (store == null || !folder.equals(storeOf)) {
+            store = Files.getFileStore(folder);
+            storeOf = folder;
+        }
+        return store;
     }
 
     public int getA() { return a; }

@@ -25,8 +25,10 @@ public class Platform {
     private final AtomicLong ticks = new AtomicLong();
     private final long[] nextDue = PERIOD_US.clone();
     private final AtomicLong[] delivered = {new AtomicLong(), new AtomicLong(), new AtomicLong()};
-    // Waiters for the clock to reach a time; woken on every 1 s interrupt.
+    // Waiters for the clock to reach a time: woken by a 1 s interrupt or the
+    // idle at the time limit, and only once the earliest time waited for has come.
     private final Object clockWatch = new Object();
+    private volatile long watchedUs = Long.MAX_VALUE;
 
     // Held while an interrupt runs in the firmware: disabling waits for it.
     private final ReentrantLock delivery = new ReentrantLock();
@@ -44,9 +46,35 @@ public class Platform {
     // Virtual time never runs past this (microseconds).
     private volatile long limitUs = Long.MAX_VALUE;
 
+    /**
+     * The system property that makes a host that passes over empty main-loop
+     * passes (see {@link #passOverEmptyPasses}) run every pass after all.
+     */
+    public static final String EVERY_PASS_PROPERTY = "tavex.everyPass";
+
+    // Virtual time runs every main-loop pass, also those that would do
+    // nothing, unless the host steps virtual time at defined points (time
+    // limits) and so may let it pass over the empty ones: a host that lets
+    // virtual time run free and acts on it from another thread relies on
+    // the pace of every pass.
+    private volatile boolean everyPass = true;
+
     public Platform(boolean virtual) {
         this.virtual = virtual;
     }
+
+    /** Whether virtual time runs every main-loop pass (see {@link #skipPasses}); true by default. */
+    public boolean runsEveryPass() { return everyPass; }
+
+    public void setEveryPass(boolean on) { everyPass = on; }
+
+    /** Virtual time passes over empty main-loop passes, unless the system property asks for every pass. */
+    public void passOverEmptyPasses() { everyPass = Boolean.getBoolean(EVERY_PASS_PROPERTY); }
+
+    private final AtomicLong passesSkipped = new AtomicLong();
+
+    /** How many empty main-loop passes virtual time has passed over so far. */
+    public long getPassesSkipped() { return passesSkipped.get(); }
 
     public boolean isVirtual() { return virtual; }
 
@@ -122,10 +150,15 @@ public class Platform {
             default -> nativeTimer1sInterrupt();
         }
         delivered[Integer.numberOfTrailingZeros(irq)].incrementAndGet();
-        if (irq == IRQ_1S) {
-            synchronized (clockWatch) {
-                clockWatch.notifyAll();
-            }
+        if (irq == IRQ_1S) wakeWatchers();
+    }
+
+    private void wakeWatchers() {
+        if (now() < watchedUs) return;
+        synchronized (clockWatch) {
+            // The woken waiters name their times again.
+            watchedUs = Long.MAX_VALUE;
+            clockWatch.notifyAll();
         }
     }
 
@@ -144,6 +177,7 @@ public class Platform {
             while (now() < us) {
                 long left = (end - System.nanoTime()) / 1_000_000L;
                 if (left <= 0) return false;
+                watchedUs = Math.min(watchedUs, us);
                 clockWatch.wait(Math.min(left, 100));
             }
         }
@@ -229,6 +263,30 @@ public class Platform {
         virtualMicros.accumulateAndGet(target, Math::max);
     }
 
+    /**
+     * Virtual time: the firmware's coming main-loop passes would do nothing
+     * but sleep; the clock reads from (its low 32 bits) now and each pass
+     * takes period microseconds. The clock moves on by whole passes, at most
+     * the number given, and never onto or past the next interrupt or the time
+     * limit, so the firmware goes on exactly where those passes would have
+     * left it. The number passed over: 0 when none may be now (the clock was
+     * read since, an interrupt is due), -1 in real time or when every pass
+     * is to run.
+     */
+    public long skipPasses(long from, long period, long most) {
+        if (!virtual || everyPass) return -1;
+        if (!enabled || period <= 0 || most <= 0) return 0;
+        synchronized (nextDue) {
+            long now = virtualMicros.get();
+            if ((now & 0xFFFF_FFFFL) != from) return 0;
+            long end = Math.min(earliestDue(), limitUs);
+            long n = Math.min(most, (end - now) / period);
+            if (n <= 0 || !virtualMicros.compareAndSet(now, now + n * period)) return 0;
+            passesSkipped.addAndGet(n);
+            return n;
+        }
+    }
+
     /** Runs virtual time on by the span given. */
     public void advanceBy(long us) { advanceTo(now() + us); }
 
@@ -267,6 +325,7 @@ public class Platform {
     }
 
     private void parkUntilStopped() {
+        wakeWatchers();
         idleLock.lock();
         try {
             while (!stopped && now() >= limitUs) idleWake.await(100, TimeUnit.MILLISECONDS);

@@ -32,9 +32,17 @@ public class Threading {
     private boolean exportRunning;
     private int exportsWaiting;
 
+    // How often a parking task thread looks for its resume before it sleeps.
+    private final int spins;
+
     public Threading(Platform platform) {
         this.platform = platform;
+        this.spins = platform.isVirtual() ? Integer.getInteger("tavex.handOverSpins", 200) : 0;
     }
+
+    // Only where virtual time passes over empty passes: a host that runs every
+    // pass lets virtual time run free and relies on its pace.
+    private int spins() { return platform.runsEveryPass() ? 0 : spins; }
 
     /** The host thread of one kernel task. */
     public static final class TvmThread {
@@ -50,7 +58,14 @@ public class Threading {
         public native void nativeStartThread(long task);
         public native Object nativeGetJniObject(long task);
 
-        void park() {
+        void park(int spins) {
+            // In virtual time the task that takes over often hands back within
+            // microseconds: a short spin catches that without sleeping in the
+            // system's kernel on either side.
+            for (int i = 0; i < spins; i++) {
+                if (resume.tryAcquire()) return;
+                Thread.onSpinWait();
+            }
             resume.acquireUninterruptibly();
         }
 
@@ -88,7 +103,7 @@ public class Threading {
         t.thread.setDaemon(true);
         t.thread.start();
         if (current != null) {
-            current.park();
+            current.park(spins());
             active.incrementAndGet();
         } else {
             new Semaphore(0).acquireUninterruptibly();
@@ -102,7 +117,7 @@ public class Threading {
         if (from != null) active.decrementAndGet();
         if (to != null) to.unpark();
         if (from != null) {
-            from.park();
+            from.park(spins());
             active.incrementAndGet();
         }
     }
@@ -119,6 +134,20 @@ public class Threading {
             idling.decrementAndGet();
             active.incrementAndGet();
         }
+    }
+
+    /**
+     * The running task passes over loop passes that would do nothing (see
+     * {@link Platform#skipPasses}); they count as switch-ins of its thread.
+     * None while an export waits: it runs in the next idle, as it would have.
+     */
+    public long skipPassesInternal(TvmThread current, long from, long period, long most) {
+        synchronized (gate) {
+            if (exportsWaiting > 0 || exportRunning) return platform.skipPasses(from, period, 0) < 0 ? -1 : 0;
+        }
+        long n = platform.skipPasses(from, period, most);
+        if (n > 0 && current != null) current.switchIns.addAndGet(n);
+        return n;
     }
 
     // ---- Serialisation of firmware code and exports ----

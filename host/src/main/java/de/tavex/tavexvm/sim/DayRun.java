@@ -87,6 +87,7 @@ public final class DayRun {
     private final List<Chart.Marker> markers = new ArrayList<>();
     private long wallStartMillis;
     private long processedSeconds;  // simulated seconds run before this process
+    private long skippedBefore;     // empty main-loop passes passed over before this process
     private BufferedWriter trace;
     private int[] readIds;       // the controller's values each row reads
     private int readSensors;     // the first readIds are the sensors' readings
@@ -245,6 +246,7 @@ public final class DayRun {
             messages = Integer.parseInt(state.getProperty("messages"));
             wallStartMillis = Long.parseLong(state.getProperty("wallStart"));
             processedSeconds = Long.parseLong(state.getProperty("processed"));
+            skippedBefore = Long.parseLong(state.getProperty("skipped", "0"));
             for (String line : state.getProperty("messageLines", "").split("\n")) if (!line.isEmpty()) messageLines.add(line);
             for (String line : state.getProperty("markers", "").split("\n")) if (!line.isEmpty()) markers.add(Chart.Marker.parse(line));
             Files.deleteIfExists(resume);
@@ -289,6 +291,7 @@ public final class DayRun {
         Controller.loadLibrary();
         controller = new Controller(new HostConfig(true, data(), false));
         platform = controller.getPlatform();
+        platform.passOverEmptyPasses();  // the run steps virtual time by time limits
         // The controller's clock counts universal time; it shows the local time the run states.
         long startEpoch = clock.unix(0) - Rtc.EPOCH_2001_UNIX;
         controller.addComponentListener(c -> {
@@ -514,6 +517,7 @@ public final class DayRun {
         p.setProperty("messages", Integer.toString(messages));
         p.setProperty("wallStart", Long.toString(wallStartMillis));
         p.setProperty("processed", Long.toString(processedSeconds + (at - offset)));
+        p.setProperty("skipped", Long.toString(skippedBefore + platform.getPassesSkipped()));
         p.setProperty("messageLines", String.join("\n", messageLines));
         p.setProperty("markers", String.join("\n", markers.stream().map(Chart.Marker::toString).toList()));
         plant.save(p);
@@ -759,6 +763,8 @@ public final class DayRun {
         s.append("Power cuts: ").append(powerCuts).append('\n');
         s.append(String.format(Locale.ROOT, "Simulated %.1f h in %.0f s (speed-up %.0fx)%n", hours,
                 (System.currentTimeMillis() - wallStartMillis) / 1000.0, speedUp(lastSecond)));
+        s.append("Empty main-loop passes passed over: ").append(skippedBefore + platform.getPassesSkipped())
+                .append(platform.runsEveryPass() ? " (every pass run)" : "").append('\n');
         return s.toString();
     }
 

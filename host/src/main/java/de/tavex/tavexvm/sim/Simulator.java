@@ -199,6 +199,7 @@ public final class Simulator {
         // Where the settings and the SD card of this run live, before anything else is shown.
         System.out.println("Data folder: " + data.toAbsolutePath());
         System.out.flush();
+        controller.getPlatform().passOverEmptyPasses();
         BusDevices bus = BusDevices.install(controller, monitorOut);
         if (imageBytes != null) {
             int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, imageBytes);

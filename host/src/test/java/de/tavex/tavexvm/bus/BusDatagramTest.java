@@ -33,7 +33,7 @@ class BusDatagramTest {
         public static void main(String[] args) throws Exception {
             Controller.loadLibrary();
             Controller c = new Controller(HostConfig.defaults());
-            BusDevices bus = BusDevices.install(c, null);
+            BusDevices bus = BusDevices.installKeepingMonitor(c);
             Thread start = new Thread(c::run, "tavex-start");
             start.setDaemon(true);
             start.start();
