@@ -32,6 +32,7 @@ class SdCardTest {
     static final int FILE_NAME_NEXT = 89;
     static final int FILE_NAME_1 = 90;
     static final int MODAL_PHASE = 169;         // 1 done, 2 failed
+    static final int RESTARTS = 6513;           // the restart count (u32)
     // Storage keys, as the model's key registry gives them.
     static final long LANGUAGE_KEY = 0x2DAD13E3L;
     static final long LOGGING_INTERVAL_KEY = 0xE4A2B2F3L;
@@ -254,7 +255,9 @@ class SdCardTest {
             ScenarioHost.set("InbetriebnahmeAbgeschlossen", 1);
             ScenarioHost.sensors("S1 pt1000 54.0", "S2 pt1000 40.0");
             ScenarioHost.at(40);
-            System.out.println("COUNT " + ScenarioHost.get("Solar_Funktionskontrolle_Neustarts_Neustarts"));
+            int count = ScenarioHost.get("Solar_Funktionskontrolle_Neustarts_Neustarts");
+            System.out.println("COUNT " + count);
+            System.out.println("SHOWN " + r.controller.displayValues(new int[] {RESTARTS}, new int[] {count}, false)[0]);
             System.exit(0);
         }
     }
@@ -267,6 +270,8 @@ class SdCardTest {
             String count = Arrays.stream(r.out().split("\n")).filter(l -> l.startsWith("COUNT ")).findFirst()
                     .orElseThrow(() -> new AssertionError(r.out()));
             counts[day - 3] = Integer.parseInt(count.substring(6).trim());
+            // The display export shows the count as the number it is.
+            ExportScenarios.assertPrinted(r.out(), "SHOWN " + counts[day - 3]);
             String log = Files.readString(data.resolve(String.format("sdcard/TAVEX/2026/02/202602%02d.TXT", day)),
                     StandardCharsets.UTF_8);
             String[] lines = log.split("\r\n");
