@@ -116,7 +116,10 @@ void Block(uint8_t state, uint32_t timeout) {
 bool KernelActive() { return kernelRunning != 0 && currentTask != nullptr; }
 }  // namespace
 
-void Tvm_Kernel_Reset() { currentTask = nullptr; }
+void Tvm_Kernel_Reset() {
+  currentTask = nullptr;
+  kernelRunning = 0;
+}
 
 Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack, uint32_t stackSize) {
   std::memset(static_cast<void*>(task), 0, sizeof *task);

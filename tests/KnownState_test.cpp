@@ -1,9 +1,10 @@
 // Every test starts from the state a test run alone starts from: the value
 // blocks, the text language, the access level, the control environment and
-// the display's copy of it, the start-up delay of the control cycle and the
-// fake host with its devices, clock and storage areas. The state is taken
-// before the first test and put back before each one, so the suite passes in
-// one process and in any order.
+// the display's copy of it, the bus channels' send state, the commissioning
+// wizard's step, the start-up delay of the control cycle, the kernel (no task
+// running) and the fake host with its devices, clock, storage areas and
+// threads. The state is taken before the first test and put back before each
+// one, so the suite passes in one process and in any order.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,11 +13,15 @@
 #include "Persistents_Blocks.h"
 #include "TccUmgebung.h"
 #include "anzeige/Anzeige.h"
+#include "bus/Bus.h"
+#include "menu/Menu_Assistent.h"
 #include "anzeige/Anzeige_Hooks.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "fake/FakeRtc.h"
 #include "fake/FakeStorageArea.h"
+#include "fake/FakeThreading.h"
+#include "Tvm_Kernel.h"
 #include "regelung/Regelung_Zyklus.h"
 
 namespace {
@@ -29,7 +34,7 @@ void Put(void* to, const std::vector<uint8_t>& bytes) { std::memcpy(to, bytes.da
 
 class KnownState : public ::testing::EmptyTestEventListener {
   bool taken = false;
-  std::vector<uint8_t> blockA, blockB, ram, control, display;
+  std::vector<uint8_t> blockA, blockB, ram, control, display, channels[2];
   int32_t language = 0;
   uint8_t accessLevel = 0;
   int8_t startupDelay = 0;
@@ -37,6 +42,7 @@ class KnownState : public ::testing::EmptyTestEventListener {
   fake::DeviceState devices;
   fake::RtcState rtc;
   fake::StorageAreaState storage;
+  fake::ThreadingState threading;
 
   void Take() {
     blockA = Bytes(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE);
@@ -44,6 +50,7 @@ class KnownState : public ::testing::EmptyTestEventListener {
     ram = Bytes(Persistents_RamBlock, PERSISTENTS_RAM_BLOCK_SIZE);
     control = Bytes(Regelung_GetUmgebung(), sizeof(Umgebung));
     display = Bytes(Anzeige_GetUmgebung(), sizeof(Umgebung));
+    for (int c = 0; c < 2; ++c) channels[c] = Bytes(Bus_GetChannel(c), sizeof(BusChannel));
     language = Menu_GetLanguageIndex();
     accessLevel = Anzeige_GetAccessLevel();
     startupDelay = Regelung_GetAnlaufZyklen();
@@ -51,6 +58,7 @@ class KnownState : public ::testing::EmptyTestEventListener {
     devices = fake::Devices();
     rtc = fake::Rtc();
     storage = fake::StorageArea();
+    threading = fake::Threading();
   }
 
   void PutBack() {
@@ -59,13 +67,18 @@ class KnownState : public ::testing::EmptyTestEventListener {
     Put(Persistents_RamBlock, ram);
     Put(Regelung_GetUmgebung(), control);
     Put(Anzeige_GetUmgebung(), display);
+    for (int c = 0; c < 2; ++c) Put(Bus_GetChannel(c), channels[c]);
     Menu_SetLanguageIndex(language);
     Anzeige_SetAccessLevel(accessLevel);
     Regelung_SetAnlaufZyklen(startupDelay);
+    Inbetriebnahme_ResetForTest();
     fake::Host() = host;
     fake::Devices() = devices;
     fake::Rtc() = rtc;
     fake::StorageArea() = storage;
+    fake::Threading() = threading;
+    // No task runs: a test that ran the kernel leaves its parked threads behind.
+    Tvm_Kernel_Reset();
   }
 
  public:
