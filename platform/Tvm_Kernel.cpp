@@ -175,6 +175,7 @@ void Tvm_Kernel_SkipEmptyPasses(uint32_t sleepUs) {
 void Tvm_Kernel_Reset() {
   currentTask = nullptr;
   hostSkips = true;
+  kernelRunning = 0;
 }
 
 Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack, uint32_t stackSize) {

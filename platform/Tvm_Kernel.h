@@ -46,7 +46,8 @@ struct Task {
   void* hostThread;  // the host's thread object (a global reference on the JNI host)
 };
 
-// Platform start, before the first creation: no current task.
+// Platform start, before the first creation: no current task, the kernel not
+// started.
 void Tvm_Kernel_Reset();
 Task* Tvm_Task_Create(Task* task, void (*entry)(), uint8_t priority, void* stack, uint32_t stackSize);
 // Marks the kernel running and switches in the current task. On the host the

@@ -10,15 +10,18 @@
 
 #include "Menu_Tables.h"
 #include "Persistents_Blocks.h"
+#include "Persistents_Codec.h"
 #include "Persistents_Store.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Result.h"
+#include "Tvm_Util.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Engine.h"
+#include "regelung/Regelung_Zyklus.h"
 #include "sdkarte/SDKarte.h"
 #include "sdkarte/SDKarte_Aenderungen.h"
 #include "values/ValuesTestState.h"
@@ -75,6 +78,7 @@ struct SdCard : ValuesStateFixture {
     Set(ValueId_SDKarte_Logging_Intervall, 60);
     Set(ValueId_SDKarte_Logging_Methode, 0);
     Anzeige_SetAccessLevel(0);
+    Regelung_SetAnlaufZyklen(0);  // a controller past its start-up
   }
   void TearDown() override {
     Anzeige_SetAccessLevel(0);
@@ -150,9 +154,10 @@ TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
 }
 
-// A save or load that cannot run is answered as failed in the pass that
-// meets it and never runs later unseen.
-TEST_F(SdCard, RequestsThatCannotRunFailAndAreCleared) {
+// A save or load that cannot run waits: the progress screen shows it failed
+// with the reason, the request stays, and it runs once a card is mounted and
+// has room (a full card once it is put in again).
+TEST_F(SdCard, RequestsWaitForACardWithRoom) {
   struct Case {
     const char* what;
     int cardState;
@@ -169,18 +174,38 @@ TEST_F(SdCard, RequestsThatCannotRunFailAndAreCleared) {
     SCOPED_TRACE(c.what);
     SDKarte_ResetForTest();
     Card().files.clear();
+    // The file a load asks for, saved with another language than the one now set.
+    Values_SetById(ValueId_Language, 3);
+    ASSERT_EQ(SDKarte_SaveSettings("KQSET007.SET"), 0);
     Card().cardState = c.cardState;
     Card().freeKiB = c.freeKiB;
-    Set(ValueId_SDKarte_Settings_FileNameSelected, 0);
+    Values_SetById(ValueId_Language, 1);
+    std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "KQSET007.SET");
+    Set(ValueId_SDKarte_Settings_FileNameNext, 0);
+    std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameNext, nullptr), "KQSET008.SET");
     Set(c.request, 1);
+    for (int pass = 0; pass < 3; ++pass) {
+      Pass();
+      EXPECT_EQ(Get(c.request), 1);
+      EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 2);
+      EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
+    }
+    EXPECT_EQ(Card().files.count(kRoot + "/KQSET008.SET"), 0u);
+    EXPECT_EQ(Get(ValueId_Language), 1);
+    // Room made (and a full card put in again), then the card in.
+    Card().freeKiB = 1 << 20;
+    Card().cardState = 0;
+    Pass();
+    EXPECT_EQ(Get(c.request), 1);
+    Card().cardState = 1;
     Pass();
     EXPECT_EQ(Get(c.request), 0);
-    EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 2);
-    EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
-    Card().cardState = 1;
-    Card().freeKiB = 1 << 20;
-    Pass();
-    EXPECT_EQ(Card().files.count(kRoot + "/KQSET000.SET"), 0u);
+    EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 1);
+    EXPECT_EQ(Get(ValueId_ModalProgress_Result), 0);
+    if (c.request == ValueId_SDKarte_Anfrage_SchreibeEinstellwerte)
+      EXPECT_EQ(Card().files.count(kRoot + "/KQSET008.SET"), 1u);
+    else
+      EXPECT_EQ(Get(ValueId_Language), 3);
   }
 }
 
@@ -234,6 +259,31 @@ TEST_F(SdCard, DayLogHasOneHeaderOneLinePerIntervalAndANewFileEachDay) {
   EXPECT_EQ(lines[0].rfind("Datum\t", 0), 0u);
   EXPECT_EQ(SDKarte_GetLoggedLines(), 3);
   EXPECT_GT(SDKarte_GetLoggedBytes(), 0);
+}
+
+// After a start no line is written until the start-up delay is over and
+// the cycle after it has run; then the first line comes at once and the
+// interval rule goes on. The restart count is a number in its column.
+TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
+  Set(ValueId_Solar_Funktionskontrolle_Neustarts_Neustarts, 7);
+  for (int8_t delay : {15, 1, 0}) {
+    Regelung_SetAnlaufZyklen(delay);
+    Pass();
+    EXPECT_EQ(Card().files.count(kDayLog), 0u) << int{delay};
+    Clock(kNoon + 60 * static_cast<uint32_t>(16 - delay));
+  }
+  Pass();
+  std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = Split(lines[0], "\t");
+  const std::vector<std::string> cells = Split(lines[1], "\t");
+  const auto at = std::find(header.begin(), header.end(), "Neustarts") - header.begin();
+  ASSERT_LT(static_cast<size_t>(at), header.size());
+  EXPECT_EQ(cells[static_cast<size_t>(at)], "7");
+  Pass();  // same interval
+  Clock(kNoon + 60 * 17);
+  Pass();
+  EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 4u);
 }
 
 // The columns of a file stay those of its header: a change of the access
@@ -391,6 +441,13 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
 
 struct SettingsFiles : SdCard {
   const ValueId language = ValueId_Language;
+  // The place of a one-byte number in the first page's map: flipping its low
+  // bit keeps the page well formed.
+  static size_t SmallNumberAt(const std::vector<uint8_t>& file) {
+    for (size_t i = STORE_PAGE_SIZE - 1; i > STORE_BUFFER_HEADER_SIZE + 1; --i)
+      if (file[i] >= 0x01 && file[i] <= 0x16) return i;
+    return 0;
+  }
   std::vector<uint8_t> SavedA() { return {Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE}; }
   std::vector<uint8_t>& File(const char* name) { return Card().files[kRoot + "/" + name].data; }
 };
@@ -429,16 +486,24 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   std::vector<Case> cases = {
       {"empty", {}},
       {"cut inside a page", {good.begin(), good.begin() + static_cast<long>(page + page / 2)}},
-      {"end page missing", {good.begin(), good.end() - static_cast<long>(page)}},
+      {"a value changed", good},
+      {"checksum changed", good},
       {"only the end page", {good.end() - static_cast<long>(page), good.end()}},
       {"bytes after the end", good},
       {"header checksum", good},
       {"broken map", good},
       {"foreign bytes", std::vector<uint8_t>(4 * page, 0x5A)},
   };
-  cases[4].bytes.push_back(0);
-  cases[5].bytes[page + 6] ^= 0x01;
-  cases[6].bytes[page + 9] = 0xFC;  // a head no reader takes
+  cases[2].bytes[SmallNumberAt(good)] ^= 0x01;  // still a well-formed page
+  // The checksum's low half changed in a record that stays well formed.
+  uint8_t* record = &cases[3].bytes[good.size() - page + 2 * 8];
+  record[2] ^= 0x01;
+  const uint16_t crc = Crc16_Compute(record, 6);
+  record[6] = static_cast<uint8_t>(crc);
+  record[7] = static_cast<uint8_t>(crc >> 8);
+  cases[5].bytes.push_back(0);
+  cases[6].bytes[page + 6] ^= 0x01;
+  cases[7].bytes[page + 9] = 0xFC;  // a head no reader takes
   Values_SetById(language, 5);
   const std::vector<uint8_t> before = SavedA();
   for (const Case& c : cases) {
@@ -451,6 +516,39 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   EXPECT_EQ(SDKarte_LoadSettings("KQSET999.SET"), TVM_ERR_FATAL);  // no such file
   EXPECT_TRUE(SavedA() == before);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
+}
+
+// A file of value pages only, as other controllers of this kind write and
+// read them, loads; so does one closed by an end page without a checksum. In
+// such a file a changed value cannot be told from a good one, nor a file cut
+// at a page boundary from a whole one: what it holds is loaded.
+TEST_F(SettingsFiles, FilesWithoutTheChecksumPageLoadWhatTheyHold) {
+  Values_SetById(language, 2);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t> good = File("KQSET000.SET");
+  const auto page = static_cast<long>(STORE_PAGE_SIZE);
+  const std::vector<uint8_t> values(good.begin(), good.end() - page);
+  std::vector<uint8_t> markers(static_cast<size_t>(page));
+  for (long p = 0; p < page; p += 8) Persistents_MakeEndMarker(markers.data() + p);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"value pages only", values},
+      {"end page without checksum", values},
+      {"a value changed, no end page", values},
+      {"the first page only", {values.begin(), values.begin() + page}},
+  };
+  cases[1].bytes.insert(cases[1].bytes.end(), markers.begin(), markers.end());
+  cases[2].bytes[SmallNumberAt(values)] ^= 0x01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Values_SetById(language, 5);
+    File("KQSET001.SET") = c.bytes;
+    EXPECT_EQ(SDKarte_LoadSettings("KQSET001.SET"), 0);
+    EXPECT_EQ(Get(language), 2);
+  }
 }
 
 TEST_F(SettingsFiles, WorkerRunsSaveAndLoadRequestsAndReportsThem) {

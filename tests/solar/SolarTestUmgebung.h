@@ -16,6 +16,7 @@
 #include "solar/Solar.h"
 #include "solar/Solar_Klassen.h"
 #include "solar/Solar_Layout.h"
+#include "solar/Solar_Wf.h"
 #include "values/ValuesTestState.h"
 
 namespace solartest {
@@ -29,6 +30,15 @@ struct SolarFixture : ValuesStateFixture {
     Regelung_Initialize();
     env = Regelung_GetUmgebung();
     Solar_LoescheRecords();
+    // Every optional-function slot starts without instance data, as after
+    // power-up: a slot's data is cleared when a class other than its last
+    // one asks for it, so it is asked once by a class no function has.
+    for (int n = 1; n <= SOLAR_WF_ANZAHL; ++n) {
+      BlockKontext k{};
+      k.objekt = static_cast<uint8_t>(n);
+      k.klasse = 0xFF;
+      Solar_GetWfInstanzDaten(env, &k);
+    }
   }
   void TearDown() override {
     Solar_LoescheRecords();

@@ -102,6 +102,13 @@ void Inbetriebnahme_Start() {
   Menu_PushOnly(MENU_Inbetriebnahme);
 }
 
+void Inbetriebnahme_ResetForTest() {
+  step = 0;
+  lastSet = 0;
+  systemOderSchema = Wahl{};
+  schemaBoolean = Wahl{};
+}
+
 void Inbetriebnahme_OnValueSet(ValueId id) {
   lastSet = id;
   if (id == ValueId_InbetriebnahmeSystemOderSchema) {

@@ -10,6 +10,9 @@
 // Clears the commissioning values, starts at the first step and puts the
 // wizard on the menu stack without entering it.
 void Inbetriebnahme_Start();
+// Forgets the wizard's step and the choices it saw made, as at power-up
+// (tests).
+void Inbetriebnahme_ResetForTest();
 // Screen handler of Inbetriebnahme.
 int32_t Inbetriebnahme_HandleEvent(uint16_t code, uint16_t param, uint32_t value);
 // The wizard's step (visible row - 1).

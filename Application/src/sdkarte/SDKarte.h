@@ -33,7 +33,8 @@ int SDKarte_Work();
 SDKarteState SDKarte_GetState();
 // The worker's store context: its page buffer and page size serve every file transfer.
 PersistentStore* SDKarte_GetStore();
-// Worker state back to the start, without a task (tests).
+// Worker state back to the start, without a task, of a controller whose
+// start-up delay has long ended (tests).
 void SDKarte_ResetForTest();
 
 // ---- Day log and support log (SDKarte_Logs.cpp) ------------------------------
@@ -76,8 +77,9 @@ inline constexpr uint32_t SDKARTE_UPDATE_MAGIC = 0x1337AFFEu;
 // Lists the ten highest-numbered settings files and names the next free one.
 int SDKarte_ListSettingsFiles();
 int SDKarte_SaveSettings(const char* fileName);
-// Loads a settings file: the whole file is checked first; only a file that
-// passes is applied, else the settings stay as they were.
+// Loads a settings file: the whole file is checked first, as far as its
+// format allows; only a file that passes is applied, else the settings stay
+// as they were.
 int SDKarte_LoadSettings(const char* fileName);
 // The number of a name that fits the variant's pattern, else -1.
 int32_t SDKarte_MatchSettingsFileName(const char* name);

@@ -1,7 +1,8 @@
 // Settings files on the SD card: names by the variant's pattern, the list of
 // the newest files and the next free name, saving settings block A as pages
 // of the storage codec, and loading a file only after the whole of it has
-// been checked. Also the firmware signature kept among the stored settings.
+// been checked as far as its format allows. Also the firmware signature kept
+// among the stored settings.
 #include <cstring>
 
 #include "Persistents_Blocks.h"
@@ -45,23 +46,47 @@ void Yield() {
   if (Tvm_IsThreaded() != 0 && Tvm_Task_GetCurrent() != nullptr) Tvm_Task_Sleep(0);
 }
 
-// The page that closes a file: end-marker records, then padding.
-void MakeEndPage(uint8_t* page, int size) {
-  uint8_t marker[kMarkerSize];
-  Persistents_MakeEndMarker(marker);
-  int p = 0;
-  for (; p + kMarkerSize <= size; p += kMarkerSize) std::memcpy(page + p, marker, kMarkerSize);
-  std::memset(page + p, CBOR_BREAK, static_cast<size_t>(size - p));
+// The page that closes a file saved here: header records only, so that a
+// reader that takes every page to the codec reads it as "end of data" and
+// applies nothing. The first is the end marker; the next three carry, in
+// their format words, a tag and the CRC-32 of all value pages before it
+// (low half, high half); end markers fill the rest.
+constexpr uint16_t kChecksumTag = 0x5346;
+
+void PutHeaderRecord(uint8_t* record, uint16_t formatWord) {
+  record[0] = 0;
+  record[1] = 0;
+  Util_PutU16LE(record, 2, kMarkerSize, formatWord);
+  Util_PutU16LE(record, 4, kMarkerSize, STORE_BUFFER_MODE_IDS);
+  Util_PutU16LE(record, 6, kMarkerSize, Crc16_Compute(record, 6));
 }
 
-bool IsEndPage(const uint8_t* page, int size) {
-  uint8_t marker[kMarkerSize];
-  Persistents_MakeEndMarker(marker);
+void MakeEndPage(uint8_t* page, int size, uint32_t checksum) {
   int p = 0;
-  while (p + kMarkerSize <= size && std::memcmp(page + p, marker, kMarkerSize) == 0) p += kMarkerSize;
-  if (p == 0) return false;
+  for (; p + kMarkerSize <= size; p += kMarkerSize) Persistents_MakeEndMarker(page + p);
+  std::memset(page + p, CBOR_BREAK, static_cast<size_t>(size - p));
+  PutHeaderRecord(page + kMarkerSize, kChecksumTag);
+  PutHeaderRecord(page + 2 * kMarkerSize, static_cast<uint16_t>(checksum));
+  PutHeaderRecord(page + 3 * kMarkerSize, static_cast<uint16_t>(checksum >> 16));
+}
+
+// A page of header records of the fixed layout only (each with its CRC and
+// mode 0), padded with 0xFF: the end of the data. *hasChecksum tells whether
+// it carries the checksum of a file saved here (an end page of an older save
+// or of another writer carries none).
+bool IsEndPage(const uint8_t* page, int size, bool* hasChecksum, uint32_t* checksum) {
+  int p = 0;
+  uint16_t words[4] = {};
+  for (; p + kMarkerSize <= size; p += kMarkerSize) {
+    const uint8_t* r = page + p;
+    if (r[0] != 0 || r[1] != 0 || r[4] != 0 || r[5] != 0) return false;
+    if (Crc16_Compute(r, 6) != static_cast<uint16_t>(r[6] | (r[7] << 8))) return false;
+    if (p / kMarkerSize < 4) words[p / kMarkerSize] = static_cast<uint16_t>(r[2] | (r[3] << 8));
+  }
   for (; p < size; ++p)
     if (page[p] != CBOR_BREAK) return false;
+  *hasChecksum = words[1] == kChecksumTag;
+  *checksum = static_cast<uint32_t>(words[2]) | (static_cast<uint32_t>(words[3]) << 16);
   return true;
 }
 
@@ -125,8 +150,17 @@ int ReadChunk(PageSource& source, uint8_t* buffer, int size, int* count) {
 }
 
 // One pass over the pages of a settings file, each checked and applied to
-// the codec's target (null: block A itself). 0 when the file is whole: value
-// pages, then the end page, then nothing. *crc: CRC-32 of all bytes read.
+// the codec's target (null: block A itself). A file is a run of value pages,
+// each read by itself, up to the end of the file; a file saved here closes
+// with an end page that holds the checksum of the value pages. 0 when the
+// file passes every check this format allows:
+// - every page whole (a file cut inside a page is refused),
+// - every value page exactly as the codec writes it (header and its CRC-16,
+//   a readable map, padding after it) and at least one of its values known,
+// - at least one value page,
+// - an end page only as the last page, and its checksum, where it has one,
+//   equal to that of the value pages read.
+// *crc: CRC-32 of the value pages read.
 int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool renewLock, uint32_t* crc) {
   const int size = PageSize(store);
   Persistents_GetBlock(store);
@@ -134,24 +168,37 @@ int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool 
   uint32_t c = Crc32_Init();
   bool ended = false;
   int values = 0;
+  int status = 0;
   for (;;) {
     int count = 0;
-    const int r = ReadChunk(source, store->page, size, &count);
-    if (r < 0) return r;
-    if (count <= 0) break;
-    for (int i = 0; i < count; ++i) c = Crc32_Update(c, store->page[i]);
-    // Bytes after the end page, or a page cut short: not a file this firmware wrote.
-    if (ended || count != size) return TVM_ERR_FATAL;
-    if (IsEndPage(store->page, size)) {
-      if (values == 0) return TVM_ERR_FATAL;
+    status = ReadChunk(source, store->page, size, &count);
+    if (status < 0 || count <= 0) break;
+    // Bytes after the end page, or a page cut short.
+    if (ended || count != size) {
+      status = TVM_ERR_FATAL;
+      break;
+    }
+    bool hasChecksum = false;
+    uint32_t checksum = 0;
+    if (IsEndPage(store->page, size, &hasChecksum, &checksum)) {
+      if (hasChecksum && checksum != Crc32_Final(c)) {
+        status = TVM_ERR_FATAL;
+        break;
+      }
       ended = true;
       continue;
     }
-    if (!IsValuePage(store->page, size)) return TVM_ERR_FATAL;
+    if (!IsValuePage(store->page, size)) {
+      status = TVM_ERR_FATAL;
+      break;
+    }
+    for (int i = 0; i < size; ++i) c = Crc32_Update(c, store->page[i]);
     store->formatWord = -1;
     const int applied = Persistents_BufferToStorage(store, size);
-    if (applied < 0) return applied;
-    if (applied == 0) return TVM_ERR_FATAL;
+    if (applied <= 0) {
+      status = applied < 0 ? applied : TVM_ERR_FATAL;
+      break;
+    }
     ++values;
     if (renewLock) {
       Tvm_TriggerWatchdog();
@@ -159,8 +206,9 @@ int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool 
     }
   }
   store->codecTarget = nullptr;
+  if (status >= 0 && values == 0) status = TVM_ERR_FATAL;
   if (crc != nullptr) *crc = Crc32_Final(c);
-  return ended ? 0 : TVM_ERR_FATAL;
+  return status;
 }
 
 // Raw writes put a file's values in without their limits: each stored
@@ -343,6 +391,7 @@ int SDKarte_SaveSettings(const char* fileName) {
   store->codecTarget = nullptr;
   uint16_t resume = 0;
   bool last = false;
+  uint32_t crc = Crc32_Init();
   while (status >= 0 && !last) {
     // The page is built with the length it is written with.
     const int r = Persistents_StorageToBuffer(store, &resume, size);
@@ -351,13 +400,14 @@ int SDKarte_SaveSettings(const char* fileName) {
       break;
     }
     last = resume == 0;
+    for (int i = 0; i < size; ++i) crc = Crc32_Update(crc, store->page[i]);
     int written = 0;
     status = File_Write(handle, store->page, size, &written);
     if (status >= 0 && written != size) status = TVM_ERR_FATAL;
     Yield();
   }
   if (status >= 0) {
-    MakeEndPage(store->page, size);
+    MakeEndPage(store->page, size, Crc32_Final(crc));
     int written = 0;
     status = File_Write(handle, store->page, size, &written);
     if (status >= 0 && written != size) status = TVM_ERR_FATAL;

@@ -14,6 +14,7 @@
 #include "Values_Model.h"
 #include "anzeige/Anzeige_Hooks.h"
 #include "regelung/Regelung_Identitaet.h"
+#include "regelung/Regelung_Zyklus.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr int32_t kMinFreeKiB = 2048;
 SDKarteState state = SdState_Start;
 uint8_t firstPass = 1;
 uint32_t lastLogTime = 0;
+// Passes seen since the control cycle's start-up delay ended (up to 2).
+uint8_t passesSinceStartup = 0;
 
 PersistentStoreDescriptor storeDescriptor;
 PersistentStore store;
@@ -41,18 +44,13 @@ void MarkNoCard() {
   SetBit(ValueId_SDKarte_Status_KarteEntfernen, false);
 }
 
-// A save or load that cannot run in this pass is answered at once: failed
-// with the reason, and no longer pending, so that it never runs later
-// unseen.
-void FailPendingRequests(int32_t reason) {
-  const ValueId requests[2] = {ValueId_SDKarte_Anfrage_SchreibeEinstellwerte,
-                               ValueId_SDKarte_Anfrage_LeseEinstellwerte};
-  for (ValueId r : requests) {
-    if (!Bit(r)) continue;
-    SetBit(r, false);
-    Values_SetRawById(ValueId_ModalProgress_Phase, 2);
-    Values_SetRawById(ValueId_ModalProgress_Result, reason);
-  }
+// A save or load that cannot run in this pass stays pending and runs once a
+// card is mounted and has room; meanwhile the progress screen shows it as
+// failed, with the reason.
+void MarkPendingRequests(int32_t reason) {
+  if (!Bit(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte) && !Bit(ValueId_SDKarte_Anfrage_LeseEinstellwerte)) return;
+  Values_SetRawById(ValueId_ModalProgress_Phase, 2);
+  Values_SetRawById(ValueId_ModalProgress_Result, reason);
 }
 
 void FinishRequest(ValueId request, ValueId progress, int status) {
@@ -70,6 +68,17 @@ uint32_t LoggingInterval() {
   if (v > 1200) v = 1200;
   return static_cast<uint32_t>(v);
 }
+
+// The measurements are valid once the start-up delay is over and the cycle
+// after it has run (the blocks run first in that cycle, and with them the
+// counters the log shows, the restart count among them). Until then no day-log
+// line is written, so the first line after a start holds measured values.
+// Followed on every pass, with a card or without.
+void FollowStartup() {
+  if (Regelung_GetAnlaufZyklen() > 0) passesSinceStartup = 0;
+  else if (passesSinceStartup < 2) ++passesSinceStartup;
+}
+bool MeasurementsValid() { return passesSinceStartup >= 2; }
 
 // Steps 4 to 11 of a pass with a writable card that is not ejected.
 int WorkWithCard(bool& fresh, bool retry, bool wasMounted) {
@@ -105,10 +114,11 @@ int WorkWithCard(bool& fresh, bool retry, bool wasMounted) {
     }
 
     // Day log: one line whenever the interval's time bucket changes; the
-    // bucket moves on while logging is suspended too.
+    // bucket moves on while logging is suspended too. After a start the
+    // first line waits for valid measurements.
     const uint32_t interval = LoggingInterval();
     const auto now = static_cast<uint32_t>(Values_GetById(ValueId_Systemdatum));
-    if (lastLogTime / interval != now / interval) {
+    if (MeasurementsValid() && lastLogTime / interval != now / interval) {
       lastLogTime = now;
       if (!Bit(ValueId_SDKarte_Status_Schreibfehler)) {
         status = SDKarte_WriteDayLog();
@@ -138,8 +148,8 @@ int WorkWithCard(bool& fresh, bool retry, bool wasMounted) {
       SetBit(ValueId_SDKarte_Anfrage_Update, false);
     }
   } else {
-    // Full, or not mounted: a save or load waiting now cannot run.
-    FailPendingRequests(status < 0 ? status : TVM_ERR_CARD_FULL);
+    // Full, or not mounted: a save or load waits for a card with room.
+    MarkPendingRequests(status < 0 ? status : TVM_ERR_CARD_FULL);
   }
 
   if (Bit(ValueId_SDKarte_Anfrage_KarteEntfernen)) {
@@ -169,6 +179,7 @@ int SDKarte_Start() {
   state = SdState_Start;
   firstPass = 1;
   lastLogTime = 0;
+  passesSinceStartup = 0;
   storeDescriptor = *Persistents_GetStoreDescriptor();
   store = PersistentStore{};
   store.descriptor = &storeDescriptor;
@@ -187,6 +198,7 @@ void SDKarte_ResetForTest() {
   state = SdState_Start;
   firstPass = 1;
   lastLogTime = 0;
+  passesSinceStartup = 2;  // a controller long past its start-up
   storeDescriptor = *Persistents_GetStoreDescriptor();
   store = PersistentStore{};
   store.descriptor = &storeDescriptor;
@@ -210,6 +222,7 @@ PersistentStore* SDKarte_GetStore() {
 
 int SDKarte_Work() {
   FirmwareSignature_Update();
+  FollowStartup();
 
   bool fresh = state == SdState_MountRetry;
   const bool wasMounted = state == SdState_Mounted || state == SdState_Remount;
@@ -250,7 +263,7 @@ int SDKarte_Work() {
   if (!Bit(ValueId_SDKarte_Status_KarteVorhanden)) {
     Values_SetRawById(ValueId_SDKarte_Status_Restzeit, -1);
     SDKarte_ResetLogCounters();
-    FailPendingRequests(TVM_ERR_FATAL);
+    MarkPendingRequests(TVM_ERR_FATAL);
   }
   if (!fresh) firstPass = 0;
   return status;

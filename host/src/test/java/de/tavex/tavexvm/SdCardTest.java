@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Rtc;
 
+import java.io.ByteArrayOutputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -14,6 +15,7 @@ import java.time.LocalDateTime;
 import java.time.ZoneOffset;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -30,6 +32,10 @@ class SdCardTest {
     static final int FILE_NAME_NEXT = 89;
     static final int FILE_NAME_1 = 90;
     static final int MODAL_PHASE = 169;         // 1 done, 2 failed
+    static final int RESTARTS = 6513;           // the restart count (u32)
+    // Storage keys, as the model's key registry gives them.
+    static final long LANGUAGE_KEY = 0x2DAD13E3L;
+    static final long LOGGING_INTERVAL_KEY = 0xE4A2B2F3L;
 
     /** Seconds since 2001-01-01 of a winter date (no summer time). */
     static int clock(int year, int month, int day, int hour, int minute) {
@@ -168,5 +174,114 @@ class SdCardTest {
                 "LOAD 1 0 LANGUAGE 2",
                 "BAD0 2 true LANGUAGE 5 REQUEST 0",
                 "BAD1 2 true LANGUAGE 6 REQUEST 0");
+    }
+    /**
+     * A settings file of codec pages only, as another controller writes it,
+     * loaded; a file saved here and the settings export, both for the test
+     * to read as another controller reads them; a save asked with the card
+     * out, then the card put in.
+     */
+    public static final class TravellingFilesScenario {
+        public static void main(String[] args) throws Exception {
+            Path data = Path.of(args[0]);
+            RunningController r = start(data, clock(2026, 1, 21, 10, 0));
+            Controller c = r.controller;
+            File card = c.getComponent(File.class);
+            Path folder = card.getRoot().resolve("TAVEX");
+            Files.createDirectories(folder);
+            ByteArrayOutputStream built = new ByteArrayOutputStream();
+            built.writeBytes(CodecPages.page(Map.of(LANGUAGE_KEY, 2)));
+            built.writeBytes(CodecPages.page(Map.of(LOGGING_INTERVAL_KEY, 300)));
+            Files.write(folder.resolve("KQSET005.SET"), built.toByteArray());
+            set(c, LANGUAGE, 4);
+            set(c, LOGGING_INTERVAL, 60);
+            setText(c, FILE_NAME_SELECTED, "KQSET005.SET");
+            set(c, LOAD_REQUEST, 1);
+            r.runFor(3_000_000L);
+            System.out.println("BUILT " + get(c, MODAL_PHASE) + " " + get(c, MODAL_RESULT) + " LANGUAGE "
+                    + get(c, LANGUAGE) + " INTERVAL " + get(c, LOGGING_INTERVAL));
+
+            set(c, LANGUAGE, 3);
+            String name = text(c, FILE_NAME_NEXT);
+            set(c, SAVE_REQUEST, 1);
+            r.runFor(3_000_000L);
+            System.out.println("SAVED " + name + " " + get(c, MODAL_PHASE) + " " + get(c, MODAL_RESULT));
+            Files.write(data.resolve("export.bin"), c.storageToBuffer());
+            Files.copy(folder.resolve(name), data.resolve("saved.bin"));
+
+            card.setPresent(false);
+            r.runFor(2_000_000L);
+            String next = text(c, FILE_NAME_NEXT);
+            set(c, SAVE_REQUEST, 1);
+            r.runFor(3_000_000L);
+            System.out.println("OUT " + next + " " + get(c, MODAL_PHASE) + " " + get(c, MODAL_RESULT) + " "
+                    + get(c, SAVE_REQUEST) + " " + Files.exists(folder.resolve(next)));
+            card.setPresent(true);
+            r.runFor(3_000_000L);
+            System.out.println("IN " + get(c, MODAL_PHASE) + " " + get(c, MODAL_RESULT) + " "
+                    + get(c, SAVE_REQUEST) + " " + Files.exists(folder.resolve(next)));
+            System.exit(0);
+        }
+    }
+
+    @Test
+    void settingsFilesTravelBetweenControllersAndASaveWaitsForTheCard(@TempDir Path data) throws Exception {
+        ChildJvm.Result r = DeviceJvm.run(TravellingFilesScenario.class, data.toString()).assertClean();
+        String out = r.out();
+        ExportScenarios.assertPrinted(out,
+                "BUILT 1 0 LANGUAGE 2 INTERVAL 300",
+                "SAVED KQSET006.SET 1 0",
+                "OUT KQSET007.SET 2 -1024 1 false",
+                "IN 1 0 0 true");
+        // Read as another controller reads it, the file saved here gives the
+        // settings the controller held, value for value; its closing page is
+        // read as the end of the data.
+        byte[] saved = Files.readAllBytes(data.resolve("saved.bin"));
+        Map<Long, Object> fromFile = CodecPages.read(saved);
+        assertEquals(CodecPages.read(Files.readAllBytes(data.resolve("export.bin"))), fromFile);
+        assertEquals(3L, fromFile.get(LANGUAGE_KEY));
+        assertTrue(fromFile.size() > 100, "pairs " + fromFile.size());
+        int last = saved.length - CodecPages.PAGE;
+        assertEquals(0, CodecPages.readPage(Arrays.copyOfRange(saved, last, saved.length), CodecPages.PAGE,
+                new java.util.HashMap<>()));
+    }
+
+    /** One start on the data folder on the day given: sensors set before the start-up ends, 40 virtual seconds. */
+    public static final class RestartScenario {
+        public static void main(String[] args) throws Exception {
+            Path data = Path.of(args[0]);
+            RunningController r = start(data, clock(2026, 2, Integer.parseInt(args[1]), 9, 0));
+            ScenarioHost.use(r);
+            ScenarioHost.set("InbetriebnahmeAbgeschlossen", 1);
+            ScenarioHost.sensors("S1 pt1000 54.0", "S2 pt1000 40.0");
+            ScenarioHost.at(40);
+            int count = ScenarioHost.get("Solar_Funktionskontrolle_Neustarts_Neustarts");
+            System.out.println("COUNT " + count);
+            System.out.println("SHOWN " + r.controller.displayValues(new int[] {RESTARTS}, new int[] {count}, false)[0]);
+            System.exit(0);
+        }
+    }
+
+    @Test
+    void theFirstDayLogLineAfterAStartHoldsMeasuredValuesAndTheRestartCount(@TempDir Path data) throws Exception {
+        int[] counts = new int[2];
+        for (int day = 3; day <= 4; day++) {
+            ChildJvm.Result r = DeviceJvm.run(RestartScenario.class, data.toString(), String.valueOf(day)).assertClean();
+            String count = Arrays.stream(r.out().split("\n")).filter(l -> l.startsWith("COUNT ")).findFirst()
+                    .orElseThrow(() -> new AssertionError(r.out()));
+            counts[day - 3] = Integer.parseInt(count.substring(6).trim());
+            // The display export shows the count as the number it is.
+            ExportScenarios.assertPrinted(r.out(), "SHOWN " + counts[day - 3]);
+            String log = Files.readString(data.resolve(String.format("sdcard/TAVEX/2026/02/202602%02d.TXT", day)),
+                    StandardCharsets.UTF_8);
+            String[] lines = log.split("\r\n");
+            List<String> header = List.of(lines[0].split("\t", -1));
+            String[] first = lines[1].split("\t", -1);
+            assertEquals("54.0", first[header.indexOf("Temperatur Sensor 1")], lines[1]);
+            assertEquals("40.0", first[header.indexOf("Temperatur Sensor 2")], lines[1]);
+            assertEquals(String.valueOf(counts[day - 3]), first[header.indexOf("Neustarts")], log);
+        }
+        assertTrue(counts[0] >= 1, Arrays.toString(counts));
+        assertEquals(counts[0] + 1, counts[1]);
     }
 }
