@@ -163,7 +163,9 @@ PROBE(jstring, rows)(JNIEnv* env, jclass) {
     const MenuItemState* s = Menu_GetVisibleState(i);
     if (s == nullptr || s->item == nullptr) continue;
     const MenuItem* item = s->item;
-    const long place = first != nullptr ? static_cast<long>(item - first) : -1;
+    // Rows that a screen builds from another table count from 10000 by their place on the screen.
+    const bool own = first != nullptr && item >= first && item < first + Menu_Records[menu].count;
+    const long place = own ? static_cast<long>(item - first) : 10000L + static_cast<long>(i);
     const char* name = item->value != 0 ? Values_GetName(item->value) : nullptr;
     const char* text = item->text != nullptr && item->text->text[0] != nullptr ? item->text->text[0] : "";
     const int w = std::snprintf(out + used, sizeof out - used, "%u\t%ld\t%u\t%d\t%d\t%s\t%s\n", i, place, s->kind,

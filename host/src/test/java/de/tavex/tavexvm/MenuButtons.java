@@ -55,14 +55,19 @@ final class MenuButtons {
     void step(long micros) throws InterruptedException {
         long until = r.platform.now() + micros;
         r.platform.setTimeLimit(until);
-        if (!r.platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
+        // A short poll: the clock's own wake-up comes late when the clock stops between interrupts.
+        long end = System.nanoTime() + 120_000_000_000L;
+        while (r.platform.now() < until) {
+            if (System.nanoTime() > end) throw new IllegalStateException("stuck");
+            Thread.sleep(0, 200_000);
+        }
     }
 
-    /** One short press: down for two scans, up for two, then the menu task's turn. */
+    /** One short press: down for two scans, then released, and the menu task's turn, in one run of the clock. */
     void press(int button) throws InterruptedException {
-        b.script("press " + button, "wait 2", "release " + button, "wait 2");
+        b.script("press " + button, "wait 2", "release " + button);
+        step(100_000L);
         while (b.isScriptRunning()) step(20_000L);
-        step(60_000L);
     }
 
     void press(int button, int times) throws InterruptedException {
