@@ -27,7 +27,7 @@ import org.junit.jupiter.api.io.TempDir;
 /**
  * Every menu by the buttons, as a person at the panel with the operator code:
  * from the main menu the walk opens every row with OK, leaves every edit once
- * by OK and once by back (a "Speichern?" answered yes, and on a second visit
+ * by OK with the value one step up and once by back (a "Speichern?" answered yes, and on a second visit
  * no), walks every menu a row opens and comes back; new functions of every
  * type are created from their lists on the way (one of each family is kept
  * and later deleted from its own menu, the others are answered no, so relays
@@ -248,6 +248,7 @@ class MenuWalkTest {
                 }
                 return;
             }
+            if (isEdit(now) || isQuestion(now)) menus.add(now);
             if (isEdit(now)) {
                 leaveEdit(menu, depth, r, where);
                 return;
@@ -277,6 +278,8 @@ class MenuWalkTest {
         void leaveEdit(String menu, int depth, Row r, String where) throws InterruptedException {
             edits++;
             String edit = m.menu();
+            // One step up before OK: options switched on show the rows behind them.
+            press(MenuButtons.UP);
             boolean asked = okThrough(true);
             if (!restore(menu, depth)) return;
             for (int pass = 0; pass < 2; pass++) {
