@@ -217,3 +217,86 @@ PROBE(void, draw)(JNIEnv*, jclass) {
   Menu_Dispatch(MENU_EVENT_BEFORE_DRAW, 0, 0);
   Menu_Dispatch(MENU_EVENT_DRAW, 0, 0);
 }
+
+namespace {
+
+// A row label that is its value's name: every language reads the same and
+// the words, joined by "_", end the value's name at a "_".
+bool ShowsIdentifier(const MenuItem* item) {
+  if (item == nullptr || item->text == nullptr || item->value == 0) return false;
+  const char* de = item->text->text[0];
+  if (de == nullptr || de[0] == '\0') return false;
+  for (const char* t : item->text->text) {
+    if (t == nullptr || std::strcmp(t, de) != 0) return false;
+  }
+  const char* name = Values_GetName(item->value);
+  if (name == nullptr) return false;
+  char label[40];
+  std::snprintf(label, sizeof label, "%s", de);
+  for (char* c = label; *c != '\0'; ++c) {
+    if (*c == ' ') *c = '_';
+  }
+  const size_t n = std::strlen(name);
+  const size_t l = std::strlen(label);
+  if (l > n || std::strcmp(name + n - l, label) != 0) return false;
+  return l == n || name[n - l - 1] == '_';
+}
+
+}  // namespace
+
+// The visible rows of the menu shown, one line each:
+// "index<TAB>item<TAB>kind<TAB>action<TAB>identifier<TAB>value name<TAB>text",
+// item being the row's place in its menu's table.
+PROBE(jstring, rows)(JNIEnv* env, jclass) {
+  static char out[24000];
+  size_t used = 0;
+  out[0] = '\0';
+  const uint16_t menu = Menu_GetCurrentMenuId();
+  const MenuItem* first = menu < MENU_COUNT ? Menu_Records[menu].items : nullptr;
+  for (uint32_t i = 0; i < Menu_GetVisibleCount() && used + 200 < sizeof out; ++i) {
+    const MenuItemState* s = Menu_GetVisibleState(i);
+    if (s == nullptr || s->item == nullptr) continue;
+    const MenuItem* item = s->item;
+    // Rows that a screen builds from another table count from 10000 by their place on the screen.
+    const bool own = first != nullptr && item >= first && item < first + Menu_Records[menu].count;
+    const long place = own ? static_cast<long>(item - first) : 10000L + static_cast<long>(i);
+    const char* name = item->value != 0 ? Values_GetName(item->value) : nullptr;
+    const char* text = item->text != nullptr && item->text->text[0] != nullptr ? item->text->text[0] : "";
+    const int w = std::snprintf(out + used, sizeof out - used, "%u\t%ld\t%u\t%d\t%d\t%s\t%s\n", i, place, s->kind,
+                                item->action != nullptr ? 1 : 0, ShowsIdentifier(item) ? 1 : 0,
+                                name != nullptr ? name : "", text);
+    if (w > 0) used += static_cast<size_t>(w);
+  }
+  return env->NewStringUTF(out);
+}
+
+// The selected row's place among the visible rows (-1 none) and the depth of the menu stack.
+PROBE(jint, selection)(JNIEnv*, jclass) { return Menu_GetSelection(); }
+PROBE(jint, depth)(JNIEnv*, jclass) { return static_cast<jint>(Menu_GetStackDepth()); }
+
+// The model's totals: menus with rows and their rows.
+PROBE(jstring, totals)(JNIEnv* env, jclass) {
+  uint32_t menus = 0;
+  uint32_t rows = 0;
+  for (uint16_t id = 0; id < MENU_COUNT; ++id) {
+    if (Menu_Records[id].items == nullptr || Menu_Records[id].count == 0) continue;
+    ++menus;
+    rows += Menu_Records[id].count;
+  }
+  char out[48];
+  std::snprintf(out, sizeof out, "%u %u", menus, rows);
+  return env->NewStringUTF(out);
+}
+
+// The names of every menu, one a line, by id ("" for ids without a menu).
+PROBE(jstring, names)(JNIEnv* env, jclass) {
+  static char out[MENU_COUNT * 66];
+  size_t used = 0;
+  for (uint16_t id = 0; id < MENU_COUNT && used + 66 < sizeof out; ++id) {
+    const char* n = Menu_Records[id].items != nullptr && Menu_Names[id] != nullptr ? Menu_Names[id] : "";
+    const int w = std::snprintf(out + used, sizeof out - used, "%.64s\n", n);
+    if (w > 0) used += static_cast<size_t>(w);
+  }
+  out[used] = '\0';
+  return env->NewStringUTF(out);
+}

@@ -2,6 +2,8 @@
 // settings written through to the relay and output records, demand mode.
 #include "menu/Menu_Aktorzuordnung.h"
 
+#include <string>
+
 #include "MenuScreensFixture.h"
 #include "Tcc.h"
 #include "regelung/Aktor_Registry.h"
@@ -140,6 +142,28 @@ TEST_F(MenuAktorTest, NoFreeActuatorStillOpensAndWritesNothing) {
   Set(ValueId_AktorAuswahl_ORelais, 1);
   Set(ValueId_AktorAuswahl_RelaisNr, 5);
   for (int n = 1; n <= AKTOR_VERKNUEPFBAR; ++n) EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(n))->RelaisNr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A reference followed by a request's temperature actuator (which holds 0
+// until a heat request is linked) takes the function of its own name.
+TEST_F(MenuAktorTest, AReferenceBeforeATemperatureActuatorOpensWithItsOwnFunction) {
+  for (const char* base : {"Heizung_Wf1_NhRelais1", "Heizung_Heizkreis1_Relais6"}) {
+    const ValueId nr = Id((std::string(base) + "_Nr").c_str());
+    const ValueId own = Id((std::string(base) + "_Funktion").c_str());
+    const ValueId temperatur = Id((std::string(base) + "_TemperaturAktorFunktion").c_str());
+    ASSERT_EQ(temperatur, nr + 1) << base;
+    Values_SetRawById(temperatur, 0);
+    Values_SetRawById(own, Tcc_ErzeugeAktorFunktion(43, 1));
+    Values_SetRawById(nr, 0);
+    Menu_Jump(MENU_Hauptmenu);
+    Menu_AktorAuswahl_Open(nr, 8);
+    EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_AktorAuswahl) << base;
+    EXPECT_EQ(Get(ValueId_AktorAuswahl_AktorFunktion), Tcc_ErzeugeAktorFunktion(43, 1)) << base;
+  }
 }
 
 }  // namespace

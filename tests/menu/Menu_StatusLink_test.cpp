@@ -123,3 +123,23 @@ TEST_F(MenuStatusLinkTest, TheLinkPrintsTheLinkedObjectsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pages without an object (balance values, messages, partner page) and
+// the heat requests have rows of their own: the factory setting can be chosen
+// again once another page was linked.
+TEST_F(MenuStatusLinkTest, EveryFixedPageHasARowThatStoresIt) {
+  for (const int32_t code : {0, 63, 64, 65, 66, 67}) {
+    const MenuItem* row = Menu_FindStatusLinkByCode(code);
+    ASSERT_NE(row, nullptr) << code;
+    EXPECT_EQ(Menu_FindStatusLinkByItem(row), code);
+    Values_SetRawById(ValueId_StatusMenuVerknuepfung, code == 64 ? 63 : 64);
+    Menu_ActionCommand_EditStatusMenuVerknuepfung(nullptr);
+    row->action(row);
+    row->action(row);
+    EXPECT_EQ(Values_GetById(ValueId_StatusMenuVerknuepfung), code);
+  }
+}
+
+}  // namespace

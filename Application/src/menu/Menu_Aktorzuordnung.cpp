@@ -1,11 +1,15 @@
 // The actuator assignment screen (see Menu_Aktorzuordnung.h).
 #include "menu/Menu_Aktorzuordnung.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "Menu_Tables.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
 #include "Tcc.h"
 #include "Values_Access.h"
+#include "Values_Directory.h"
 #include "Values_Model.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Auswahl.h"
@@ -213,6 +217,18 @@ bool IstAktorFunktion(ValueId id) {
   return info.kind == kFormatAktorFunktion;
 }
 
+// "<name>_Funktion" of a reference "<name>_Nr" when it is an actuator function; 0 otherwise.
+ValueId EigeneFunktion(ValueId ref) {
+  const char* name = Values_GetName(ref);
+  if (name == nullptr) return 0;
+  const size_t n = std::strlen(name);
+  if (n < 3 || n > 56 || std::strcmp(name + n - 3, "_Nr") != 0) return 0;
+  char funktion[64];
+  std::snprintf(funktion, sizeof funktion, "%.*s_Funktion", static_cast<int>(n - 3), name);
+  const ValueId id = Values_FindIdByName(funktion);
+  return id != 0 && IstAktorFunktion(id) ? id : 0;
+}
+
 }  // namespace
 
 ValueId Menu_AktorAuswahl_GetRef() { return refId; }
@@ -220,8 +236,11 @@ ValueId Menu_AktorAuswahl_GetRef() { return refId; }
 void Menu_AktorAuswahl_Open(ValueId ref, uint16_t) {
   if (ref == 0) return;
   // The function sits beside the reference: after it, or (in most records of
-  // this model) just before it.
-  ValueId funktionId = static_cast<ValueId>(ref + 1);
+  // this model) just before it. A reference whose neighbour after it is another
+  // function (a request's temperature actuator after NhRelais1_Nr or
+  // Relais6_Nr) takes the function of its own name.
+  ValueId funktionId = EigeneFunktion(ref);
+  if (funktionId == 0) funktionId = static_cast<ValueId>(ref + 1);
   if (!IstAktorFunktion(funktionId)) funktionId = static_cast<ValueId>(ref - 1);
   if (!IstAktorFunktion(funktionId)) return;
   const auto f = static_cast<uint16_t>(Values_GetById(funktionId));

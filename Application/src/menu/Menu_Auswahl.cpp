@@ -352,6 +352,8 @@ void Menu_ActionCommand_SensorAuswahlKonfiguration(const MenuItem*) {
 }
 
 void Menu_ActionCommand_SensorKonfiguration(const MenuItem* item) {
+  // Only a row of the configuration list writes: elsewhere no value is being chosen.
+  if (Menu_GetCurrentMenuId() != MENU_SensorKonfiguration) return;
   const int s = item != nullptr ? Sensor_FindByValueId(item->secondValue) : 0;
   if (s != 0) WriteSensorKind(s, konfiguration.mask);
   Values_SetById(konfiguration.edited, s);

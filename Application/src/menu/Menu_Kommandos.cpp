@@ -69,11 +69,32 @@ int32_t ValueByName(const char* prefix, int n, const char* field) {
   return ValueOf(Values_FindIdByName(name));
 }
 
+// The key of the object whose own menu is shown: the heating circuits' and
+// heat meters' menus carry their number in the title text, not a parameter,
+// so the slot whose live MenuId names the menu shown gives its Name.
+int32_t KeyOfMenuShown() {
+  static const struct {
+    const char* praefix;
+    int slots;
+  } kOhneTitelwert[] = {{"Heizung_Heizkreis%d_", 7}, {"Wmz%d_", 7}};
+  const int32_t shown = Menu_GetCurrentMenuId();
+  for (const auto& k : kOhneTitelwert) {
+    for (int n = 1; n <= k.slots; ++n) {
+      if (ValueByName(k.praefix, n, "MenuId") == shown && ValueByName(k.praefix, n, "Name") != 0) {
+        return ValueByName(k.praefix, n, "Name");
+      }
+    }
+  }
+  return 0;
+}
+
 // The key of the object a row of the current menu belongs to: the value of
-// the menu's title-row parameter (the object's own Name holds its key).
+// the menu's title-row parameter (the object's own Name holds its key), else
+// the key of the object whose menu is shown.
 int32_t KeyOfObjectMenu() {
   const MenuItemState* title = Menu_GetItemState(0);
-  return title != nullptr && title->item != nullptr ? ValueOf(title->item->parameter) : 0;
+  const uint16_t parameter = title != nullptr && title->item != nullptr ? title->item->parameter : 0;
+  return parameter != 0 ? ValueOf(parameter) : KeyOfMenuShown();
 }
 
 bool InCurrentMenu(const MenuItem* item) {

@@ -35,7 +35,8 @@ int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t v
   if (code == MENU_EVENT_DRAW) {
     const MenuItemState* selected = Menu_GetSelectedState();
     const uint8_t lit = selected != nullptr && selected == Menu_GetVisibleState(1) ? 1 : 0;
-    Gfx_FillRect(0, 0, 128, 64, lit);
+    // Colour 0 would draw nothing: the dark screen clears every pixel.
+    Gfx_FillRect(0, 0, 128, 64, lit != 0 ? 1 : 0x81);
     Anzeige_FlushDisplay();
     return 1;
   }

@@ -79,20 +79,28 @@ int32_t SlotOfSorted(const Bereich& b, int32_t k) {
 }
 
 // The link map, read once from the rows of the edit list: each selectable
-// row names its object's status page through its second value.
+// row names its object's status page through its second value; the rows of
+// the pages without an object (no second value) stand in the order of
+// kOhneObjekt.
 const MenuItem* linkRows[kCodes];
 bool linkMapBuilt = false;
 
 void BuildLinkMap() {
   if (linkMapBuilt) return;
   linkMapBuilt = true;
+  static constexpr int32_t kOhneObjekt[] = {kBilanzwerte, kMeldungen, kPartnerInfo};
+  uint32_t ohneObjekt = 0;
   const MenuRecord& menu = Menu_Records[MENU_EditStatusMenuVerknuepfung];
   for (uint32_t i = 0; i < menu.count; ++i) {
     const MenuItem* item = &menu.items[i];
     if (item->action != Menu_ActionCommand_SelectInEditStatusMenuVerknuepfung) continue;
     const ValueId second = item->secondValue;
     int32_t code = -1;
+    if (second == 0 && ohneObjekt < sizeof kOhneObjekt / sizeof kOhneObjekt[0]) code = kOhneObjekt[ohneObjekt++];
     if (second == ValueId_Solar_SystemId) code = kSolarSystem;
+    for (int32_t n = 1; n <= 2 && code < 0; ++n) {
+      if (Id("Heizung_RelaisAnforderung%d_Name", n) == second) code = 64 + n;
+    }
     for (const Bereich* b : kBereiche) {
       for (int32_t k = 1; k <= b->count && code < 0; ++k) {
         if (Id(b->sortedMenu, k) == second) code = b->first + k - 1;

@@ -71,4 +71,23 @@ public final class MenuProbe {
 
     /** Draws the menu shown now, as the display does on a redraw. */
     public static native void draw();
+
+    /**
+     * The visible rows of the menu shown, one a line: index, place in the menu's
+     * table, kind, 1 with an action, 1 when the label is its value's name, the
+     * value's name and the German text, separated by tabs.
+     */
+    public static native String rows();
+
+    /** The selected row's place among the visible rows (-1 none). */
+    public static native int selection();
+
+    /** The depth of the menu stack. */
+    public static native int depth();
+
+    /** "menus rows": the menus of the model that have rows, and their rows. */
+    public static native String totals();
+
+    /** Every menu's name by id, one a line ("" for an id without a menu). */
+    public static native String names();
 }

@@ -1,0 +1,154 @@
+package de.tavex.tavexvm;
+
+import de.tavex.tavexvm.platform.Buttons;
+import de.tavex.tavexvm.platform.Display;
+
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * A person at the front panel of a controller running in a scenario's JVM:
+ * presses the buttons in virtual time (the clock is held between presses, so
+ * the scenario's own work takes no virtual time) and reads, through the menu
+ * probe, which menu and row the display shows.
+ */
+final class MenuButtons {
+    // Button indices: 2 previous row / step up, 3 next row / step down, 4 OK, 5 back, 6 home.
+    static final int UP = 2;
+    static final int DOWN = 3;
+    static final int OK = 4;
+    static final int BACK = 5;
+    static final int HOME = 6;
+    static final int OPERATOR = 2;
+
+    /** One visible row of the menu shown, as the probe describes it. */
+    record Row(int index, int place, int kind, boolean action, boolean identifier, String value, String text) {
+        static Row parse(String line) {
+            String[] f = line.split("\t", -1);
+            return new Row(Integer.parseInt(f[0]), Integer.parseInt(f[1]), Integer.parseInt(f[2]), f[3].equals("1"),
+                    f[4].equals("1"), f[5], f[6]);
+        }
+    }
+
+    final RunningController r;
+    final Display d;
+    final Buttons b;
+
+    private MenuButtons(RunningController r) {
+        this.r = r;
+        r.platform.setTimeLimit(r.platform.now());
+        d = r.controller.getComponent(Display.class);
+        b = r.controller.getComponent(Buttons.class);
+    }
+
+    /** Starts a controller on the folder, commissioning done, and waits for the main menu. */
+    static MenuButtons start(Path dir) throws InterruptedException {
+        MenuButtons m = new MenuButtons(RunningController.start(dir, 500_000L));
+        m.set("InbetriebnahmeAbgeschlossen", 1);
+        for (int i = 0; i < 300 && !m.menu().equals("Hauptmenu"); i++) m.step(100_000L);
+        if (!m.menu().equals("Hauptmenu")) throw new IllegalStateException("no main menu: " + m.menu());
+        return m;
+    }
+
+    /** Lets the controller's clock run on by the microseconds given and holds it there. */
+    void step(long micros) throws InterruptedException {
+        long until = r.platform.now() + micros;
+        r.platform.setTimeLimit(until);
+        // A short poll: the clock's own wake-up comes late when the clock stops between interrupts.
+        long end = System.nanoTime() + 120_000_000_000L;
+        while (r.platform.now() < until) {
+            if (System.nanoTime() > end) throw new IllegalStateException("stuck");
+            Thread.sleep(0, 200_000);
+        }
+    }
+
+    /** One short press: down for two scans, then released, and the menu task's turn, in one run of the clock. */
+    void press(int button) throws InterruptedException {
+        b.script("press " + button, "wait 2", "release " + button);
+        step(100_000L);
+        while (b.isScriptRunning()) step(20_000L);
+    }
+
+    void press(int button, int times) throws InterruptedException {
+        for (int i = 0; i < times; i++) press(button);
+    }
+
+    String menu() {
+        return r.threading.runExport(MenuProbe::current);
+    }
+
+    String selected() {
+        return r.threading.runExport(MenuProbe::selected);
+    }
+
+    int selection() {
+        return r.threading.runExport(MenuProbe::selection);
+    }
+
+    int depth() {
+        return r.threading.runExport(MenuProbe::depth);
+    }
+
+    List<Row> rows() {
+        List<Row> out = new ArrayList<>();
+        for (String line : r.threading.runExport(MenuProbe::rows).split("\n")) {
+            if (!line.isEmpty()) out.add(Row.parse(line));
+        }
+        return out;
+    }
+
+    void setLevel(int level) {
+        r.threading.runExport(() -> {
+            MenuProbe.setAccessLevel(level);
+            return null;
+        });
+    }
+
+    void set(String name, int value) {
+        int res = r.threading.runExport(() -> StoreProbe.setValue(name, value));
+        if (res < 0) throw new IllegalStateException(name + " not set: " + res);
+    }
+
+    int get(String name) {
+        int[] out = new int[1];
+        int res = r.threading.runExport(() -> StoreProbe.getValue(name, out));
+        if (res < 0) throw new IllegalStateException("no value " + name);
+        return out[0];
+    }
+
+    /** Moves to the row whose German text is given (down first, then up); false when there is none. */
+    boolean select(String text) throws InterruptedException {
+        Row target = rows().stream().filter(row -> row.index() > 0 && row.text().equals(text)).findFirst().orElse(null);
+        if (target == null) return false;
+        return select(target.index()) && selected().equals(text);
+    }
+
+    /** Moves the selection to the visible row given, one press a row. */
+    boolean select(int index) throws InterruptedException {
+        for (int i = 0; i < 200 && selection() != index; i++) press(selection() < index ? DOWN : UP);
+        return selection() == index;
+    }
+
+    /** Selects the row and presses OK; fails when the menu has no such row. */
+    void open(String text) throws InterruptedException {
+        if (!select(text)) throw new IllegalStateException("no row \"" + text + "\" in " + menu());
+        press(OK);
+    }
+
+    /** Lit pixels of the display. */
+    int lit() {
+        int n = 0;
+        for (int y = 0; y < d.getHeight(); y++)
+            for (int x = 0; x < d.getWidth(); x++) if (d.isLit(x, y)) n++;
+        return n;
+    }
+
+    /** A fingerprint of the picture shown. */
+    long picture() {
+        long h = 1125899906842597L;
+        for (int y = 0; y < d.getHeight(); y++)
+            for (int x = 0; x < d.getWidth(); x++) h = 31 * h + (d.isLit(x, y) ? 1 : 0);
+        return h;
+    }
+}
