@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Persistents_Pages.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
@@ -912,6 +913,36 @@ TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
   Ticks(25);
   EXPECT_EQ(store.ramFailureRunA, -1);
   EXPECT_EQ(ImageA(), changed);
+}
+
+// The firmware's own raw writes by id to stored values of either block keep
+// the block sealed: the RAM check never fails on them, and the value written
+// stays instead of coming back from storage.
+PersistentStore* requestsTo = nullptr;
+
+TEST_F(PersistentsStore, RawWritesByIdKeepTheBlocksSealed) {
+  Start();
+  CommitBoth(1);
+  // The change tracking asks this test's store.
+  requestsTo = &store;
+  static const PersistentsStoreRequests toTestStore{
+      [](PersistentStore*, int a, int b) { return Persistents_RequestSeal(requestsTo, a, b); },
+      [](PersistentStore*, int a, int b) { return Persistents_RequestWrite(requestsTo, a, b); }};
+  Persistents_SetStoreRequests(&toTestStore);
+  const StorageStatistics before = *Persistents_GetStatistics();
+  for (const std::vector<Value>* values : {&valuesA, &valuesB}) {
+    const Value* word = nullptr;
+    for (const Value& v : *values)
+      if (v.record->type == VALUE_TYPE_I16 || v.record->type == VALUE_TYPE_U16) word = &v;
+    ASSERT_NE(word, nullptr);
+    const int32_t written = Values_GetRaw(word->id, word->record, 0) + 3;
+    Values_SetRawById(word->id, written);
+    Ticks(25);
+    EXPECT_EQ(Values_GetRaw(word->id, word->record, 0), written);
+  }
+  EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, before.ramCheckFailuresA);
+  EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresB, before.ramCheckFailuresB);
+  Persistents_SetStoreRequests(nullptr);
 }
 
 TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
