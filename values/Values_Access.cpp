@@ -144,8 +144,7 @@ void Values_SetRawById(ValueId id, int32_t value) {
                       (at >= Persistents_BlockB && at < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
   const int32_t old = stored ? Values_GetRaw(id, record, 0) : 0;
   Values_SetRaw(id, record, value);
-  if (stored && Values_GetRaw(id, record, 0) != old)
-    Persistents_NotifyChanged(at, 1, 1);
+  if (stored && Values_GetRaw(id, record, 0) != old) Persistents_SealHolding(at);
 }
 
 int32_t Values_DescribeById(ValueId id, int32_t value, ValueInfo* info) {

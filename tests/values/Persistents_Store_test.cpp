@@ -918,17 +918,17 @@ TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
 // The firmware's own raw writes by id to stored values of either block keep
 // the block sealed: the RAM check never fails on them, and the value written
 // stays instead of coming back from storage.
-PersistentStore* requestsTo = nullptr;
-
+// The firmware's own raw writes by id to stored values of either block keep
+// the block sealed: the RAM check never fails on them, and the value written
+// stays instead of coming back from storage.
 TEST_F(PersistentsStore, RawWritesByIdKeepTheBlocksSealed) {
   Start();
   CommitBoth(1);
-  // The change tracking asks this test's store.
-  requestsTo = &store;
-  static const PersistentsStoreRequests toTestStore{
-      [](PersistentStore*, int a, int b) { return Persistents_RequestSeal(requestsTo, a, b); },
-      [](PersistentStore*, int a, int b) { return Persistents_RequestWrite(requestsTo, a, b); }};
-  Persistents_SetStoreRequests(&toTestStore);
+  // The application's store, which the writes ask for the seal.
+  PersistentStore* main = Persistents_GetMainStore();
+  Persistents_InitStore(main);
+  Persistents_CheckAndRepair(main);
+  Persistents_RunUntilIdle(main);
   const StorageStatistics before = *Persistents_GetStatistics();
   for (const std::vector<Value>* values : {&valuesA, &valuesB}) {
     const Value* word = nullptr;
@@ -937,12 +937,15 @@ TEST_F(PersistentsStore, RawWritesByIdKeepTheBlocksSealed) {
     ASSERT_NE(word, nullptr);
     const int32_t written = Values_GetRaw(word->id, word->record, 0) + 3;
     Values_SetRawById(word->id, written);
-    Ticks(25);
+    for (int i = 0; i < 25; ++i) {
+      Persistents_Tick1s(main);
+      Persistents_RunUntilIdle(main);
+    }
     EXPECT_EQ(Values_GetRaw(word->id, word->record, 0), written);
   }
   EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, before.ramCheckFailuresA);
   EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresB, before.ramCheckFailuresB);
-  Persistents_SetStoreRequests(nullptr);
+  Persistents_InitStore(main);
 }
 
 TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
