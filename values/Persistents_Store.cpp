@@ -519,27 +519,35 @@ enum Outcome {
   OUTCOME_FIRST,       // storage never held it: the defaults, written after the usual delay
   OUTCOME_PARTIAL,     // some values lost, the rest restored
   OUTCOME_LOST,        // no copy gave anything
+  OUTCOME_EMPTY,       // its storage erased on a device that held settings: lost, the defaults written
 };
 
 // Mends a block that failed its check (bits in block A's numbering, the block
 // reset to its defaults): a tolerated wrong version only needs writing again;
-// storage that never held the block is a first start; else the block is put
-// together from what its copies still hold. *lost counts the values lost.
-Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, int* bits, int* lost) {
+// on a new device the defaults stand; else the block is put together from
+// what its copies still hold. *lost counts the values lost.
+Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDevice, int* bits, int* lost) {
   *lost = 0;
   if (tolerance && (*bits & STORE_CHECK_A_VERSION) != 0) {
     *bits &= ~STORE_CHECK_A_VERSION;
     if (*bits == 0) return OUTCOME_WHOLE;
   }
-  const Remains remains = ClassifyRemains(s, index);
-  // Storage with nothing of the block, and nothing ever written of the
-  // statistics either: a new device. Else it is a loss like any other.
-  if ((remains == REMAINS_ERASED || remains == REMAINS_UNFINISHED) && !statisticsStored && StatisticsErased(s))
-    return OUTCOME_FIRST;
-  if (!PatchBlock(s, index, lost)) return OUTCOME_LOST;
+  if (newDevice) return OUTCOME_FIRST;
+  if (!PatchBlock(s, index, lost))
+    return ClassifyRemains(s, index) == REMAINS_ERASED ? OUTCOME_EMPTY : OUTCOME_LOST;
   if (*lost > 0) return OUTCOME_PARTIAL;
   *bits = 0;
   return OUTCOME_WHOLE;
+}
+
+// Storage that never held the block: nothing of it but erased pages or the
+// remains of its first save that never finished, and nothing ever written of
+// the statistics either (a start writes them only after the blocks' first
+// save). Anything else without a readable copy is a loss.
+bool NeverStored(PersistentStore* s, uint32_t index) {
+  if (statisticsStored) return false;
+  const Remains r = ClassifyRemains(s, index);
+  return (r == REMAINS_ERASED || r == REMAINS_UNFINISHED) && StatisticsErased(s);
 }
 
 }  // namespace
@@ -664,7 +672,7 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
     for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
       if (bits[index] == 0) continue;
       outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
-                                 &bits[index], &lost[index]);
+                                 NeverStored(store, index), &bits[index], &lost[index]);
       if (outcome[index] == OUTCOME_WHOLE) rewrite[index] = true;
     }
     if (bits[0] != 0) ++statistics.failuresLeftA;
@@ -692,13 +700,16 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   if (rewrite[1] && bits[1] == 0) store->requests |= STORE_REQ_WRITE_B;
   const bool firstA = outcome[0] == OUTCOME_FIRST;
   const bool firstB = outcome[1] == OUTCOME_FIRST;
-  if (firstA || firstB) Persistents_RequestWrite(store, firstA, firstB);
+  // Storage with nothing of a block to try again later gets its defaults.
+  const bool emptyA = firstA || outcome[0] == OUTCOME_EMPTY;
+  const bool emptyB = firstB || outcome[1] == OUTCOME_EMPTY;
+  if (emptyA || emptyB) Persistents_RequestWrite(store, emptyA, emptyB);
   // Settings that were stored but could not be read back are gone for this
   // run: the user is told how many, of which block, and the statistics count
   // it (failures left).
   static const char* const names[2] = {"A", "B"};
   for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
-    if (outcome[index] == OUTCOME_LOST)
+    if (outcome[index] == OUTCOME_LOST || outcome[index] == OUTCOME_EMPTY)
       Tvm_JniKernel_PrintF("Settings block %s: no stored copy could be read, the defaults are in use\n", names[index]);
     else if (outcome[index] == OUTCOME_PARTIAL)
       Tvm_JniKernel_PrintF("Settings block %s: %d stored values could not be read, their defaults are in use\n",
