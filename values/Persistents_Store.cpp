@@ -519,7 +519,7 @@ enum Outcome {
   OUTCOME_FIRST,       // storage never held it: the defaults, written after the usual delay
   OUTCOME_PARTIAL,     // some values lost, the rest restored
   OUTCOME_LOST,        // no copy gave anything
-  OUTCOME_EMPTY,       // its storage erased on a device that held settings: lost, the defaults written
+  OUTCOME_EMPTY,       // nothing of it in storage but erased or torn pages: lost, the defaults written
 };
 
 // Mends a block that failed its check (bits in block A's numbering, the block
@@ -533,21 +533,27 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDe
     if (*bits == 0) return OUTCOME_WHOLE;
   }
   if (newDevice) return OUTCOME_FIRST;
-  if (!PatchBlock(s, index, lost))
-    return ClassifyRemains(s, index) == REMAINS_ERASED ? OUTCOME_EMPTY : OUTCOME_LOST;
+  if (!PatchBlock(s, index, lost)) {
+    const Remains r = ClassifyRemains(s, index);
+    return r == REMAINS_ERASED || r == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
+  }
   if (*lost > 0) return OUTCOME_PARTIAL;
   *bits = 0;
   return OUTCOME_WHOLE;
 }
 
-// Storage that never held the block: nothing of it but erased pages or the
-// remains of its first save that never finished, and nothing ever written of
-// the statistics either (a start writes them only after the blocks' first
-// save). Anything else without a readable copy is a loss.
-bool NeverStored(PersistentStore* s, uint32_t index) {
-  if (statisticsStored) return false;
-  const Remains r = ClassifyRemains(s, index);
-  return (r == REMAINS_ERASED || r == REMAINS_UNFINISHED) && StatisticsErased(s);
+// A new device: neither block nor the statistics hold anything ever
+// committed (all erased, or the remains of the first save that never
+// finished; a start writes the statistics only after the blocks' first save).
+// Anything else without a readable copy is a loss, even where it may be the
+// remains of a first start cut off: a needless report rather than a silent loss.
+bool NewDevice(PersistentStore* s, const int bits[2]) {
+  if (bits[0] == 0 || bits[1] == 0 || statisticsStored) return false;
+  for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
+    const Remains r = ClassifyRemains(s, index);
+    if (r != REMAINS_ERASED && r != REMAINS_UNFINISHED) return false;
+  }
+  return StatisticsErased(s);
 }
 
 }  // namespace
@@ -666,14 +672,20 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   if (bits[1] != 0) ++statistics.checkFailuresB;
 
   Outcome outcome[2] = {OUTCOME_WHOLE, OUTCOME_WHOLE};
+  bool unfinished[2] = {false, false};
   int lost[2] = {0, 0};
   if (bits[0] != 0 || bits[1] != 0) {
     ResetBlocks(bits[0] != 0, bits[1] != 0);
+    const bool newDevice = NewDevice(store, bits);
     for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
       if (bits[index] == 0) continue;
       outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
-                                 NeverStored(store, index), &bits[index], &lost[index]);
+                                 newDevice, &bits[index], &lost[index]);
       if (outcome[index] == OUTCOME_WHOLE) rewrite[index] = true;
+      // Lost values whose pages are erased cannot come back at a later
+      // start: the block is written as it was put together.
+      if (outcome[index] == OUTCOME_PARTIAL && ClassifyRemains(store, index) == REMAINS_UNFINISHED)
+        unfinished[index] = true;
     }
     if (bits[0] != 0) ++statistics.failuresLeftA;
     if (bits[1] != 0) ++statistics.failuresLeftB;
@@ -703,7 +715,8 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   // Storage with nothing of a block to try again later gets its defaults.
   const bool emptyA = firstA || outcome[0] == OUTCOME_EMPTY;
   const bool emptyB = firstB || outcome[1] == OUTCOME_EMPTY;
-  if (emptyA || emptyB) Persistents_RequestWrite(store, emptyA, emptyB);
+  if (emptyA || emptyB || unfinished[0] || unfinished[1])
+    Persistents_RequestWrite(store, emptyA || unfinished[0], emptyB || unfinished[1]);
   // Settings that were stored but could not be read back are gone for this
   // run: the user is told how many, of which block, and the statistics count
   // it (failures left).

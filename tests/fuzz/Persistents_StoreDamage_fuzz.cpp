@@ -176,8 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Value& v : b.values)
       if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
     const int said = Reported(printed, b.name);
-    if (strangers > 0 && said == -2) __builtin_trap();    // lost without a word
-    if (said > 0 && strangers > said) __builtin_trap();   // more lost than said
+    if ((strangers > 0 && said == -2) || (said > 0 && strangers > said)) {
+      // Lost without a word, or more lost than said.
+      std::fprintf(stderr, "block %c: %d values lost, start said %d:\n%s", b.name, strangers, said, printed.c_str());
+      __builtin_trap();
+    }
   }
   return 0;
 }
