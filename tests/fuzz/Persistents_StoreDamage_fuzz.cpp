@@ -8,6 +8,7 @@
 // A start with lost values always reports them: each block with a value that
 // is not the committed one is named in the start's report, and its count of
 // lost values (unless no copy could be read at all) covers every such value.
+// Only storage damaged into what a new device holds starts without a word.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -128,6 +129,29 @@ void Apply(Reader& in) {
   }
 }
 
+bool ErasedPage(int area, uint32_t offset) {
+  const std::vector<uint8_t>& bytes = fake::StorageAreaBytes(area);
+  for (uint32_t i = offset; i < offset + kPage && i < bytes.size(); ++i)
+    if (bytes[i] != 0xFF) return false;
+  return true;
+}
+
+// Storage that looks like a new device's (the statistics never written, no
+// key-value copy and at most one raw copy begun of either block): a start
+// rightly takes the defaults without a word.
+bool LooksNew() {
+  const uint32_t area0 = static_cast<uint32_t>(fake::StorageAreaBytes(0).size());
+  const uint32_t half = static_cast<uint32_t>(fake::StorageAreaBytes(1).size()) / 2;
+  if (!ErasedPage(0, 0) || !ErasedPage(0, area0 / 2)) return false;
+  for (uint32_t base : {0u, half}) {
+    const uint32_t backup = half / 2;
+    const uint32_t keyValue = 73728;
+    if (!ErasedPage(1, base + keyValue) || !ErasedPage(1, base + backup + keyValue)) return false;
+    if (!ErasedPage(1, base) && !ErasedPage(1, base + backup)) return false;
+  }
+  return true;
+}
+
 // What the start said of a block: -2 nothing, -1 no copy read, else the count lost.
 int Reported(const std::string& printed, char block) {
   const std::string head = std::string("Settings block ") + block + ": ";
@@ -167,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Reader in{data, size};
   while (in.More()) Apply(in);
+  const bool looksNew = LooksNew();
   fake::Host().printed.clear();
   Start();
   fake::StorageArea().failReads = 0;
@@ -176,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Value& v : b.values)
       if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
     const int said = Reported(printed, b.name);
-    if ((strangers > 0 && said == -2) || (said > 0 && strangers > said)) {
+    if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {
       // Lost without a word, or more lost than said.
       std::fprintf(stderr, "block %c: %d values lost, start said %d:\n%s", b.name, strangers, said, printed.c_str());
       __builtin_trap();
