@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Runs every fuzz target at once for the given number of seconds (default
-# 600), starting from its committed corpus, then minimises that corpus
+# Runs every fuzz target within a total time budget in seconds (default 600),
+# one target per core (FUZZ_JOBS, default all cores) in as many rounds as
+# needed, each starting from its committed corpus; then minimises that corpus
 # (tests/fuzz/corpus/<folder>/) together with the new finds, keeping the named
-# seeds, and prints executions and coverage per target. A crash leaves its input in build/fuzz-runs/<target>/
-# and makes the script fail.
+# seeds, and prints executions, executions per second and coverage per
+# target. A crash leaves its input in build/fuzz-runs/<target>/ and makes the
+# script fail.
 #
-#   scripts/fuzz.sh [seconds]
+#   scripts/fuzz.sh [total seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-600}
+total=${1:-600}
 source scripts/env.sh
 
 # target name : corpus folder
 targets=(config_image:config persistents_codec:codec exports_buffer:exports_buffer
-         bus_datagram:bus_datagram store_start:store_start exports_values:exports_values
-         exports_upload:exports_upload sdkarte_settings:sdkarte_settings)
+         bus_datagram:bus_datagram store_start:store_start store_damage:store_damage
+         exports_values:exports_values exports_upload:exports_upload sdkarte_settings:sdkarte_settings)
+jobs=${FUZZ_JOBS:-$(nproc)}
+rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
+seconds=$(( total / rounds ))
+if [ "$seconds" -lt 1 ]; then seconds=1; fi
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEX_SANITIZE=ON -DTAVEX_BUILD_HOST=OFF >/dev/null
 names=()
@@ -24,23 +30,27 @@ cmake --build build/test --target "${names[@]}"
 fuzzers=build/test/tests/fuzz
 runs=build/fuzz-runs
 rm -rf "$runs"
-pids=()
-for t in "${targets[@]}"; do
-  name=${t%%:*}
-  mkdir -p "$runs/$name/new"
-  (cd "$runs/$name" && "../../../$fuzzers/${name}_fuzzer" -max_total_time="$seconds" -timeout=20 \
-     -rss_limit_mb=2048 -print_final_stats=1 new "../../../tests/fuzz/corpus/${t#*:}" >log 2>&1) &
-  pids+=($!)
-done
 failed=0
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then
-    echo "${targets[$i]%%:*}: FAILED, see $runs/${targets[$i]%%:*}/log" >&2
-    failed=1
-  fi
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  pids=()
+  names=()
+  for t in "${targets[@]:first:jobs}"; do
+    name=${t%%:*}
+    mkdir -p "$runs/$name/new"
+    (cd "$runs/$name" && "../../../$fuzzers/${name}_fuzzer" -max_total_time="$seconds" -timeout=20 \
+       -rss_limit_mb=2048 -print_final_stats=1 new "../../../tests/fuzz/corpus/${t#*:}" >log 2>&1) &
+    pids+=($!)
+    names+=("$name")
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "${names[$i]}: FAILED, see $runs/${names[$i]}/log" >&2
+      failed=1
+    fi
+  done
 done
 
-printf '%-20s %14s %10s %10s\n' target executions coverage corpus
+printf '%-20s %14s %10s %10s %10s\n' target executions 'per second' coverage corpus
 for t in "${targets[@]}"; do
   name=${t%%:*}
   corpus=tests/fuzz/corpus/${t#*:}
@@ -59,6 +69,8 @@ for t in "${targets[@]}"; do
     rm -rf "$corpus"
     mv "$min" "$corpus"
   fi
-  printf '%-20s %14s %10s %10s\n' "$name" "${execs:-?}" "${cov:-?}" "$(ls "$corpus" | wc -l)"
+  rate=?
+  if [ -n "${execs:-}" ]; then rate=$(( execs / seconds )); fi
+  printf '%-20s %14s %10s %10s %10s\n' "$name" "${execs:-?}" "$rate" "${cov:-?}" "$(ls "$corpus" | wc -l)"
 done
 exit "$failed"

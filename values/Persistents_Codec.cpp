@@ -111,6 +111,9 @@ void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
     Values_SetRaw(id, &moved, value);
   }
   ++store->codecApplied;
+  if (store->heldMap != nullptr)
+    Persistents_MarkHeld(store, static_cast<uint32_t>(static_cast<uint8_t*>(record->storage.variable) - store->dataStart),
+                         VariableSize(record));
 }
 
 }  // namespace
@@ -245,6 +248,39 @@ int Cbor_ReadByteString(const uint8_t* buffer, int limit, int* position, uint8_t
   if (copied != nullptr) *copied = length;
   *position = p + static_cast<int>(length);
   return 1;
+}
+
+void Persistents_MarkHeld(PersistentStore* store, uint32_t offset, uint32_t length) {
+  if (store == nullptr || store->heldMap == nullptr || offset >= store->dataLength) return;
+  const uint32_t end = length > store->dataLength - offset ? store->dataLength : offset + length;
+  for (uint32_t i = offset; i < end; ++i) store->heldMap[i >> 3] = static_cast<uint8_t>(store->heldMap[i >> 3] | (1u << (i & 7)));
+}
+
+int Persistents_CountUnheld(const PersistentStore* store) {
+  if (store == nullptr || store->descriptor == nullptr || store->heldMap == nullptr) return 0;
+  const PersistentStoreDescriptor* d = store->descriptor;
+  if (d->nextId == nullptr || d->findRecord == nullptr) return 0;
+  PersistentStore plain = *store;
+  plain.codecTarget = nullptr;  // offsets into the data range itself
+  int lost = 0;
+  for (ValueId id = d->nextId(0); id != 0; id = d->nextId(id)) {
+    const ValueRecord* record = d->findRecord(id);
+    if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
+        record->type == VALUE_TYPE_COMPUTED)
+      continue;
+    const uint8_t* variable = MapVariable(&plain, record);
+    if (variable == nullptr) continue;
+    if (d->useStorageKeys && (d->storageKey == nullptr || d->storageKey(id) == 0)) continue;
+    const auto offset = static_cast<uint32_t>(variable - store->dataStart);
+    const uint32_t size = VariableSize(record);
+    for (uint32_t i = offset; i < offset + size; ++i) {
+      if ((store->heldMap[i >> 3] & (1u << (i & 7))) == 0) {
+        ++lost;
+        break;
+      }
+    }
+  }
+  return lost;
 }
 
 int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int length) {

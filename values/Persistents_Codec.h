@@ -59,3 +59,8 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
 // least one value applied; -1024: something else, and nothing applied. The
 // caller sets the codec format word to -1 before the first buffer of a series.
 int Persistents_BufferToStorage(PersistentStore* store, int length);
+// Marks the bytes [offset, offset + length) of the store's data range in its held map.
+void Persistents_MarkHeld(PersistentStore* store, uint32_t offset, uint32_t length);
+// The values of the store's data range that the codec writes (those a stored
+// copy holds) whose bytes the held map does not cover wholly.
+int Persistents_CountUnheld(const PersistentStore* store);

@@ -85,6 +85,12 @@ int Persistents_NotifyChanged(const void* address, uint32_t length, int deferCom
   return 0;
 }
 
+void Persistents_SealHolding(const void* address) {
+  const int a = InBlock(address, Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE) ? 1 : 0;
+  const int b = InBlock(address, Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE) ? 1 : 0;
+  if (a != 0 || b != 0) Persistents_RequestSeal(Persistents_GetMainStore(), a, b);
+}
+
 int Persistents_LockSlot(uint8_t* handle) {
   if (handle == nullptr) return -1023;
   LockSlot* found = OwnSlot(handle);

@@ -13,6 +13,10 @@ inline constexpr int32_t PERSISTENTS_LOCK_TICKS = 10;
 // unless deferCommit, the block (and any pending one) is written, or marked
 // pending while a slot is held. Returns 0.
 int Persistents_NotifyChanged(const void* address, uint32_t length, int deferCommit);
+// Asks the application's store to seal the block that holds the address (if
+// any), without counting it as a change to be written: the RAM check then
+// sees the block as it now is.
+void Persistents_SealHolding(const void* address);
 
 // Takes a free slot for a handle holding 0 (the handle gets the slot number
 // 1..5) or refreshes the handle's own slot; the countdown restarts at 10.

@@ -1,5 +1,6 @@
 #include "Persistents_Store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Persistents_Blocks.h"
@@ -25,6 +26,11 @@ alignas(8) uint8_t scratch[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ?
 
 StorageStatistics statistics;
 uint8_t statisticsImage[STORAGE_STATISTICS_SIZE];
+// The statistics record read at the last open was whole: an earlier start finished.
+bool statisticsStored = false;
+// One bit per byte of the block being put together at the start.
+uint8_t heldBits[(PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
+                                                                     : PERSISTENTS_BLOCK_B_SIZE) / 8 + 1];
 
 const PersistentStoreDescriptor mainDescriptor = {
     Persistents_BlockA,
@@ -329,31 +335,6 @@ int LoadBlock(PersistentStore* s, uint32_t index, bool* rewrite) {
   return bits;
 }
 
-// Refills a block from its key-value copy over its defaults. True when the
-// copy was read to its end and gave values.
-bool RefillBlock(PersistentStore* s, uint32_t index) {
-  s->keyValueFromDefaults = 1;
-  s->requests |= index == STORE_DATA_A ? STORE_REQ_READ_KV_A : STORE_REQ_READ_KV_B;
-  int r = Persistents_RunUntilIdle(s);
-  s->keyValueFromDefaults = 0;
-  return r >= 0 && s->codecApplied > 0;
-}
-
-// What the reads of one block's copies met in storage.
-struct StorageFindings {
-  uint32_t valid;   // pages read whole
-  uint32_t unread;  // reads the device failed
-};
-
-// Adds the engine's page counts to the findings and clears them.
-void TakeFindings(PersistentStore* s, StorageFindings* f) {
-  f->valid += s->pagesValid;
-  f->unread += s->pagesUnread;
-  s->pagesValid = 0;
-  s->pagesUnread = 0;
-}
-
-
 // Counts the valid pages among count pages from the copy at offset (rounded
 // to its sector); false when the device failed a read, which proves nothing.
 bool CountValidPages(PersistentStore* s, uint32_t offset, uint32_t count, uint32_t* valid) {
@@ -366,27 +347,145 @@ bool CountValidPages(PersistentStore* s, uint32_t offset, uint32_t count, uint32
   return true;
 }
 
-// True when all that storage holds of a block that failed its check can only
-// be the remains of a save that never finished: pages of at most one raw
-// copy, and not the first page of either key-value copy. Every finished save
-// leaves both raw copies and a key-value copy behind, so these remains hold
-// nothing that was ever committed (a power cut during the very first write of
-// the defaults leaves them).
-bool OnlyAnUnfinishedSave(PersistentStore* s, uint32_t index) {
+bool Erased(const uint8_t* bytes, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i)
+    if (bytes[i] != 0xFF) return false;
+  return true;
+}
+
+// What storage holds of a block that failed its check.
+enum Remains {
+  REMAINS_ERASED,      // every page of its copies erased
+  REMAINS_UNFINISHED,  // the first pages of one raw copy, the rest erased: a save that never finished
+  REMAINS_DAMAGE,      // anything else
+  REMAINS_UNREAD,      // the device failed a read: nothing can be told
+};
+
+// The page of the job's area at offset, read into the page buffer: 1 valid,
+// 0 erased (every byte 0xFF), -1 anything else, -2 the device failed the read.
+int PageKind(PersistentStore* s, uint32_t offset) {
+  const uint32_t unread = s->pagesUnread;
+  if (Persistents_ReadPage(s, offset, s->page, static_cast<int>(s->pageSize)) == 0) return 1;
+  if (s->pagesUnread != unread) return -2;
+  return Erased(s->page, s->pageSize) ? 0 : -1;
+}
+
+// Tells what storage holds of a block: a save that never finished writes the
+// pages of one raw copy from its first on (the last one perhaps torn) and
+// nothing else; every finished save leaves both raw copies and a key-value
+// copy behind.
+Remains ClassifyRemains(PersistentStore* s, uint32_t index) {
   BlockView v;
-  if (!GetBlock(s, index, &v) || !SetBlockJob(s, index)) return false;
+  if (!GetBlock(s, index, &v) || !SetBlockJob(s, index)) return REMAINS_DAMAGE;
   const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
-  if (payload == 0) return false;
+  if (payload == 0) return REMAINS_DAMAGE;
   const uint32_t rawPages = (v.size + payload - 1) / payload;
-  uint32_t primary = 0, backup = 0, keyValue = 0;
-  const bool read = CountValidPages(s, s->regionBase, rawPages, &primary) &&
-                    CountValidPages(s, s->regionBase + s->backupOffset, rawPages, &backup) &&
-                    CountValidPages(s, s->regionBase + s->keyValueOffset, 1, &keyValue) &&
-                    CountValidPages(s, s->regionBase + s->backupOffset + s->keyValueOffset, 1, &keyValue);
+  const uint32_t versionAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(v.version) - v.start);
+  Remains result = REMAINS_ERASED;
+  int copiesUsed = 0;
+  for (uint32_t copy : {0u, s->backupOffset}) {
+    const uint32_t at = Persistents_RoundToSector(s, s->regionBase + copy);
+    bool prefix = true;  // still in the run of whole pages from the first
+    bool used = false;
+    for (uint32_t p = 0; p < rawPages && result != REMAINS_UNREAD && result != REMAINS_DAMAGE; ++p) {
+      const int kind = PageKind(s, at + p * s->pageSize);
+      if (kind == -2) {
+        result = REMAINS_UNREAD;
+      } else if (prefix && kind == 1) {
+        used = true;
+        if (p == 0 && versionAt + 2 <= payload &&
+            static_cast<uint16_t>(s->page[versionAt] | (s->page[versionAt + 1] << 8)) != s->descriptor->version)
+          result = REMAINS_DAMAGE;  // not a page of this block
+      } else if (prefix) {
+        prefix = false;  // the end of the run: erased, or the one page the cut tore
+        used = used || kind != 0;
+      } else if (kind != 0) {
+        result = REMAINS_DAMAGE;
+      }
+    }
+    if (used) ++copiesUsed;
+  }
+  if (result == REMAINS_ERASED && copiesUsed > 1) result = REMAINS_DAMAGE;
+  for (uint32_t copy : {0u, s->backupOffset}) {
+    if (result != REMAINS_ERASED) break;
+    const int kind = PageKind(s, Persistents_RoundToSector(s, s->regionBase + copy + s->keyValueOffset));
+    if (kind == -2) result = REMAINS_UNREAD;
+    else if (kind != 0) result = REMAINS_DAMAGE;
+  }
+  if (result == REMAINS_ERASED && copiesUsed == 1) result = REMAINS_UNFINISHED;
   ClearJobParameters(s);
   s->pagesValid = 0;
   s->pagesUnread = 0;
-  return read && keyValue == 0 && (primary == 0 || backup == 0);
+  return result;
+}
+
+// Puts a block that failed its check together from whatever any copy still
+// holds, over the defaults it was reset to: the values of the key-value
+// copies (page by page from either copy), then every raw page that reads
+// whole in either copy. Raw pages are taken only from a copy whose first page
+// carries this store's version, or from either when neither first page reads.
+// False when no copy gave anything; else *lost is the count of values no copy
+// holds, left at their defaults.
+bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
+  BlockView v;
+  *lost = 0;
+  if (!GetBlock(s, index, &v) || !SetBlockJob(s, index)) return false;
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  std::memcpy(scratch, v.start, v.size);
+  std::memset(heldBits, 0, (v.size + 7) / 8);
+  s->heldMap = heldBits;
+  s->codecTarget = scratch;
+  s->codecApplied = 0;
+  s->formatWord = -1;
+  bool any = false;
+
+  const uint32_t kvEnd = s->regionBase + s->backupOffset;
+  for (uint32_t at = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset); at + s->pageSize <= kvEnd;
+       at += s->pageSize) {
+    int kind = PageKind(s, at);
+    const bool primaryErased = kind == 0;
+    if (kind != 1) kind = PageKind(s, at + s->backupOffset);
+    if (kind == 1) {
+      const int r = Persistents_BufferToStorage(s, static_cast<int>(payload));
+      if (r == 0) break;  // the end markers
+      continue;
+    }
+    if (primaryErased && kind == 0) break;  // past the end of both copies
+  }
+  any = s->codecApplied > 0;
+
+  const uint32_t rawPages = payload != 0 ? (v.size + payload - 1) / payload : 0;
+  const uint32_t versionAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(v.version) - v.start);
+  const uint32_t copies[2] = {Persistents_RoundToSector(s, s->regionBase),
+                              Persistents_RoundToSector(s, s->regionBase + s->backupOffset)};
+  bool usable[2];
+  bool firstReads = false;
+  for (int c = 0; c < 2; ++c) {
+    const bool valid = PageKind(s, copies[c]) == 1;
+    firstReads = firstReads || valid;
+    usable[c] = valid && versionAt + 2 <= payload &&
+                static_cast<uint16_t>(s->page[versionAt] | (s->page[versionAt + 1] << 8)) == s->descriptor->version;
+  }
+  if (!firstReads) usable[0] = usable[1] = true;
+  for (uint32_t p = 0; p < rawPages; ++p) {
+    for (int c = 0; c < 2; ++c) {
+      if (!usable[c] || PageKind(s, copies[c] + p * s->pageSize) != 1) continue;
+      const uint32_t chunk = std::min(v.size - p * payload, payload);
+      std::memcpy(scratch + p * payload, s->page, chunk);
+      Persistents_MarkHeld(s, p * payload, chunk);
+      any = true;
+      break;
+    }
+  }
+  if (any) {
+    std::memcpy(v.start, scratch, v.size);
+    *lost = Persistents_CountUnheld(s);
+  }
+  s->heldMap = nullptr;
+  ClearJobParameters(s);
+  s->pagesValid = 0;
+  s->pagesUnread = 0;
+  return any;
 }
 
 // True unless the first page of a key-value copy of the block reads invalid:
@@ -403,25 +502,58 @@ bool KeyValueCopiesStand(PersistentStore* s, uint32_t index) {
   return !read || valid == 2;
 }
 
-// Storage holds nothing of the block that was ever committed: never written,
-// or only the remains of a save that never finished. A device that failed to
-// answer a read proves nothing.
-bool NothingCommitted(PersistentStore* s, uint32_t index, const StorageFindings& f) {
-  return f.unread == 0 && OnlyAnUnfinishedSave(s, index);
+// Both copies of the statistics record still erased: no start ever wrote them.
+bool StatisticsErased(PersistentStore* s) {
+  SetStatisticsJob(s);
+  const bool erased = PageKind(s, Persistents_RoundToSector(s, 0)) == 0 &&
+                      PageKind(s, Persistents_RoundToSector(s, s->backupOffset)) == 0;
+  ClearJobParameters(s);
+  s->pagesValid = 0;
+  s->pagesUnread = 0;
+  return erased;
 }
 
-// Mends a block that failed its check (bits in block A's numbering): a
-// tolerated wrong version only needs writing again, and a block refilled from
-// its key-value copy counts as whole.
-void MendBlock(PersistentStore* s, uint32_t index, bool tolerance, int* bits, bool* rewrite) {
+// How the start leaves a block that failed its check.
+enum Outcome {
+  OUTCOME_WHOLE,       // put together again with every value: written back at once
+  OUTCOME_FIRST,       // storage never held it: the defaults, written after the usual delay
+  OUTCOME_PARTIAL,     // some values lost, the rest restored
+  OUTCOME_LOST,        // no copy gave anything
+  OUTCOME_EMPTY,       // nothing of it in storage but erased or torn pages: lost, the defaults written
+};
+
+// Mends a block that failed its check (bits in block A's numbering, the block
+// reset to its defaults): a tolerated wrong version only needs writing again;
+// on a new device the defaults stand; else the block is put together from
+// what its copies still hold. *lost counts the values lost.
+Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDevice, int* bits, int* lost) {
+  *lost = 0;
   if (tolerance && (*bits & STORE_CHECK_A_VERSION) != 0) {
     *bits &= ~STORE_CHECK_A_VERSION;
-    *rewrite = true;
+    if (*bits == 0) return OUTCOME_WHOLE;
   }
-  if (*bits != 0 && RefillBlock(s, index)) {
-    *bits = 0;
-    *rewrite = true;
+  if (newDevice) return OUTCOME_FIRST;
+  if (!PatchBlock(s, index, lost)) {
+    const Remains r = ClassifyRemains(s, index);
+    return r == REMAINS_ERASED || r == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
   }
+  if (*lost > 0) return OUTCOME_PARTIAL;
+  *bits = 0;
+  return OUTCOME_WHOLE;
+}
+
+// A new device: neither block nor the statistics hold anything ever
+// committed (all erased, or the remains of the first save that never
+// finished; a start writes the statistics only after the blocks' first save).
+// Anything else without a readable copy is a loss, even where it may be the
+// remains of a first start cut off: a needless report rather than a silent loss.
+bool NewDevice(PersistentStore* s, const int bits[2]) {
+  if (bits[0] == 0 || bits[1] == 0 || statisticsStored) return false;
+  for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
+    const Remains r = ClassifyRemains(s, index);
+    if (r != REMAINS_ERASED && r != REMAINS_UNFINISHED) return false;
+  }
+  return StatisticsErased(s);
 }
 
 }  // namespace
@@ -431,6 +563,7 @@ uint16_t Persistents_BlockCrc(const uint8_t* block, uint32_t checksumLength) {
 }
 
 uint8_t* Persistents_Scratch() { return scratch; }
+int Persistents_StatisticsWereStored() { return statisticsStored ? 1 : 0; }
 StorageStatistics* Persistents_MutableStatistics() { return &statistics; }
 const StorageStatistics* Persistents_GetStatistics() { return &statistics; }
 
@@ -512,8 +645,11 @@ int Persistents_OpenStore(PersistentStore* store) {
   int r = Persistents_RunUntilIdle(store);
   StorageStatistics read{};
   DeserializeStatistics(statisticsImage, &read);
-  if (r < 0 || read.marker != 0 || Crc16_Compute(statisticsImage, STORAGE_STATISTICS_SIZE - 2) != read.crc)
+  statisticsStored = true;
+  if (r < 0 || read.marker != 0 || Crc16_Compute(statisticsImage, STORAGE_STATISTICS_SIZE - 2) != read.crc) {
     read = StorageStatistics{};
+    statisticsStored = false;
+  }
   statistics = read;
   ++statistics.starts;
   return 0;
@@ -526,63 +662,83 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   store->pagesValid = 0;
   store->pagesUnread = 0;
 
-  bool rewriteA = false;
-  bool rewriteB = false;
-  StorageFindings foundA{};
-  StorageFindings foundB{};
-  int bitsA = LoadBlock(store, STORE_DATA_A, &rewriteA);
-  TakeFindings(store, &foundA);
-  int bitsB = LoadBlock(store, STORE_DATA_B, &rewriteB);
-  TakeFindings(store, &foundB);
-  if (bitsA == 0 && !rewriteA && !KeyValueCopiesStand(store, STORE_DATA_A)) rewriteA = true;
-  if (bitsB == 0 && !rewriteB && !KeyValueCopiesStand(store, STORE_DATA_B)) rewriteB = true;
-  if (bitsA != 0) ++statistics.checkFailuresA;
-  if (bitsB != 0) ++statistics.checkFailuresB;
+  bool rewrite[2] = {false, false};
+  int bits[2];
+  bits[0] = LoadBlock(store, STORE_DATA_A, &rewrite[0]);
+  bits[1] = LoadBlock(store, STORE_DATA_B, &rewrite[1]);
+  for (uint32_t index : {STORE_DATA_A, STORE_DATA_B})
+    if (bits[index] == 0 && !rewrite[index] && !KeyValueCopiesStand(store, index)) rewrite[index] = true;
+  if (bits[0] != 0) ++statistics.checkFailuresA;
+  if (bits[1] != 0) ++statistics.checkFailuresB;
 
-  if (bitsA != 0 || bitsB != 0) {
-    ResetBlocks(bitsA != 0, bitsB != 0);
-    MendBlock(store, STORE_DATA_A, d->toleranceA != 0, &bitsA, &rewriteA);
-    TakeFindings(store, &foundA);
-    MendBlock(store, STORE_DATA_B, d->toleranceB != 0, &bitsB, &rewriteB);
-    TakeFindings(store, &foundB);
-    if (bitsA != 0) ++statistics.failuresLeftA;
-    if (bitsB != 0) ++statistics.failuresLeftB;
+  Outcome outcome[2] = {OUTCOME_WHOLE, OUTCOME_WHOLE};
+  bool unfinished[2] = {false, false};
+  int lost[2] = {0, 0};
+  if (bits[0] != 0 || bits[1] != 0) {
+    ResetBlocks(bits[0] != 0, bits[1] != 0);
+    const bool newDevice = NewDevice(store, bits);
+    for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
+      if (bits[index] == 0) continue;
+      outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
+                                 newDevice, &bits[index], &lost[index]);
+      if (outcome[index] == OUTCOME_WHOLE) rewrite[index] = true;
+      // Lost values whose pages are erased cannot come back at a later
+      // start: the block is written as it was put together.
+      if (outcome[index] == OUTCOME_PARTIAL && ClassifyRemains(store, index) == REMAINS_UNFINISHED)
+        unfinished[index] = true;
+    }
+    if (bits[0] != 0) ++statistics.failuresLeftA;
+    if (bits[1] != 0) ++statistics.failuresLeftB;
   }
 
   // Every block is sealed as it now stands, and its mirror taken.
   Persistents_SealBlock(store, STORE_DATA_A);
   Persistents_SealBlock(store, STORE_DATA_B);
-  if (bitsA == 0) {
+  if (bits[0] == 0) {
     store->requests &= ~STORE_REQ_START_TIMER_A;
     store->requests |= STORE_REQ_WRITTEN_A;
   }
-  if (bitsB == 0) {
+  if (bits[1] == 0) {
     store->requests &= ~STORE_REQ_START_TIMER_B;
     store->requests |= STORE_REQ_WRITTEN_B;
   }
-  // A block that could only be put together again is written back at once,
-  // so that storage holds two whole copies again. A block that could not be
-  // recovered is not: its stored copies stay for a later start to try again,
-  // until the user's next change replaces them. Storage that holds nothing of
-  // a block (never written), or only the remains of a save that never
-  // finished, gets the defaults written after the usual delay, so that both
-  // copies exist from the first complete start on.
-  if (rewriteA && bitsA == 0) store->requests |= STORE_REQ_WRITE_A;
-  if (rewriteB && bitsB == 0) store->requests |= STORE_REQ_WRITE_B;
-  const bool emptyA = bitsA != 0 && NothingCommitted(store, STORE_DATA_A, foundA);
-  const bool emptyB = bitsB != 0 && NothingCommitted(store, STORE_DATA_B, foundB);
-  if (emptyA || emptyB) Persistents_RequestWrite(store, emptyA, emptyB);
+  // A block put together again whole is written back at once, so that
+  // storage holds two whole copies again. A block that lost values is not:
+  // its stored copies stay for a later start to try again, until the user's
+  // next change replaces them. A new device gets the defaults written after
+  // the usual delay, and its statistics only after them: a statistics record
+  // read back whole tells a later start that the blocks were written before.
+  if (rewrite[0] && bits[0] == 0) store->requests |= STORE_REQ_WRITE_A;
+  if (rewrite[1] && bits[1] == 0) store->requests |= STORE_REQ_WRITE_B;
+  const bool firstA = outcome[0] == OUTCOME_FIRST;
+  const bool firstB = outcome[1] == OUTCOME_FIRST;
+  // Storage with nothing of a block to try again later gets its defaults.
+  const bool emptyA = firstA || outcome[0] == OUTCOME_EMPTY;
+  const bool emptyB = firstB || outcome[1] == OUTCOME_EMPTY;
+  if (emptyA || emptyB || unfinished[0] || unfinished[1])
+    Persistents_RequestWrite(store, emptyA || unfinished[0], emptyB || unfinished[1]);
   // Settings that were stored but could not be read back are gone for this
-  // run: the user is told, and the statistics count it (failures left).
-  if (bitsA != 0 && !emptyA) Tvm_JniKernel_PrintF("Settings block A: no stored copy could be read, the defaults are in use\n");
-  if (bitsB != 0 && !emptyB) Tvm_JniKernel_PrintF("Settings block B: no stored copy could be read, the defaults are in use\n");
+  // run: the user is told how many, of which block, and the statistics count
+  // it (failures left).
+  static const char* const names[2] = {"A", "B"};
+  for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
+    if (outcome[index] == OUTCOME_LOST || outcome[index] == OUTCOME_EMPTY)
+      Tvm_JniKernel_PrintF("Settings block %s: no stored copy could be read, the defaults are in use\n", names[index]);
+    else if (outcome[index] == OUTCOME_PARTIAL)
+      Tvm_JniKernel_PrintF("Settings block %s: %d stored values could not be read, their defaults are in use\n",
+                           names[index], lost[index]);
+  }
   // The start read each page from one copy only: both copies of a good block
   // are verified on their own soon after, so that a copy torn by a power cut
   // is rewritten now rather than at the next hourly verification.
-  if (bitsA == 0 && !rewriteA) store->requests |= STORE_REQ_VERIFY_A;
-  if (bitsB == 0 && !rewriteB) store->requests |= STORE_REQ_VERIFY_B;
-  store->requests |= STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS;
-  return bitsA | (bitsB << 4);
+  if (bits[0] == 0 && !rewrite[0]) store->requests |= STORE_REQ_VERIFY_A;
+  if (bits[1] == 0 && !rewrite[1]) store->requests |= STORE_REQ_VERIFY_B;
+  store->requests |= STORE_REQ_RESEAL_STATS;
+  if (firstA || firstB)
+    store->statisticsAfterDefaults = 1;
+  else
+    store->requests |= STORE_REQ_WRITE_STATS;
+  return bits[0] | (bits[1] << 4);
 }
 
 int Persistents_StoreStep(PersistentStore* store) {
@@ -660,10 +816,17 @@ int Persistents_Tick1s(PersistentStore* store) {
     q &= ~STORE_REQ_START_TIMER_B;
     store->timerB = kWriteDelay;
   }
-  if (store->timerA >= 1 && --store->timerA == 0) q |= STORE_REQ_WRITE_A | STORE_REQ_SEAL_A;
+  if (store->timerA >= 1 && --store->timerA == 0) {
+    q |= STORE_REQ_WRITE_A | STORE_REQ_SEAL_A;
+    // The job order writes the block before the statistics.
+    if (store->statisticsAfterDefaults != 0) q |= STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS;
+    store->statisticsAfterDefaults = 0;
+  }
   if (store->timerB >= 1) {
-    if (--store->timerB == 0)
+    if (--store->timerB == 0) {
       q |= STORE_REQ_WRITE_B | STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS | STORE_REQ_ARM_VERIFY;
+      store->statisticsAfterDefaults = 0;
+    }
   } else {
     store->timerB = static_cast<int32_t>(store->descriptor->intervalB);
   }

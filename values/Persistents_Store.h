@@ -160,6 +160,10 @@ struct PersistentStore {
   uint8_t* mirrorB;
   uint32_t pagesValid;       // pages read whole since the engine last cleared the count
   uint32_t pagesUnread;      // page reads the storage device itself failed since then
+  // One bit per byte of the data range: set where a value the codec applied
+  // lies (null: not tracked). The start uses it to tell restored from lost.
+  uint8_t* heldMap;
+  uint8_t statisticsAfterDefaults;  // the statistics follow the first write of the defaults
 };
 
 // How a raw read or a verification takes its pages.
@@ -215,6 +219,10 @@ int Persistents_RequestWrite(PersistentStore* store, int blockA, int blockB);
 const StorageStatistics* Persistents_GetStatistics();
 int Persistents_GetStatus(PersistentStore* store, uint8_t* status);
 int Persistents_AbortKeyValueWrite(PersistentStore* store);
+
+// Statistics record read back whole at the last Persistents_OpenStore: some
+// earlier start finished, so storage that holds nothing of a block has lost it.
+int Persistents_StatisticsWereStored();
 
 // CRC-16/X-25 of a block up to its check word.
 uint16_t Persistents_BlockCrc(const uint8_t* block, uint32_t checksumLength);

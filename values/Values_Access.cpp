@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Values_PostSet.h"
 #include "Values_Text.h"
 
@@ -131,7 +133,19 @@ int32_t Values_GetById(ValueId id) { return Values_GetRaw(id, Values_FindRecordB
 
 void Values_SetById(ValueId id, int32_t value) { Values_Set(id, Values_FindRecordById(id), value); }
 
-void Values_SetRawById(ValueId id, int32_t value) { Values_SetRaw(id, Values_FindRecordById(id), value); }
+void Values_SetRawById(ValueId id, int32_t value) {
+  const ValueRecord* record = Values_FindRecordById(id);
+  if (record == nullptr || record->storage.variable == nullptr) return;
+  // A stored value the firmware writes raw keeps its block sealed, so that the
+  // store's RAM check fails only on real corruption; the write itself is left
+  // to the block's usual triggers.
+  const auto* at = static_cast<const uint8_t*>(record->storage.variable);
+  const bool stored = (at >= Persistents_BlockA && at < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) ||
+                      (at >= Persistents_BlockB && at < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
+  const int32_t old = stored ? Values_GetRaw(id, record, 0) : 0;
+  Values_SetRaw(id, record, value);
+  if (stored && Values_GetRaw(id, record, 0) != old) Persistents_SealHolding(at);
+}
 
 int32_t Values_DescribeById(ValueId id, int32_t value, ValueInfo* info) {
   return Values_DescribeClean(id, Values_FindRecordById(id), value, info, 1);

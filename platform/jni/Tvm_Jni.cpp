@@ -80,6 +80,12 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
   if (b.skipPassesInternal == nullptr) env->ExceptionClear();
   if (b.outOfMemoryClass == nullptr)
     b.outOfMemoryClass = static_cast<jclass>(MakeGlobal(env, env->FindClass("java/lang/OutOfMemoryError")));
+  if (b.deviceFailureClass == nullptr) {
+    jclass device = env->FindClass("de/tavex/tavexvm/platform/DeviceException");
+    // A host without the class: every exception is described.
+    if (device == nullptr) env->ExceptionClear();
+    else b.deviceFailureClass = static_cast<jclass>(MakeGlobal(env, device));
+  }
 }
 
 JNIEnv* Tvm_Jni_GetEnv() {
@@ -100,8 +106,17 @@ JNIEnv* Tvm_Jni_GetEnv() {
 
 bool Tvm_Jni_ClearException(JNIEnv* env) {
   if (!env->ExceptionCheck()) return false;
-  env->ExceptionDescribe();
+  jthrowable thrown = env->ExceptionOccurred();
   env->ExceptionClear();
+  // A device's failure reaches the firmware as its failure code; anything
+  // else is a fault of the host and is shown on its error output.
+  const bool device = thrown != nullptr && tvmJni.deviceFailureClass != nullptr &&
+                      env->IsInstanceOf(thrown, tvmJni.deviceFailureClass);
+  if (thrown != nullptr && !device && env->Throw(thrown) == 0) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+  }
+  if (thrown != nullptr) env->DeleteLocalRef(thrown);
   return true;
 }
 

@@ -23,6 +23,7 @@ struct Tvm_JniBinding {
   jmethodID enterIdleModeInternal;
   jmethodID skipPassesInternal;  // optional: null when the host has none
   jclass outOfMemoryClass;  // global reference
+  jclass deviceFailureClass;  // global reference; null for a host without it
   jmethodID addPlatformComponent;
   jmethodID processTimers;
   jmethodID reportFatalError;
@@ -35,7 +36,9 @@ extern Tvm_JniBinding tvmJni;
 void Tvm_Jni_Setup(JNIEnv* env, jobject controller);
 // The JNI environment of the calling thread.
 JNIEnv* Tvm_Jni_GetEnv();
-// Describes a pending exception on the host's error output and clears it;
+// Clears a pending exception, describing it on the host's error output unless
+// it is a device's own failure (the host's DeviceException), which the caller
+// turns into its failure code;
 // true when there was one.
 bool Tvm_Jni_ClearException(JNIEnv* env);
 // Describes and clears a pending exception: -1024 when there was one, else 0.

@@ -1,6 +1,7 @@
 // The menu stack the value datagram service covers in remote mode, as a plain
 // stack of menu ids for the bus fuzz target (which links no screens).
 #include "bus/Bus_Nachbarn.h"
+#include "Persistents_Locks.h"
 
 namespace {
 
@@ -33,3 +34,6 @@ int32_t Menu_Jump(uint16_t menuId) {
   currentMenu = menuId;
   return 0;
 }
+
+// The seal of a settings block, which raw writes by id to stored values ask for.
+void Persistents_SealHolding(const void*) {}

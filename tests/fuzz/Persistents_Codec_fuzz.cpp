@@ -11,6 +11,8 @@
 #include "Persistents_Codec.h"
 #include "Persistents_Store.h"
 #include "Values_Access.h"
+#include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 
 namespace {
 
@@ -38,6 +40,12 @@ int32_t Anzeige_GetComputedValue(ValueId, const ValueRecord*) { return 0; }
 void Anzeige_OnValueChanged(ValueId, const ValueRecord*, int32_t) {}
 void Values_ClearLine() {}
 uint16_t Values_GetModelKind(ValueId) { return 0; }
+// The settings blocks and their seal, which raw writes by id to stored values
+// ask for: no value of these targets lies in them.
+uint8_t Persistents_BlockA[PERSISTENTS_BLOCK_A_SIZE];
+uint8_t Persistents_BlockB[PERSISTENTS_BLOCK_B_SIZE];
+void Persistents_SealHolding(const void*) {}
+
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);

@@ -176,6 +176,16 @@ PROBE(jint, fileGetFree)(JNIEnv* env, jclass, jintArray out) { return WithOut(en
 
 PROBE(jint, stage2Query)(JNIEnv*, jclass) { return Stage2_QueryMagicNumber(); }
 
+// The clock's time in out[0]; the binding's status.
+PROBE(jint, rtcGet)(JNIEnv* env, jclass, jintArray out) {
+  int time = 0;
+  int quality = 0;
+  const int r = Rtc_GetTime(&time, &quality);
+  jint v = time;
+  if (out != nullptr && env->GetArrayLength(out) >= 1) env->SetIntArrayRegion(out, 0, 1, &v);
+  return r;
+}
+
 // Drains the menu event queue: code, param and value of each record in turn.
 PROBE(jintArray, menuEvents)(JNIEnv* env, jclass) {
   std::vector<jint> values;

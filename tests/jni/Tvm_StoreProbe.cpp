@@ -58,3 +58,12 @@ PROBE(void, storeCounters)(JNIEnv* env, jclass, jintArray out) {
 
 // The value's id, 0 for an unknown name.
 PROBE(jint, idOf)(JNIEnv* env, jclass, jstring name) { return IdOf(env, name); }
+
+// The store's statistics record: starts, then for block A and block B the
+// write requests, start-up check failures, failures left and RAM check failures.
+PROBE(void, storeStatistics)(JNIEnv* env, jclass, jintArray out) {
+  const StorageStatistics* s = Persistents_GetStatistics();
+  jint v[9] = {s->starts,         s->writeRequestsA, s->checkFailuresA, s->failuresLeftA, s->ramCheckFailuresA,
+               s->writeRequestsB, s->checkFailuresB, s->failuresLeftB,  s->ramCheckFailuresB};
+  if (out != nullptr && env->GetArrayLength(out) >= 9) env->SetIntArrayRegion(out, 0, 9, v);
+}

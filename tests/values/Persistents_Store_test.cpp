@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Persistents_Pages.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
@@ -181,17 +184,19 @@ TEST_F(PersistentsStore, FirstStartOnErasedStorageKeepsDefaultsAndLeavesTheClock
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, 1);
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, 1);
 
-  // The statistics are written at once, both blocks with their defaults five
-  // seconds later; the next start is then clean.
+  // Both blocks are written with their defaults five seconds later, and the
+  // statistics only after them: a record read back whole tells a later start
+  // that the blocks were written before. The next start is then clean.
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
-  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
-  EXPECT_EQ(store.writesCompletedStatistics, 1u);
   Ticks(4);
-  EXPECT_EQ(store.writesCompletedA + store.writesCompletedB, 0u);
+  EXPECT_TRUE(fake::StorageArea().writeLog.empty());
   Ticks(2);
   EXPECT_EQ(store.writesCompletedA, 1u);
   EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(store.writesCompletedStatistics, 1u);
+  ASSERT_FALSE(fake::StorageArea().writeLog.empty());
+  EXPECT_EQ(fake::StorageArea().writeLog.back().first, 0);
   EXPECT_EQ(Persistents_GetStatistics()->writeRequestsA, 1);
   EXPECT_EQ(Persistents_GetStatistics()->writeRequestsB, 1);
   const Bytes defaultsA = ImageA();
@@ -660,9 +665,11 @@ TEST_F(PersistentsStore, LostSettingsAreReportedAndCounted) {
   Settle();
   const StorageStatistics before = *Persistents_GetStatistics();
 
-  // Every copy of block B breaks: raw pages and the first key-value pages.
-  BreakPage(kHalf);
-  BreakPage(kHalf + kBackup);
+  // Every copy of block B breaks: raw pages and the key-value pages.
+  for (uint32_t p = 0; p < kRawPagesB; ++p) {
+    BreakPage(kHalf + p * kPage);
+    BreakPage(kHalf + kBackup + p * kPage);
+  }
   for (uint32_t p = 0; p < 12; ++p) {
     BreakPage(kHalf + kKeyValue + p * kPage);
     BreakPage(kHalf + kBackup + kKeyValue + p * kPage);
@@ -677,6 +684,129 @@ TEST_F(PersistentsStore, LostSettingsAreReportedAndCounted) {
   Settle();
   Start();
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftB, before.failuresLeftB + 2);
+}
+
+// What a start said of one block: nothing (-2), that no copy could be read
+// (-1), or how many values it could not read.
+int Reported(const std::string& printed, char block) {
+  const std::string all = std::string("Settings block ") + block + ": no stored copy could be read, the defaults are in use\n";
+  if (printed.find(all) != std::string::npos) return -1;
+  const std::string some = std::string("Settings block ") + block + ": ";
+  for (size_t at = printed.find(some); at != std::string::npos; at = printed.find(some, at + 1)) {
+    int n = 0;
+    char tail[64] = {};
+    if (std::sscanf(printed.c_str() + at + some.size(), "%d stored values could not %63[^\n]", &n, tail) == 2 &&
+        std::string(tail) == "be read, their defaults are in use")
+      return n;
+  }
+  return -2;
+}
+
+// Storage damaged in many ways under committed settings: each start says
+// what it lost, block by block, and every value is either the stored one or
+// counted in what the start reported; the statistics count each block that
+// lost values.
+TEST_F(PersistentsStore, EveryValueIsEitherStoredOrReportedLost) {
+  enum Expect { kSilent, kSome, kAll, kAny };
+  struct Case {
+    const char* name;
+    void (*damage)();
+    Expect a;
+    Expect b;
+  };
+  const Case cases[] = {
+      {"zeroed areas",
+       [] {
+         for (int area : {0, 1}) std::fill(fake::StorageAreaBytes(area).begin(), fake::StorageAreaBytes(area).end(), 0);
+       },
+       kAll, kAll},
+      {"area 1 cut to nothing, statistics kept",
+       [] { std::fill(fake::StorageAreaBytes(1).begin(), fake::StorageAreaBytes(1).end(), 0xFF); }, kAll, kAll},
+      {"area 1 cut after 12,288 bytes",
+       [] { std::fill(fake::StorageAreaBytes(1).begin() + 12288, fake::StorageAreaBytes(1).end(), 0xFF); }, kSome,
+       kAll},
+      {"first page of every copy of block A",
+       [] {
+         for (uint32_t at : {0u, kBackup, kKeyValue, kBackup + kKeyValue})
+           fake::CorruptStorageByte(1, static_cast<int>(at + 7), 0x40);
+       },
+       kSome, kSilent},
+      {"the areas swapped",
+       [] {
+         auto& zero = fake::StorageAreaBytes(0);
+         auto& one = fake::StorageAreaBytes(1);
+         std::vector<uint8_t> first(zero);
+         std::fill(zero.begin(), zero.end(), 0xFF);
+         std::copy(one.begin(), one.begin() + static_cast<long>(zero.size()), zero.begin());
+         std::fill(one.begin(), one.end(), 0xFF);
+         std::copy(first.begin(), first.end(), one.begin());
+       },
+       kAll, kAll},
+      {"5,000 random bytes over area 1",
+       [] {
+         uint32_t x = 12345;
+         auto& one = fake::StorageAreaBytes(1);
+         for (int i = 0; i < 5000; ++i) {
+           x = x * 1103515245u + 12345u;
+           one[(x >> 4) % one.size()] = static_cast<uint8_t>(x >> 24);
+         }
+       },
+       kAny, kAny},
+  };
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  const auto committed = fake::StorageArea().areas;
+  const StorageStatistics stored = *Persistents_GetStatistics();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = committed;
+    c.damage();
+    fake::Host().printed.clear();
+    const int bits = Start();
+    // Statistics the damage reached start again from zero.
+    const StorageStatistics before = Persistents_StatisticsWereStored() ? stored : StorageStatistics{};
+    const std::string printed = fake::Host().printed;
+    const struct {
+      char name;
+      Expect expect;
+      int bits;
+      const std::vector<Value>& values;
+      const uint8_t* block;
+      const Bytes& image;
+      uint16_t left;
+      uint16_t leftBefore;
+    } blocks[] = {{'A', c.a, bits & 0x0F, valuesA, Persistents_BlockA, a, Persistents_GetStatistics()->failuresLeftA,
+                   before.failuresLeftA},
+                  {'B', c.b, bits >> 4, valuesB, Persistents_BlockB, b, Persistents_GetStatistics()->failuresLeftB,
+                   before.failuresLeftB}};
+    for (const auto& k : blocks) {
+      SCOPED_TRACE(k.name);
+      const int reported = Reported(printed, k.name);
+      const int strangers = Strangers(k.values, k.block, k.image, k.image);
+      if (k.expect == kSilent) {
+        EXPECT_EQ(reported, -2) << printed;
+      } else if (k.expect == kSome) {
+        EXPECT_GT(reported, 0) << printed;
+      } else if (k.expect == kAll) {
+        EXPECT_EQ(reported, -1) << printed;
+      }
+      if (reported == -2) {
+        EXPECT_EQ(strangers, 0) << printed;
+        EXPECT_EQ(k.bits, 0);
+      } else {
+        EXPECT_NE(k.bits, 0);
+        if (reported > 0) {
+          EXPECT_LE(strangers, reported) << printed;
+        }
+      }
+      // Every block that lost values is counted once.
+      EXPECT_EQ(k.left, static_cast<uint16_t>(k.leftBefore + (reported == -2 ? 0 : 1)));
+    }
+  }
 }
 
 TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
@@ -708,15 +838,25 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
   // Both raw copies lose page 3, and the key-value copies from their third page on.
   BreakPage(3 * kPage);
   BreakPage(kBackup + 3 * kPage);
-  for (uint32_t p = 2; p < 20; ++p) {
+  for (uint32_t p = 2; p < 200; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
   }
   const uint16_t left = Persistents_GetStatistics()->failuresLeftA;
+  fake::Host().printed.clear();
   EXPECT_EQ(Start(), STORE_CHECK_A_READ);
-  // The values of the two readable pages are taken; nothing is written.
-  int taken = static_cast<int>(valuesA.size()) - Strangers(valuesA, Persistents_BlockA, a, a);
-  EXPECT_GT(taken, 20);
+  // Every value but those of raw page 3 that the two readable key-value pages
+  // do not hold is taken, and the start tells how many are not; nothing is written.
+  const int strangers = Strangers(valuesA, Persistents_BlockA, a, a);
+  int inPage = 0;
+  for (const Value& v : valuesA) inPage += v.offset >= 3 * kPayload && v.offset < 4 * kPayload ? 1 : 0;
+  EXPECT_GT(strangers, 0);
+  int reported = -1;
+  ASSERT_EQ(std::sscanf(fake::Host().printed.c_str(), "Settings block A: %d stored values could not be read", &reported),
+            1)
+      << fake::Host().printed;
+  EXPECT_GE(reported, strangers);
+  EXPECT_LE(reported, inPage);
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
   fake::StorageArea().writeLog.clear();
   Settle();
@@ -732,17 +872,16 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
 TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   Start();
   CommitBoth(1);
-  const Bytes a = ImageA();
-  BreakPage(0);
-  BreakPage(kBackup);
   for (uint32_t p = 0; p < 10; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
   }
-  EXPECT_EQ(Start(), 0);
+  store.requests |= STORE_REQ_READ_KV_A;
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
   BreakPage(kKeyValue + 10 * kPage);
   BreakPage(kBackup + kKeyValue + 10 * kPage);
-  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+  store.requests |= STORE_REQ_READ_KV_A;
+  EXPECT_LT(Persistents_RunUntilIdle(&store), 0);
 }
 
 TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
@@ -776,6 +915,39 @@ TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
   EXPECT_EQ(ImageA(), changed);
 }
 
+// The firmware's own raw writes by id to stored values of either block keep
+// the block sealed: the RAM check never fails on them, and the value written
+// stays instead of coming back from storage.
+// The firmware's own raw writes by id to stored values of either block keep
+// the block sealed: the RAM check never fails on them, and the value written
+// stays instead of coming back from storage.
+TEST_F(PersistentsStore, RawWritesByIdKeepTheBlocksSealed) {
+  Start();
+  CommitBoth(1);
+  // The application's store, which the writes ask for the seal.
+  PersistentStore* main = Persistents_GetMainStore();
+  Persistents_InitStore(main);
+  Persistents_CheckAndRepair(main);
+  Persistents_RunUntilIdle(main);
+  const StorageStatistics before = *Persistents_GetStatistics();
+  for (const std::vector<Value>* values : {&valuesA, &valuesB}) {
+    const Value* word = nullptr;
+    for (const Value& v : *values)
+      if (v.record->type == VALUE_TYPE_I16 || v.record->type == VALUE_TYPE_U16) word = &v;
+    ASSERT_NE(word, nullptr);
+    const int32_t written = Values_GetRaw(word->id, word->record, 0) + 3;
+    Values_SetRawById(word->id, written);
+    for (int i = 0; i < 25; ++i) {
+      Persistents_Tick1s(main);
+      Persistents_RunUntilIdle(main);
+    }
+    EXPECT_EQ(Values_GetRaw(word->id, word->record, 0), written);
+  }
+  EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, before.ramCheckFailuresA);
+  EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresB, before.ramCheckFailuresB);
+  Persistents_InitStore(main);
+}
+
 TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   Start();
   CommitBoth(1);
@@ -802,7 +974,7 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
 
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
   Start();
-  Settle();
+  Ticks(6);
   Start();
   Settle();
   EXPECT_EQ(Persistents_GetStatistics()->starts, 2);

@@ -79,9 +79,14 @@ int Anzeige_Initialize() {
   Anzeige_SetBacklight(1);
   Menu_InitEngine();
   Menu_SetLanguageIndex(Values_GetById(ValueId_Language));
+  // A start logs the operator out: whoever finds the controller after a
+  // power cut enters the code again (the fair mode, which never logs out,
+  // keeps it). The code is cleared through the registry, so that block A
+  // stays sealed and stores the log-out.
   uint16_t code = static_cast<uint16_t>(Values_GetById(ValueId_Bedienercode));
+  if (Values_GetById(ValueId_MesseModus_BedienercodeReset) == 0) code = 0;
   Anzeige_ApplyBedienercode(&code);
-  if (code == 0) Values_SetRawById(ValueId_Bedienercode, 0);
+  if (code == 0 && Values_GetById(ValueId_Bedienercode) != 0) Values_SetById(ValueId_Bedienercode, 0);
   Anzeige_MerkeSchema();
   Menu_Enter(MENU_Splash);
   TimerList* list = App_GetWorkerTimerList();

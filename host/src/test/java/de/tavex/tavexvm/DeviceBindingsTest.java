@@ -235,7 +235,8 @@ class DeviceBindingsTest {
         assertTrue(DeviceJvm.run(StorageScenario.class, data.toString(), "write").assertClean().out().contains("WRITTEN"));
         ChildJvm.Result r = DeviceJvm.run(StorageScenario.class, data.toString(), "read").assertClean();
         assertTrue(r.out().contains("READ"), r.out());
-        assertTrue(r.err().contains("storage fault"), r.err());
+        // The fault is the failure code, not an exception printed by the host.
+        assertFalse(r.err().contains("Exception"), r.err());
         // The area file grows only as far as written.
         assertEquals(1_000_005, Files.size(data.resolve("storage/area1.bin")));
     }

@@ -46,5 +46,7 @@ public final class DeviceProbe {
     public static native int fileGetFree(int[] free);
 
     public static native int stage2Query();
+    /** The clock's time in out[0]; the binding's status. */
+    public static native int rtcGet(int[] out);
     public static native int[] menuEvents();
 }

@@ -55,12 +55,13 @@ class RtcFailureTest {
     }
 
     @Test
-    void aClockThatThrowsIsReportedAndTheControllerRunsOn() throws Exception {
+    void aClockThatThrowsGivesItsFailureCodeAndTheControllerRunsOn() throws Exception {
         ChildJvm.Result r = ChildJvm.run(Scenario.class);
         assertEquals(0, r.exitCode(), r.out() + r.err());
         assertTrue(r.out().contains("ALIVE true"), r.out());
-        // Each failed read is described on the error output and cleared there.
-        assertTrue(r.err().contains("IllegalStateException: Rtc: the clock does not answer"), r.err());
+        // Each failed read is the binding's failure code: a device's failure is
+        // no exception of the host, and none is printed.
+        assertFalse(r.err().contains("Exception"), r.err());
         assertFalse(r.err().contains("WARNING in native method"), r.err());
     }
 }

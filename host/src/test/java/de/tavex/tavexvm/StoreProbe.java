@@ -16,6 +16,11 @@ public final class StoreProbe {
     public static native int getValue(String name, int[] out);
     /** Completed writes of block A, block B, the statistics, and the start count. */
     public static native void storeCounters(int[] out);
+    /**
+     * The store's statistics: starts, then for block A and block B the write
+     * requests, start-up check failures, failures left and RAM check failures.
+     */
+    public static native void storeStatistics(int[] out);
     /** The named value's id, 0 for an unknown name. */
     public static native int idOf(String name);
 }

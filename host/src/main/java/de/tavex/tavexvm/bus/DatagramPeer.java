@@ -82,34 +82,36 @@ public final class DatagramPeer implements BusWire.Listener {
      * request is also given at least {@link #ANSWER_MIN_WALL_MS} of wall time.
      */
     public BusCodec.Datagram transact(int command, int parameter, int value) throws InterruptedException {
-        return awaitAnswer(command, request(command, parameter, value));
-    }
-
-    /**
-     * Sends a request, forgetting earlier answers, and returns the controller's
-     * time at the hand-over, for {@link #awaitAnswer}. A caller that holds the
-     * controller's clock at a time limit meanwhile hands the request over at a
-     * defined virtual time.
-     */
-    public long request(int command, int parameter, int value) {
         synchronized (answers) {
             answers.clear();
             answerTimes.clear();
         }
         send(command, parameter, value);
-        return platform.now();
+        return awaitAnswer(command, parameter, value, platform.now());
     }
 
-    /** Waits for the answer of the request handed over at the time given, as {@link #transact} does. */
-    public BusCodec.Datagram awaitAnswer(int command, long handedOver) throws InterruptedException {
-        int expected = answerCommand(command);
+    /**
+     * Whether a datagram from the controller to this peer answers the
+     * request: its answer command, and the value id the request named (for a
+     * look-up of an id by its storage key, the key). A late answer to an
+     * earlier request is not taken for the answer to this one.
+     */
+    static boolean answers(int command, int parameter, int value, BusCodec.Datagram d) {
+        if (d.source() != CONTROLLER || d.command() != answerCommand(command)) return false;
+        if ((command >> 8) == 0x11) return d.value() == value;
+        return d.parameter() == (parameter & 0xFFFF);
+    }
+
+    /** Waits for the answer to the request handed over at the controller time given; null when none came in time. */
+    BusCodec.Datagram awaitAnswer(int command, int parameter, int value, long handedOver) throws InterruptedException {
         long deadline = handedOver + ANSWER_TIMEOUT_US;
         long wallStart = System.nanoTime();
         synchronized (answers) {
             for (;;) {
-                for (BusCodec.Datagram d : answers) {
-                    if (d.command() == expected) {
-                        lastLatencyUs = Math.max(0, answerTimes.get(answers.indexOf(d)) - handedOver);
+                for (int i = 0; i < answers.size(); i++) {
+                    BusCodec.Datagram d = answers.get(i);
+                    if (answers(command, parameter, value, d)) {
+                        lastLatencyUs = Math.max(0, answerTimes.get(i) - handedOver);
                         return d;
                     }
                 }

@@ -39,8 +39,9 @@ import java.util.stream.Stream;
  * existing file), 10 (create for writing) and 34 (write whether or not it
  * exists, from the start).
  *
- * Every failure is an exception: the firmware reports it as a failed card
- * operation (after mode 6: the file does not exist yet).
+ * Every failure is a {@link DeviceException}: the firmware gets the failure
+ * code of the operation and reports it as a failed card operation (after
+ * mode 6: the file does not exist yet); nothing is printed.
  */
 public class File implements PlatformComponent {
     public static final int STATE_PRESENT = 1;
@@ -95,11 +96,11 @@ public class File implements PlatformComponent {
     }
 
     public synchronized void mount() {
-        if (!present) throw new IllegalStateException("no card");
+        if (!present) throw new DeviceException("no card");
         try {
             Files.createDirectories(root());
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
         mounted = true;
     }
@@ -120,7 +121,7 @@ public class File implements PlatformComponent {
     public synchronized int open(String path, int mode) {
         boolean read = (mode & 1) != 0;
         boolean write = (mode & 2) != 0;
-        if (!read && !write) throw new IllegalArgumentException("open mode " + mode + " neither reads nor writes");
+        if (!read && !write) throw new DeviceException("open mode " + mode + " neither reads nor writes");
         Path p = resolve(path, write);
         Set<OpenOption> options = new HashSet<>();
         if (read) options.add(StandardOpenOption.READ);
@@ -139,19 +140,19 @@ public class File implements PlatformComponent {
             files.put(handle, c);
             return handle;
         } catch (NoSuchFileException e) {
-            throw new IllegalStateException("no such file: " + path, e);
+            throw new DeviceException("no such file: " + path, e);
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
     public synchronized void close(int handle) {
         FileChannel c = files.remove(handle);
-        if (c == null) throw new IllegalArgumentException("no open file " + handle);
+        if (c == null) throw new DeviceException("no open file " + handle);
         try {
             c.close();
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -162,14 +163,14 @@ public class File implements PlatformComponent {
                 case 0 -> 0;
                 case 1 -> c.position();
                 case 2 -> c.size();
-                default -> throw new IllegalArgumentException("whence " + whence);
+                default -> throw new DeviceException("whence " + whence);
             };
             long position = base + offset;
-            if (position < 0 || position > Integer.MAX_VALUE) throw new IllegalArgumentException("seek to " + position);
+            if (position < 0 || position > Integer.MAX_VALUE) throw new DeviceException("seek to " + position);
             c.position(position);
             return (int) position;
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -179,7 +180,7 @@ public class File implements PlatformComponent {
             int n = c.read(ByteBuffer.wrap(data, offset, length));
             return Math.max(n, 0);
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -188,13 +189,13 @@ public class File implements PlatformComponent {
         writable();
         try {
             if (capacityKiB >= 0 && usedBytes() + length > capacityKiB * 1024)
-                throw new IllegalStateException("card full");
+                throw new DeviceException("card full");
             ByteBuffer buffer = ByteBuffer.wrap(data, offset, length);
             int n = 0;
             while (buffer.hasRemaining()) n += c.write(buffer);
             return n;
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -202,7 +203,7 @@ public class File implements PlatformComponent {
         try {
             channel(handle).force(true);
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -212,17 +213,17 @@ public class File implements PlatformComponent {
         try {
             c.truncate(c.position());
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
     public synchronized void unlink(String path) {
         Path p = resolve(path, true);
-        if (p.equals(root())) throw new IllegalArgumentException("the card's root cannot be removed");
+        if (p.equals(root())) throw new DeviceException("the card's root cannot be removed");
         try {
             Files.delete(p);
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -231,18 +232,18 @@ public class File implements PlatformComponent {
         try {
             Files.createDirectory(p);
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
     public synchronized int openDir(String path) {
         Path p = resolve(path, false);
-        if (!Files.isDirectory(p)) throw new IllegalStateException("no such folder: " + path);
+        if (!Files.isDirectory(p)) throw new DeviceException("no such folder: " + path);
         List<String> names = new ArrayList<>();
         try (DirectoryStream<Path> entries = Files.newDirectoryStream(p)) {
             for (Path e : entries) names.add(e.getFileName().toString());
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
         names.sort(null);
         int handle = nextHandle++;
@@ -251,19 +252,19 @@ public class File implements PlatformComponent {
     }
 
     public synchronized void closeDir(int handle) {
-        if (folders.remove(handle) == null) throw new IllegalArgumentException("no open folder " + handle);
+        if (folders.remove(handle) == null) throw new DeviceException("no open folder " + handle);
     }
 
     /** The next entry's bare name, or null at the end of the folder. */
     public synchronized String readDir(int handle) {
         Iterator<String> it = folders.get(handle);
-        if (it == null) throw new IllegalArgumentException("no open folder " + handle);
+        if (it == null) throw new DeviceException("no open folder " + handle);
         return it.hasNext() ? it.next() : null;
     }
 
     /** Empties the card. */
     public synchronized void mkFs() {
-        if (!present) throw new IllegalStateException("no card");
+        if (!present) throw new DeviceException("no card");
         writable();
         unmount();
         try (Stream<Path> all = Files.walk(root())) {
@@ -272,7 +273,7 @@ public class File implements PlatformComponent {
         } catch (NoSuchFileException e) {
             // nothing on the card yet
         } catch (IOException e) {
-            throw new UncheckedIOException(e);
+            throw new DeviceException(e);
         }
     }
 
@@ -307,23 +308,23 @@ public class File implements PlatformComponent {
     // ---- Inside ----
 
     private Path root() {
-        if (root == null) throw new IllegalStateException("the card has no folder");
+        if (root == null) throw new DeviceException("the card has no folder");
         return root;
     }
 
     private void usable() {
-        if (!present) throw new IllegalStateException("no card");
-        if (!mounted) throw new IllegalStateException("card not mounted");
+        if (!present) throw new DeviceException("no card");
+        if (!mounted) throw new DeviceException("card not mounted");
     }
 
     private void writable() {
-        if (writeProtected) throw new IllegalStateException("card write-protected");
+        if (writeProtected) throw new DeviceException("card write-protected");
     }
 
     private FileChannel channel(int handle) {
         usable();
         FileChannel c = files.get(handle);
-        if (c == null) throw new IllegalArgumentException("no open file " + handle);
+        if (c == null) throw new DeviceException("no open file " + handle);
         return c;
     }
 
@@ -331,16 +332,16 @@ public class File implements PlatformComponent {
     private Path resolve(String path, boolean writing) {
         usable();
         if (writing) writable();
-        if (path == null) throw new IllegalArgumentException("no path");
+        if (path == null) throw new DeviceException("no path");
         String p = path.replace('\\', '/');
         if (p.length() >= 2 && p.charAt(1) == ':') p = p.substring(2);
         Path result = root();
         for (String part : p.split("/")) {
             if (part.isEmpty()) continue;
-            if (part.equals(".") || part.equals("..")) throw new IllegalArgumentException("bad path: " + path);
+            if (part.equals(".") || part.equals("..")) throw new DeviceException("bad path: " + path);
             result = entry(result, part);
         }
-        if (!result.normalize().startsWith(root())) throw new IllegalArgumentException("bad path: " + path);
+        if (!result.normalize().startsWith(root())) throw new DeviceException("bad path: " + path);
         return result;
     }
 

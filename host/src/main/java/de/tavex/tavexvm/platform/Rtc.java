@@ -46,7 +46,7 @@ public class Rtc implements PlatformComponent {
     public void setFailing(boolean failing) { this.failing = failing; }
 
     private void check() {
-        if (failing) throw new IllegalStateException("Rtc: the clock does not answer");
+        if (failing) throw new DeviceException("Rtc: the clock does not answer");
     }
 
     public synchronized int getTime() {

@@ -4,7 +4,6 @@ import de.tavex.tavexvm.Controller;
 
 import java.io.IOException;
 import java.io.RandomAccessFile;
-import java.io.UncheckedIOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -14,8 +13,9 @@ import java.util.Arrays;
  * under the controller's data folder so that settings survive a restart.
  * Bytes never written read 0xFF, as erased flash does, and so do the bytes
  * beyond the end of a file cut short by a crash. A write returns only when its
- * bytes are on disk. A read or write outside an area, or while a fault is
- * switched on, fails with an exception.
+ * bytes are on disk. A read or write outside an area, while a fault is
+ * switched on, or that the disk under the data folder refuses (full, gone)
+ * fails with a {@link DeviceException}: the firmware gets the failure code.
  */
 public class Storage implements PlatformComponent {
     private final byte[][] areas;
@@ -48,7 +48,7 @@ public class Storage implements PlatformComponent {
                 }
             }
         } catch (IOException e) {
-            throw new UncheckedIOException("storage areas in " + folder, e);
+            throw new DeviceException("storage areas in " + folder + ": " + e.getMessage(), e);
         }
     }
 
@@ -108,17 +108,17 @@ public class Storage implements PlatformComponent {
                 // The firmware takes a write as done: it must survive a crash of the host.
                 f.getChannel().force(false);
             } catch (IOException e) {
-                throw new UncheckedIOException("writing storage area " + area, e);
+                throw new DeviceException("writing storage area " + area + ": " + e.getMessage(), e);
             }
         }
     }
 
     private byte[] area(int area, int offset, int length) {
-        if (fault) throw new IllegalStateException("storage fault");
-        if (area < 0 || area >= areas.length) throw new IndexOutOfBoundsException("no storage area " + area);
+        if (fault) throw new DeviceException("storage fault");
+        if (area < 0 || area >= areas.length) throw new DeviceException("no storage area " + area);
         byte[] a = areas[area];
         if (offset < 0 || length < 0 || (long) offset + length > a.length)
-            throw new IndexOutOfBoundsException("storage area " + area + ": " + offset + "+" + length);
+            throw new DeviceException("storage area " + area + ": " + offset + "+" + length);
         return a;
     }
 

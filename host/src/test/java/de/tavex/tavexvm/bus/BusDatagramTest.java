@@ -135,6 +135,30 @@ class BusDatagramTest {
     }
 
     @Test
+    void aPeerTakesOnlyTheAnswerToItsOwnRequest() throws Exception {
+        Uart uart = new Uart(new int[] {9600, 9600}, new int[] {144, 144});
+        BusWire wire = BusWire.attach(uart, 1);
+        DatagramPeer peer = new DatagramPeer(wire, new Platform(true));
+        int me = peer.getAddress();
+        // Answers on the wire before the one to a read of value 55: a late
+        // answer to a read of 54, one to a write of 55, one from another
+        // device, and one addressed to another peer.
+        byte[][] wrong = {
+            BusCodec.datagram(me, DatagramPeer.CONTROLLER, 0x0100, 54, 111, 0),
+            BusCodec.datagram(me, DatagramPeer.CONTROLLER, 0x0101, 55, 222, 0),
+            BusCodec.datagram(me, 0x0030, 0x0100, 55, 333, 0),
+            BusCodec.datagram(0x0021, DatagramPeer.CONTROLLER, 0x0100, 55, 444, 0),
+        };
+        for (byte[] frame : wrong) peer.onBytes(wire, frame, true);
+        peer.onBytes(wire, BusCodec.datagram(me, DatagramPeer.CONTROLLER, 0x0100, 55, 555, 0), true);
+        assertEquals(555, peer.awaitAnswer(0x0300, 55, 0, 0).value());
+        // The look-up of an id by its storage key is answered with the key as the value.
+        peer.onBytes(wire, BusCodec.datagram(me, DatagramPeer.CONTROLLER, 0x1101, 7, 0x1234, 0), true);
+        peer.onBytes(wire, BusCodec.datagram(me, DatagramPeer.CONTROLLER, 0x1101, 9, 0x5678, 0), true);
+        assertEquals(9, peer.awaitAnswer(0x1100, 0, 0x5678, 0).parameter());
+    }
+
+    @Test
     void theMonitorDecodesEveryFrameKind() {
         Uart uart = new Uart(new int[] {9600, 9600}, new int[] {144, 144});
         BusWire wire = BusWire.attach(uart, 1);

@@ -1,0 +1,211 @@
+// Fuzz target of the settings store's start from damaged storage. The areas
+// begin as a real store left them with every value of both blocks changed
+// from its default, and the input damages them: bytes overwritten, bits
+// flipped, pages erased, areas cut short, reads failing. No input writes a
+// page that reads whole, so whatever a start does not find as committed has
+// been lost.
+//
+// A start with lost values always reports them: each block with a value that
+// is not the committed one is named in the start's report, and its count of
+// lost values (unless no copy could be read at all) covers every such value.
+// Only storage damaged into what a new device holds starts without a word.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Fuzz_Firmware.h"
+#include "Persistents_Blocks.h"
+#include "Persistents_Store.h"
+#include "Values_Access.h"
+#include "Values_Directory.h"
+#include "fake/FakePlatform.h"
+#include "fake/FakeStorageArea.h"
+
+namespace {
+
+using Fuzz_Firmware::Reader;
+
+constexpr uint32_t kPage = STORE_PAGE_SIZE;
+
+struct Value {
+  ValueId id;
+  const ValueRecord* record;
+};
+
+struct Block {
+  char name;
+  uint8_t* live;
+  uint32_t size;
+  std::vector<Value> values;
+  std::vector<uint8_t> committed;
+};
+
+Block blocks[2] = {{'A', Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, {}, {}},
+                   {'B', Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE, {}, {}}};
+std::map<int, std::vector<uint8_t>> stored;
+PersistentStore store;
+
+int Start() {
+  store = PersistentStore{};
+  store.descriptor = Persistents_GetStoreDescriptor();
+  Persistents_OpenStore(&store);
+  return Persistents_CheckAndRepair(&store);
+}
+
+void Settle(int seconds) {
+  Persistents_RunUntilIdle(&store);
+  for (int i = 0; i < seconds; ++i) {
+    Persistents_Tick1s(&store);
+    Persistents_RunUntilIdle(&store);
+  }
+}
+
+int32_t ValueIn(const Value& v, const Block& b, const uint8_t* image) {
+  ValueRecord r = *v.record;
+  r.storage.variable = const_cast<uint8_t*>(image) + (static_cast<const uint8_t*>(v.record->storage.variable) - b.live);
+  return Values_GetRaw(v.id, &r, 0);
+}
+
+void Setup() {
+  fake::ResetStorageArea();
+  for (Block& b : blocks) {
+    for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+      const ValueRecord* r = Values_FindRecordById(id);
+      if (r == nullptr || r->type == VALUE_TYPE_REDIRECT || r->type == VALUE_TYPE_GROUP || r->storage.variable == nullptr)
+        continue;
+      const auto* at = static_cast<const uint8_t*>(r->storage.variable);
+      if (at >= b.live && at < b.live + b.size) b.values.push_back({id, r});
+    }
+  }
+  Start();
+  Settle(6);
+  // Every value one step from its default, committed.
+  for (Block& b : blocks)
+    for (const Value& v : b.values) Values_SetRaw(v.id, v.record, Values_GetRaw(v.id, v.record, 0) + 1);
+  Persistents_RequestWrite(&store, 1, 1);
+  Settle(6);
+  Start();
+  Settle(6);
+  for (Block& b : blocks) b.committed.assign(b.live, b.live + b.size);
+  stored = fake::StorageArea().areas;
+  Fuzz_Firmware::Take();
+  const uint8_t none[] = {0};
+  Fuzz_Firmware::WriteSeed("untouched", none, 0);
+  // The first page of every copy of block A flipped.
+  const uint8_t firstPages[] = {1, 1, 0, 7, 0, 0x40, 1, 1, 0, 7, 0, 0x40};
+  Fuzz_Firmware::WriteSeed("first_pages", firstPages, sizeof firstPages);
+}
+
+// One change: kind, area, offset (in pages and bytes), length, then bytes.
+void Apply(Reader& in) {
+  const uint8_t kind = in.U8();
+  const int area = in.U8() & 1;
+  std::vector<uint8_t>& bytes = fake::StorageAreaBytes(area);
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  const uint32_t at = (static_cast<uint32_t>(in.U16()) * kPage + in.U16() % kPage) % size;
+  const uint32_t length = in.U8() + 1u;
+  const uint32_t end = std::min(size, at + length);
+  switch (kind % 5) {
+    case 0:  // bytes overwritten
+      for (uint32_t i = at; i < end; ++i) bytes[i] = in.U8();
+      break;
+    case 1:  // bits flipped
+      for (uint32_t i = at; i < end; ++i) bytes[i] ^= static_cast<uint8_t>(in.U8() | 1);
+      break;
+    case 2:  // pages erased
+      std::fill(bytes.begin() + at / kPage * kPage, bytes.begin() + std::min(size, (at / kPage + length) * kPage), 0xFF);
+      break;
+    case 3:  // the area cut short at the offset: the rest reads erased
+      std::fill(bytes.begin() + at, bytes.end(), 0xFF);
+      break;
+    default:  // the device fails that many reads
+      fake::StorageArea().failReads = static_cast<int>(length % 16);
+      break;
+  }
+}
+
+bool ErasedPage(int area, uint32_t offset) {
+  const std::vector<uint8_t>& bytes = fake::StorageAreaBytes(area);
+  for (uint32_t i = offset; i < offset + kPage && i < bytes.size(); ++i)
+    if (bytes[i] != 0xFF) return false;
+  return true;
+}
+
+// Storage that looks like a new device's (the statistics never written, no
+// key-value copy and at most one raw copy begun of either block): a start
+// rightly takes the defaults without a word.
+bool LooksNew() {
+  const uint32_t area0 = static_cast<uint32_t>(fake::StorageAreaBytes(0).size());
+  const uint32_t half = static_cast<uint32_t>(fake::StorageAreaBytes(1).size()) / 2;
+  if (!ErasedPage(0, 0) || !ErasedPage(0, area0 / 2)) return false;
+  for (uint32_t base : {0u, half}) {
+    const uint32_t backup = half / 2;
+    const uint32_t keyValue = 73728;
+    if (!ErasedPage(1, base + keyValue) || !ErasedPage(1, base + backup + keyValue)) return false;
+    if (!ErasedPage(1, base) && !ErasedPage(1, base + backup)) return false;
+  }
+  return true;
+}
+
+// What the start said of a block: -2 nothing, -1 no copy read, else the count lost.
+int Reported(const std::string& printed, char block) {
+  const std::string head = std::string("Settings block ") + block + ": ";
+  for (size_t at = printed.find(head); at != std::string::npos; at = printed.find(head, at + 1)) {
+    const char* text = printed.c_str() + at + head.size();
+    if (std::strncmp(text, "no stored copy could be read", 28) == 0) return -1;
+    int n = 0;
+    if (std::sscanf(text, "%d stored values could not be read", &n) == 1) return n;
+  }
+  return -2;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = (Setup(), true);
+  (void)ready;
+  if (size > 4096) return 0;
+  // Only the bytes the last input changed differ from what was stored: the
+  // areas are put back by comparison, page by page.
+  for (auto& [area, bytes] : fake::StorageArea().areas) {
+    const std::vector<uint8_t>& original = stored[area];
+    if (bytes.size() != original.size()) {
+      bytes = original;
+      continue;
+    }
+    for (size_t p = 0; p < bytes.size(); p += kPage) {
+      const size_t n = std::min<size_t>(kPage, bytes.size() - p);
+      if (std::memcmp(bytes.data() + p, original.data() + p, n) != 0) std::memcpy(bytes.data() + p, original.data() + p, n);
+    }
+  }
+  fake::StorageArea().writeLog.clear();
+  fake::RestorePower();
+  fake::StorageArea().failReads = 0;
+  fake::StorageArea().failWrites = 0;
+  Fuzz_Firmware::Restore();
+
+  Reader in{data, size};
+  while (in.More()) Apply(in);
+  const bool looksNew = LooksNew();
+  fake::Host().printed.clear();
+  Start();
+  fake::StorageArea().failReads = 0;
+  const std::string printed = fake::Host().printed;
+  for (const Block& b : blocks) {
+    int strangers = 0;
+    for (const Value& v : b.values)
+      if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
+    const int said = Reported(printed, b.name);
+    if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {
+      // Lost without a word, or more lost than said.
+      std::fprintf(stderr, "block %c: %d values lost, start said %d:\n%s", b.name, strangers, said, printed.c_str());
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
