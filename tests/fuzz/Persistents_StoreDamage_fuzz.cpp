@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Fuzz_Firmware.h"
+#include "Fuzz_Store.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Store.h"
 #include "Values_Access.h"
@@ -50,20 +51,9 @@ Block blocks[2] = {{'A', Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, {}, {}},
 std::map<int, std::vector<uint8_t>> stored;
 PersistentStore store;
 
-int Start() {
-  store = PersistentStore{};
-  store.descriptor = Persistents_GetStoreDescriptor();
-  Persistents_OpenStore(&store);
-  return Persistents_CheckAndRepair(&store);
-}
+int Start() { return Fuzz_Store::Start(store); }
 
-void Settle(int seconds) {
-  Persistents_RunUntilIdle(&store);
-  for (int i = 0; i < seconds; ++i) {
-    Persistents_Tick1s(&store);
-    Persistents_RunUntilIdle(&store);
-  }
-}
+void Settle(int seconds) { Fuzz_Store::Settle(store, seconds); }
 
 int32_t ValueIn(const Value& v, const Block& b, const uint8_t* image) {
   ValueRecord r = *v.record;

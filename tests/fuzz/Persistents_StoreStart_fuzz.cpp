@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Fuzz_Firmware.h"
+#include "Fuzz_Store.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Pages.h"
 #include "Persistents_Store.h"
@@ -69,21 +70,9 @@ void PutBack() {
   touched.clear();
 }
 
-int Start() {
-  store = PersistentStore{};
-  store.descriptor = Persistents_GetStoreDescriptor();
-  Persistents_OpenStore(&store);
-  return Persistents_CheckAndRepair(&store);
-}
+int Start() { return Fuzz_Store::Start(store); }
 
-void Settle(int seconds) {
-  Persistents_RunUntilIdle(&store);
-  for (int i = 0; i < seconds; ++i) {
-    Persistents_Tick1s(&store);
-    Persistents_RunUntilIdle(&store);
-  }
-  Persistents_RunUntilIdle(&store);
-}
+void Settle(int seconds) { Fuzz_Store::Settle(store, seconds); }
 
 bool Sealed(const uint8_t* block, uint32_t checkOffset) {
   const uint16_t word = static_cast<uint16_t>(block[checkOffset] | (block[checkOffset + 1] << 8));
