@@ -82,7 +82,7 @@ class HeatingRelayFunctionsTest {
         }
 
         static void await(Platform platform, long seconds) throws InterruptedException {
-            if (!platform.awaitTime(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.runUntil(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
         }
 
         // Parallel relay 1 on the first free relay (R2), following R1 with a

@@ -36,9 +36,9 @@ final class RunningController {
         return r;
     }
 
-    /** Waits until the controller's clock has moved on by the microseconds given. */
+    /** Runs the controller's clock on by the microseconds given and holds it there until the next call. */
     void runFor(long micros) throws InterruptedException {
         long until = platform.now() + micros;
-        if (!platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
+        if (!platform.runUntil(until, 120_000)) throw new IllegalStateException("stuck");
     }
 }

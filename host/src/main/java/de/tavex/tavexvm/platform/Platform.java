@@ -168,6 +168,18 @@ public class Platform {
     }
 
     /**
+     * In virtual time: runs the controller's clock on to the time given and
+     * holds it there (the time limit) until a later limit lets it go on, so
+     * that whatever the caller does next (inputs, writes, readings) happens at
+     * that time on every run, however the threads are scheduled. True when
+     * the time was reached within the wall-clock wait limit.
+     */
+    public boolean runUntil(long us, long limitMs) throws InterruptedException {
+        setTimeLimit(us);
+        return awaitTime(us, limitMs);
+    }
+
+    /**
      * Waits until the controller's clock has reached the time given (microseconds),
      * or until the wait limit in wall-clock milliseconds has passed; true when reached.
      */
