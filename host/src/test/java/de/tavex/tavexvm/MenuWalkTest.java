@@ -33,13 +33,10 @@ import org.junit.jupiter.api.io.TempDir;
  * and later deleted from its own menu, the others are answered no, so relays
  * stay free). It fails on a fatal report (the child ends without its summary),
  * on a key that leaves the picture and the menu unchanged where the row has
- * an action, and, once the row labels are all written, on a row that shows
- * its value's name. It prints the menus and rows reached against the model's
+ * an action, and on a row that shows its value's name. It prints the menus and rows reached against the model's
  * totals and every row it leaves out, with the reason.
  */
 class MenuWalkTest {
-    /** Rows that show their value's name fail the walk; while false they are only counted. */
-    static final boolean IDENTIFIER_ROWS_FAIL = false;
 
     /** Rows that open nothing where the walk runs, with the reason: menu, row text, reason. */
     static final String[][] KNOWN = {
@@ -378,6 +375,6 @@ class MenuWalkTest {
                 + "\n" + r.err());
         r.assertClean();
         assertEquals("0", line(out, "FAULTS"), out.substring(summary));
-        if (IDENTIFIER_ROWS_FAIL) assertEquals("0", line(out, "IDENTIFIER ROWS"), out.substring(summary));
+        assertEquals("0", line(out, "IDENTIFIER ROWS"), out.substring(summary));
     }
 }
