@@ -2,10 +2,12 @@
 
 #include <atomic>
 
-#include "App_Neighbours.h"
+#include "Tvm_AppEntries.h"
+
 #include "Config_Image.h"
 #include "Tvm_Buttons.h"
 #include "Persistents_Locks.h"
+#include "Persistents_Store.h"
 #include "Tvm_ClockValues.h"
 #include "Values_Access.h"
 #include "Tvm_ClockSync.h"
@@ -95,7 +97,7 @@ int App_PlatformInit() {
   r = Buttons_Create(7, buttonIds);
   if (r < 0) return r;
 
-  Impuls_ResetPeriod(&pulseMeter);
+  Tvm_App_Entries.Impuls_ResetPeriod(&pulseMeter);
   Input_GetPulseMeter(0, 30000);
 
   static const int inputMasks[10] = {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x22, 0x10};
@@ -138,16 +140,16 @@ int App_PlatformStart(bool threaded) {
 }
 
 int App_InitChain() {
-  Anzeige_Wochenschaltuhr_Initialize();
-  int r = Regelung_Initialize();
+  Tvm_App_Entries.Anzeige_Wochenschaltuhr_Initialize();
+  int r = Tvm_App_Entries.Regelung_Initialize();
   if (r < 0) return r;
-  r = Anzeige_Initialize();
+  r = Tvm_App_Entries.Anzeige_Initialize();
   if (r < 0) return r;
-  r = Bus_Initialize();
+  r = Tvm_App_Entries.Bus_Initialize();
   if (r < 0) return r;
-  r = SDKarte_Start();
+  r = Tvm_App_Entries.SDKarte_Start();
   if (r < 0) return r;
-  return Regelung_StartupFlags();
+  return Tvm_App_Entries.Regelung_StartupFlags();
 }
 
 int App_OpenSettings() {
@@ -196,19 +198,19 @@ void App_RunHeadless() {
   int r = App_PlatformStart(true);
   if (r >= 0) App_AfterDefaults(1, 1, 1);
   Tvm_JniKernel_PrintF("Calling Regelung_Initialize()... ");
-  r = Regelung_Initialize();
+  r = Tvm_App_Entries.Regelung_Initialize();
   Tvm_JniKernel_PrintF("DONE\n");
   if (r >= 0) {
     Tvm_JniKernel_PrintF("Calling Anzeige_Initialize()... ");
-    Anzeige_Initialize();
+    Tvm_App_Entries.Anzeige_Initialize();
     Tvm_JniKernel_PrintF("DONE\n");
   }
 }
 
 void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
   (void)resetSecond;
-  Presets_ApplyAktuellesSystem();
-  Regelung_InitIdentityValues();
+  Tvm_App_Entries.Presets_ApplyAktuellesSystem();
+  Tvm_App_Entries.Regelung_InitIdentityValues();
   // Raw writes by name: the flags belong to the heating and system models.
   if (resetMain) Values_SetRawById(Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
   Values_SetRawById(Values_FindIdByName("IsParameterizationOnly"), 1);
@@ -225,8 +227,8 @@ bool App_HasPassWork() {
   constexpr uint8_t kPassFlags = APP_FLAG_TICK_20MS | APP_FLAG_TICK_1S | APP_FLAG_CLOCK_READ | APP_FLAG_CLOCK_WRITE;
   if ((App_GetFlags() & kPassFlags) != 0) return true;        // ticks, clock read or write
   if (Persistents_HasStepWork(Persistents_GetMainStore())) return true;  // store job
-  if (Regelung_HatSchedulerArbeit()) return true;               // control cycle
-  return Bus_HasPassWork();                                     // bus step, received byte
+  if (Tvm_App_Entries.Regelung_HatSchedulerArbeit()) return true;  // control cycle
+  return Tvm_App_Entries.Bus_HasPassWork();  // bus step, received byte
 }
 
 int App_MainCycle(uint32_t* waitTime) {
@@ -240,23 +242,23 @@ int App_MainCycle(uint32_t* waitTime) {
 
   *waitTime = 100000;
   if (r >= 0) {
-    Regelung_RunScheduler();
-    Bus_SendAll(waitTime);
+    Tvm_App_Entries.Regelung_RunScheduler();
+    Tvm_App_Entries.Bus_SendAll(waitTime);
     r = 0;
   }
 
   if (tick20ms && r >= 0) {
-    r = Anlage_WTUmwaelzpumpe_PollSchalter();
-    if (r >= 0) r = Bus_AgePackets();
+    r = Tvm_App_Entries.Anlage_WTUmwaelzpumpe_PollSchalter();
+    if (r >= 0) r = Tvm_App_Entries.Bus_AgePackets();
   }
 
   if (tick1s && r >= 0) {
     r = Persistents_Tick1s(store);
     if (r >= 0) {
       Persistents_TickLocks();
-      r = Regelung_Run();
-      if (r >= 0) r = Bus_Tick1s();
-      if (r >= 0) SDKarte_Signal();
+      r = Tvm_App_Entries.Regelung_Run();
+      if (r >= 0) r = Tvm_App_Entries.Bus_Tick1s();
+      if (r >= 0) Tvm_App_Entries.SDKarte_Signal();
     }
   }
   return r;
@@ -272,11 +274,11 @@ int App_Timer20msInterrupt() {
   App_SetFlags(APP_FLAG_TICK_20MS);
   int level = 0;
   Input_GetValueForType(8, 2, &level);
-  Impuls_MeasurePeriod(&pulseMeter, level != 0 ? 1 : 0, static_cast<int>(pulseMeter.timeout));
-  return Produktionstest_Poll();
+  Tvm_App_Entries.Impuls_MeasurePeriod(&pulseMeter, level != 0 ? 1 : 0, static_cast<int>(pulseMeter.timeout));
+  return Tvm_App_Entries.Produktionstest_Poll();
 }
 
 int App_Timer1sInterrupt() {
   App_SetFlags(APP_FLAG_TICK_1S);
-  return Anzeige_Timer1sHook();
+  return Tvm_App_Entries.Anzeige_Timer1sHook();
 }

@@ -1,6 +1,6 @@
 #include "Tvm_Buttons.h"
 
-#include "App_Neighbours.h"
+#include "Tvm_AppEntries.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Platform.h"
 
@@ -138,7 +138,7 @@ void Buttons_TranslateKey(uint16_t code, uint16_t button, uint32_t value) {
     held &= static_cast<uint16_t>(~b);
     used &= static_cast<uint16_t>(~b);
   }
-  if (key != 0) Menu_PostEvent(key, button, value);
+  if (key != 0) Tvm_App_Entries.Menu_PostEvent(key, button, value);
 }
 
 void Buttons_ResetKeys() {

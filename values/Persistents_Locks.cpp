@@ -5,7 +5,7 @@
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
+#include "Values_AppHooks.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ int Persistents_LockStore(int on) {
     Persistents_LockSlot(&storeHandle);
   } else {
     Persistents_UnlockSlot(&storeHandle);
-    Menu_SetLanguageIndex(Values_GetById(ValueId_Language));
+    Values_App_Hooks.Menu_SetLanguageIndex(Values_GetById(ValueId_Language));
   }
   return 0;
 }

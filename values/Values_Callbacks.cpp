@@ -12,9 +12,7 @@
 #include "Values_Templates.h"
 #include "Values_Text.h"
 #include "Values_TextTables.h"
-#include "menu/Menu_Edit.h"
-#include "regelung/Regelung_Kanaele.h"
-#include "solar/Solar_Layout.h"
+#include "Values_AppHooks.h"
 
 namespace {
 
@@ -113,7 +111,6 @@ void PrintValueOf(ValueId other, ValueTextMode mode) {
   if (r != nullptr && r->print != nullptr) r->print(other, Values_GetRaw(other, r, 1), mode);
 }
 
-int32_t SolarId(int32_t a, int32_t b, int32_t c) { return a * 10000 + b * 100 + c; }
 
 }  // namespace
 
@@ -171,7 +168,7 @@ void Values_PrintRelaisOderAusgang(ValueId, int32_t v, ValueTextMode mode) {
   if (!WantsNumber(mode)) return;
   int relay = 0;
   int output = 0;
-  if (RelaisOderAusgang_Decode(static_cast<uint16_t>(v), &relay, &output) == 2) {
+  if (Values_App_Hooks.RelaisOderAusgang_Decode(static_cast<uint16_t>(v), &relay, &output) == 2) {
     AppendAusgang(output);
   } else {
     AppendRelais(relay);
@@ -377,7 +374,7 @@ void Values_PrintDatum(ValueId, int32_t v, ValueTextMode mode) {
   if (!WantsNumber(mode)) return;
   int year = 0, month = 0, day = 0;
   Time_SplitSeconds(static_cast<uint32_t>(v), &year, &month, &day, nullptr, nullptr, nullptr, nullptr);
-  int32_t position = (mode & VALUE_TEXT_EDIT) ? Menu_GetEditPosition() : INT32_MAX;
+  int32_t position = (mode & VALUE_TEXT_EDIT) ? Values_App_Hooks.Menu_GetEditPosition() : INT32_MAX;
   if (position >= 0 && position < 2) Values_AppendUtf8("??"); else Values_AppendNumber(day, 10, 2, 0, 1);
   Values_AppendUtf8(".");
   if (position >= 0 && position < 1) Values_AppendUtf8("??"); else Values_AppendNumber(month, 10, 2, 0, 1);
@@ -431,53 +428,6 @@ void Values_PrintDauerTageStunden(ValueId, int32_t s, ValueTextMode mode) {
 }
 
 // ---------------------------------------------------- solar system number
-void Values_InfoSolarSystemId(ValueId, int32_t v, ValueInfo* info) {
-  Values_BaseInfo(217, info);
-  int32_t a = v / 10000 % 100;
-  int32_t b = v / 100 % 100;
-  int32_t c = v % 100;
-  const SolarLayout* row = nullptr;
-  switch (info->editDigit) {
-    case 0:
-      row = Solar_FindLayoutWildcard(-1, -1, -1);
-      Values_TemplateSetRange(info, 0, SolarId(row != nullptr ? row->a : 0, 99, 99));
-      info->step = 10000;
-      break;
-    case 1:
-      row = Solar_FindLayoutWildcard(a, -1, -1);
-      if (row == nullptr) {
-        Values_TemplateSetRange(info, 0, 0);
-        info->step = 0;
-      } else if (row->b != 0) {
-        Values_TemplateSetRange(info, SolarId(a, 1, 0), SolarId(a, row->b, 99));
-        info->step = 100;
-      } else {
-        Values_TemplateSetRange(info, SolarId(a, 0, 1), SolarId(a, 0, 1));
-        info->step = 0;
-      }
-      break;
-    case 2:
-      row = Solar_FindLayoutWildcard(a, b, -1);
-      if (row == nullptr) {
-        Values_TemplateSetRange(info, 0, 0);
-        info->step = 0;
-        break;
-      }
-      if (row->c < 2) {
-        Values_TemplateSetRange(info, SolarId(a, b, 1), SolarId(a, b, 1));
-        info->step = 0;
-      } else {
-        Values_TemplateSetRange(info, SolarId(a, b, 1), SolarId(a, b, row->c));
-        info->step = 1;
-      }
-      if (Solar_FindLayout(a, b, c) == nullptr) info->notAllowed = 1;
-      break;
-    default:
-      break;
-  }
-  if (v < info->min || v > info->max) info->notAllowed = 1;
-}
-
 void Values_PrintSolarSystemId(ValueId, int32_t v, ValueTextMode mode) {
   if (!WantsNumber(mode)) return;
   int32_t a = v / 10000 % 100;
@@ -485,7 +435,7 @@ void Values_PrintSolarSystemId(ValueId, int32_t v, ValueTextMode mode) {
     Values_AppendUtf8("0");
     return;
   }
-  int32_t level = (mode & VALUE_TEXT_EDIT) ? Menu_GetEditPosition() : 2;
+  int32_t level = (mode & VALUE_TEXT_EDIT) ? Values_App_Hooks.Menu_GetEditPosition() : 2;
   if (level < 0) level = 2;
   Number(a);
   Values_AppendUtf8("-");

@@ -14,10 +14,7 @@
 #include "Values_Limits.h"
 #include "Values_Model.h"
 #include "Values_Templates.h"
-#include "anzeige/Anzeige_Hooks.h"
-#include "regelung/Regelung_Kanaele.h"
-#include "solar/Solar_Layout.h"
-#include "wmz/Wmz_Slots.h"
+#include "Values_AppHooks.h"
 
 namespace {
 
@@ -87,10 +84,6 @@ bool Quick(const ValueInfo* info) { return (info->flags & VALUE_INFO_QUICK) != 0
 
 int32_t HighestMask(int32_t bits) { return bits <= 0 ? 0 : static_cast<int32_t>((1u << bits) - 1u); }
 
-// -------------------------------------------------------------- heat meters
-// Counts stay below 10^9; an entry outside 0..999,999,999 is brought inside.
-int32_t CounterEntry(int32_t v) { return v < 0 ? 0 : v > 999999999 ? 999999999 : v; }
-
 // ------------------------------------------------------------- sensor types
 struct TypeMask {
   int32_t type;
@@ -159,50 +152,15 @@ void EinheitenSelector_OnChange(ValueId, const ValueRecord*, int32_t, int32_t ne
   Persistents_SetByte(selector, bits);
 }
 
-// --------------------------------------------------------------- heat meters
-void Wmz_WertUebertragen(int32_t n, int32_t kwh) {
-  const WmzSlot* slot = Wmz_Get(n);
-  if (slot->gespeichert == nullptr) return;
-  kwh = CounterEntry(kwh);
-  const uint32_t words[2] = {static_cast<uint32_t>(kwh % 1000000) * 1000u, static_cast<uint32_t>(kwh / 1000000)};
-  std::memcpy(slot->gespeichert, words, sizeof words);
-  if (slot->status != nullptr) *slot->status = static_cast<uint8_t>(*slot->status | 1u);
-  Persistents_NotifyChanged(slot->gespeichert, WMZ_GESPEICHERT_GROESSE, 0);
-}
-
-void Wmz_ImpulszaehlerUebertragen(int32_t n, int32_t count) {
-  const WmzSlot* slot = Wmz_Get(n);
-  if (slot->gespeichert == nullptr || slot->impulsZaehler == nullptr) return;
-  *slot->impulsZaehler = static_cast<uint32_t>(CounterEntry(count));
-  if (slot->impulsStatus != nullptr) *slot->impulsStatus = static_cast<uint8_t>(*slot->impulsStatus | 1u);
-  Persistents_NotifyChanged(slot->gespeichert, WMZ_GESPEICHERT_GROESSE, 0);
-}
-
-#define WMZ_CALLBACKS(n)                                                                       \
-  void Wmz##n##_WertUebertrag_OnChange(ValueId, const ValueRecord*, int32_t, int32_t v) {      \
-    Wmz_WertUebertragen(n, v);                                                                 \
-  }                                                                                            \
-  void Wmz##n##_Impulszaehler_Uebertrag_OnChange(ValueId, const ValueRecord*, int32_t, int32_t v) { \
-    Wmz_ImpulszaehlerUebertragen(n, v);                                                        \
-  }
-WMZ_CALLBACKS(1)
-WMZ_CALLBACKS(2)
-WMZ_CALLBACKS(3)
-WMZ_CALLBACKS(4)
-WMZ_CALLBACKS(5)
-WMZ_CALLBACKS(6)
-WMZ_CALLBACKS(7)
-#undef WMZ_CALLBACKS
-
 // ------------------------------------------------------------------- masks
 void Values_InfoKollektorMaske(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
-  Values_InfoSetMax(info, HighestMask(Solar_GetKollektorAnzahl(Anzeige_GetUmgebung())));
+  Values_InfoSetMax(info, HighestMask(Values_App_Hooks.Solar_GetKollektorAnzahl(Values_App_Hooks.Anzeige_GetUmgebung())));
 }
 
 void Values_InfoSpeicherMaske(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
-  Values_InfoSetMax(info, HighestMask(Solar_GetSpeicherAnzahl(Anzeige_GetUmgebung())));
+  Values_InfoSetMax(info, HighestMask(Values_App_Hooks.Solar_GetSpeicherAnzahl(Values_App_Hooks.Anzeige_GetUmgebung())));
 }
 
 // The circuits that screed drying may select: bit (Nr - 1) of every heating
@@ -220,7 +178,7 @@ void Values_InfoHeizkreisMaske(ValueId id, int32_t value, ValueInfo* info) {
 
 void Values_InfoSpeicherVorrang(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
-  Values_InfoSetMax(info, Solar_GetSpeicherAnzahl(Anzeige_GetUmgebung()));
+  Values_InfoSetMax(info, Values_App_Hooks.Solar_GetSpeicherAnzahl(Values_App_Hooks.Anzeige_GetUmgebung()));
 }
 
 int32_t Values_FeststoffkesselMaske() {
@@ -240,7 +198,7 @@ void Values_InfoFeststoffkesselMaske(ValueId id, int32_t value, ValueInfo* info)
 
 // ------------------------------------------------------------- sensor types
 uint16_t Values_GebundeneEingangsMaske(int n) {
-  const Umgebung* env = Anzeige_GetUmgebung();
+  const Umgebung* env = Values_App_Hooks.Anzeige_GetUmgebung();
   uint16_t required = 0;
   if (env == nullptr || n < 1 || n > 65) return 0;
   for (int32_t i = 0; i < 100; ++i) {
@@ -255,11 +213,11 @@ uint16_t Values_GebundeneEingangsMaske(int n) {
 void Values_InfoSensorTyp(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
   if (Quick(info)) return;
-  const int n = Sensor_FindByValueId(id);
+  const int n = Values_App_Hooks.Sensor_FindByValueId(id);
   bool allowed = Covers(MaskOf(kSensorTypes, value), value, Values_GebundeneEingangsMaske(n));
   // The impulse type needs an impulse input; the digital type only sensor 15 of a variant that offers it.
   if (value == 7 && SensorVolumenstromImpuls_DescriptorOf(n) == nullptr) allowed = false;
-  if (value == 8 && (n != 15 || !Variant_IsCalvantisPB())) allowed = false;
+  if (value == 8 && (n != 15 || !Values_App_Hooks.Variant_IsCalvantisPB())) allowed = false;
   if (!allowed) info->notAllowed = 1;
 }
 
@@ -279,13 +237,13 @@ void Values_InfoTurbovaneTyp(ValueId id, int32_t value, ValueInfo* info) {
 // -------------------------------------------------------------------- modes
 void Values_InfoRelaisHandbetrieb(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
-  const RelaisTeilA* a = Relais_TeilA(Relais_GetRecord(Relais_FindByValueId(id)));
+  const RelaisTeilA* a = Relais_TeilA(Values_App_Hooks.Relais_GetRecord(Values_App_Hooks.Relais_FindByValueId(id)));
   ManualMode(info, value, a != nullptr && (a->Optionen & Relais_ODrehzahl_Bit) != 0);
 }
 
 void Values_InfoAusgangHandbetrieb(ValueId id, int32_t value, ValueInfo* info) {
   Values_TemplateInfo_Row(id, value, info);
-  const AusgangTeilA* a = Ausgang_TeilA(Ausgang_GetRecord(Ausgang_FindByValueId(id)));
+  const AusgangTeilA* a = Ausgang_TeilA(Values_App_Hooks.Ausgang_GetRecord(Values_App_Hooks.Ausgang_FindByValueId(id)));
   ManualMode(info, value, a != nullptr && (a->Optionen & Ausgang_ODrehzahl_Bit) != 0);
 }
 
@@ -333,7 +291,7 @@ void Values_InfoKuehlungTKolMax(ValueId id, int32_t value, ValueInfo* info) {
   if (Quick(info)) return;
   int32_t gap = 0;
   const char* unit = UnitOf(id, &gap);
-  const int32_t collectors = Solar_GetKollektorAnzahl(Anzeige_GetUmgebung());
+  const int32_t collectors = Values_App_Hooks.Solar_GetKollektorAnzahl(Values_App_Hooks.Anzeige_GetUmgebung());
   for (int32_t k = 1; k <= collectors; ++k) {
     const ValueId tnot = IdOf("Solar_Kol", k, unit[1] == 'F' ? "_Tnot_F" : "_Tnot_C");
     if (tnot != 0 && Read(IdOf("Solar_Kol", k, "_Onot")) != 0) Values_InfoLowerMax(info, Read(tnot) - gap, 0, 0);

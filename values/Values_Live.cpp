@@ -10,8 +10,7 @@
 #include "Tvm_Fatal.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
-#include "regelung/Regelung_Kanaele.h"
+#include "Values_AppHooks.h"
 
 namespace {
 
@@ -26,25 +25,25 @@ bool Selected(uint8_t bit) { return (Persistents_GetUnitSelector() & bit) != 0; 
 int32_t Partner(ValueId id, int n) { return id > n ? Values_GetById(static_cast<ValueId>(id - n)) : 0; }
 
 int32_t SensorTemperature(int n) {
-  const SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(n));
+  const SensorTeilRam* live = Sensor_TeilRam(Values_App_Hooks.Sensor_GetRecord(n));
   if (live == nullptr) return kUnassigned;
   return Selected(kTemperatureBit) ? live->Wert_F : live->Wert_C;
 }
 
 int32_t Flow(int n) {
-  const SensorVolumenstromTeilRam* live = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(n));
+  const SensorVolumenstromTeilRam* live = SensorVolumenstrom_TeilRam(Values_App_Hooks.SensorVolumenstrom_GetRecord(n));
   if (live == nullptr) return kUnassigned;
   return static_cast<int32_t>(Selected(kFlowBit) ? live->Wert_GpH : live->Wert_LpH);
 }
 
 int32_t Volume(int n) {
-  const SensorVolumenstromTeilB* stored = SensorVolumenstrom_TeilB(SensorVolumenstrom_GetRecord(n));
+  const SensorVolumenstromTeilB* stored = SensorVolumenstrom_TeilB(Values_App_Hooks.SensorVolumenstrom_GetRecord(n));
   if (stored == nullptr) return kUnassigned;
   return static_cast<int32_t>(Selected(kFlowBit) ? stored->TotalWert_G : stored->TotalWert_L);
 }
 
 int32_t Switch(int n) {
-  const SensorSchalterTeilRam* live = SensorSchalter_TeilRam(SensorSchalter_GetRecord(n));
+  const SensorSchalterTeilRam* live = SensorSchalter_TeilRam(Values_App_Hooks.SensorSchalter_GetRecord(n));
   if (live == nullptr) return kUnassigned;
   return (live->Zustand & SensorSchalter_Wert_Bit) != 0 ? 1 : 0;
 }
@@ -52,13 +51,13 @@ int32_t Switch(int n) {
 int32_t RelayOrOutputState(int32_t ref) {
   int relais = 0;
   int ausgang = 0;
-  RelaisOderAusgang_Decode(static_cast<uint16_t>(ref), &relais, &ausgang);
+  Values_App_Hooks.RelaisOderAusgang_Decode(static_cast<uint16_t>(ref), &relais, &ausgang);
   if (relais != 0) {
-    const RelaisTeilRam* live = Relais_TeilRam(Relais_GetRecord(relais));
+    const RelaisTeilRam* live = Relais_TeilRam(Values_App_Hooks.Relais_GetRecord(relais));
     return live != nullptr ? live->Status : 0;
   }
   if (ausgang != 0) {
-    const AusgangTeilRam* live = Ausgang_TeilRam(Ausgang_GetRecord(ausgang));
+    const AusgangTeilRam* live = Ausgang_TeilRam(Values_App_Hooks.Ausgang_GetRecord(ausgang));
     return live != nullptr ? live->Wert : 0;
   }
   return 0;
@@ -77,7 +76,7 @@ ManualState ActuatorManual(ValueId id, int distance) {
   const int32_t n = Partner(id, distance);
   if (n == 0) return state;
   state.assigned = true;
-  Aktor_GetHandbetriebUndWert(n, &state.mode, &state.value);
+  Values_App_Hooks.Aktor_GetHandbetriebUndWert(n, &state.mode, &state.value);
   return state;
 }
 
@@ -138,32 +137,32 @@ int32_t Anzeige_GetComputedValue(ValueId id, const ValueRecord* record) {
     case 188:
       return Switch(Partner(id, 2));
     case 167: {
-      const SensorEinstrahlungTeilRam* live = SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(Partner(id, 2)));
+      const SensorEinstrahlungTeilRam* live = SensorEinstrahlung_TeilRam(Values_App_Hooks.SensorEinstrahlung_GetRecord(Partner(id, 2)));
       return live != nullptr ? live->Wert : kUnassigned;
     }
     case 158: {
-      const SensorDruckTeilRam* live = SensorDruck_TeilRam(SensorDruck_GetRecord(Partner(id, 2)));
+      const SensorDruckTeilRam* live = SensorDruck_TeilRam(Values_App_Hooks.SensorDruck_GetRecord(Partner(id, 2)));
       if (live == nullptr) return kUnassigned;
       return Selected(kPressureBit) ? live->Wert_Psi : live->Wert_Bar;
     }
     case 181: {
       const SensorLuftfeuchtigkeitTeilRam* live =
-          SensorLuftfeuchtigkeit_TeilRam(SensorLuftfeuchtigkeit_GetRecord(Partner(id, 3)));
+          SensorLuftfeuchtigkeit_TeilRam(Values_App_Hooks.SensorLuftfeuchtigkeit_GetRecord(Partner(id, 3)));
       return live != nullptr ? live->Wert : kUnassigned;
     }
     case 162: {
       const int32_t n = Partner(id, 2);
-      if (!Sensor_HasVolumenstromFaehigkeit(Anzeige_GetUmgebung(), static_cast<int8_t>(n))) return kUnassigned;
+      if (!Values_App_Hooks.Sensor_HasVolumenstromFaehigkeit(Values_App_Hooks.Anzeige_GetUmgebung(), static_cast<int8_t>(n))) return kUnassigned;
       return Flow(n);
     }
     case 161: {
       const int32_t n = Partner(id, 3);
-      if (!Sensor_HasVolumenstromFaehigkeit(Anzeige_GetUmgebung(), static_cast<int8_t>(n))) return kUnassigned;
+      if (!Values_App_Hooks.Sensor_HasVolumenstromFaehigkeit(Values_App_Hooks.Anzeige_GetUmgebung(), static_cast<int8_t>(n))) return kUnassigned;
       return Volume(n);
     }
     case 163: {
       const int32_t n = Partner(id, 4);
-      if (!Sensor_HasSchalterFaehigkeit(Anzeige_GetUmgebung(), static_cast<int8_t>(n))) return kUnassigned;
+      if (!Values_App_Hooks.Sensor_HasSchalterFaehigkeit(Values_App_Hooks.Anzeige_GetUmgebung(), static_cast<int8_t>(n))) return kUnassigned;
       return Switch(n);
     }
     case 148:
@@ -187,23 +186,23 @@ int32_t Anzeige_GetComputedValue(ValueId id, const ValueRecord* record) {
       uint32_t speed = 0;
       uint32_t mode = 0;
       uint32_t value = 0;
-      Aktor_GetZustand(n, &speed, &mode, &value);
+      Values_App_Hooks.Aktor_GetZustand(n, &speed, &mode, &value);
       if (speed != 0) return static_cast<int32_t>(value);
       return value != 0 ? -2 : -1;
     }
     case 7: {
       uint8_t priority = 0;
       int32_t value = 0;
-      Tcc_GetEingangsWertByAktorFunktion(Anzeige_GetUmgebung(), static_cast<uint16_t>(Partner(id, 1)), 0, &priority,
+      Tcc_GetEingangsWertByAktorFunktion(Values_App_Hooks.Anzeige_GetUmgebung(), static_cast<uint16_t>(Partner(id, 1)), 0, &priority,
                                          &value);
       return priority != 0 ? value : 0;
     }
     case 183:
-      return Sensor_FindByValueId(id);
+      return Values_App_Hooks.Sensor_FindByValueId(id);
     case 146:
-      return Relais_FindByValueId(id);
+      return Values_App_Hooks.Relais_FindByValueId(id);
     case 34:
-      return Ausgang_FindByValueId(id);
+      return Values_App_Hooks.Ausgang_FindByValueId(id);
     case 40:
     case 248:
     case 270:

@@ -10,10 +10,7 @@
 #include "Values_Access.h"
 #include "Values_Limits.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
-#include "bus/Bus_Aenderungen.h"
-#include "regelung/Regelung_Kanaele.h"
-#include "sdkarte/SDKarte_Aenderungen.h"
+#include "Values_AppHooks.h"
 
 namespace {
 
@@ -64,13 +61,13 @@ bool Selected(uint8_t bit) { return (Persistents_GetUnitSelector() & bit) != 0; 
 void SetAllManualModes(Umgebung* env, int32_t value) {
   const int8_t mode = static_cast<int8_t>(value == 1 ? kManualAuto : kManualAus);
   for (int n = 1; n <= 45; ++n) {
-    RelaisTeilA* relais = Relais_TeilA(Relais_GetRecord(n));
+    RelaisTeilA* relais = Relais_TeilA(Values_App_Hooks.Relais_GetRecord(n));
     if (relais != nullptr && Tcc_GetRelaisTyp(env, static_cast<int8_t>(n)) != kDemandRelayType) {
       relais->Handbetrieb = mode;
     }
   }
   for (int n = 1; n <= 4; ++n) {
-    AusgangTeilA* ausgang = Ausgang_TeilA(Ausgang_GetRecord(n));
+    AusgangTeilA* ausgang = Ausgang_TeilA(Values_App_Hooks.Ausgang_GetRecord(n));
     if (ausgang != nullptr && Tcc_GetAusgangsTyp(env, static_cast<int8_t>(n)) != kDemandRelayType) {
       ausgang->Handbetrieb = mode;
     }
@@ -122,23 +119,23 @@ void Values_SyncUnitVariants(Umgebung* env, ValueId id, const ValueRecord* recor
 }
 
 void Anzeige_OnValueChanged(ValueId id, const ValueRecord* record, int32_t value) {
-  Values_SyncUnitVariants(Anzeige_GetUmgebung(), id, record, value);
+  Values_SyncUnitVariants(Values_App_Hooks.Anzeige_GetUmgebung(), id, record, value);
   if (id == ValueId_Language) {
-    Menu_SetLanguageIndex(value);
-    Menu_RequestRedraw();
+    Values_App_Hooks.Menu_SetLanguageIndex(value);
+    Values_App_Hooks.Menu_RequestRedraw();
   }
   if (!Persistents_IsLocked()) {
-    if (id == ValueId_Schema) Anzeige_OnSchemaChanged(value);
-    if (id == VALUE_ID_SOLAR_SYSTEM_ID) Anzeige_OnSolarSystemIdChanged(value);
+    if (id == ValueId_Schema) Values_App_Hooks.Anzeige_OnSchemaChanged(value);
+    if (id == VALUE_ID_SOLAR_SYSTEM_ID) Values_App_Hooks.Anzeige_OnSolarSystemIdChanged(value);
   }
   Values_NotifyChangeListeners(id, record, value);
-  Inbetriebnahme_OnValueSet(id);
+  Values_App_Hooks.Inbetriebnahme_OnValueSet(id);
 }
 
 void Values_NotifyChangeListeners(ValueId id, const ValueRecord* record, int32_t value) {
   App_OnValueChanged(id, record);
-  Bus_RecordValueChange(id, record, value);
-  SDKarte_RecordValueChange(id, record, value);
+  Values_App_Hooks.Bus_RecordValueChange(id, record, value);
+  Values_App_Hooks.SDKarte_RecordValueChange(id, record, value);
 }
 
 void App_OnValueChanged(ValueId id, const ValueRecord* record) {

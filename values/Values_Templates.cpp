@@ -7,7 +7,7 @@
 #include "Values_Limits.h"
 #include "Values_Text.h"
 #include "Values_TextTables.h"
-#include "anzeige/Anzeige_Hooks.h"
+#include "Values_AppHooks.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ void AppendRun(int a, int b) {
 
 // ---------------------------------------------------------------- languages
 int Values_GetLanguageIndex() {
-  int32_t i = Menu_GetLanguageIndex();
+  int32_t i = Values_App_Hooks.Menu_GetLanguageIndex();
   return i >= 0 && i < TEXT_LANGUAGE_COUNT ? static_cast<int>(i) : 0;
 }
 

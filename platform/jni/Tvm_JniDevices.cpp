@@ -4,7 +4,7 @@
 // output, cleared and reported as -1024.
 #include <cstring>
 
-#include "App_Neighbours.h"
+#include "Tvm_AppEntries.h"
 #include "Tvm_Buttons.h"
 #include "Tvm_DeviceState.h"
 #include "Tvm_Devices.h"
@@ -522,5 +522,5 @@ int Stage2_Query(int* out) {
 
 extern "C" JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Uart_nativeDidReceive(JNIEnv*, jobject, jint port,
                                                                                       jint value) {
-  Bus_OnReceiveByte(port, static_cast<uint8_t>(value & 0xFF));
+  Tvm_App_Entries.Bus_OnReceiveByte(port, static_cast<uint8_t>(value & 0xFF));
 }

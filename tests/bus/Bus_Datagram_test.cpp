@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App_Neighbours.h"
+#include "bus/Bus.h"
 #include "Bus_Codec.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "App_Neighbours.h"
+#include "bus/Bus.h"
 #include "Bus_Codec.h"
 #include "Tvm_DeviceState.h"
 #include "Tvm_Devices.h"

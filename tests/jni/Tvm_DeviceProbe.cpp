@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "App_Neighbours.h"
+#include "bus/Bus.h"
+#include "menu/Menu_Engine.h"
 #include "Tvm_Bitmap.h"
 #include "Tvm_DeviceState.h"
 #include "Tvm_Devices.h"

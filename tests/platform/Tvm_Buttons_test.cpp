@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "App_Neighbours.h"
+#include "menu/Menu_Engine.h"
 #include "Tvm_App.h"
 #include "Tvm_Devices.h"
 #include "Tvm_KernelObjects.h"

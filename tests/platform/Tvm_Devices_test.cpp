@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App_Neighbours.h"
+#include "bus/Bus.h"
 #include "Tvm_App.h"
 #include "Tvm_DeviceState.h"
 #include "Tvm_KernelObjects.h"

@@ -11,7 +11,7 @@
 
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"
-#include "App_Neighbours.h"
+#include "regelung/Regelung_Impuls.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Model.h"

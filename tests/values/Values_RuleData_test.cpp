@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "App_Neighbours.h"
+#include "menu/Menu_Engine.h"
 #include "Persistents_Blocks.h"
 #include "Tvm_KernelObjects.h"
 #include "Values_Access.h"

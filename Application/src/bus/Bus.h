@@ -5,9 +5,6 @@
 // bytes wait in each channel's FIFO until the channel's sender drains them
 // through the frame codec in the main cycle, so listeners, senders and
 // counters are used by the timer task only.
-// Start-up and main-cycle entry points (Bus_Initialize, Bus_SendAll,
-// Bus_AgePackets, Bus_Tick1s, Bus_OnReceiveByte) are declared in
-// App_Neighbours.h, which the platform calls.
 #include <cstdint>
 
 #include "Bus_Codec.h"
@@ -33,6 +30,20 @@ struct BusAddresses {
   uint16_t ownAddress;
   uint16_t peerAddress[4];
 };
+
+// Start-up and main-cycle entry points, which the platform calls through its
+// table of application entries.
+int Bus_Initialize();
+int Bus_SendAll(uint32_t* waitTime);
+// Whether Bus_SendAll would do anything now: a received byte, a send step, a deferred answer.
+bool Bus_HasPassWork();
+int Bus_AgePackets();
+int Bus_Tick1s();
+// Appends a received byte to the receive FIFO of bus channel 0 or 1 when it
+// has room; other channels are ignored.
+int Bus_OnReceiveByte(int channel, uint8_t byte);
+// The receive FIFO of bus channel 0 or 1 (null for others).
+Fifo* Bus_GetReceiveFifo(int channel);
 
 BusChannel* Bus_GetChannel(int channel);
 const BusAddresses* Bus_GetAddresses();

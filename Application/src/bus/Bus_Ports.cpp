@@ -3,7 +3,6 @@
 // pacing of both periodic senders and the main loop's wait they ask for.
 #include <cstdint>
 
-#include "App_Neighbours.h"
 #include "Tvm_Devices.h"
 #include "Tvm_KernelObjects.h"
 #include "bus/Bus.h"

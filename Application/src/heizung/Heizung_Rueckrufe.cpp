@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "App_Neighbours.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"
 #include "Values_Access.h"
@@ -13,6 +12,7 @@
 #include "Values_Limits.h"
 #include "Values_Model.h"
 #include "heizung/Heizung_Heizkreis.h"
+#include "menu/Menu_Engine.h"
 #include "regelung/Regelung_Kanaele.h"
 
 namespace {

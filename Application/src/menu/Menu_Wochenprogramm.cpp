@@ -1,8 +1,6 @@
 // The weekly-timer screens (see Menu_Wochenprogramm.h).
 #include "menu/Menu_Wochenprogramm.h"
 
-#include "App_Neighbours.h"
-
 #include <cstring>
 
 #include "Gfx.h"

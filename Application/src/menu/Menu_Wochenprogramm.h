@@ -18,6 +18,8 @@ inline constexpr int32_t WSU_ERGEBNIS_LOESCHEN = 4321;
 // it) with the title value.
 void WsuMenu_Open(uint16_t programId, uint16_t titleId);
 int WsuMenu_Initialize();
+// The weekly timer at start-up, before the control core.
+void Anzeige_Wochenschaltuhr_Initialize();
 
 // A window packed as start | end << 16 (0 none; 00:00 to 00:00 has end 1440).
 uint32_t WsuMenu_PackWindow(int32_t start, int32_t end);

@@ -1,7 +1,8 @@
 // The pulse-period meter of the impulse flow input: fed with the input's
 // level on every 20 ms interrupt, it keeps the period between two rising
 // edges in host ticks and counts the pulses until the measurement takes them.
-#include "App_Neighbours.h"
+#include "regelung/Regelung_Impuls.h"
+
 #include "Tvm_App.h"
 #include "Tvm_Platform.h"
 

@@ -178,3 +178,9 @@ void Regelung_SetAnlaufZyklen(int8_t anlauf) { anlaufZyklen = anlauf; }
 bool Regelung_HatSchedulerArbeit() { return Tcc_HatPhasenArbeit(&phasenPlan); }
 bool Regelung_IstZyklusAktiv() { return Tcc_IstPhasenZyklusAktiv(&phasenPlan, &phasenAufgabe); }
 uint32_t Regelung_GetAktuellePhase() { return phasenZustand.aktuellePhase; }
+
+int Regelung_StartupFlags() {
+  int r = Solar_SetNeustartErkannt();
+  if (r < 0) return r;
+  return Anlage_WTUmwaelzpumpe_Init();
+}

@@ -14,6 +14,9 @@ int Regelung_RunScheduler();
 // the next one.
 int Regelung_Run();
 Umgebung* Regelung_GetUmgebung();
+// The start-up chain's last step: marks the restart for the solar function
+// check, then starts the heat-exchanger pump; the first negative result, else 0.
+int Regelung_StartupFlags();
 
 // The phases, in plan order; each returns 0 when done (phase 3 returns 2 to
 // be resumed on the next pass).

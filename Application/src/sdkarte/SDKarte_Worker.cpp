@@ -3,7 +3,6 @@
 // hand-off and eject.
 #include "sdkarte/SDKarte.h"
 
-#include "App_Neighbours.h"
 #include "Persistents_Store.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Kernel.h"
