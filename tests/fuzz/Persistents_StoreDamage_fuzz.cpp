@@ -207,8 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string printed = fake::Host().printed;
   for (const Block& b : blocks) {
     int strangers = 0;
-    for (const Value& v : b.values)
-      if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
+    // A block whose bytes all came back holds every committed value; only
+    // one that differs is compared value by value.
+    if (std::memcmp(b.live, b.committed.data(), b.size) != 0)
+      for (const Value& v : b.values)
+        if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
     const int said = Reported(printed, b.name);
     if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {
       // Lost without a word, or more lost than said.
