@@ -32,6 +32,7 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
+  const Fuzz_Firmware::LogsEmptied logsEmptied;
   if (size > static_cast<size_t>(kMaxUpload)) return 0;
   Fuzz_Firmware::Restore();
   // Block A as some earlier upload may have left it: not the defaults.

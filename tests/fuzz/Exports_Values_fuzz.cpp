@@ -47,6 +47,7 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
+  const Fuzz_Firmware::LogsEmptied logsEmptied;
   if (size > 8192) return 0;
   Fuzz_Firmware::Restore();
   Reader in{data, size};

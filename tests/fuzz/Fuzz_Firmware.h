@@ -10,6 +10,8 @@
 #include "Persistents_Blocks.h"
 #include "Persistents_Settings.h"
 #include "Tvm_App.h"
+#include "fake/FakeDevices.h"
+#include "fake/FakePlatform.h"
 
 namespace Fuzz_Firmware {
 
@@ -38,6 +40,21 @@ inline void Restore() {
   std::memcpy(Persistents_RamBlock, Saved().ram, sizeof Saved().ram);
   App_ClearFlags(0xFF);
 }
+
+// Empties the fake host's logs of calls and prints when an input ends. Left
+// to grow, each input would leave more allocated than it freed, and the
+// fuzzer would then scan the whole heap for leaks after every input.
+struct LogsEmptied {
+  LogsEmptied() = default;
+  LogsEmptied(const LogsEmptied&) = delete;
+  LogsEmptied& operator=(const LogsEmptied&) = delete;
+  ~LogsEmptied() {
+    fake::Devices().fileCalls.clear();
+    fake::Host().creations.clear();
+    fake::Host().threadCalls.clear();
+    fake::Host().printed.clear();
+  }
+};
 
 // Where a target writes its seeds from real data, when asked to
 // (TAVEX_FUZZ_WRITE_SEEDS=<folder>); empty otherwise.

@@ -51,6 +51,29 @@ Block blocks[2] = {{'A', Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, {}, {}},
 std::map<int, std::vector<uint8_t>> stored;
 PersistentStore store;
 
+// A stretch of an area the last input or the store changed: area, from, to.
+struct Stretch {
+  int area;
+  uint32_t from;
+  uint32_t to;
+};
+std::vector<Stretch> changed;
+
+// Puts back every stretch the last input or the store changed, so that only
+// those bytes are copied, not the whole areas.
+void PutBack() {
+  for (auto [area, offset] : fake::StorageArea().writeLog)
+    changed.push_back({area, static_cast<uint32_t>(offset), static_cast<uint32_t>(offset) + kPage});
+  fake::StorageArea().writeLog.clear();
+  for (const Stretch& c : changed) {
+    std::vector<uint8_t>& bytes = fake::StorageAreaBytes(c.area);
+    const std::vector<uint8_t>& original = stored[c.area];
+    const uint32_t to = std::min<uint32_t>(c.to, static_cast<uint32_t>(bytes.size()));
+    if (c.from < to) std::memcpy(bytes.data() + c.from, original.data() + c.from, to - c.from);
+  }
+  changed.clear();
+}
+
 int Start() { return Fuzz_Store::Start(store); }
 
 void Settle(int seconds) { Fuzz_Store::Settle(store, seconds); }
@@ -83,6 +106,7 @@ void Setup() {
   Settle(6);
   for (Block& b : blocks) b.committed.assign(b.live, b.live + b.size);
   stored = fake::StorageArea().areas;
+  fake::StorageArea().writeLog.clear();
   Fuzz_Firmware::Take();
   const uint8_t none[] = {0};
   Fuzz_Firmware::WriteSeed("untouched", none, 0);
@@ -102,16 +126,23 @@ void Apply(Reader& in) {
   const uint32_t end = std::min(size, at + length);
   switch (kind % 5) {
     case 0:  // bytes overwritten
+      changed.push_back({area, at, end});
       for (uint32_t i = at; i < end; ++i) bytes[i] = in.U8();
       break;
     case 1:  // bits flipped
+      changed.push_back({area, at, end});
       for (uint32_t i = at; i < end; ++i) bytes[i] ^= static_cast<uint8_t>(in.U8() | 1);
       break;
-    case 2:  // pages erased
-      std::fill(bytes.begin() + at / kPage * kPage, bytes.begin() + std::min(size, (at / kPage + length) * kPage), 0xFF);
+    case 2: {  // pages erased
+      const uint32_t from = at / kPage * kPage;
+      const uint32_t to = std::min(size, (at / kPage + length) * kPage);
+      changed.push_back({area, from, to});
+      std::memset(bytes.data() + from, 0xFF, to - from);
       break;
+    }
     case 3:  // the area cut short at the offset: the rest reads erased
-      std::fill(bytes.begin() + at, bytes.end(), 0xFF);
+      changed.push_back({area, at, size});
+      std::memset(bytes.data() + at, 0xFF, size - at);
       break;
     default:  // the device fails that many reads
       fake::StorageArea().failReads = static_cast<int>(length % 16);
@@ -159,21 +190,9 @@ int Reported(const std::string& printed, char block) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
+  const Fuzz_Firmware::LogsEmptied logsEmptied;
   if (size > 4096) return 0;
-  // Only the bytes the last input changed differ from what was stored: the
-  // areas are put back by comparison, page by page.
-  for (auto& [area, bytes] : fake::StorageArea().areas) {
-    const std::vector<uint8_t>& original = stored[area];
-    if (bytes.size() != original.size()) {
-      bytes = original;
-      continue;
-    }
-    for (size_t p = 0; p < bytes.size(); p += kPage) {
-      const size_t n = std::min<size_t>(kPage, bytes.size() - p);
-      if (std::memcmp(bytes.data() + p, original.data() + p, n) != 0) std::memcpy(bytes.data() + p, original.data() + p, n);
-    }
-  }
-  fake::StorageArea().writeLog.clear();
+  PutBack();
   fake::RestorePower();
   fake::StorageArea().failReads = 0;
   fake::StorageArea().failWrites = 0;
@@ -188,8 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string printed = fake::Host().printed;
   for (const Block& b : blocks) {
     int strangers = 0;
-    for (const Value& v : b.values)
-      if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
+    // A block whose bytes all came back holds every committed value; only
+    // one that differs is compared value by value.
+    if (std::memcmp(b.live, b.committed.data(), b.size) != 0)
+      for (const Value& v : b.values)
+        if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
     const int said = Reported(printed, b.name);
     if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {
       // Lost without a word, or more lost than said.

@@ -135,6 +135,7 @@ void Apply(Reader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
+  const Fuzz_Firmware::LogsEmptied logsEmptied;
   if (size > 16384) return 0;
   PutBack();
   fake::RestorePower();

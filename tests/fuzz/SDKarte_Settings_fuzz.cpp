@@ -39,6 +39,7 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
+  const Fuzz_Firmware::LogsEmptied logsEmptied;
   if (size > kMaxFile) return 0;
   Fuzz_Firmware::Restore();
   // Block A as an earlier load may have left it: not the defaults.
