@@ -64,6 +64,9 @@ uint8_t* MapVariable(const PersistentStore* store, const ValueRecord* record) {
   return store->codecTarget + (v - start);
 }
 
+// The mask of the bit a bit type names (bit k is type 0xFFFF - k).
+uint8_t BitOfType(uint16_t type) { return static_cast<uint8_t>(1u << (VALUE_TYPE_BIT0 - type)); }
+
 uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t GetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -111,9 +114,14 @@ void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
     Values_SetRaw(id, &moved, value);
   }
   ++store->codecApplied;
-  if (store->heldMap != nullptr)
-    Persistents_MarkHeld(store, static_cast<uint32_t>(static_cast<uint8_t*>(record->storage.variable) - store->dataStart),
-                         VariableSize(record));
+  const auto offset = static_cast<uint32_t>(static_cast<uint8_t*>(record->storage.variable) - store->dataStart);
+  if (Values_IsBitType(record->type)) {
+    // Only this bit of the byte came back: the byte's other bit values did not.
+    if (store->heldBitMap != nullptr)
+      store->heldBitMap[offset] = static_cast<uint8_t>(store->heldBitMap[offset] | BitOfType(record->type));
+  } else if (store->heldMap != nullptr) {
+    Persistents_MarkHeld(store, offset, VariableSize(record));
+  }
 }
 
 }  // namespace
@@ -272,6 +280,9 @@ int Persistents_CountUnheld(const PersistentStore* store) {
     if (variable == nullptr) continue;
     if (d->useStorageKeys && (d->storageKey == nullptr || d->storageKey(id) == 0)) continue;
     const auto offset = static_cast<uint32_t>(variable - store->dataStart);
+    if (Values_IsBitType(record->type) && store->heldBitMap != nullptr &&
+        (store->heldBitMap[offset] & BitOfType(record->type)) != 0)
+      continue;  // its own bit came back, whatever became of its byte's others
     const uint32_t size = VariableSize(record);
     for (uint32_t i = offset; i < offset + size; ++i) {
       if ((store->heldMap[i >> 3] & (1u << (i & 7))) == 0) {

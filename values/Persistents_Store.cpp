@@ -31,6 +31,9 @@ bool statisticsStored = false;
 // One bit per byte of the block being put together at the start.
 uint8_t heldBits[(PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
                                                                      : PERSISTENTS_BLOCK_B_SIZE) / 8 + 1];
+// The bits of each byte that a bit value restored.
+uint8_t heldBitValues[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
+                                                                         : PERSISTENTS_BLOCK_B_SIZE];
 
 const PersistentStoreDescriptor mainDescriptor = {
     Persistents_BlockA,
@@ -433,7 +436,9 @@ bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
   const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
   std::memcpy(scratch, v.start, v.size);
   std::memset(heldBits, 0, (v.size + 7) / 8);
+  std::memset(heldBitValues, 0, v.size);
   s->heldMap = heldBits;
+  s->heldBitMap = heldBitValues;
   s->codecTarget = scratch;
   s->codecApplied = 0;
   s->formatWord = -1;
@@ -482,6 +487,7 @@ bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
     *lost = Persistents_CountUnheld(s);
   }
   s->heldMap = nullptr;
+  s->heldBitMap = nullptr;
   ClearJobParameters(s);
   s->pagesValid = 0;
   s->pagesUnread = 0;

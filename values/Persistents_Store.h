@@ -163,6 +163,10 @@ struct PersistentStore {
   // One bit per byte of the data range: set where a value the codec applied
   // lies (null: not tracked). The start uses it to tell restored from lost.
   uint8_t* heldMap;
+  // One byte per byte of the data range, tracked with heldMap: the bits of a
+  // byte that bit values the codec applied restored (a byte of bit values can
+  // be held only in part, so heldMap alone would count the others as held).
+  uint8_t* heldBitMap;
   uint8_t statisticsAfterDefaults;  // the statistics follow the first write of the defaults
 };
 
