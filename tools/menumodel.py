@@ -498,7 +498,7 @@ class MenuModel:
             groups = {}
             for it in items:
                 if it.label is not None and it.known is not None:
-                    groups.setdefault((it.text[0], it.cond), []).append(it)
+                    groups.setdefault(it.text[0], []).append(it)  # rows under other conditions may show together
             for group in groups.values():
                 if len(group) < 2:
                     continue
