@@ -137,6 +137,8 @@ class Item:
     action: str | None        # full action name
     where: str
     order: tuple | None = None  # rows made from a value pattern: their place in an installer's order
+    label: str | None = None    # rows made from a value pattern: the label and the part of it that has a text
+    known: str | None = None
 
 
 @dataclass
@@ -383,6 +385,7 @@ class MenuModel:
                                     items.append(self._item(sub, env3, f"{where}: row {r}"))
                         continue
                     items.append(self._item(row, env, f"{where}: row {r}"))
+                self._distinguish(items)
                 self.menus.append(Menu(name, mid, mid is not None, spec.get("handler"), order_field_runs(items),
                                        where))
 
@@ -453,8 +456,68 @@ class MenuModel:
             stored = v.block in ("A", "B") or v.type == TYPE_REDIRECT
             action = row.get("a", "EditLineValue" if stored else None)
             out.append(Item(texts, substitute(row.get("c"), env), None, None, v.name, None,
-                            self._action_name(action, where), where, installer_order(label, v.id)))
+                            self._action_name(action, where), where, installer_order(label, v.id),
+                            label, known))
         return out
+
+    def _qualifier(self, part: str) -> list | None:
+        """The words that name a label's part: its text with its number (Raumthermostat2 -> its text
+        and 2), or a short part as it is (R3, Hk2: the names the device prints on its terminals)."""
+        m = re.fullmatch(r"([A-Za-z]+?)(\d*)", part)
+        if not m:
+            return None
+        base, num = m.groups()
+        if part in self.texts:
+            return list(self.texts[part])
+        if base in self.texts:
+            return [x + " " + num if num else x for x in self.texts[base]]
+        if re.fullmatch(r"[A-Z][a-z]?\d+", part):
+            return [part] * LANGUAGES
+        return None
+
+    def _distinguish(self, items: list):
+        """Pattern rows of one menu that would read alike take the part of their label that tells
+        them apart: the instance or the function block they belong to (the nearest part of the
+        value's name that the others lack), or, for an option switch (O...), the word that says it
+        switches the setting of the same text."""
+        switch = self.texts.get("Option_Schalter")
+
+        def repeats(a, b):
+            return a.lower() in b.lower() or b.lower() in a.lower()
+
+        def switched(template, t):
+            # A template that puts a word before the text writes an ordinary word in lower case.
+            if not template.startswith("{t}") and t[1:2].islower():
+                t = t[0].lower() + t[1:]
+            return template.replace("{t}", t)
+
+        def is_switch(it):
+            return re.match(r"O[A-Z]", it.known.split("_")[-1]) is not None
+
+        for _ in range(2):
+            groups = {}
+            for it in items:
+                if it.label is not None and it.known is not None:
+                    groups.setdefault(it.text[0], []).append(it)  # rows under other conditions may show together
+            for group in groups.values():
+                if len(group) < 2:
+                    continue
+                if switch and any(not is_switch(o) for o in group):
+                    for it in group:
+                        if is_switch(it) and not it.text[0].endswith(switch[0].replace("{t}", "")):
+                            it.text = [switched(w, t) for w, t in zip(switch, it.text)]
+                heads = {id(it): it.value.split("_")[:-1] for it in group}
+                named = {}
+                for it in group:
+                    others = [set(heads[id(o)]) for o in group if o is not it]
+                    q = next((q for p in reversed(heads[id(it)]) if any(p not in o for o in others)
+                              if (q := self._qualifier(p)) is not None and not repeats(q[0], it.text[0])), None)
+                    if q is not None:
+                        named[id(it)] = [a + " " + b for a, b in zip(q, it.text)]
+                for it in group:
+                    texts = named.get(id(it))
+                    if texts and all(len(x) <= LINE_CHARS for x in texts):
+                        it.text = texts
 
     def _action_name(self, short: str | None, where: str) -> str | None:
         """Short forms: EditLineValue, EditSchema, Back, Jump:<menu>, Cmd:<name>, Reset:<value>,

@@ -90,6 +90,36 @@ class MenuGeneratorTest(unittest.TestCase):
         self.assertIn("waiting for values the value model lacks: 0", summary)
         self.assertIn("referenced by no row 0", summary)
 
+    def test_no_two_rows_of_a_menu_read_alike(self):
+        model, _ = self.build()
+        summary, _ = menus_gen.report(model, list(self.values.values()))
+        self.assertIn("rows that read like another row of their menu: 0", summary)
+        # Rows that shared a text now name their instance, their function block or the switch of their setting.
+        cases = [
+            ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Bezugsrelais1_Nr", "Bezugsrelais 1", "Ref. relay 1"),
+            ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_Bezugsrelais1_Nr",
+             "Funktionsblock Bezugsrelais 1", "Function block Ref. relay 1"),
+            ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_dtMindestausschaltzeit",
+             "Min. Ausschaltzeit", "Min. off time"),
+            ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_OMindestausschaltzeit",
+             "Min. Ausschaltzeit aktiv", "Min. off time on"),
+            ("Handbetrieb", "Relais_Modul1_R2_Wert", "Modul 1 R2 Wert", "Module 1 R2 Value"),
+            ("Handbetrieb", "Relais_Regler_R2_Wert", "Regler R2 Wert", "Controller R2 Value"),
+            ("Heizung_Heizkreis1_Raumthermostate", "Heizung_Heizkreis1_Raumthermostat3_Typ",
+             "Thermostat 3 Typ", "Thermostat 3 Type"),
+            ("Heizung_Heizkreis1_Kuehlung_Kuehlsystem", "Heizung_Heizkreis1_Kuehlung_Taupunkt_NotAus_Relais1_Nr",
+             "Not-Aus Relais 1", "E-stop Relay 1"),
+        ]
+        for menu, value, de, en in cases:
+            with self.subTest(value=value):
+                row = next(it for it in model.menu_by_name[menu].items if it.value == value)
+                self.assertEqual((row.text[0], row.text[1]), (de, en))
+        # An option switch puts its word before the text where the language says it so.
+        row = next(it for it in model.menu_by_name["Anlage_Wf1_Funktionsblock"].items
+                   if it.value == "Anlage_Wf1_Funktionsblock_OMindestausschaltzeit")
+        self.assertEqual(row.text[2], "Avec temps arrêt min.")
+        self.assertTrue(all(len(t) <= mm.LINE_CHARS for m in model.menus for it in m.items for t in it.text))
+
     def test_broken_entries_are_named(self):
         cases = [
             ({"name": "Zz", "items": [{"t": "=x", "v": "Keine_Solche_Groesse"}]}, "Keine_Solche_Groesse"),
