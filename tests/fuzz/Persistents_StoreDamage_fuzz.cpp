@@ -193,10 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Fuzz_Firmware::LogsEmptied logsEmptied;
   if (size > 4096) return 0;
   PutBack();
-  fake::RestorePower();
-  fake::StorageArea().failReads = 0;
-  fake::StorageArea().failWrites = 0;
-  Fuzz_Firmware::Restore();
+  Fuzz_Store::FreshDevice();
 
   Reader in{data, size};
   while (in.More()) Apply(in);
