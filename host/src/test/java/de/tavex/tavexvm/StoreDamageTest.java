@@ -56,14 +56,10 @@ class StoreDamageTest {
     /** args: data folder, then "store" (store the settings and an operator code) or "start". */
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
-            Controller.loadLibrary();
-            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
-            Platform platform = c.getPlatform();
-            Threading threading = c.getThreading();
-            Thread start = new Thread(c::run, "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            if (!platform.awaitTime(2_000_000L, 60_000)) throw new IllegalStateException("no start");
+            RunningController run = RunningController.start(Path.of(args[0]), 2_000_000L);
+            Controller c = run.controller;
+            Platform platform = run.platform;
+            Threading threading = run.threading;
             if (args[1].equals("store")) {
                 int r = threading.runExport(() -> {
                     int s = 0;

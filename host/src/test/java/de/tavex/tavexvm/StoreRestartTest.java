@@ -27,14 +27,10 @@ class StoreRestartTest {
     /** args: data folder, then "write" (change three settings, run on) or "read". */
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
-            Controller.loadLibrary();
-            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
-            Platform platform = c.getPlatform();
-            Threading threading = c.getThreading();
-            Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            if (!platform.awaitTime(2_000_000L, 60_000)) throw new IllegalStateException("no start");
+            RunningController run = RunningController.start(Path.of(args[0]), 2_000_000L);
+            Controller c = run.controller;
+            Platform platform = run.platform;
+            Threading threading = run.threading;
             if (args[1].equals("write")) {
                 int r = threading.runExport(() -> StoreProbe.setValue(SPEED, 77) | StoreProbe.setValue(LANGUAGE, 3)
                         | StoreProbe.setValue(HOURS, 123456));
