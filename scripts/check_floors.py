@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
 """Holds the floors of the firmware's includes.
 
-1. No file under platform/ or values/ includes a header of Application/src/:
-   the lower floors reach the application only through the tables they
-   declare (Tvm_AppEntries, Values_AppHooks).
+1. The floors, from the bottom: platform/; values/ (with ui/ and bus/, the
+   display's graphics and the bus frame codec, which stand on the platform
+   beside it); the framework; the application. A file includes headers of its
+   own floor or the floors below it. The lower floors reach the ones above
+   only through the tables they declare and the application fills
+   (Tvm_AppEntries, Values_AppHooks).
 2. Inside the application an area includes no header of an area above it.
    Ranks, from the bottom: the control core; the bus and the card, the
    services the control areas report to; the control areas; the display and
-   the menus. The composition files at the root of Application/src sit on top.
-   The includes against the direction that are still there are listed below,
-   one by one; an include that is not listed fails, and so does a listed one
-   that is gone, so the list only shrinks.
+   the menus. The composition files at the root of Application/src sit on
+   top: no area includes one of them. A call against the direction goes
+   through the control core's service headers or a hook table.
+
+Includes against the floors that are still there are listed below, one by one;
+an include that is not listed fails, and so does a listed one that is gone, so
+the list only shrinks.
 
 Each quoted include is resolved as the compiler resolves it: first beside the
-including file, then along the include directories. Prints every offending
-include; exit status 1 when there is one.
+including file, then along the include directories. Headers generated into the
+build tree are not seen. Prints every offending include; exit status 1 when
+there is one.
 
 Usage: check_floors.py [source root]
        check_floors.py --self-test    (plants faults in a scratch tree, expects each)
@@ -24,8 +31,16 @@ import re
 import sys
 
 INCLUDE_DIRS = ["", "platform", "values", "TavexControllerFramework/src", "Application/src", "ui", "bus"]
-LOWER_FLOORS = ["platform", "values"]
 APP = "Application/src"
+
+FLOOR_RANK = {
+    "platform": 0,
+    "values": 1,
+    "ui": 1,
+    "bus": 1,
+    "TavexControllerFramework/src": 2,
+    APP: 3,
+}
 
 AREA_RANK = {
     "regelung": 0,
@@ -38,33 +53,28 @@ AREA_RANK = {
     "menu": 3,
 }
 
-# Includes against the direction that are still there: (including file, included header).
-# Each is a call that has yet to move to regelung/Regelung_Dienste.h or to a hook table.
+# Includes against the floors that are still there: (including file, included
+# header), both from the source root.
 EXCEPTIONS = {
-    # The control core reads the solar layout and the solar block group's registrar.
-    ("regelung/Anlage_Setup.cpp", "solar/Solar_Layout.h"),
-    ("regelung/Anlage_Setup.h", "solar/Solar.h"),
-    ("regelung/Regelung_Dienste.h", "solar/Solar.h"),
-    # The measurement hands the bus sensors' data to the inputs.
-    ("regelung/Regelung_Messung.cpp", "bus/Bus_Sensordaten.h"),
-    # The control cycle and the production test copy the environment to the display.
-    ("regelung/Regelung_Produktionstest.cpp", "anzeige/Anzeige_Hooks.h"),
-    ("regelung/Regelung_Zyklus.cpp", "anzeige/Anzeige_Hooks.h"),
-    # The card's logs and worker read the display's environment and post menu events.
-    ("sdkarte/SDKarte_Logs.cpp", "anzeige/Anzeige_Hooks.h"),
-    ("sdkarte/SDKarte_Logs.cpp", "menu/Menu_Engine.h"),
-    ("sdkarte/SDKarte_Logs.cpp", "menu/Menu_Model.h"),
-    ("sdkarte/SDKarte_Worker.cpp", "anzeige/Anzeige_Hooks.h"),
-    # Control areas that read the display's environment or open its dialogs.
-    ("solar/Solar_Konfiguration.cpp", "anzeige/Anzeige_Hooks.h"),
-    ("heizung/Anlage_WfVerwaltung.cpp", "anzeige/Anzeige_Dialoge.h"),
-    ("heizung/Heizung_Estrichtrocknung.cpp", "anzeige/Anzeige_Hooks.h"),
-    ("heizung/Heizung_Estrichtrocknung.cpp", "anzeige/Anzeige_Dialoge.h"),
-    ("heizung/Heizung_Relais.cpp", "anzeige/Anzeige_Hooks.h"),
-    ("heizung/Heizung_Relais.cpp", "menu/Menu_Model.h"),
-    ("heizung/Heizung_Relais.cpp", "menu/Menu_Predicates.h"),
-    ("heizung/Heizung_Rueckrufe.cpp", "menu/Menu_Engine.h"),
-    ("wmz/Wmz.cpp", "anzeige/Anzeige_Dialoge.h"),
+    # The platform's start-up chain loads the settings store and the
+    # configuration image, and its value and storage exports hand the host
+    # the registry and the settings blocks: the platform calls up into values/
+    # by name, not yet through a table.
+    ("platform/Tvm_App.cpp", "values/Config_Image.h"),
+    ("platform/Tvm_App.cpp", "values/Persistents_Locks.h"),
+    ("platform/Tvm_App.cpp", "values/Persistents_Store.h"),
+    ("platform/Tvm_App.cpp", "values/Values_Access.h"),
+    ("platform/Tvm_Exports.h", "values/Values_Directory.h"),
+    ("platform/Tvm_Exports.cpp", "values/Persistents_Blocks.h"),
+    ("platform/Tvm_Exports.cpp", "values/Persistents_Locks.h"),
+    ("platform/Tvm_Exports.cpp", "values/Values_Access.h"),
+    ("platform/Tvm_Exports.cpp", "values/Values_Limits.h"),
+    ("platform/Tvm_Exports.cpp", "values/Values_Text.h"),
+    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Blocks.h"),
+    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Codec.h"),
+    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Locks.h"),
+    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Settings.h"),
+    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Store.h"),
 }
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
@@ -96,42 +106,61 @@ def includes(root, path):
             yield line, match.group(1), target.replace(os.sep, "/")
 
 
+def floor_of(rel):
+    for floor in sorted(FLOOR_RANK, key=len, reverse=True):
+        if rel.startswith(floor + "/"):
+            return floor
+    return None
+
+
 def area_of(app_relative):
     parts = app_relative.split("/")
     return parts[0] if len(parts) > 1 else None
 
 
-def check(root):
+def against(own, included):
+    """Why the include of `included` by `own` (both from the root) runs against the floors, or None."""
+    floor, other_floor = floor_of(own), floor_of(included)
+    if floor is None or other_floor is None:
+        return None
+    if FLOOR_RANK[other_floor] > FLOOR_RANK[floor]:
+        return f"{floor}/ includes a header of {other_floor}/, a floor above it"
+    if floor != APP or other_floor != APP:
+        return None
+    area = area_of(own[len(APP) + 1:])
+    if area is None:
+        return None  # the composition files at the root know every area
+    other = area_of(included[len(APP) + 1:])
+    if other is None:
+        return f"{area} includes a composition file of the application's root"
+    if other == area:
+        return None
+    if area not in AREA_RANK or other not in AREA_RANK:
+        return "area without a rank"
+    if AREA_RANK[other] > AREA_RANK[area]:
+        return f"{area} includes a header of {other}, an area above it"
+    return None
+
+
+def check(root, exceptions=None):
+    exceptions = EXCEPTIONS if exceptions is None else exceptions
     faults = []
-    for floor in LOWER_FLOORS:
-        for path in sources(root, floor):
-            for line, written, target in includes(root, path):
-                if target.startswith(APP + "/"):
-                    faults.append(f"{os.path.relpath(path, root)}:{line}: includes \"{written}\" of the application")
     seen = set()
-    for path in sources(root, APP):
-        own = os.path.relpath(path, os.path.join(root, APP)).replace(os.sep, "/")
-        area = area_of(own)
-        if area is None:
-            continue  # the composition files at the root know every area
-        for line, written, target in includes(root, path):
-            if not target.startswith(APP + "/"):
-                continue
-            included = target[len(APP) + 1:]
-            other = area_of(included)
-            if other is None or other == area:
-                continue
-            if area not in AREA_RANK or other not in AREA_RANK:
-                faults.append(f"{APP}/{own}:{line}: area without a rank: \"{written}\"")
-                continue
-            if AREA_RANK[other] <= AREA_RANK[area]:
-                continue
-            if (own, included) in EXCEPTIONS:
-                seen.add((own, included))
-                continue
-            faults.append(f"{APP}/{own}:{line}: {area} includes \"{written}\" of {other}, an area above it")
-    for own, included in sorted(EXCEPTIONS - seen):
-        faults.append(f"{APP}/{own}: listed exception \"{included}\" is gone: take it off the list")
+    for floor in sorted(FLOOR_RANK):
+        for path in sources(root, floor):
+            own = os.path.relpath(path, root).replace(os.sep, "/")
+            if floor_of(own) != floor:
+                continue  # walked again under its own floor
+            for line, written, target in includes(root, path):
+                reason = against(own, target)
+                if reason is None:
+                    continue
+                if (own, target) in exceptions:
+                    seen.add((own, target))
+                    continue
+                faults.append(f"{own}:{line}: \"{written}\": {reason}")
+    for own, included in sorted(exceptions - seen):
+        faults.append(f"{own}: listed exception \"{included}\" is gone: take it off the list")
     return faults
 
 
@@ -145,30 +174,37 @@ def self_test():
                 f.write(text)
         for area in AREA_RANK:
             put(f"{APP}/{area}/{area}.h", "#pragma once\n")
-        listed = {}
-        for own, included in EXCEPTIONS:
-            put(f"{APP}/{included}", "#pragma once\n")
-            listed[own] = listed.get(own, "") + f'#include "{included}"\n'
-        for own, text in listed.items():
-            put(f"{APP}/{own}", text)
-        put("platform/Tvm_Ok.cpp", '#include "Tvm_Ok.h"\n#include <cstdint>\n')
         put("platform/Tvm_Ok.h", "#pragma once\n")
+        put("values/Values_Ok.h", '#pragma once\n#include "Tvm_Ok.h"\n')
+        put("ui/Gfx.h", '#pragma once\n#include "Tvm_Ok.h"\n')
+        put("TavexControllerFramework/src/Tcc.h", '#pragma once\n#include "Values_Ok.h"\n')
+        put("platform/Tvm_Ok.cpp", '#include "Tvm_Ok.h"\n#include <cstdint>\n#include "Generated.h"\n')
         put(f"{APP}/App_Root.cpp", '#include "menu/menu.h"\n#include "regelung/regelung.h"\n')
-        put(f"{APP}/menu/Menu_Ok.cpp", '#include "regelung/regelung.h"\n#include "menu.h"\n')
-        if check(root):
-            print("self-test: a clean tree was reported:", *check(root), sep="\n  ")
+        put(f"{APP}/menu/Menu_Ok.cpp",
+            '#include "regelung/regelung.h"\n#include "menu.h"\n#include "Tcc.h"\n#include "Gfx.h"\n')
+        listed = {("platform/Tvm_Listed.cpp", "values/Values_Ok.h"),
+                  (f"{APP}/regelung/Regelung_Listed.cpp", f"{APP}/solar/solar.h"),
+                  (f"{APP}/regelung/Regelung_Gone.cpp", f"{APP}/anzeige/anzeige.h")}
+        for own, included in listed:
+            put(own, f'#include "{os.path.relpath(included, os.path.dirname(own))}"\n')
+        if check(root, listed):
+            print("self-test: a clean tree was reported:", *check(root, listed), sep="\n  ")
             return 1
         put("values/Values_Bad.cpp", '#include "anzeige/anzeige.h"\n')
+        put("values/Values_Framework.cpp", '#include "Values_Ok.h"\n#include "Tcc.h"\n')
+        put("platform/Tvm_Values.cpp", '#include "Values_Ok.h"\n')
         put("platform/jni/Tvm_Bad.cpp", '#include "../../Application/src/bus/bus.h"\n')
         put(f"{APP}/solar/Solar_Bad.cpp", '\n#include "menu/menu.h"\n')
-        gone = sorted(EXCEPTIONS)[0]
-        os.remove(os.path.join(root, APP, gone[0]))
-        faults = check(root)
-        expected = ["values/Values_Bad.cpp:1:", "platform/jni/Tvm_Bad.cpp:1:", f"{APP}/solar/Solar_Bad.cpp:2:",
-                    f"{APP}/{gone[0]}: listed exception"]
+        put(f"{APP}/App_Root.h", "#pragma once\n")
+        put(f"{APP}/heizung/Heizung_Root.cpp", '#include "App_Root.h"\n')
+        os.remove(os.path.join(root, APP, "regelung/Regelung_Gone.cpp"))
+        faults = check(root, listed)
+        expected = ["values/Values_Bad.cpp:1:", "values/Values_Framework.cpp:2:", "platform/Tvm_Values.cpp:1:",
+                    "platform/jni/Tvm_Bad.cpp:1:", f"{APP}/solar/Solar_Bad.cpp:2:",
+                    f"{APP}/heizung/Heizung_Root.cpp:1:", f"{APP}/regelung/Regelung_Gone.cpp: listed exception"]
         missing = [e for e in expected if not any(f.startswith(e) for f in faults)]
         if missing or len(faults) != len(expected):
-            print("self-test: expected", expected, "got", faults, sep="\n  ")
+            print("self-test: expected", *expected, "got", *faults, sep="\n  ")
             return 1
     return 0
 

@@ -3,8 +3,9 @@
 // environment, the post-set hook's reactions (language, scheme, solar system
 // number, the commissioning wizard), the listeners of value changes (bus and
 // card), and the channel records and actuator states that choice lists and
-// live values read. The registry declares the table and calls through it; the
-// application defines the one instance, so no file here includes its headers.
+// live values read, and what it reads of the framework's environment. The
+// registry declares the table and calls through it; the application defines
+// the one instance, so no file here includes its headers or the framework's.
 #include <cstdint>
 
 #include "Values_Directory.h"
@@ -52,6 +53,16 @@ struct Values_AppHooks {
   // The solar layout's collector fields and stores.
   int32_t (*Solar_GetKollektorAnzahl)(const Umgebung* env);
   int32_t (*Solar_GetSpeicherAnzahl)(const Umgebung* env);
+
+  // The framework's environment: the n-th function bound to an input, the
+  // input value an actuator function requests, the type of a relay and of a
+  // signal output.
+  int (*Tcc_GetEingangsFunktion)(const Umgebung* env, uint8_t eingang, uint16_t* funktion, uint16_t* maske,
+                                 int32_t n);
+  int (*Tcc_GetEingangsWertByAktorFunktion)(Umgebung* env, uint16_t funktion, int8_t eingang, uint8_t* prioritaet,
+                                            int32_t* wert);
+  uint8_t (*Tcc_GetRelaisTyp)(const Umgebung* env, int8_t relais);
+  uint8_t (*Tcc_GetAusgangsTyp)(const Umgebung* env, int8_t ausgang);
 };
 
 // Defined by the application.

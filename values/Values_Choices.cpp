@@ -8,7 +8,6 @@
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
-#include "TccUmgebung.h"
 #include "Values_Access.h"
 #include "Values_Callbacks.h"
 #include "Values_Limits.h"
@@ -204,7 +203,7 @@ uint16_t Values_GebundeneEingangsMaske(int n) {
   for (int32_t i = 0; i < 100; ++i) {
     uint16_t function = 0;
     uint16_t mask = 0;
-    if (!Tcc_GetEingangsFunktion(env, static_cast<uint8_t>(n), &function, &mask, i)) break;
+    if (!Values_App_Hooks.Tcc_GetEingangsFunktion(env, static_cast<uint8_t>(n), &function, &mask, i)) break;
     required = static_cast<uint16_t>(required | mask);
   }
   return required;

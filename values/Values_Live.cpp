@@ -6,7 +6,6 @@
 
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"
-#include "TccAktoren.h"
 #include "Tvm_Fatal.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -193,8 +192,8 @@ int32_t Anzeige_GetComputedValue(ValueId id, const ValueRecord* record) {
     case 7: {
       uint8_t priority = 0;
       int32_t value = 0;
-      Tcc_GetEingangsWertByAktorFunktion(Values_App_Hooks.Anzeige_GetUmgebung(), static_cast<uint16_t>(Partner(id, 1)), 0, &priority,
-                                         &value);
+      Values_App_Hooks.Tcc_GetEingangsWertByAktorFunktion(Values_App_Hooks.Anzeige_GetUmgebung(),
+                                                          static_cast<uint16_t>(Partner(id, 1)), 0, &priority, &value);
       return priority != 0 ? value : 0;
     }
     case 183:

@@ -5,7 +5,6 @@
 #include "Persistents_Blocks.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
-#include "TccRelais.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Limits.h"
@@ -62,13 +61,13 @@ void SetAllManualModes(Umgebung* env, int32_t value) {
   const int8_t mode = static_cast<int8_t>(value == 1 ? kManualAuto : kManualAus);
   for (int n = 1; n <= 45; ++n) {
     RelaisTeilA* relais = Relais_TeilA(Values_App_Hooks.Relais_GetRecord(n));
-    if (relais != nullptr && Tcc_GetRelaisTyp(env, static_cast<int8_t>(n)) != kDemandRelayType) {
+    if (relais != nullptr && Values_App_Hooks.Tcc_GetRelaisTyp(env, static_cast<int8_t>(n)) != kDemandRelayType) {
       relais->Handbetrieb = mode;
     }
   }
   for (int n = 1; n <= 4; ++n) {
     AusgangTeilA* ausgang = Ausgang_TeilA(Values_App_Hooks.Ausgang_GetRecord(n));
-    if (ausgang != nullptr && Tcc_GetAusgangsTyp(env, static_cast<int8_t>(n)) != kDemandRelayType) {
+    if (ausgang != nullptr && Values_App_Hooks.Tcc_GetAusgangsTyp(env, static_cast<int8_t>(n)) != kDemandRelayType) {
       ausgang->Handbetrieb = mode;
     }
   }

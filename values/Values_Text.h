@@ -22,8 +22,3 @@ int Values_AppendNumberGrouped(int32_t value, int radix, int maxDigits, int deci
 int Values_AppendHoursMinutes(int32_t minutes, int padHours);
 int Values_PrintDashes();
 
-struct Umgebung;
-// Splits a temperature in tenths of a degree, given in the unit the
-// environment's unit word selects (1 Fahrenheit, else Celsius), into both
-// units; each output is written only when it is not null.
-void Regelung_SplitTemperatureCF(const Umgebung* env, int16_t value, uint16_t* celsius, uint16_t* fahrenheit);

@@ -1,6 +1,7 @@
 // The application's answers to the value registry: the one instance of the
 // table the registry calls through for the display, the menus, the listeners
 // of value changes and the control core's channel records.
+#include "TccUmgebung.h"
 #include "Values_AppHooks.h"
 #include "anzeige/Anzeige_Hooks.h"
 #include "bus/Bus_Aenderungen.h"
@@ -40,4 +41,8 @@ const Values_AppHooks Values_App_Hooks = {
     .Variant_IsCalvantisPB = Variant_IsCalvantisPB,
     .Solar_GetKollektorAnzahl = Solar_GetKollektorAnzahl,
     .Solar_GetSpeicherAnzahl = Solar_GetSpeicherAnzahl,
+    .Tcc_GetEingangsFunktion = Tcc_GetEingangsFunktion,
+    .Tcc_GetEingangsWertByAktorFunktion = Tcc_GetEingangsWertByAktorFunktion,
+    .Tcc_GetRelaisTyp = Tcc_GetRelaisTyp,
+    .Tcc_GetAusgangsTyp = Tcc_GetAusgangsTyp,
 };

@@ -17,10 +17,10 @@
 #include "bus/Bus.h"
 #include "bus/Bus_Module.h"
 #include "bus/Bus_Sender.h"
-#include "bus/Bus_Sensordaten.h"
 #include "bus/Bus_Sensoren.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
+#include "regelung/Regelung_Busdaten.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "values/ValuesTestState.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Menu_Tables.h"
-#include "anzeige/Anzeige_Dialoge.h"
+#include "regelung/Regelung_Dialoge.h"
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "../menu/MenuTestState.h"
 #include "regelung/Aktor_Registry.h"

@@ -5,8 +5,8 @@
 
 #include "Menu_Tables.h"
 #include "heizung/Heizung_Estrichtrocknung.h"
-#include "anzeige/Anzeige_Dialoge.h"
 #include "menu/Menu_Engine.h"
+#include "regelung/Regelung_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "bus/Bus_Sensordaten.h"
+#include "regelung/Regelung_Busdaten.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Regelung_Kanaele.h"

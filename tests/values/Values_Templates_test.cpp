@@ -11,6 +11,7 @@
 #include "Values_Text.h"
 #include "Values_TextTables.h"
 #include "anzeige/Anzeige_Hooks.h"
+#include "regelung/Regelung_Umgebung.h"
 
 namespace {
 

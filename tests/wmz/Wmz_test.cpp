@@ -7,7 +7,7 @@
 
 #include "Menu_Tables.h"
 #include "Tvm_Calendar.h"
-#include "anzeige/Anzeige_Dialoge.h"
+#include "regelung/Regelung_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "wmz/Wmz.h"
 #include "wmz/Wmz_Medien.h"

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "Values_Directory.h"
+// The display's environment copy, the language, the redraw request, the
+// firmware update question and the way home, which the areas below call too.
+#include "regelung/Regelung_Anzeige.h"
 
 struct Umgebung;
 
-// The display's own copy of the framework environment.
-Umgebung* Anzeige_GetUmgebung();
 // Reloads the presets of a hydraulic scheme; the result of Config_LoadSchema.
 int Anzeige_OnSchemaChanged(int32_t schema);
 // 1 when the controller has presets for the scheme (the image's or its own).
@@ -25,11 +26,3 @@ void Inbetriebnahme_OnValueSet(ValueId id);
 // Text language index 0..6 (German, English, French, Spanish, Italian,
 // Finnish, Dutch); any other value selects 0.
 void Menu_SetLanguageIndex(int32_t index);
-int32_t Menu_GetLanguageIndex();
-// Asks the event pump to redraw the current screen.
-void Menu_RequestRedraw();
-// Asks the user whether to take the firmware update file the SD card offers
-// (menu ConfirmUpdate); a yes sets SDKarte_Anfrage_Update.
-void Anzeige_ConfirmFirmwareUpdate();
-// Back to the home screen (home key and home time-out).
-void Anzeige_GoHome();

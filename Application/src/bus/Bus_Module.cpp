@@ -8,7 +8,7 @@
 
 #include "bus/Bus.h"
 #include "bus/Bus_Module.h"
-#include "bus/Bus_Sensordaten.h"
+#include "regelung/Regelung_Busdaten.h"
 
 namespace {
 

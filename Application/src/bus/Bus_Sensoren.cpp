@@ -8,8 +8,8 @@
 #include "Tvm_Devices.h"
 #include "Values_Access.h"
 #include "bus/Bus.h"
-#include "bus/Bus_Sensordaten.h"
 #include "bus/Bus_Sensoren.h"
+#include "regelung/Regelung_Busdaten.h"
 #include "regelung/Regelung_Produktionstest.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "Persistents_Settings.h"
 #include "Tcc.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Dialoge.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Dialoge.h"
 
 namespace {
 

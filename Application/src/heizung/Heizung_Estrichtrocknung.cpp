@@ -5,9 +5,9 @@
 #include "Persistents_Settings.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
-#include "anzeige/Anzeige_Dialoge.h"
 #include "Menu_Tables.h"
+#include "regelung/Regelung_Anzeige.h"
+#include "regelung/Regelung_Dialoge.h"
 
 namespace {
 

@@ -4,14 +4,13 @@
 #include "Persistents_Settings.h"
 #include "Values_Access.h"
 #include "Values_Text.h"
-#include "anzeige/Anzeige_Hooks.h"
 #include "heizung/Heizung_Bausteine.h"
 #include "heizung/Parallelrelais.h"
-#include "menu/Menu_Model.h"
-#include "menu/Menu_Predicates.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Schalten.h"
+#include "regelung/Regelung_Umgebung.h"
 
 namespace {
 
@@ -664,11 +663,3 @@ HEIZUNG_AKTIVIERT(Heizung_RelaisPumpe2_Aktiviert_Modus_OnChange, 4)
 HEIZUNG_AKTIVIERT(Heizung_RelaisVentil1_Aktiviert_Modus_OnChange, 5)
 HEIZUNG_AKTIVIERT(Heizung_RelaisVentil2_Aktiviert_Modus_OnChange, 6)
 #undef HEIZUNG_AKTIVIERT
-
-// Whether the actuator whose number the row's second value holds sits on one
-// of the heat-request pseudo relays 40 and 41.
-int32_t Heizung_IsRelaisAnforderung(const MenuItem* item) {
-  if (item == nullptr || item->secondValue == 0) return 0;
-  const AktorTeilA* aktor = Aktor_TeilA(Aktor_GetRecord(Values_GetById(item->secondValue)));
-  return aktor != nullptr && (aktor->RelaisNr == 40 || aktor->RelaisNr == 41) ? 1 : 0;
-}

@@ -12,7 +12,7 @@
 #include "Values_Limits.h"
 #include "Values_Model.h"
 #include "heizung/Heizung_Heizkreis.h"
-#include "menu/Menu_Engine.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Kanaele.h"
 
 namespace {

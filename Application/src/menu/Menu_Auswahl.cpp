@@ -12,6 +12,7 @@
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Predicates.h"
 #include "menu/Menu_Screens.h"
+#include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Filter.h"
 #include "regelung/Regelung_Kanaele.h"
 
@@ -265,6 +266,14 @@ int32_t Menu_IsRelaisGruppeSelectable(const MenuItem*, int8_t group) {
     if (Relais_IsSelectable(Env(), r, static_cast<uint32_t>(relais.type), relais.current, relais.mode) != 0) return 1;
   }
   return 0;
+}
+
+// Whether the actuator whose number the row's second value holds sits on one
+// of the heat-request pseudo relays 40 and 41.
+int32_t Heizung_IsRelaisAnforderung(const MenuItem* item) {
+  if (item == nullptr || item->secondValue == 0) return 0;
+  const AktorTeilA* aktor = Aktor_TeilA(Aktor_GetRecord(Values_GetById(item->secondValue)));
+  return aktor != nullptr && (aktor->RelaisNr == 40 || aktor->RelaisNr == 41) ? 1 : 0;
 }
 
 int32_t Menu_IsSensorSelectable(const MenuItem* item) {

@@ -8,11 +8,11 @@
 #include "Values_Model.h"
 #include "Values_Text.h"
 #include "anzeige/Anzeige.h"
-#include "anzeige/Anzeige_Dialoge.h"
 #include "menu/Menu_CommandStub.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
+#include "regelung/Regelung_Dialoge.h"
 #include "solar/Solar_Layout.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "regelung/Regelung_Dienste.h"
-#include "solar/Solar_Layout.h"
 
 namespace {
 

@@ -6,18 +6,21 @@
 
 #include "TccAktoren.h"
 #include "TccBloecke.h"
-#include "solar/Solar.h"
 
 struct Umgebung;
 
+// The bytes of the state block that the solar control keeps its exchange
+// record in (Solar_GetAustausch); the core only reserves them.
+inline constexpr unsigned ANLAGE_SOLAR_ZUSTAND_BYTES = 220;
+
 // The application's state block, the environment's user data: the head the
-// framework keeps its actuator links in, the solar control's exchange record
-// and the channel masks of the
+// framework keeps its actuator links in, the solar control's area for its
+// exchange record and the channel masks of the
 // set-up (bit r-1 for relay r of 1..14, bit o-1 for signal output o of 1..4;
 // a set bit marks a channel that is not free).
 struct AnlageZustand {
   TccBenutzerDatenKopf kopf;
-  SolarAustausch solarAustausch;
+  alignas(void*) unsigned char solarZustand[ANLAGE_SOLAR_ZUSTAND_BYTES];
   uint16_t relaisMaskeSetup;
   uint16_t relaisMaskeSolar;
   uint16_t relaisMaskeAlle;

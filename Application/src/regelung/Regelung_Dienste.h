@@ -2,7 +2,9 @@
 // What the control cycle and the reconfiguration call of the other parts of
 // the application: measurement, request tables, actuator registry, the
 // cycle's statistics and messages, the production test, the block-group
-// registrars of the solar and heating control, the display and the bus.
+// registrars of the solar and heating control, the display and the bus. The
+// calls into the areas above the control core are declared here (and in
+// Regelung_Anzeige.h), so the core includes none of their headers.
 #include <cstdint>
 
 // Measurement, request tables, callback table, actuator registry.
@@ -22,8 +24,17 @@ void Wsu_Age();
 
 
 
-// Solar control.
-#include "solar/Solar.h"
+// Solar control: the exchange record in the state block, block group 1 for
+// the system number, its names and its optional functions (group 2).
+void Solar_ResetZustand(Umgebung* env);
+void Solar_ConfigureSystem(Umgebung* env, int32_t systemId);
+void Solar_RefreshKollektorSpeicherNames(Umgebung* env);
+void Solar_RegisterWfTypes(Umgebung* env);
+void Solar_RefreshWfList(Umgebung* env);
+// Whether the configuration can build the solar system number here.
+bool Solar_IstSystemIdGueltig(int32_t id);
+// Marks the solar control's restart (at start-up).
+int Solar_SetNeustartErkannt();
 
 // Heating and system functions.
 void Anlage_RegisterWfTypes(Umgebung* env);
@@ -40,14 +51,7 @@ void Heizung_RefreshWfList(Umgebung* env);
 void Wmz_RefreshList(Umgebung* env);
 
 // Display and menus.
-void Anzeige_CopyUmgebung(const Umgebung* env);
-void Menu_PostTick();
-int32_t Menu_Jump(uint16_t menuId);
-void Menu_Back();
-uint16_t Menu_GetCurrentMenuId();
-int Menu_IsOnStack(uint16_t menuId);
-// Idle ticks of the menu since the last key.
-int32_t Menu_GetIdleTicks();
+#include "regelung/Regelung_Anzeige.h"
 
 // Bus: one sending pass per control cycle.
 int32_t Bus_StartSendRound(int flag);

@@ -9,7 +9,7 @@
 #include "Tvm_Platform.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "bus/Bus_Sensordaten.h"
+#include "regelung/Regelung_Busdaten.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Produktionstest.h"
 

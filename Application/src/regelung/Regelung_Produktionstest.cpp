@@ -5,7 +5,6 @@
 #include "Values_Limits.h"
 #include "Values_Templates.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
 #include "regelung/Regelung_Dienste.h"
 #include "regelung/Regelung_Werte.h"
 

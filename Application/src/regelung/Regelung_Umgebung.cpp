@@ -397,3 +397,18 @@ void Regelung_AnwendenAnforderungen(Umgebung* env) {
   Regelung_AnwendenRelais(env);
   Regelung_AnwendenAusgaenge(env);
 }
+
+void Regelung_SplitTemperatureCF(const Umgebung* env, int16_t value, uint16_t* celsius, uint16_t* fahrenheit) {
+  int32_t c;
+  int32_t f;
+  if (env != nullptr && env->temperaturEinheit == 1) {
+    // The division comes first, as the control code has always computed it.
+    c = (value - 320) / 9 * 5;
+    f = value;
+  } else {
+    c = value;
+    f = value * 9 / 5 + 320;
+  }
+  if (celsius != nullptr) *celsius = static_cast<uint16_t>(c);
+  if (fahrenheit != nullptr) *fahrenheit = static_cast<uint16_t>(f);
+}

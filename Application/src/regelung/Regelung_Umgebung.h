@@ -39,6 +39,11 @@ inline constexpr int REGELUNG_HOST_AUSGANG_ERSTER = 5;
 inline constexpr int REGELUNG_HOST_AUSGAENGE = 2;
 inline constexpr int REGELUNG_HOST_TYP_PWM = 256;
 inline constexpr int REGELUNG_HOST_TYP_SPANNUNG = 4;  // 0-10 V signal
+// Splits a temperature in tenths of a degree, given in the unit the
+// environment's unit word selects (1 Fahrenheit, else Celsius), into both
+// units; each output is written only when it is not null.
+void Regelung_SplitTemperatureCF(const Umgebung* env, int16_t value, uint16_t* celsius, uint16_t* fahrenheit);
+
 // Host output of relay n or signal output n; -1 for a channel without one.
 int Regelung_GetHostAusgangRelais(int relais);
 int Regelung_GetHostAusgangSignal(int ausgang);

@@ -5,7 +5,6 @@
 #include "Tvm_Platform.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Dienste.h"
 #include "regelung/Regelung_Meldungen.h"

@@ -39,6 +39,27 @@ void SDKarte_ResetForTest();
 
 // ---- Day log and support log (SDKarte_Logs.cpp) ------------------------------
 
+// What the day log asks of the menus, which sit above the card: its columns
+// are the rows of a menu of the model, and the menus know which of them their
+// conditions show now and what they are called. The card declares the table
+// and walks it; the application defines the one instance (App_Karte.cpp).
+struct SDKarte_MenuHooks {
+  // The menu whose rows are the day log's columns; null without one.
+  const MenuRecord* (*Tagesprotokoll)();
+  // Whether the menu has rows at all.
+  bool (*HatSpalten)(const MenuRecord* spalten);
+  uint32_t (*SpaltenAnzahl)(const MenuRecord* spalten);
+  // Whether the row's conditions show column i now.
+  bool (*IstSpalteSichtbar)(const MenuRecord* spalten, uint32_t i);
+  // The label of column i in the text language; "" without one.
+  const char* (*SpaltenName)(const MenuRecord* spalten, uint32_t i);
+  // Whether the label is the one of column i in any of the languages.
+  bool (*IstSpaltenName)(const MenuRecord* spalten, uint32_t i, const char* name);
+  // The value column i shows.
+  ValueId (*SpaltenWert)(const MenuRecord* spalten, uint32_t i);
+};
+extern const SDKarte_MenuHooks SDKarte_Menu_Hooks;
+
 // Appends the line of the current interval to the day log of Systemdatum.
 int SDKarte_WriteDayLog();
 // Appends one line to the log file (and its header when the file is new).

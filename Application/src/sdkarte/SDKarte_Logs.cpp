@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Menu_Tables.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Store.h"
 #include "Tvm_Calendar.h"
@@ -16,9 +15,6 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "Values_Text.h"
-#include "anzeige/Anzeige_Hooks.h"
-#include "menu/Menu_Engine.h"
-#include "menu/Menu_Model.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Variant.h"
 #include "sdkarte/SDKarte.h"
@@ -67,40 +63,25 @@ bool SameName(const char* a, const char* b) {
 bool ColumnVisible(uint32_t i) { return (columnSet.visible[i >> 3] & (1u << (i & 7))) != 0; }
 void SetColumn(uint32_t i) { columnSet.visible[i >> 3] = static_cast<uint8_t>(columnSet.visible[i >> 3] | (1u << (i & 7))); }
 
-uint32_t ColumnCount(const MenuRecord* columns) { return columns->count < kMaxColumns ? columns->count : kMaxColumns; }
+uint32_t ColumnCount(const MenuRecord* columns) {
+  const uint32_t count = SDKarte_Menu_Hooks.SpaltenAnzahl(columns);
+  return count < kMaxColumns ? count : kMaxColumns;
+}
 
 // The columns the menu conditions show now.
 void TakeVisibleColumns(const char* path, const MenuRecord* columns) {
   std::memset(&columnSet, 0, sizeof columnSet);
   Util_CopyString(columnSet.path, path, kPathSize);
-  for (uint32_t i = 0; i < ColumnCount(columns); ++i) {
-    MenuItemState itemState{};
-    Menu_InitItemState(&columns->items[i], &itemState);
-    if (itemState.visible != 0) SetColumn(i);
-  }
+  for (uint32_t i = 0; i < ColumnCount(columns); ++i)
+    if (SDKarte_Menu_Hooks.IstSpalteSichtbar(columns, i)) SetColumn(i);
   columnSet.valid = true;
-}
-
-const char* Label(const MenuItem& item) {
-  if (item.text == nullptr) return "";
-  int32_t language = Menu_GetLanguageIndex();
-  if (language < 0 || language >= MENU_LANGUAGE_COUNT) language = 0;
-  const char* t = item.text->text[language];
-  return t != nullptr ? t : "";
-}
-
-bool LabelMatches(const MenuItem& item, const char* label) {
-  if (item.text == nullptr) return false;
-  for (const char* t : item.text->text)
-    if (t != nullptr && std::strcmp(t, label) == 0) return true;
-  return false;
 }
 
 // Takes one header label: the next column in order that carries it. False
 // when no column further on does.
 bool TakeLabel(ColumnSet& found, const MenuRecord* columns, uint32_t& next, const char* label) {
   uint32_t k = next;
-  while (k < ColumnCount(columns) && !LabelMatches(columns->items[k], label)) ++k;
+  while (k < ColumnCount(columns) && !SDKarte_Menu_Hooks.IstSpaltenName(columns, k, label)) ++k;
   if (k >= ColumnCount(columns)) return false;
   found.visible[k >> 3] = static_cast<uint8_t>(found.visible[k >> 3] | (1u << (k & 7)));
   next = k + 1;
@@ -464,12 +445,11 @@ void SDKarte_ForgetCard() {
 int SDKarte_WriteDayLog() {
   char path[kPathSize];
   BuildDatedPath(path, "%s/%04d/%02d/%04d%02d%02d.TXT", true);
-  const MenuRecord* columns = &Menu_Records[MENU_Datenlogger_CSV_KQ_Plus];
-  return SDKarte_AppendLogLine(path, columns->items != nullptr ? columns : nullptr);
+  return SDKarte_AppendLogLine(path, SDKarte_Menu_Hooks.Tagesprotokoll());
 }
 
 int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
-  if (columns == nullptr || columns->items == nullptr) return TVM_ERR_MISSING;
+  if (columns == nullptr || !SDKarte_Menu_Hooks.HatSpalten(columns)) return TVM_ERR_MISSING;
   int status = SDKarte_MakeFolders(path, 0);
   if (status < 0) return status;
 
@@ -511,7 +491,7 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
     bool first = true;
     for (uint32_t i = 0; i < ColumnCount(columns) && !w.failed && !w.cut; ++i) {
       if (!ColumnVisible(i)) continue;
-      Cell(w, first, Label(columns->items[i]), i == last);
+      Cell(w, first, SDKarte_Menu_Hooks.SpaltenName(columns, i), i == last);
       first = false;
     }
     EndLine(w);
@@ -527,7 +507,7 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
   char text[4 * VALUES_LINE_CAPACITY + 4];
   for (uint32_t i = 0; i < ColumnCount(columns) && !w.failed && !w.cut; ++i) {
     if (!ColumnVisible(i)) continue;
-    ValueText(columns->items[i].value, text, sizeof text);
+    ValueText(SDKarte_Menu_Hooks.SpaltenWert(columns, i), text, sizeof text);
     Cell(w, first, text, i == last);
     first = false;
   }

@@ -11,7 +11,7 @@
 #include "Tvm_Stage2.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Identitaet.h"
 #include "regelung/Regelung_Zyklus.h"
 

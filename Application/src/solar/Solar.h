@@ -430,9 +430,8 @@ struct SolarAustausch {
     uint8_t nhUnterdrueckung;
   } belegt;
 };
-// The solar state area of the control core's state block holds it.
-inline constexpr unsigned SOLAR_ZUSTAND_BYTES = 220;
-static_assert(sizeof(SolarAustausch) <= SOLAR_ZUSTAND_BYTES);
+// The solar area of the control core's state block holds it
+// (AnlageZustand::solarZustand, checked where Solar_GetAustausch places it).
 
 // The exchange record of the environment's state block; null without one.
 SolarAustausch* Solar_GetAustausch(const Umgebung* env);

@@ -1,15 +1,16 @@
 // The solar configuration: block group 1 from the system number, the exchange
 // record, the collector and store names and the small services around them.
 #include <cstring>
+#include <new>
 
 #include "Persistents_Locks.h"
 #include "TccAktoren.h"
 #include "TccUmgebung.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
-#include "anzeige/Anzeige_Hooks.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "solar/Solar.h"
 #include "solar/Solar_Klassen.h"
@@ -137,9 +138,13 @@ int Solar_RolleVon(uint8_t id, uint8_t index) {
   }
 }
 
+// The exchange record lives in the bytes the control core reserves for it.
+static_assert(sizeof(SolarAustausch) <= sizeof(AnlageZustand::solarZustand));
+static_assert(alignof(SolarAustausch) <= alignof(void*));
+
 SolarAustausch* Solar_GetAustausch(const Umgebung* env) {
   AnlageZustand* z = Anlage_GetZustand(env);
-  return z != nullptr ? &z->solarAustausch : nullptr;
+  return z != nullptr ? std::launder(reinterpret_cast<SolarAustausch*>(z->solarZustand)) : nullptr;
 }
 
 void Solar_ResetZustand(Umgebung* env) {

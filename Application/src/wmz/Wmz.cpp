@@ -13,9 +13,9 @@
 #include "Persistents_Settings.h"
 #include "Tvm_Calendar.h"
 #include "Values_Access.h"
-#include "anzeige/Anzeige_Dialoge.h"
 #include "Menu_Tables.h"
 #include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Dialoge.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "wmz/Wmz_Medien.h"
 

@@ -2,7 +2,8 @@
 // What the bus handlers receive for the measurement: the readings of the
 // extension modules' sensors, the modules' presence words and the records of
 // the two digital sensors. The bus writes them as packets arrive; the
-// measurement pass reads them once per control cycle.
+// measurement pass reads them once per control cycle. The control core keeps
+// them, so the measurement reads its inputs without calling up into the bus.
 #include <cstdint>
 
 // First and last sensor number of the extension modules (six per module).

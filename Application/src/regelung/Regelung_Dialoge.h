@@ -1,8 +1,10 @@
 #pragma once
-// What the create, confirm and delete operations of the optional functions
-// use of the menu engine and its confirmation dialogs: the key being
-// dispatched, the save question with its callback, and the return from a
-// menu without its return callback.
+// What the create, confirm and delete operations of the optional functions,
+// the screed drying and the heat meters use of the menu engine and its
+// confirmation dialogs: the key being dispatched, the save, start, cancel and
+// delete questions with their callbacks, and the return from a menu without
+// its return callback. The menus define them (menu/Menu_Bestaetigung.cpp);
+// the control areas reach them through this header of the control core.
 #include <cstdint>
 
 struct MenuItem;

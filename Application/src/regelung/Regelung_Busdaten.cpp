@@ -1,4 +1,4 @@
-#include "bus/Bus_Sensordaten.h"
+#include "regelung/Regelung_Busdaten.h"
 
 #include <cstring>
 
