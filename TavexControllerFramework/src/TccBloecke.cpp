@@ -332,17 +332,17 @@ void SucheNaechsteInstanz(Umgebung* env, int klassenPosition) {
   // One pass marks the instances in use: the first instance from 1 to the
   // class's maximum without an object is the free one.
   const KlassenSchluessel s = SchluesselVon(env, klassenPosition);
-  bool belegt[256] = {};
+  uint32_t belegt[8] = {};  // bit i: instance i taken
   bool hatObjekte = false;
   for (int p = 0; p < TCC_MAX_BLOCKOBJEKTE; ++p) {
     const TccBlockObjekt& o = env->bloecke.objekte[p];
     if (!GehoertZu(o, s)) continue;
-    belegt[o.instanz] = true;
+    belegt[o.instanz >> 5] |= 1u << (o.instanz & 31);
     hatObjekte = true;
   }
   int frei = 0;
   for (int i = 1; i <= k.maxObjekte && frei == 0; ++i)
-    if (!belegt[i]) frei = i;
+    if ((belegt[i >> 5] & (1u << (i & 31))) == 0) frei = i;
   int vorschlag = frei;
   if (frei == 1) vorschlag = hatObjekte ? 1 : 0;
   k.naechsteInstanz = 0;
