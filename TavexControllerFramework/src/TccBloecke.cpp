@@ -124,11 +124,33 @@ bool IstObjektDerKlasse(const Umgebung* env, const TccBlockObjekt& o, int klasse
   return o.gruppe != 0 && o.gruppe == k.gruppe && o.klasse == KlassenNummer(env, klassenPosition);
 }
 
+// What marks an object of a class: its group and its class number. An
+// object's group is always a valid one (every path that gives an object a
+// group checks it), so a class outside the groups has no objects.
+struct KlassenSchluessel {
+  uint8_t gruppe;  // 0: the class has no objects
+  uint8_t klasse;
+};
+
+KlassenSchluessel SchluesselVon(const Umgebung* env, int klassenPosition) {
+  const TccBlockKlasse& k = env->bloecke.klassen[klassenPosition];
+  if (!GruppeGueltig(k.gruppe)) return {0, 0};
+  return {k.gruppe, KlassenNummer(env, klassenPosition)};
+}
+
+bool GleicherSchluessel(KlassenSchluessel a, KlassenSchluessel b) { return a.gruppe == b.gruppe && a.klasse == b.klasse; }
+
+bool GehoertZu(const TccBlockObjekt& o, KlassenSchluessel s) {
+  return s.gruppe != 0 && o.gruppe == s.gruppe && o.klasse == s.klasse;
+}
+
 // The first object position from ab on holding instance instanz of the class, -1 none.
 int SucheObjekt(const Umgebung* env, int klassenPosition, int instanz, int ab) {
+  const KlassenSchluessel s = SchluesselVon(env, klassenPosition);
+  if (s.gruppe == 0) return -1;
   for (int p = ab; p < TCC_MAX_BLOCKOBJEKTE; ++p) {
     const TccBlockObjekt& o = env->bloecke.objekte[p];
-    if (o.instanz == instanz && IstObjektDerKlasse(env, o, klassenPosition)) return p;
+    if (o.instanz == instanz && GehoertZu(o, s)) return p;
   }
   return -1;
 }
@@ -210,25 +232,61 @@ int NaechsteKlasse(const Umgebung* env, TccPrioritaetsLauf& lauf) {
   return -1;
 }
 
-// Every object of the class by ascending instance.
+// Every object of the class with an instance from 1 to the class's maximum,
+// by ascending instance and, within an instance, by position. One pass over
+// the table finds them; a call of f that changes the table (an object, or
+// the class's group or number) makes the walk go on from where it stands by
+// searching the table again for each step, as the table now is.
 template <typename F>
 void FuerObjekteDerKlasse(const Umgebung* env, int klassenPosition, F f) {
   const int maxObjekte = env->bloecke.klassen[klassenPosition].maxObjekte;
-  for (int i = 1; i <= maxObjekte; ++i)
-    for (int p = SucheObjekt(env, klassenPosition, i, 0); p >= 0; p = SucheObjekt(env, klassenPosition, i, p + 1))
-      f(p);
+  const KlassenSchluessel schluessel = SchluesselVon(env, klassenPosition);
+  if (schluessel.gruppe == 0 || maxObjekte == 0) return;
+  const TccBlockObjekt* objekte = env->bloecke.objekte;
+  // The positions found, sorted by instance; equal instances stay by position.
+  uint8_t treffer[TCC_MAX_BLOCKOBJEKTE];
+  int anzahl = 0;
+  for (int p = 0; p < TCC_MAX_BLOCKOBJEKTE; ++p) {
+    const TccBlockObjekt& o = objekte[p];
+    if (!GehoertZu(o, schluessel) || o.instanz < 1 || o.instanz > maxObjekte) continue;
+    int n = anzahl++;
+    while (n > 0 && objekte[treffer[n - 1]].instanz > o.instanz) {
+      treffer[n] = treffer[n - 1];
+      --n;
+    }
+    treffer[n] = (uint8_t)p;
+  }
+  if (anzahl == 0) return;
+  TccBlockObjekt vorher[TCC_MAX_BLOCKOBJEKTE];
+  std::memcpy(vorher, objekte, sizeof vorher);
+  for (int t = 0; t < anzahl; ++t) {
+    const int p = treffer[t];
+    const int i = vorher[p].instanz;
+    f(p);
+    if (std::memcmp(vorher, objekte, sizeof vorher) == 0 &&
+        GleicherSchluessel(SchluesselVon(env, klassenPosition), schluessel))
+      continue;
+    for (int q = SucheObjekt(env, klassenPosition, i, p + 1); q >= 0; q = SucheObjekt(env, klassenPosition, i, q + 1))
+      f(q);
+    for (int j = i + 1; j <= maxObjekte; ++j)
+      for (int q = SucheObjekt(env, klassenPosition, j, 0); q >= 0; q = SucheObjekt(env, klassenPosition, j, q + 1))
+        f(q);
+    return;
+  }
 }
 
 // ------------------------------------------------------------ update stages
 
 void ZaehleKlasse(Umgebung* env, int klassenPosition) {
+  const KlassenSchluessel s = SchluesselVon(env, klassenPosition);
   int anzahl = 0;
   for (int p = 0; p < TCC_MAX_BLOCKOBJEKTE; ++p)
-    if (IstObjektDerKlasse(env, env->bloecke.objekte[p], klassenPosition)) ++anzahl;
+    if (GehoertZu(env->bloecke.objekte[p], s)) ++anzahl;
   env->bloecke.klassen[klassenPosition].objektAnzahl = (uint8_t)anzahl;
+  if (anzahl == 0) return;
   for (int p = 0; p < TCC_MAX_BLOCKOBJEKTE; ++p) {
     TccBlockObjekt& o = env->bloecke.objekte[p];
-    if (!IstObjektDerKlasse(env, o, klassenPosition)) continue;
+    if (!GehoertZu(o, s)) continue;
     o.benutzerNr = (anzahl == 1 && o.instanz == 1) ? 0 : o.instanz;
   }
 }
@@ -271,16 +329,22 @@ void SucheFreieObjekte(Umgebung* env, int gruppe) {
 
 void SucheNaechsteInstanz(Umgebung* env, int klassenPosition) {
   TccBlockKlasse& k = env->bloecke.klassen[klassenPosition];
+  // One pass marks the instances in use: the first instance from 1 to the
+  // class's maximum without an object is the free one.
+  const KlassenSchluessel s = SchluesselVon(env, klassenPosition);
+  uint32_t belegt[8] = {};  // bit i: instance i taken
+  bool hatObjekte = false;
+  for (int p = 0; p < TCC_MAX_BLOCKOBJEKTE; ++p) {
+    const TccBlockObjekt& o = env->bloecke.objekte[p];
+    if (!GehoertZu(o, s)) continue;
+    belegt[o.instanz >> 5] |= 1u << (o.instanz & 31);
+    hatObjekte = true;
+  }
   int frei = 0;
   for (int i = 1; i <= k.maxObjekte && frei == 0; ++i)
-    if (SucheObjekt(env, klassenPosition, i, 0) < 0) frei = i;
+    if ((belegt[i >> 5] & (1u << (i & 31))) == 0) frei = i;
   int vorschlag = frei;
-  if (frei == 1) {
-    bool hatObjekte = false;
-    for (int p = 0; p < TCC_MAX_BLOCKOBJEKTE && !hatObjekte; ++p)
-      hatObjekte = IstObjektDerKlasse(env, env->bloecke.objekte[p], klassenPosition);
-    vorschlag = hatObjekte ? 1 : 0;
-  }
+  if (frei == 1) vorschlag = hatObjekte ? 1 : 0;
   k.naechsteInstanz = 0;
   k.naechsteBenutzerNr = 0;
   const BlockKlassenBenutzerFunktionen* bf = k.benutzerFunktionen;

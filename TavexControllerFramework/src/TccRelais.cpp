@@ -204,11 +204,24 @@ bool Vorhanden(const Umgebung* env, int8_t kanal, int8_t typ, uint8_t nurFreie) 
   return !nurFreie || b.geteilt[kanal - 1] != 0 || !KanalHatFunktion<Art>(env, kanal);
 }
 
+// Counts as Vorhanden asks channel by channel, with the channels that carry
+// a function found in one pass over the function table.
 template <class Art>
 int Zaehle(const Umgebung* env, int8_t typ, uint8_t nurFreie) {
+  const typename Art::Bereich& b = Art::Von(env);
+  uint32_t mitFunktion[8] = {};  // bit k: channel k carries a function
+  if (nurFreie) {
+    for (uint32_t i = 0; i < b.funktionsAnzahl; ++i) {
+      const uint8_t k = b.funktionen[i].kanal;
+      mitFunktion[k >> 5] |= 1u << (k & 31);
+    }
+  }
   int anzahl = 0;
-  for (int k = 1; k <= Art::max; ++k)
-    if (Vorhanden<Art>(env, (int8_t)k, typ, nurFreie)) ++anzahl;
+  for (int k = 1; k <= Art::max; ++k) {
+    if (b.typ[k - 1] == 0) continue;
+    if (typ != 0 && b.typ[k - 1] != (uint8_t)typ) continue;
+    if (!nurFreie || b.geteilt[k - 1] != 0 || (mitFunktion[k >> 5] & (1u << (k & 31))) == 0) ++anzahl;
+  }
   return anzahl;
 }
 

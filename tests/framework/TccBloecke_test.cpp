@@ -183,6 +183,33 @@ TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
   EXPECT_EQ(schritte, 3 * 3 + 5);  // per class: find, begin, end; and one step per object
 }
 
+// A block that defines further objects of its own class while the class is
+// processed: the walk goes on over the table as it is then.
+namespace {
+int32_t VerarbeiteUndErweitere(Umgebung* env, const BlockKontext* k) {
+  protokoll.push_back(Text("obj", k));
+  if (k->objekt == 3) {
+    Tcc_DefiniereBlockObjekt(env, 4, 1, 2, 1);  // instance 1 before the running object: passed
+    Tcc_DefiniereBlockObjekt(env, 4, 1, 6, 1);  // instance 1 after it: still to come
+    Tcc_DefiniereBlockObjekt(env, 4, 1, 5, 3);  // a later instance: still to come
+  }
+  return 0;
+}
+const BlockKlassenBeschreibung klasseWachsend = {nullptr, nullptr, nullptr, VerarbeiteUndErweitere, nullptr, nullptr};
+}  // namespace
+
+TEST_F(Bloecke, ProcessingWalksEqualInstancesByPositionAndSeesObjectsAddedOnTheWay) {
+  Tcc_DefiniereBlockGruppe(env, 4, 1, 6);
+  Tcc_DefiniereBlockKlasse(env, 4, 1, 3, &klasseWachsend);
+  Tcc_DefiniereBlockObjekt(env, 4, 1, 1, 2);
+  Tcc_DefiniereBlockObjekt(env, 4, 1, 3, 1);
+  Tcc_DefiniereBlockObjekt(env, 4, 1, 4, 1);
+
+  Tcc_VerarbeiteBloecke(env, 4, 0, 0);
+  const Liste erwartet = {"obj(4,1,3,1,0)", "obj(4,1,4,1,0)", "obj(4,1,6,1,0)", "obj(4,1,1,2,0)", "obj(4,1,5,3,0)"};
+  EXPECT_EQ(protokoll, erwartet);
+}
+
 TEST_F(Bloecke, WalksInUserPriorityOrderAndIteratorsResume) {
   Tcc_DefiniereBlockGruppe(env, 1, 3, 3);
   Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse5);

@@ -63,11 +63,17 @@ RegelungWert desinfektionAbgebrochenMaske = {"Heizung_WfX_ThDesinfektion_Abgebro
 RegelungWert desinfektionAbgebrochenZeit = {"Heizung_WfX_ThDesinfektion_AbgebrochenZeitstempel"};
 RegelungWert desinfektionAbgebrochenNr = {"Heizung_WfX_ThDesinfektion_AbgebrochenNr"};
 
-// Per-instance values, named by a format with one %d.
-int32_t WertVonInstanz(const char* format, int n) {
-  const ValueId id = Values_FindInstanceId(format, n);
-  return id != 0 ? Values_GetById(id) : 0;
-}
+// Per-instance values of the heating functions and circuits.
+RegelungInstanzWert wfType = {"Heizung_Wf%d_Type"};
+RegelungInstanzWert wfNeueFunktion = {"Heizung_Wf%d_NeueFunktion"};
+RegelungInstanzWert wfNr = {"Heizung_Wf%d_Nr"};
+RegelungInstanzWert wfDesinfektionDatum = {"Heizung_Wf%d_ThDesinfektion_Status_Ereignis_Datum"};
+RegelungInstanzWert wfDesinfektionZaehler = {"Heizung_Wf%d_ThDesinfektion_Status_Ereignis_Zaehler"};
+RegelungInstanzWert wfDesinfektionErfolgreich = {"Heizung_Wf%d_ThDesinfektion_Status_ZuletztErfolgreich"};
+RegelungInstanzWert wfDesinfektionAbgebrochen = {"Heizung_Wf%d_ThDesinfektion_Status_ZuletztAbgebrochen"};
+RegelungInstanzWert hkVorlaufMinGesperrt = {"Heizung_Heizkreis%d_Kuehlung_UnterVorlaufMin_Gesperrt"};
+RegelungInstanzWert hkTaupunktGesperrt = {"Heizung_Heizkreis%d_Kuehlung_Taupunkt_NotAus_Gesperrt"};
+RegelungInstanzWert hkSchornsteinfegerTimer = {"Heizung_Heizkreis%d_SchornsteinfegerTimer"};
 
 bool Gueltig(int32_t temperatur) { return temperatur >= -7999 && temperatur <= 7999; }
 
@@ -236,21 +242,21 @@ int32_t Regelung_DesinfektionStatus() {
   int32_t erfolgreichNr = 0;
   int32_t abgebrochenNr = 0;
   for (int n = 1; n <= 16; ++n) {
-    if (WertVonInstanz("Heizung_Wf%d_Type", n) != 1) continue;
-    if (WertVonInstanz("Heizung_Wf%d_NeueFunktion", n) != 0) continue;
+    if (Regelung_LeseInstanz(wfType, n) != 1) continue;
+    if (Regelung_LeseInstanz(wfNeueFunktion, n) != 0) continue;
     ++anzahl;
-    const int32_t nr = WertVonInstanz("Heizung_Wf%d_Nr", n);
+    const int32_t nr = Regelung_LeseInstanz(wfNr, n);
     if (nr < 1 || nr > 32) continue;
     const uint32_t bit = 1u << (nr - 1);
-    const uint32_t datum = static_cast<uint32_t>(WertVonInstanz("Heizung_Wf%d_ThDesinfektion_Status_Ereignis_Datum", n));
-    if (WertVonInstanz("Heizung_Wf%d_ThDesinfektion_Status_Ereignis_Zaehler", n) != 0 &&
-        WertVonInstanz("Heizung_Wf%d_ThDesinfektion_Status_ZuletztErfolgreich", n) != 0) {
+    const uint32_t datum = static_cast<uint32_t>(Regelung_LeseInstanz(wfDesinfektionDatum, n));
+    if (Regelung_LeseInstanz(wfDesinfektionZaehler, n) != 0 &&
+        Regelung_LeseInstanz(wfDesinfektionErfolgreich, n) != 0) {
       erfolgreich |= bit;
       if (datum >= erfolgreichZeit) {
         erfolgreichZeit = datum;
         erfolgreichNr = nr;
       }
-    } else if (WertVonInstanz("Heizung_Wf%d_ThDesinfektion_Status_ZuletztAbgebrochen", n) != 0) {
+    } else if (Regelung_LeseInstanz(wfDesinfektionAbgebrochen, n) != 0) {
       abgebrochen |= bit;
       if (datum >= abgebrochenZeit) {
         abgebrochenZeit = datum;
@@ -295,11 +301,11 @@ int Regelung_Meldungen(Umgebung* env) {
     offeneFehler |= MELDUNG_ZWILLINGSPUMPE;
   }
   for (int k = 1; k <= 7; ++k) {
-    if (WertVonInstanz("Heizung_Heizkreis%d_Kuehlung_UnterVorlaufMin_Gesperrt", k) != 0) {
+    if (Regelung_LeseInstanz(hkVorlaufMinGesperrt, k) != 0) {
       fehler |= MELDUNG_VORLAUF_MIN;
       offeneFehler |= MELDUNG_VORLAUF_MIN;
     }
-    if (WertVonInstanz("Heizung_Heizkreis%d_Kuehlung_Taupunkt_NotAus_Gesperrt", k) != 0) {
+    if (Regelung_LeseInstanz(hkTaupunktGesperrt, k) != 0) {
       fehler |= MELDUNG_TAUPUNKT;
       offeneFehler |= MELDUNG_TAUPUNKT;
     }
@@ -330,7 +336,7 @@ int Regelung_Meldungen(Umgebung* env) {
   } else if (m == 0) {
     bool schornsteinfeger = false;
     for (int k = 1; k <= 7; ++k)
-      if (static_cast<int16_t>(WertVonInstanz("Heizung_Heizkreis%d_SchornsteinfegerTimer", k)) > 0)
+      if (static_cast<int16_t>(Regelung_LeseInstanz(hkSchornsteinfegerTimer, k)) > 0)
         schornsteinfeger = true;
     if (schornsteinfeger) muster = LED_SCHORNSTEINFEGER;
     else if (Regelung_Lese(estrichAktiviert) == 0) muster = LED_NORMAL;

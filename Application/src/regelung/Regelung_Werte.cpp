@@ -32,6 +32,21 @@ ValueId Regelung_Id(RegelungWert& wert) {
   return wert.id;
 }
 
+ValueId Regelung_InstanzId(RegelungInstanzWert& wert, int n) {
+  if (n < 1 || n > 16) return Values_FindInstanceId(wert.format, n);
+  const uint16_t bit = static_cast<uint16_t>(1u << (n - 1));
+  if ((wert.gesucht & bit) == 0) {
+    wert.ids[n - 1] = Values_FindInstanceId(wert.format, n);
+    wert.gesucht = static_cast<uint16_t>(wert.gesucht | bit);
+  }
+  return wert.ids[n - 1];
+}
+
+int32_t Regelung_LeseInstanz(RegelungInstanzWert& wert, int n) {
+  const ValueId id = Regelung_InstanzId(wert, n);
+  return id != 0 ? Values_GetById(id) : 0;
+}
+
 int32_t Regelung_Lese(RegelungWert& wert) {
   const ValueId id = Regelung_Id(wert);
   return id != 0 ? Values_GetById(id) : 0;

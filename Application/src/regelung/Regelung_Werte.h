@@ -11,8 +11,20 @@ struct RegelungWert {
   bool gesucht = false;
 };
 
+// A value of each of up to 16 instances, named by a format with one %d (the
+// instance number); each instance's id is looked up once, on first use.
+struct RegelungInstanzWert {
+  const char* format;
+  ValueId ids[16] = {};
+  uint16_t gesucht = 0;  // bit n-1: instance n looked up
+};
+
 // The value's id, 0 when the model has no such value.
 ValueId Regelung_Id(RegelungWert& wert);
+// Instance n's id (1 to 16), 0 when the model has no such value.
+ValueId Regelung_InstanzId(RegelungInstanzWert& wert, int n);
+// Instance n's value, 0 when the model has no such value.
+int32_t Regelung_LeseInstanz(RegelungInstanzWert& wert, int n);
 int32_t Regelung_Lese(RegelungWert& wert);
 // Writes the value raw; a stored value is marked changed, with a deferred
 // commit when aufschieben is set, else to be written (RAM values are not
