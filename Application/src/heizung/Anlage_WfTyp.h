@@ -12,14 +12,13 @@
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Schalten.h"
+#include "regelung/Regelung_WfSlots.h"
 
 // The class descriptor and the user-function table of one type.
-struct AnlageWfKlasse {
-  const BlockKlassenBeschreibung* beschreibung;
-  const BlockKlassenBenutzerFunktionen* funktionen;
-};
+using AnlageWfKlasse = RegelungWfKlasse;
 
-// Types 2 to 12 (type 1 lives with the parallel-relay unit).
+// Types 1 to 12 (no type 7), in the type table of Anlage_Wf.cpp.
+extern const AnlageWfKlasse Anlage_ParallelrelaisKlasse;
 extern const AnlageWfKlasse Anlage_MischerKlasse;
 extern const AnlageWfKlasse Anlage_BoilerladungKlasse;
 extern const AnlageWfKlasse Anlage_FehlerrelaisKlasse;
@@ -93,19 +92,13 @@ inline int8_t Anzeige(bool aktiv, uint8_t wsuStatus) {
   return wsuStatus == SCHALT_STATUS_AUS ? 11 : 0;
 }
 
-// The process of a class: frame defaults, load parameters, instance data,
-// the algorithm, store results.
+// The process of a class: frame defaults, load parameters, instance data
+// (zeros without), the algorithm, store results.
 template <typename Rahmen, typename Daten, void (*Vorgaben)(const Umgebung*, Rahmen*),
           void (*Algorithmus)(Umgebung*, Rahmen*, Daten*)>
 int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
   static_assert(sizeof(Daten) <= ANLAGE_WF_DATEN);
-  Rahmen r;
-  Vorgaben(env, &r);
-  Tcc_LadeParameter(env, k, &r);
-  Daten* d = static_cast<Daten*>(Tcc_GetInstanzDaten(env, k));
-  Daten ohne{};
-  Algorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
+  return RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, Rahmen, Daten, Vorgaben, Algorithmus>(env, k);
 }
 
 inline void Erzeugt(Umgebung* env, const BlockKontext* k) { Anlage_WfErzeugt(env, k); }

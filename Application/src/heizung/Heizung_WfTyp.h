@@ -13,12 +13,10 @@
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Schalten.h"
+#include "regelung/Regelung_WfSlots.h"
 
 // The class descriptor and the user-function table of one type.
-struct HeizungWfKlasse {
-  const BlockKlassenBeschreibung* beschreibung;
-  const BlockKlassenBenutzerFunktionen* funktionen;
-};
+using HeizungWfKlasse = RegelungWfKlasse;
 
 extern const HeizungWfKlasse Heizung_ThDesinfektionKlasse;
 extern const HeizungWfKlasse Heizung_ThBwErwaermungKlasse;
@@ -109,19 +107,13 @@ inline void Zaehle(uint16_t* timer, uint32_t dt) {
   *timer = static_cast<uint16_t>(t > UINT16_MAX ? UINT16_MAX : t);
 }
 
-// The process of a class: frame defaults, load parameters, instance data,
-// the algorithm, store results.
+// The process of a class: frame defaults, load parameters, instance data
+// (zeros without), the algorithm, store results.
 template <typename Rahmen, typename Daten, void (*Vorgaben)(const Umgebung*, Rahmen*),
           void (*Algorithmus)(Umgebung*, Rahmen*, Daten*)>
 int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
   static_assert(sizeof(Daten) <= HEIZUNG_WF_DATEN);
-  Rahmen r;
-  Vorgaben(env, &r);
-  Tcc_LadeParameter(env, k, &r);
-  Daten* d = static_cast<Daten*>(Tcc_GetInstanzDaten(env, k));
-  Daten ohne{};
-  Algorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
+  return RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, Rahmen, Daten, Vorgaben, Algorithmus>(env, k);
 }
 
 }  // namespace HeizungWfTyp

@@ -10,6 +10,7 @@
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
+#include "regelung/Regelung_WfSlots.h"
 #include "solar/Solar.h"
 #include "solar/Solar_Einheit.h"
 #include "solar/Solar_Wf.h"
@@ -56,12 +57,7 @@ inline void Zaehle(uint32_t& timer, uint32_t dt) { timer = timer + dt < timer ? 
 template <typename Rahmen, typename Daten, void (*Vorgaben)(const Umgebung*, Rahmen*),
           void (*Algorithmus)(Umgebung*, const BlockKontext*, Rahmen*, Daten*)>
 int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
-  Rahmen r{};
-  Vorgaben(env, &r);
-  Tcc_LadeParameter(env, k, &r);
-  Daten* d = static_cast<Daten*>(Tcc_GetInstanzDaten(env, k));
-  if (d != nullptr) Algorithmus(env, k, &r, d);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
+  return RegelungWf::Verarbeite<RegelungWf::OhneDaten::Auslassen, Rahmen, Daten, Vorgaben, Algorithmus>(env, k);
 }
 
 }  // namespace solarwf
