@@ -36,7 +36,9 @@
 #include "Tcc.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
+#include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Schalten.h"
 
 // The class descriptor and the user-function table of one type.
 struct RegelungWfKlasse {
@@ -254,6 +256,47 @@ class Familie {
   static inline Slot slots[F::ANZAHL + 1];
   static inline bool bereit;
 };
+
+// Helpers the type units of every family share.
+
+// The activation setting: the first two bytes of a parameter record.
+template <typename TeilA>
+AktiviertRecord* Aktiviert(TeilA* p) {
+  return reinterpret_cast<AktiviertRecord*>(p);
+}
+template <typename TeilA>
+bool IstAktiviert(const Umgebung* env, TeilA* p) {
+  return p != nullptr && Regelung_GetAktiviertStatus(env, 1, Aktiviert(p)) == SCHALT_STATUS_EIN;
+}
+template <typename TeilA>
+void BindeSchalter(Umgebung* env, TeilA* p) {
+  if (p != nullptr) Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+}
+
+// Keeps the actuator record of a relay function bound while on, else releases it.
+inline void Halte(Umgebung* env, bool ein, int8_t* nr, int16_t funktion) {
+  if (funktion != 0)
+    Aktor_BindOrRelease(env, ein ? 1 : 0, reinterpret_cast<uint8_t*>(nr), static_cast<uint16_t>(funktion));
+}
+
+inline bool Bit(uint8_t byte, uint8_t bit) { return (byte & bit) != 0; }
+
+// Sets the flag on a switch-on result of the hysteresis, clears it on a
+// switch-off, keeps it otherwise.
+inline void Hysterese(uint8_t* flag, int32_t wert, int32_t ein, int32_t aus) {
+  const int r = Regelung_Hysterese(wert, ein, aus);
+  if (r == REGELUNG_HYSTERESE_EIN) *flag = 1;
+  if (r == REGELUNG_HYSTERESE_AUS) *flag = 0;
+}
+
+// Adds the cycle time to a seconds timer without running over.
+inline void Zaehle(uint32_t* timer, uint32_t dt) { *timer = *timer + dt < *timer ? UINT32_MAX : *timer + dt; }
+inline void Zaehle(uint16_t* timer, uint32_t dt) {
+  const uint32_t t = static_cast<uint32_t>(*timer) + dt;
+  *timer = static_cast<uint16_t>(t > UINT16_MAX ? UINT16_MAX : t);
+}
+inline void Zaehle(uint32_t& timer, uint32_t dt) { Zaehle(&timer, dt); }
+inline void Zaehle(uint16_t& timer, uint32_t dt) { Zaehle(&timer, dt); }
 
 // What a class does without instance data: run on zeroed data, or skip the
 // algorithm (the results are stored either way).

@@ -11,6 +11,7 @@
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Filter.h"
 #include "solar/Solar.h"
+#include "solar/Solar_WfBaustein.h"
 #include "solar/Solar_WfTypen.h"
 
 namespace {
@@ -83,8 +84,6 @@ int ObjekteHoechstens(const Umgebung* env, const SolarWfTyp& t) {
       return t.maxFest;
   }
 }
-
-uint8_t Alle(int anzahl) { return static_cast<uint8_t>((1u << (anzahl < 0 ? 0 : anzahl > 5 ? 5 : anzahl)) - 1u); }
 
 // What a listed object adds: the key in the record of a type with records of
 // its own, and a twin pump at fault (status 8) counted for the error value.
@@ -202,8 +201,8 @@ uint8_t Solar_WfErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext) {
   const int speicher = env->anwendungsBytes[SOLAR_UB_SPEICHER];
   const uint8_t* belegt = Solar_WfBelegt(env, kontext->klasse);
   const uint8_t genommen = belegt != nullptr ? *belegt : 0;
-  if ((b & FREIER_KOLLEKTOR) != 0 && (Alle(kollektoren) & ~genommen) == 0) return 0;
-  if ((b & FREIER_SPEICHER) != 0 && (Alle(speicher) & ~genommen) == 0) return 0;
+  if ((b & FREIER_KOLLEKTOR) != 0 && (solarwf::Alle(kollektoren) & ~genommen) == 0) return 0;
+  if ((b & FREIER_SPEICHER) != 0 && (solarwf::Alle(speicher) & ~genommen) == 0) return 0;
   if ((b & INSTANZ_KOLLEKTOREN) != 0 && kontext->instanz > kollektoren) return 0;
   if ((b & INSTANZ_SPEICHER) != 0 && kontext->instanz > speicher) return 0;
   if ((b & INSTANZ_EINS) != 0 && kontext->instanz > 1) return 0;
