@@ -302,13 +302,13 @@ inline void Zaehle(uint16_t& timer, uint32_t dt) { Zaehle(&timer, dt); }
 // algorithm (the results are stored either way).
 enum class OhneDaten : uint8_t { Nullen, Auslassen };
 
-// The process of a class: frame defaults, load parameters, instance data,
-// the algorithm, store results. The algorithm takes (env, rahmen, daten) or
-// (env, kontext, rahmen, daten).
+// The process of a class: frame defaults (none for Vorgaben nullptr), load
+// parameters, instance data, the algorithm, store results. The algorithm
+// takes (env, rahmen, daten) or (env, kontext, rahmen, daten).
 template <OhneDaten Art, typename Rahmen, typename D, auto Vorgaben, auto Algorithmus>
 int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
   Rahmen r{};
-  Vorgaben(env, &r);
+  if constexpr (!std::is_null_pointer_v<decltype(Vorgaben)>) Vorgaben(env, &r);
   Tcc_LadeParameter(env, k, &r);
   D* d = static_cast<D*>(Tcc_GetInstanzDaten(env, k));
   D ohne{};
