@@ -50,16 +50,6 @@ void Mischer_Algorithmus(Umgebung* env, MischerRahmen* r, MischerDaten* d) {
 
 namespace {
 
-int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
-  MischerRahmen r;
-  Mischer_RahmenVorgaben(env, &r);
-  Tcc_LadeParameter(env, k, &r);
-  auto* d = static_cast<MischerDaten*>(Tcc_GetInstanzDaten(env, k));
-  MischerDaten ohne{};
-  Mischer_Algorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
-}
-
 void Aktualisiere(Umgebung* env, const BlockKontext* k) {
   Anlage_WfTeilA* p = Parameter(k);
   Anlage_WfTeilRam* live = Live(k);
@@ -97,7 +87,9 @@ int32_t Speichere(Umgebung*, const BlockKontext* k, void* rahmen, void*) {
   return 0;
 }
 
-constexpr BlockKlassenBeschreibung kBeschreibung = {nullptr, nullptr, nullptr, Verarbeite, nullptr, nullptr};
+constexpr BlockKlassenBeschreibung kBeschreibung = {
+    nullptr, nullptr, nullptr, Verarbeite<MischerRahmen, MischerDaten, Mischer_RahmenVorgaben, Mischer_Algorithmus>,
+    nullptr, nullptr};
 constexpr BlockKlassenBenutzerFunktionen kFunktionen = {
     Anlage_WfErzeugenErlaubt, [](Umgebung* env, const BlockKontext* k) { Anlage_WfErzeugt(env, k); },
     Anlage_OnWfDeleted,       Aktualisiere,

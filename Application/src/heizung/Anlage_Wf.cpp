@@ -2,11 +2,6 @@
 
 #include "heizung/Anlage_WfTyp.h"
 
-#include <cstdio>
-
-#include "Persistents_Locks.h"
-#include "Persistents_Settings.h"
-#include "Values_Access.h"
 #include "heizung/Heizung_Bausteine.h"
 #include "heizung/Parallelrelais.h"
 #include "regelung/Aktor_Registry.h"
@@ -18,59 +13,80 @@ namespace {
 using HeizungBaustein::SetzeByte;
 using HeizungBaustein::SetzeWort;
 
-// Instance data of the slots: a type tag, three spare bytes, the type's data.
-struct alignas(4) WfDaten {
-  uint8_t typTag;
-  uint8_t reserviert[3];
-  uint8_t daten[ANLAGE_WF_DATEN];
-};
-WfDaten wfDaten[ANLAGE_WF_ANZAHL];
-
-AnlageWfSlot slots[ANLAGE_WF_ANZAHL + 1];
-bool slotsBereit;
-
-void BaueSlots() {
-  if (slotsBereit) return;
-  for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {
-    AnlageWfSlot& s = slots[n];
-    s.knoten = Anlage_Wf_DescriptorOf(n);
-    s.typTag = &wfDaten[n - 1].typTag;
-    s.daten = wfDaten[n - 1].daten;
-    s.sortName = Values_FindInstanceId("Anlage_SortierteWf%d_Name", n);
-    s.sortStatus = Values_FindInstanceId("Anlage_SortierteWf%d_Status", n);
-    s.sortMenuId = Values_FindInstanceId("Anlage_SortierteWf%d_MenuId", n);
-    s.sortStatusMenuId = Values_FindInstanceId("Anlage_SortierteWf%d_StatusMenuId", n);
-    s.nameId = Values_FindInstanceId("Anlage_Wf%d_Name", n);
-  }
-  slotsBereit = true;
-}
-
+// The types, indexed by class: the class unit (none for class 7, a type no
+// longer offered), the settings and status menus of slot 1, the
+// actuator-function ids of Relais1..3 (0 none), the free relays the type
+// needs and whether virtual relays count.
 struct TypEintrag {
+  const AnlageWfKlasse* einheit;
   uint16_t menu;
   uint16_t statusMenu;
-  uint8_t relaisIds[3];  // actuator-function ids of Relais1..3, 0 none
-  uint8_t freieRelais;   // free relays the type needs
+  uint8_t relaisIds[3];
+  uint8_t freieRelais;
   uint8_t virtuelleZaehlen;
 };
 
-// Indexed by class; class 7 has no entry.
 constexpr TypEintrag kTypen[13] = {
-    {0xFFFF, 0xFFFF, {0, 0, 0}, 0, 0},
-    {84, 646, {19, 0, 0}, 1, 0},      // Parallelrelais
-    {68, 630, {21, 20, 0}, 2, 0},     // Mischer
-    {4, 566, {22, 0, 0}, 1, 0},       // Boilerladung
-    {20, 582, {23, 0, 0}, 1, 0},      // Fehlerrelais
-    {164, 726, {24, 0, 0}, 1, 0},     // Waermeaustausch
-    {36, 598, {25, 62, 63}, 1, 0},    // Feststoffkessel
-    {0xFFFF, 0xFFFF, {0, 0, 0}, 0, 0},
-    {116, 678, {27, 0, 0}, 1, 0},     // Ruecklaufanhebung
-    {52, 614, {28, 0, 0}, 1, 0},      // Funktionsblock
-    {132, 694, {29, 0, 0}, 1, 1},     // Strahlungsschalter
-    {100, 662, {30, 31, 0}, 2, 1},    // RLBeimischung
-    {148, 710, {0, 0, 0}, 0, 0},      // Volumenstromueberwachung
+    {nullptr, 0xFFFF, 0xFFFF, {0, 0, 0}, 0, 0},
+    {&Anlage_ParallelrelaisKlasse, 84, 646, {19, 0, 0}, 1, 0},
+    {&Anlage_MischerKlasse, 68, 630, {21, 20, 0}, 2, 0},
+    {&Anlage_BoilerladungKlasse, 4, 566, {22, 0, 0}, 1, 0},
+    {&Anlage_FehlerrelaisKlasse, 20, 582, {23, 0, 0}, 1, 0},
+    {&Anlage_WaermeaustauschKlasse, 164, 726, {24, 0, 0}, 1, 0},
+    {&Anlage_FeststoffkesselKlasse, 36, 598, {25, 62, 63}, 1, 0},
+    {nullptr, 0xFFFF, 0xFFFF, {0, 0, 0}, 0, 0},
+    {&Anlage_RuecklaufanhebungKlasse, 116, 678, {27, 0, 0}, 1, 0},
+    {&Anlage_FunktionsblockKlasse, 52, 614, {28, 0, 0}, 1, 0},
+    {&Anlage_StrahlungsschalterKlasse, 132, 694, {29, 0, 0}, 1, 1},
+    {&Anlage_RLBeimischungKlasse, 100, 662, {30, 31, 0}, 2, 1},
+    {&Anlage_VolumenstromueberwachungKlasse, 148, 710, {0, 0, 0}, 0, 0},
 };
 
-bool KlasseGueltig(int klasse) { return klasse >= 1 && klasse <= 12 && klasse != ANLAGE_WF_ZIRKULATION_ALT; }
+bool KlasseGueltig(int klasse) { return klasse >= 1 && klasse <= 12 && kTypen[klasse].einheit != nullptr; }
+
+// The system family for the slot engine.
+struct AnlageWfArt {
+  using Knoten = Anlage_WfRecord;
+  using TeilA = Anlage_WfTeilA;
+  using TeilRam = Anlage_WfTeilRam;
+  using Slot = AnlageWfSlot;
+  static constexpr int8_t GRUPPE = ANLAGE_WF_GRUPPE;
+  static constexpr int ANZAHL = ANLAGE_WF_ANZAHL;
+  static constexpr int KLASSEN = 12;
+  static constexpr int DATEN = ANLAGE_WF_DATEN;
+  static constexpr RegelungWfNamen NAMEN = {"Anlage_SortierteWf%d_Name", "Anlage_SortierteWf%d_Status",
+                                            "Anlage_SortierteWf%d_MenuId", "Anlage_SortierteWf%d_StatusMenuId",
+                                            "Anlage_Wf%d_Name"};
+  static constexpr ValueId NEUE_WF_NAME = ValueId_Anlage_NeueWfTypeParallelrelais_Name;
+  static constexpr uint8_t REGISTRIERUNG[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12};
+  static constexpr bool PRIORITAETEN = false;
+  static constexpr uint8_t NEU_BIT = Anlage_Wf_NeueFunktion_Bit;
+
+  static const Knoten* Beschreibung(int n) { return Anlage_Wf_DescriptorOf(n); }
+  static TeilA* A(const Knoten* k) { return Anlage_Wf_TeilA(k); }
+  static TeilRam* Ram(const Knoten* k) { return Anlage_Wf_TeilRam(k); }
+  static uint8_t* Optionen(TeilA* p) { return &p->Optionen1; }
+  static RegelungWfKlasse Einheit(uint8_t klasse) {
+    return KlasseGueltig(klasse) ? *kTypen[klasse].einheit : RegelungWfKlasse{};
+  }
+  static int8_t MaxObjekte(const Umgebung*, uint8_t) { return ANZAHL; }
+  // Only the circulation type no longer offered frees its slot.
+  static bool Verworfen(int8_t typ) { return typ == ANLAGE_WF_ZIRKULATION_ALT; }
+  static void Freigeben(Umgebung* env, TeilA* p) {
+    // Relay 3 is not released here: nothing binds it any more, so the
+    // actuator ageing frees it.
+    if (p->Relais1_Nr != 0) Aktor_Release(env, p->Relais1_Nr);
+    if (p->Relais2_Nr != 0) Aktor_Release(env, p->Relais2_Nr);
+    if (p->SchaltuhrNr != 0) Wsu_Free(p->SchaltuhrNr);
+  }
+  static bool Menus(const BlockKontext* k, RegelungWfMenus* m) {
+    *m = {RegelungWf::MenuVon(Anlage_WfMenuBasis(k->klasse), k->objekt),
+          RegelungWf::MenuVon(Anlage_WfStatusMenuBasis(k->klasse), k->objekt)};
+    return true;
+  }
+  static void Gelistet(const BlockKontext*, TeilRam*, uint16_t, RegelungWf::Lauf*) {}
+};
+using Slots = RegelungWf::Familie<AnlageWfArt>;
 
 int FreieRelais(const Umgebung* env, bool virtuelle) {
   int frei = 0;
@@ -95,52 +111,6 @@ RelaisPaar Relais(Anlage_WfTeilA* p, int k) {
   }
 }
 
-constexpr BlockKlassenBenutzerFunktionen kParallelrelais = {
-    Anlage_Parallelrelais_CreateQuery,  Anlage_Parallelrelais_Created,
-    Anlage_OnWfDeleted,                 Anlage_Parallelrelais_Update,
-    Anlage_GetWfInstanzDaten,           Anlage_Parallelrelais_LadeParameter,
-    Anlage_Parallelrelais_SpeichereErgebnisse};
-
-// Class unit of each type, indexed by class; class 7 has none.
-const AnlageWfKlasse* Klasse(int klasse) {
-  static const AnlageWfKlasse parallel = {Anlage_GetParallelrelaisKlasse(), &kParallelrelais};
-  switch (klasse) {
-    case ANLAGE_WF_PARALLELRELAIS: return &parallel;
-    case ANLAGE_WF_MISCHER: return &Anlage_MischerKlasse;
-    case ANLAGE_WF_BOILERLADUNG: return &Anlage_BoilerladungKlasse;
-    case ANLAGE_WF_FEHLERRELAIS: return &Anlage_FehlerrelaisKlasse;
-    case ANLAGE_WF_WAERMEAUSTAUSCH: return &Anlage_WaermeaustauschKlasse;
-    case ANLAGE_WF_FESTSTOFFKESSEL: return &Anlage_FeststoffkesselKlasse;
-    case ANLAGE_WF_RUECKLAUFANHEBUNG: return &Anlage_RuecklaufanhebungKlasse;
-    case ANLAGE_WF_FUNKTIONSBLOCK: return &Anlage_FunktionsblockKlasse;
-    case ANLAGE_WF_STRAHLUNGSSCHALTER: return &Anlage_StrahlungsschalterKlasse;
-    case ANLAGE_WF_RLBEIMISCHUNG: return &Anlage_RLBeimischungKlasse;
-    case ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG: return &Anlage_VolumenstromueberwachungKlasse;
-    default: return nullptr;
-  }
-}
-
-void RefreshEintrag(const BlockKontext* kontext, void* rueckrufKontext) {
-  int* k = static_cast<int*>(rueckrufKontext);
-  const AnlageWfSlot* s = Anlage_GetWf(kontext->objekt);
-  Anlage_WfTeilRam* live = Anlage_Wf_TeilRam(s->knoten);
-  if (live == nullptr || *k > ANLAGE_WF_ANZAHL) return;
-  const uint16_t key = static_cast<uint16_t>(kontext->klasse | kontext->benutzerNr << 8);
-  const uint16_t basis = Anlage_WfMenuBasis(kontext->klasse);
-  const uint16_t statusBasis = Anlage_WfStatusMenuBasis(kontext->klasse);
-  const uint16_t menu = basis == 0xFFFF ? 0xFFFF : static_cast<uint16_t>(basis + kontext->objekt - 1);
-  const uint16_t status = statusBasis == 0xFFFF ? 0xFFFF : static_cast<uint16_t>(statusBasis + kontext->objekt - 1);
-  live->Name = key;
-  live->MenuId = menu;
-  live->StatusMenuId = status;
-  const AnlageWfSlot* eintrag = Anlage_GetWf(*k);
-  Values_SetRawById(eintrag->sortName, key);
-  Values_SetRawById(eintrag->sortStatus, live->Status);
-  Values_SetRawById(eintrag->sortMenuId, menu);
-  Values_SetRawById(eintrag->sortStatusMenuId, status);
-  ++*k;
-}
-
 }  // namespace
 
 uint8_t Anlage_WfErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext) {
@@ -163,105 +133,29 @@ Anlage_WfTeilA* Anlage_WfErzeugt(Umgebung* env, const BlockKontext* kontext) {
   return p;
 }
 
-const AnlageWfSlot* Anlage_GetWf(int32_t n) {
-  BaueSlots();
-  return n >= 1 && n <= ANLAGE_WF_ANZAHL ? &slots[n] : &slots[0];
-}
-
-Anlage_WfTeilA* Anlage_WfParameter(int32_t n) { return Anlage_Wf_TeilA(Anlage_GetWf(n)->knoten); }
-Anlage_WfTeilRam* Anlage_WfLive(int32_t n) { return Anlage_Wf_TeilRam(Anlage_GetWf(n)->knoten); }
+const AnlageWfSlot* Anlage_GetWf(int32_t n) { return Slots::Get(n); }
+Anlage_WfTeilA* Anlage_WfParameter(int32_t n) { return Slots::Parameter(n); }
+Anlage_WfTeilRam* Anlage_WfLive(int32_t n) { return Slots::Live(n); }
 
 uint16_t Anlage_WfMenuBasis(int klasse) { return klasse >= 0 && klasse <= 12 ? kTypen[klasse].menu : 0xFFFF; }
 uint16_t Anlage_WfStatusMenuBasis(int klasse) {
   return klasse >= 0 && klasse <= 12 ? kTypen[klasse].statusMenu : 0xFFFF;
 }
 
-void Anlage_RegisterWfTypes(Umgebung* env) {
-  Tcc_DefiniereBlockGruppe(env, ANLAGE_WF_GRUPPE, 12, ANLAGE_WF_ANZAHL);
-  for (int klasse = 1; klasse <= 12; ++klasse) {
-    if (!KlasseGueltig(klasse)) continue;
-    const AnlageWfKlasse* k = Klasse(klasse);
-    Tcc_DefiniereBlockKlasse(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse), ANLAGE_WF_ANZAHL, k->beschreibung);
-    Tcc_SetBlockKlassenBenutzerFunktionen(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse), k->funktionen);
-  }
-  for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {
-    Anlage_WfTeilA* p = Anlage_WfParameter(n);
-    if (p == nullptr || p->Type == 0) continue;
-    if (p->Type == ANLAGE_WF_ZIRKULATION_ALT) {
-      // A type no longer offered: the slot is freed whole, so it counts as free.
-      SetzeByte(&p->Type, 0);
-      SetzeByte(&p->Nr, 0);
-      continue;
-    }
-    if (Tcc_DefiniereBlockObjekt(env, ANLAGE_WF_GRUPPE, p->Type, static_cast<int8_t>(n), p->Nr) == 0) continue;
-    if ((p->Optionen1 & Anlage_Wf_NeueFunktion_Bit) != 0)
-      Tcc_SetBlockObjektFlags(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), TCC_BLOCKOBJEKT_NICHT_VERARBEITEN);
-  }
-  Tcc_AktualisiereBloecke(env, ANLAGE_WF_GRUPPE, 0, 1);
-}
-
-void Anlage_RefreshWfList(Umgebung* env) {
-  int k = 1;
-  Tcc_IteriereObjekteSortiertNachPrioritaet(env, ANLAGE_WF_GRUPPE, 0, 1, RefreshEintrag, &k);
-  for (; k <= ANLAGE_WF_ANZAHL; ++k) {
-    const AnlageWfSlot* e = Anlage_GetWf(k);
-    Values_SetRawById(e->sortName, 0);
-    Values_SetRawById(e->sortStatus, 0);
-    Values_SetRawById(e->sortMenuId, 0xFFFF);
-    Values_SetRawById(e->sortStatusMenuId, 0xFFFF);
-  }
-  for (int klasse = 1; klasse <= 12; ++klasse) {
-    if (!KlasseGueltig(klasse)) continue;
-    BlockKontext info;
-    uint16_t key = 0;
-    if (Tcc_GetBlockKlassenInfo(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(klasse), &info) != 0 && info.instanz != 0)
-      key = static_cast<uint16_t>(klasse | info.benutzerNr << 8);
-    Values_SetRawById(static_cast<ValueId>(ValueId_Anlage_NeueWfTypeParallelrelais_Name + klasse - 1), key);
-  }
-}
+void Anlage_RegisterWfTypes(Umgebung* env) { Slots::Registriere(env); }
+void Anlage_RefreshWfList(Umgebung* env) { Slots::Aktualisiere(env); }
 
 const Anlage_WfRecord* Anlage_ResetWfSlot(Umgebung* env, const BlockKontext* kontext) {
-  const Anlage_WfRecord* knoten = Anlage_GetWf(kontext->objekt)->knoten;
-  Anlage_WfTeilA* p = Anlage_Wf_TeilA(knoten);
-  Anlage_WfTeilRam* live = Anlage_Wf_TeilRam(knoten);
-  if (p == nullptr || live == nullptr) return nullptr;
-  // Relay 3 is not released here: nothing binds it any more, so the
-  // actuator ageing frees it.
-  if (p->Relais1_Nr != 0) Aktor_Release(env, p->Relais1_Nr);
-  if (p->Relais2_Nr != 0) Aktor_Release(env, p->Relais2_Nr);
-  if (p->SchaltuhrNr != 0) Wsu_Free(p->SchaltuhrNr);
-  Persistents_ResetRange(p, sizeof(Anlage_WfTeilA), 0);
-  *live = Anlage_WfTeilRam{};
-  return knoten;
+  return Slots::Zuruecksetzen(env, kontext);
 }
-
 const Anlage_WfRecord* Anlage_InitWfSlot(Umgebung* env, const BlockKontext* kontext) {
-  const Anlage_WfRecord* knoten = Anlage_ResetWfSlot(env, kontext);
-  Anlage_WfTeilA* p = Anlage_Wf_TeilA(knoten);
-  if (p == nullptr) return nullptr;
-  p->Type = static_cast<int8_t>(kontext->klasse);
-  p->Nr = static_cast<int8_t>(kontext->instanz);
-  p->Aktiviert_Modus = 1;
-  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Anlage_Wf_NeueFunktion_Bit);
-  Persistents_NotifyChanged(p, sizeof(Anlage_WfTeilA), 0);
-  return knoten;
+  return Slots::Anlegen(env, kontext);
 }
-
-void Anlage_OnWfDeleted(Umgebung* env, const BlockKontext* kontext) { Anlage_ResetWfSlot(env, kontext); }
-
+void Anlage_OnWfDeleted(Umgebung* env, const BlockKontext* kontext) { Slots::Geloescht(env, kontext); }
 void* Anlage_GetWfInstanzDaten(Umgebung* env, const BlockKontext* kontext) {
-  if (kontext->objekt < 1 || kontext->objekt > ANLAGE_WF_ANZAHL || !Tcc_HatBenutzerDaten(env)) return nullptr;
-  const AnlageWfSlot* s = Anlage_GetWf(kontext->objekt);
-  return Regelung_WfDatenFuerKlasse(s->typTag, s->daten, ANLAGE_WF_DATEN, kontext->klasse);
+  return Slots::InstanzDaten(env, kontext);
 }
-
-int32_t Anlage_HasFreeWf() {
-  for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {
-    const Anlage_WfTeilA* p = Anlage_WfParameter(n);
-    if (p != nullptr && p->Nr == 0) return 1;
-  }
-  return 0;
-}
+int32_t Anlage_HasFreeWf() { return Slots::HatFreien(); }
 
 int32_t Anlage_IsFeststoffkesselVorhanden() {
   for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {

@@ -7,6 +7,7 @@
 
 #include "Tcc.h"
 #include "Values_Model.h"
+#include "regelung/Regelung_WfSlots.h"
 
 inline constexpr int ANLAGE_WF_ANZAHL = 16;
 inline constexpr int8_t ANLAGE_WF_GRUPPE = 3;
@@ -31,16 +32,7 @@ enum : uint8_t {
 // One slot: its value-model node, its instance data (a type tag and the
 // type's 40 bytes), the sorted-list entry of the same number and the ids of
 // its name values. Entry 0 is empty.
-struct AnlageWfSlot {
-  const Anlage_WfRecord* knoten;
-  uint8_t* typTag;
-  uint8_t* daten;
-  ValueId sortName;
-  ValueId sortStatus;
-  ValueId sortMenuId;
-  ValueId sortStatusMenuId;
-  ValueId nameId;
-};
+using AnlageWfSlot = RegelungWfSlot<Anlage_WfRecord>;
 
 const AnlageWfSlot* Anlage_GetWf(int32_t n);
 Anlage_WfTeilA* Anlage_WfParameter(int32_t n);

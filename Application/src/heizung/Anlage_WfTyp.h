@@ -12,14 +12,13 @@
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Schalten.h"
+#include "regelung/Regelung_WfSlots.h"
 
 // The class descriptor and the user-function table of one type.
-struct AnlageWfKlasse {
-  const BlockKlassenBeschreibung* beschreibung;
-  const BlockKlassenBenutzerFunktionen* funktionen;
-};
+using AnlageWfKlasse = RegelungWfKlasse;
 
-// Types 2 to 12 (type 1 lives with the parallel-relay unit).
+// Types 1 to 12 (no type 7), in the type table of Anlage_Wf.cpp.
+extern const AnlageWfKlasse Anlage_ParallelrelaisKlasse;
 extern const AnlageWfKlasse Anlage_MischerKlasse;
 extern const AnlageWfKlasse Anlage_BoilerladungKlasse;
 extern const AnlageWfKlasse Anlage_FehlerrelaisKlasse;
@@ -42,18 +41,18 @@ namespace AnlageWfTyp {
 inline Anlage_WfTeilA* Parameter(const BlockKontext* k) { return Anlage_WfParameter(k->objekt); }
 inline Anlage_WfTeilRam* Live(const BlockKontext* k) { return Anlage_WfLive(k->objekt); }
 
+using RegelungWf::Aktiviert;
+using RegelungWf::BindeSchalter;
+using RegelungWf::Bit;
+using RegelungWf::Halte;
+using RegelungWf::Hysterese;
+using RegelungWf::IstAktiviert;
+
 inline bool Fahrenheit(const Umgebung* env) { return HeizungBaustein::Fahrenheit(env); }
 // The stored setting of the selected unit.
 inline int16_t Wert(const Umgebung* env, int16_t celsius, int16_t fahrenheit) {
   return Fahrenheit(env) ? fahrenheit : celsius;
 }
-
-// The activation setting at the start of the parameter record.
-inline AktiviertRecord* Aktiviert(Anlage_WfTeilA* p) { return reinterpret_cast<AktiviertRecord*>(p); }
-inline bool IstAktiviert(const Umgebung* env, Anlage_WfTeilA* p) {
-  return Regelung_GetAktiviertStatus(env, 1, Aktiviert(p)) == SCHALT_STATUS_EIN;
-}
-inline void BindeSchalter(Umgebung* env, Anlage_WfTeilA* p) { Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p)); }
 
 // Binds a temperature sensor number to its input function (index = the
 // object's user number).
@@ -62,27 +61,12 @@ inline int16_t Temperatur(Umgebung* env, bool aktiv, int8_t* nr, uint8_t id, con
       Sensor_BindTemperaturEingang(env, aktiv ? 1 : 0, reinterpret_cast<uint8_t*>(nr), id, k->benutzerNr));
 }
 
-// Keeps the actuator of a relay function bound, or releases it.
-inline void Halte(Umgebung* env, bool aktiv, int8_t* nr, int16_t funktion) {
-  if (funktion != 0) Aktor_BindOrRelease(env, aktiv ? 1 : 0, reinterpret_cast<uint8_t*>(nr), static_cast<uint16_t>(funktion));
-}
-
-inline bool Bit(uint8_t byte, uint8_t bit) { return (byte & bit) != 0; }
-
 // A reading by input function; *gueltig when its status is valid.
 inline int16_t Lese(Umgebung* env, uint16_t funktion, bool* gueltig) {
   uint8_t status = 0;
   const int16_t wert = funktion != 0 ? static_cast<int16_t>(Tcc_LeseEingangByFunktion(env, funktion, &status)) : 0;
   *gueltig = status == TCC_STATUS_GUELTIG;
   return wert;
-}
-
-// Sets the flag on a switch-on result of the hysteresis, clears it on a
-// switch-off, keeps it otherwise.
-inline void Hysterese(uint8_t* flag, int32_t wert, int32_t ein, int32_t aus) {
-  const int r = Regelung_Hysterese(wert, ein, aus);
-  if (r == REGELUNG_HYSTERESE_EIN) *flag = 1;
-  if (r == REGELUNG_HYSTERESE_AUS) *flag = 0;
 }
 
 inline int32_t Begrenze(int32_t wert, int32_t min, int32_t max) { return wert < min ? min : (wert > max ? max : wert); }
@@ -93,19 +77,13 @@ inline int8_t Anzeige(bool aktiv, uint8_t wsuStatus) {
   return wsuStatus == SCHALT_STATUS_AUS ? 11 : 0;
 }
 
-// The process of a class: frame defaults, load parameters, instance data,
-// the algorithm, store results.
+// The process of a class: frame defaults, load parameters, instance data
+// (zeros without), the algorithm, store results.
 template <typename Rahmen, typename Daten, void (*Vorgaben)(const Umgebung*, Rahmen*),
           void (*Algorithmus)(Umgebung*, Rahmen*, Daten*)>
 int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
   static_assert(sizeof(Daten) <= ANLAGE_WF_DATEN);
-  Rahmen r;
-  Vorgaben(env, &r);
-  Tcc_LadeParameter(env, k, &r);
-  Daten* d = static_cast<Daten*>(Tcc_GetInstanzDaten(env, k));
-  Daten ohne{};
-  Algorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
+  return RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, Rahmen, Daten, Vorgaben, Algorithmus>(env, k);
 }
 
 inline void Erzeugt(Umgebung* env, const BlockKontext* k) { Anlage_WfErzeugt(env, k); }

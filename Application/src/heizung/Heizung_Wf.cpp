@@ -1,10 +1,5 @@
 #include "heizung/Heizung_Wf.h"
 
-#include <cstdio>
-
-#include "Persistents_Locks.h"
-#include "Persistents_Settings.h"
-#include "Values_Access.h"
 #include "heizung/Heizung_WfTyp.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Filter.h"
@@ -17,81 +12,67 @@ namespace {
 using HeizungBaustein::SetzeByte;
 using HeizungBaustein::SetzeWort;
 
-// Instance data of the slots: a type tag, three spare bytes, the type's data.
-struct alignas(4) WfDaten {
-  uint8_t typTag;
-  uint8_t reserviert[3];
-  uint8_t daten[HEIZUNG_WF_DATEN];
-};
-static_assert(sizeof(WfDaten) == 28);
-WfDaten wfDaten[HEIZUNG_WF_ANZAHL];
-
-HeizungWfSlot slots[HEIZUNG_WF_ANZAHL + 1];
-bool slotsBereit;
-
-void BaueSlots() {
-  if (slotsBereit) return;
-  for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
-    HeizungWfSlot& s = slots[n];
-    s.knoten = HeizungWf_DescriptorOf(n);
-    s.typTag = &wfDaten[n - 1].typTag;
-    s.daten = wfDaten[n - 1].daten;
-    s.sortName = Values_FindInstanceId("Heizung_SortierteWf%d_Name", n);
-    s.sortMenuId = Values_FindInstanceId("Heizung_SortierteWf%d_MenuId", n);
-    s.sortStatusMenuId = Values_FindInstanceId("Heizung_SortierteWf%d_StatusMenuId", n);
-    s.nameId = Values_FindInstanceId("Heizung_Wf%d_Name", n);
-  }
-  slotsBereit = true;
-}
-
-// Settings and status menus of slot 1 of each type, indexed by class.
+// The types, indexed by class: the class unit and the settings and status
+// menus of slot 1.
 struct TypEintrag {
+  const HeizungWfKlasse* einheit;
   uint16_t menu;
   uint16_t statusMenu;
 };
 constexpr TypEintrag kTypen[HEIZUNG_WF_TYPEN + 1] = {
-    {0xFFFF, 0xFFFF},
-    {382, 786},  // ThDesinfektion
-    {366, 770},  // ThBwErwaermung
-    {350, 754},  // BwVorerwaermung
-    {398, 802},  // Zirkulation
+    {nullptr, 0xFFFF, 0xFFFF},
+    {&Heizung_ThDesinfektionKlasse, 382, 786},
+    {&Heizung_ThBwErwaermungKlasse, 366, 770},
+    {&Heizung_BwVorerwaermungKlasse, 350, 754},
+    {&Heizung_ZirkulationKlasse, 398, 802},
 };
-
-// The order in which the classes are defined, hot-water heating first. All
-// four run at priority 0, so the framework walks them by class number.
-constexpr uint8_t kRegistrierung[HEIZUNG_WF_TYPEN] = {HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_THDESINFEKTION,
-                                                      HEIZUNG_WF_BWVORERWAERMUNG, HEIZUNG_WF_ZIRKULATION};
 
 bool KlasseGueltig(int klasse) { return klasse >= 1 && klasse <= HEIZUNG_WF_TYPEN; }
 
-const HeizungWfKlasse* Klasse(int klasse) {
-  switch (klasse) {
-    case HEIZUNG_WF_THDESINFEKTION: return &Heizung_ThDesinfektionKlasse;
-    case HEIZUNG_WF_THBWERWAERMUNG: return &Heizung_ThBwErwaermungKlasse;
-    case HEIZUNG_WF_BWVORERWAERMUNG: return &Heizung_BwVorerwaermungKlasse;
-    case HEIZUNG_WF_ZIRKULATION: return &Heizung_ZirkulationKlasse;
-    default: return nullptr;
-  }
-}
+// The heating family for the slot engine.
+struct HeizungWfArt {
+  using Knoten = HeizungWfRecord;
+  using TeilA = HeizungWfTeilA;
+  using TeilRam = HeizungWfTeilRam;
+  using Slot = HeizungWfSlot;
+  static constexpr int8_t GRUPPE = HEIZUNG_WF_GRUPPE;
+  static constexpr int ANZAHL = HEIZUNG_WF_ANZAHL;
+  static constexpr int KLASSEN = HEIZUNG_WF_TYPEN;
+  static constexpr int DATEN = HEIZUNG_WF_DATEN;
+  static constexpr RegelungWfNamen NAMEN = {"Heizung_SortierteWf%d_Name", nullptr, "Heizung_SortierteWf%d_MenuId",
+                                            "Heizung_SortierteWf%d_StatusMenuId", "Heizung_Wf%d_Name"};
+  static constexpr ValueId NEUE_WF_NAME = ValueId_Heizung_NeueWfTypeThDesinfektion_Name;
+  // Hot-water heating first. All four run at priority 0, so the framework
+  // walks them by class number.
+  static constexpr uint8_t REGISTRIERUNG[HEIZUNG_WF_TYPEN] = {HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_THDESINFEKTION,
+                                                              HEIZUNG_WF_BWVORERWAERMUNG, HEIZUNG_WF_ZIRKULATION};
+  static constexpr bool PRIORITAETEN = false;
+  static constexpr uint8_t NEU_BIT = HeizungWf_NeueFunktion_Bit;
 
-void RefreshEintrag(const BlockKontext* kontext, void* rueckrufKontext) {
-  int* k = static_cast<int*>(rueckrufKontext);
-  HeizungWfTeilRam* live = Heizung_WfLive(kontext->objekt);
-  if (live == nullptr || *k > HEIZUNG_WF_ANZAHL) return;
-  const uint16_t key = static_cast<uint16_t>(kontext->klasse | kontext->benutzerNr << 8);
-  const uint16_t basis = Heizung_WfMenuBasis(kontext->klasse);
-  const uint16_t statusBasis = Heizung_WfStatusMenuBasis(kontext->klasse);
-  const uint16_t menu = basis == 0xFFFF ? 0xFFFF : static_cast<uint16_t>(basis + kontext->objekt - 1);
-  const uint16_t status = statusBasis == 0xFFFF ? 0xFFFF : static_cast<uint16_t>(statusBasis + kontext->objekt - 1);
-  live->Name = key;
-  live->MenuId = menu;
-  live->StatusMenuId = status;
-  const HeizungWfSlot* eintrag = Heizung_GetWf(*k);
-  Values_SetRawById(eintrag->sortName, key);
-  Values_SetRawById(eintrag->sortMenuId, menu);
-  Values_SetRawById(eintrag->sortStatusMenuId, status);
-  ++*k;
-}
+  static const Knoten* Beschreibung(int n) { return HeizungWf_DescriptorOf(n); }
+  static TeilA* A(const Knoten* k) { return HeizungWf_TeilA(k); }
+  static TeilRam* Ram(const Knoten* k) { return HeizungWf_TeilRam(k); }
+  static uint8_t* Optionen(TeilA* p) { return &p->Optionen1; }
+  static RegelungWfKlasse Einheit(uint8_t klasse) {
+    return KlasseGueltig(klasse) ? *kTypen[klasse].einheit : RegelungWfKlasse{};
+  }
+  static int8_t MaxObjekte(const Umgebung*, uint8_t) { return ANZAHL; }
+  // A stored type this controller does not know.
+  static bool Verworfen(int8_t typ) { return !KlasseGueltig(typ); }
+  static void Freigeben(Umgebung* env, TeilA* p) {
+    if (p->Relais1_Nr != 0) Aktor_Release(env, p->Relais1_Nr);
+    if (p->Relais2_Nr != 0) Aktor_Release(env, p->Relais2_Nr);
+    if (p->NhRelais1_Nr != 0) Aktor_Release(env, p->NhRelais1_Nr);
+    if (p->SchaltuhrNr != 0) Wsu_Free(p->SchaltuhrNr);
+  }
+  static bool Menus(const BlockKontext* k, RegelungWfMenus* m) {
+    *m = {RegelungWf::MenuVon(Heizung_WfMenuBasis(k->klasse), k->objekt),
+          RegelungWf::MenuVon(Heizung_WfStatusMenuBasis(k->klasse), k->objekt)};
+    return true;
+  }
+  static void Gelistet(const BlockKontext*, TeilRam*, uint16_t, RegelungWf::Lauf*) {}
+};
+using Slots = RegelungWf::Familie<HeizungWfArt>;
 
 }  // namespace
 
@@ -108,86 +89,25 @@ void Heizung_WfRelaisFunktion(Umgebung* env, const BlockKontext* kontext, int16_
   SetzeByte(nr, freiesRelais ? Aktor_AssignFreeRelais(env, f, 0, 0) : Aktor_AssignRelais(env, f, 0));
 }
 
-const HeizungWfSlot* Heizung_GetWf(int32_t n) {
-  BaueSlots();
-  return n >= 1 && n <= HEIZUNG_WF_ANZAHL ? &slots[n] : &slots[0];
-}
-
-HeizungWfTeilA* Heizung_WfParameter(int32_t n) { return HeizungWf_TeilA(Heizung_GetWf(n)->knoten); }
-HeizungWfTeilRam* Heizung_WfLive(int32_t n) { return HeizungWf_TeilRam(Heizung_GetWf(n)->knoten); }
+const HeizungWfSlot* Heizung_GetWf(int32_t n) { return Slots::Get(n); }
+HeizungWfTeilA* Heizung_WfParameter(int32_t n) { return Slots::Parameter(n); }
+HeizungWfTeilRam* Heizung_WfLive(int32_t n) { return Slots::Live(n); }
 
 uint16_t Heizung_WfMenuBasis(int klasse) { return KlasseGueltig(klasse) ? kTypen[klasse].menu : 0xFFFF; }
 uint16_t Heizung_WfStatusMenuBasis(int klasse) { return KlasseGueltig(klasse) ? kTypen[klasse].statusMenu : 0xFFFF; }
 
-void Heizung_RegisterWfTypes(Umgebung* env) {
-  Tcc_DefiniereBlockGruppe(env, HEIZUNG_WF_GRUPPE, HEIZUNG_WF_TYPEN, HEIZUNG_WF_ANZAHL);
-  for (const uint8_t klasse : kRegistrierung) {
-    const HeizungWfKlasse* k = Klasse(klasse);
-    Tcc_DefiniereBlockKlasse(env, HEIZUNG_WF_GRUPPE, static_cast<int8_t>(klasse), HEIZUNG_WF_ANZAHL, k->beschreibung);
-    Tcc_SetBlockKlassenBenutzerFunktionen(env, HEIZUNG_WF_GRUPPE, static_cast<int8_t>(klasse), k->funktionen);
-  }
-  for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
-    HeizungWfTeilA* p = Heizung_WfParameter(n);
-    if (p == nullptr || p->Type == 0) continue;
-    if (!KlasseGueltig(p->Type)) {
-      // A stored type this controller does not know frees its slot, so the
-      // slot counts as free again.
-      SetzeByte(&p->Type, 0);
-      SetzeByte(&p->Nr, 0);
-      continue;
-    }
-    if (Tcc_DefiniereBlockObjekt(env, HEIZUNG_WF_GRUPPE, p->Type, static_cast<int8_t>(n), p->Nr) == 0) continue;
-    if ((p->Optionen1 & HeizungWf_NeueFunktion_Bit) != 0)
-      Tcc_SetBlockObjektFlags(env, HEIZUNG_WF_GRUPPE, static_cast<int8_t>(n), TCC_BLOCKOBJEKT_NICHT_VERARBEITEN);
-  }
-  Tcc_AktualisiereBloecke(env, HEIZUNG_WF_GRUPPE, 0, 1);
-}
-
-void Heizung_RefreshWfList(Umgebung* env) {
-  int k = 1;
-  Tcc_IteriereObjekteSortiertNachPrioritaet(env, HEIZUNG_WF_GRUPPE, 0, 1, RefreshEintrag, &k);
-  for (; k <= HEIZUNG_WF_ANZAHL; ++k) {
-    const HeizungWfSlot* e = Heizung_GetWf(k);
-    Values_SetRawById(e->sortName, 0);
-    Values_SetRawById(e->sortMenuId, 0xFFFF);
-    Values_SetRawById(e->sortStatusMenuId, 0xFFFF);
-  }
-  for (int klasse = 1; klasse <= HEIZUNG_WF_TYPEN; ++klasse)
-    Values_SetRawById(static_cast<ValueId>(ValueId_Heizung_NeueWfTypeThDesinfektion_Name + klasse - 1),
-                      Regelung_GetNeueWfKey(env, HEIZUNG_WF_GRUPPE, static_cast<uint8_t>(klasse)));
-}
+void Heizung_RegisterWfTypes(Umgebung* env) { Slots::Registriere(env); }
+void Heizung_RefreshWfList(Umgebung* env) { Slots::Aktualisiere(env); }
 
 const HeizungWfRecord* Heizung_ResetWfSlot(Umgebung* env, const BlockKontext* kontext) {
-  const HeizungWfRecord* knoten = Heizung_GetWf(kontext->objekt)->knoten;
-  HeizungWfTeilA* p = HeizungWf_TeilA(knoten);
-  HeizungWfTeilRam* live = HeizungWf_TeilRam(knoten);
-  if (p == nullptr || live == nullptr) return nullptr;
-  if (p->Relais1_Nr != 0) Aktor_Release(env, p->Relais1_Nr);
-  if (p->Relais2_Nr != 0) Aktor_Release(env, p->Relais2_Nr);
-  if (p->NhRelais1_Nr != 0) Aktor_Release(env, p->NhRelais1_Nr);
-  if (p->SchaltuhrNr != 0) Wsu_Free(p->SchaltuhrNr);
-  Persistents_ResetRange(p, sizeof(HeizungWfTeilA), 0);
-  *live = HeizungWfTeilRam{};
-  return knoten;
+  return Slots::Zuruecksetzen(env, kontext);
 }
-
 HeizungWfTeilA* Heizung_InitWfSlot(Umgebung* env, const BlockKontext* kontext) {
-  HeizungWfTeilA* p = HeizungWf_TeilA(Heizung_ResetWfSlot(env, kontext));
-  if (p == nullptr) return nullptr;
-  p->Type = static_cast<int8_t>(kontext->klasse);
-  p->Nr = static_cast<int8_t>(kontext->instanz);
-  p->Aktiviert_Modus = 1;
-  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | HeizungWf_NeueFunktion_Bit);
-  Persistents_NotifyChanged(p, sizeof(HeizungWfTeilA), 0);
-  return p;
+  return HeizungWf_TeilA(Slots::Anlegen(env, kontext));
 }
-
-void Heizung_OnWfDeleted(Umgebung* env, const BlockKontext* kontext) { Heizung_ResetWfSlot(env, kontext); }
-
+void Heizung_OnWfDeleted(Umgebung* env, const BlockKontext* kontext) { Slots::Geloescht(env, kontext); }
 void* Heizung_GetWfInstanzDaten(Umgebung* env, const BlockKontext* kontext) {
-  if (kontext->objekt < 1 || kontext->objekt > HEIZUNG_WF_ANZAHL || !Tcc_HatBenutzerDaten(env)) return nullptr;
-  const HeizungWfSlot* s = Heizung_GetWf(kontext->objekt);
-  return Regelung_WfDatenFuerKlasse(s->typTag, s->daten, HEIZUNG_WF_DATEN, kontext->klasse);
+  return Slots::InstanzDaten(env, kontext);
 }
 
 HeizungWfFreigabe Heizung_WfFreigabe(Umgebung* env, const HeizungWfTeilA* p) {
@@ -205,13 +125,7 @@ HeizungWfFreigabe Heizung_WfFreigabe(Umgebung* env, const HeizungWfTeilA* p) {
   return {true, HEIZUNG_WF_GRUND_KEINER};
 }
 
-int32_t Heizung_HasFreeWf() {
-  for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
-    const HeizungWfTeilA* p = Heizung_WfParameter(n);
-    if (p != nullptr && p->Nr == 0) return 1;
-  }
-  return 0;
-}
+int32_t Heizung_HasFreeWf() { return Slots::HatFreien(); }
 
 int32_t Heizung_IsThBwErwaermungAktiv() {
   for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {

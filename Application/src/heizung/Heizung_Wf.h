@@ -9,6 +9,7 @@
 
 #include "Tcc.h"
 #include "Values_Model.h"
+#include "regelung/Regelung_WfSlots.h"
 
 inline constexpr int HEIZUNG_WF_ANZAHL = 16;
 inline constexpr int8_t HEIZUNG_WF_GRUPPE = 5;
@@ -52,15 +53,7 @@ inline constexpr int8_t HEIZUNG_WF_GRUND_BAS_AUS = 30;
 // One slot: its value-model node, its instance data (a type tag and the
 // type's 24 bytes), the sorted-list entry of the same number and the ids of
 // its name values. Entry 0 is empty.
-struct HeizungWfSlot {
-  const HeizungWfRecord* knoten;
-  uint8_t* typTag;
-  uint8_t* daten;
-  ValueId sortName;
-  ValueId sortMenuId;
-  ValueId sortStatusMenuId;
-  ValueId nameId;
-};
+using HeizungWfSlot = RegelungWfSlot<HeizungWfRecord>;
 
 const HeizungWfSlot* Heizung_GetWf(int32_t n);
 HeizungWfTeilA* Heizung_WfParameter(int32_t n);

@@ -13,12 +13,10 @@
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Schalten.h"
+#include "regelung/Regelung_WfSlots.h"
 
 // The class descriptor and the user-function table of one type.
-struct HeizungWfKlasse {
-  const BlockKlassenBeschreibung* beschreibung;
-  const BlockKlassenBenutzerFunktionen* funktionen;
-};
+using HeizungWfKlasse = RegelungWfKlasse;
 
 extern const HeizungWfKlasse Heizung_ThDesinfektionKlasse;
 extern const HeizungWfKlasse Heizung_ThBwErwaermungKlasse;
@@ -39,6 +37,14 @@ namespace HeizungWfTyp {
 inline HeizungWfTeilA* Parameter(const BlockKontext* k) { return Heizung_WfParameter(k->objekt); }
 inline HeizungWfTeilRam* Live(const BlockKontext* k) { return Heizung_WfLive(k->objekt); }
 
+using RegelungWf::Aktiviert;
+using RegelungWf::BindeSchalter;
+using RegelungWf::Bit;
+using RegelungWf::Halte;
+using RegelungWf::Hysterese;
+using RegelungWf::IstAktiviert;
+using RegelungWf::Zaehle;
+
 inline bool Fahrenheit(const Umgebung* env) { return HeizungBaustein::Fahrenheit(env); }
 // The stored setting of the selected unit.
 inline int16_t Wert(const Umgebung* env, int32_t celsius, int32_t fahrenheit) {
@@ -48,15 +54,6 @@ inline int16_t Wert(const Umgebung* env, int32_t celsius, int32_t fahrenheit) {
 inline int16_t Anforderungstemperatur(const Umgebung* env) { return Wert(env, 1000, 2120); }
 inline constexpr int16_t KEINE_TEMPERATUR = -9999;
 inline constexpr int8_t PRIORITAET_KEINE = 85;
-
-inline bool Bit(uint8_t byte, uint8_t bit) { return (byte & bit) != 0; }
-
-// The activation setting at the start of the parameter record.
-inline AktiviertRecord* Aktiviert(HeizungWfTeilA* p) { return reinterpret_cast<AktiviertRecord*>(p); }
-inline bool IstAktiviert(const Umgebung* env, HeizungWfTeilA* p) {
-  return Regelung_GetAktiviertStatus(env, 1, Aktiviert(p)) == SCHALT_STATUS_EIN;
-}
-inline void BindeSchalter(Umgebung* env, HeizungWfTeilA* p) { Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p)); }
 
 // Binds a temperature sensor number to its input function (index = the
 // object's user number).
@@ -69,25 +66,12 @@ inline uint16_t Schalter(Umgebung* env, bool aktiv, int8_t* nr, uint8_t id, cons
                             k->benutzerNr);
 }
 
-// Keeps the actuator of a relay function bound, or releases it.
-inline void Halte(Umgebung* env, bool aktiv, int8_t* nr, int16_t funktion) {
-  if (funktion != 0) Aktor_BindOrRelease(env, aktiv ? 1 : 0, reinterpret_cast<uint8_t*>(nr), static_cast<uint16_t>(funktion));
-}
-
 // A reading by input function; *gueltig when its status is valid.
 inline int16_t Lese(Umgebung* env, uint16_t funktion, bool* gueltig) {
   uint8_t status = 0;
   const int16_t wert = funktion != 0 ? static_cast<int16_t>(Tcc_LeseEingangByFunktion(env, funktion, &status)) : 0;
   *gueltig = funktion != 0 && status == TCC_STATUS_GUELTIG;
   return wert;
-}
-
-// Sets the flag on a switch-on result of the hysteresis, clears it on a
-// switch-off, keeps it otherwise.
-inline void Hysterese(uint8_t* flag, int32_t wert, int32_t ein, int32_t aus) {
-  const int r = Regelung_Hysterese(wert, ein, aus);
-  if (r == REGELUNG_HYSTERESE_EIN) *flag = 1;
-  if (r == REGELUNG_HYSTERESE_AUS) *flag = 0;
 }
 
 // A request on input 1 of an actuator function (none for function 0).
@@ -102,26 +86,13 @@ inline void FordereTemperatur(Umgebung* env, uint16_t funktion, bool waerme, int
                                                   waerme ? temperatur : KEINE_TEMPERATUR);
 }
 
-// Adds the cycle time to a timer without running over.
-inline void Zaehle(uint32_t* timer, uint32_t dt) { *timer = *timer + dt < *timer ? UINT32_MAX : *timer + dt; }
-inline void Zaehle(uint16_t* timer, uint32_t dt) {
-  const uint32_t t = static_cast<uint32_t>(*timer) + dt;
-  *timer = static_cast<uint16_t>(t > UINT16_MAX ? UINT16_MAX : t);
-}
-
-// The process of a class: frame defaults, load parameters, instance data,
-// the algorithm, store results.
+// The process of a class: frame defaults, load parameters, instance data
+// (zeros without), the algorithm, store results.
 template <typename Rahmen, typename Daten, void (*Vorgaben)(const Umgebung*, Rahmen*),
           void (*Algorithmus)(Umgebung*, Rahmen*, Daten*)>
 int32_t Verarbeite(Umgebung* env, const BlockKontext* k) {
   static_assert(sizeof(Daten) <= HEIZUNG_WF_DATEN);
-  Rahmen r;
-  Vorgaben(env, &r);
-  Tcc_LadeParameter(env, k, &r);
-  Daten* d = static_cast<Daten*>(Tcc_GetInstanzDaten(env, k));
-  Daten ohne{};
-  Algorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
+  return RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, Rahmen, Daten, Vorgaben, Algorithmus>(env, k);
 }
 
 }  // namespace HeizungWfTyp

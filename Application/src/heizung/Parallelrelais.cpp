@@ -1,6 +1,7 @@
 #include "heizung/Parallelrelais.h"
 
 #include "heizung/Anlage_Wf.h"
+#include "heizung/Anlage_WfTyp.h"
 #include "heizung/Heizung_Bausteine.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Kanaele.h"
@@ -194,3 +195,15 @@ int32_t Anlage_Parallelrelais_SpeichereErgebnisse(Umgebung*, const BlockKontext*
   }
   return 0;
 }
+
+namespace {
+
+constexpr BlockKlassenBenutzerFunktionen kFunktionen = {
+    Anlage_Parallelrelais_CreateQuery,  Anlage_Parallelrelais_Created,
+    Anlage_OnWfDeleted,                 Anlage_Parallelrelais_Update,
+    Anlage_GetWfInstanzDaten,           Anlage_Parallelrelais_LadeParameter,
+    Anlage_Parallelrelais_SpeichereErgebnisse};
+
+}  // namespace
+
+const AnlageWfKlasse Anlage_ParallelrelaisKlasse = {&kKlasse, &kFunktionen};

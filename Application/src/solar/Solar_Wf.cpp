@@ -5,45 +5,16 @@
 
 #include <cstdio>
 
-#include "Persistents_Locks.h"
-#include "Persistents_Settings.h"
 #include "Values_Access.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Filter.h"
 #include "solar/Solar.h"
+#include "solar/Solar_WfBaustein.h"
 #include "solar/Solar_WfTypen.h"
 
 namespace {
-
-// A slot's class tag and the data area after it, aligned for the records the
-// types keep there; the tags lie 20 bytes apart.
-struct WfDaten {
-  uint8_t typTag;
-  uint8_t reserviert[3];
-  alignas(4) uint8_t daten[SOLAR_WF_DATEN];
-};
-static_assert(sizeof(WfDaten) == 20);
-WfDaten wfDaten[SOLAR_WF_ANZAHL];
-
-SolarWfSlot slots[SOLAR_WF_ANZAHL + 1];
-bool slotsBereit;
-
-void BaueSlots() {
-  if (slotsBereit) return;
-  for (int n = 1; n <= SOLAR_WF_ANZAHL; ++n) {
-    SolarWfSlot& s = slots[n];
-    s.knoten = Solar_Wf_DescriptorOf(n);
-    s.typTag = &wfDaten[n - 1].typTag;
-    s.daten = wfDaten[n - 1].daten;
-    s.sortName = Values_FindInstanceId("Solar_SortierteWf%d_Name", n);
-    s.sortMenuId = Values_FindInstanceId("Solar_SortierteWf%d_MenuId", n);
-    s.sortStatusMenuId = Values_FindInstanceId("Solar_SortierteWf%d_StatusMenuId", n);
-    s.ids = static_cast<uint32_t>(Values_FindInstanceId("Solar_Wf%d_Name", n)) | static_cast<uint32_t>(s.sortName) << 16;
-  }
-  slotsBereit = true;
-}
 
 // Conditions of the create queries.
 enum : uint8_t {
@@ -103,7 +74,7 @@ const TypZeile kTypen[SOLAR_WF_TYPEN + 1] = {
      0},  // no relay of its own
 };
 
-int MaxObjekte(const Umgebung* env, const SolarWfTyp& t) {
+int ObjekteHoechstens(const Umgebung* env, const SolarWfTyp& t) {
   switch (t.maxArt) {
     case SOLAR_WF_MAX_KOLLEKTOREN:
       return env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN];
@@ -114,47 +85,65 @@ int MaxObjekte(const Umgebung* env, const SolarWfTyp& t) {
   }
 }
 
-uint8_t Alle(int anzahl) { return static_cast<uint8_t>((1u << (anzahl < 0 ? 0 : anzahl > 5 ? 5 : anzahl)) - 1u); }
-
-// Settings of a slot byte or word written with its change noted.
-void SetzeByte(int8_t* feld, int8_t wert) {
-  if (*feld == wert) return;
-  *feld = wert;
-  Persistents_NotifyChanged(feld, 1, 0);
-}
-
-struct Lauf {
-  int i;
-  int fehler;
-};
-
-void ListenEintrag(const BlockKontext* kontext, void* rueckrufKontext) {
-  Lauf* lauf = static_cast<Lauf*>(rueckrufKontext);
+// What a listed object adds: the key in the record of a type with records of
+// its own, and a twin pump at fault (status 8) counted for the error value.
+void ListenZusatz(const BlockKontext* kontext, Solar_WfTeilRam* live, uint16_t key, RegelungWf::Lauf* lauf) {
   const SolarWfTyp* t = Solar_GetWfTyp(kontext->klasse);
-  Solar_WfTeilRam* live = Solar_WfLive(kontext->objekt);
-  if (t == nullptr || live == nullptr || lauf->i > SOLAR_WF_ANZAHL) return;
-  const uint16_t key = static_cast<uint16_t>(
-      Regelung_PackWfKey(static_cast<int8_t>(kontext->klasse), static_cast<int8_t>(kontext->benutzerNr)));
-  const int index = t->eigeneInstanz != 0 ? kontext->instanz : kontext->objekt;
-  const uint16_t menu = static_cast<uint16_t>(t->menuBasis + index - 1);
-  const uint16_t status = static_cast<uint16_t>(t->statusMenuBasis + index - 1);
-  live->Name = key;
-  live->MenuId = menu;
-  live->StatusMenuId = status;
-  const SolarWfSlot* eintrag = Solar_GetWf(lauf->i);
-  Values_SetRawById(eintrag->sortName, key);
-  Values_SetRawById(eintrag->sortMenuId, menu);
-  Values_SetRawById(eintrag->sortStatusMenuId, status);
-  // The types with records of their own carry the key in that record too.
   if (t->eigeneInstanz != 0) {
     char name[64];
     std::snprintf(name, sizeof name, "Solar_Wf%d_%s_Name", kontext->instanz, t->wort);
     const ValueId id = Values_FindIdByName(name);
     if (id != 0) Values_SetRawById(id, key);
   }
-  if (kontext->klasse == SOLAR_WF_ZWILLINGSPUMPE && live->Status == 8) ++lauf->fehler;
-  ++lauf->i;
+  if (kontext->klasse == SOLAR_WF_ZWILLINGSPUMPE && live->Status == 8) ++lauf->zaehler;
 }
+
+// The solar family for the slot engine.
+struct SolarWfArt {
+  using Knoten = Solar_WfRecord;
+  using TeilA = Solar_WfTeilA;
+  using TeilRam = Solar_WfTeilRam;
+  using Slot = SolarWfSlot;
+  static constexpr int8_t GRUPPE = SOLAR_WF_GRUPPE;
+  static constexpr int ANZAHL = SOLAR_WF_ANZAHL;
+  static constexpr int KLASSEN = SOLAR_WF_TYPEN;
+  static constexpr int DATEN = SOLAR_WF_DATEN;
+  static constexpr RegelungWfNamen NAMEN = {"Solar_SortierteWf%d_Name", nullptr, "Solar_SortierteWf%d_MenuId",
+                                            "Solar_SortierteWf%d_StatusMenuId", "Solar_Wf%d_Name"};
+  static constexpr ValueId NEUE_WF_NAME = ValueId_Solar_NeueWfType1_Name;
+  static constexpr const auto& REGISTRIERUNG = kSolarWfRegistrierung;
+  static constexpr bool PRIORITAETEN = true;
+  static constexpr uint8_t NEU_BIT = Solar_Wf_NeueFunktion_Bit;
+
+  static const Knoten* Beschreibung(int n) { return Solar_Wf_DescriptorOf(n); }
+  static TeilA* A(const Knoten* k) { return Solar_Wf_TeilA(k); }
+  static TeilRam* Ram(const Knoten* k) { return Solar_Wf_TeilRam(k); }
+  static uint8_t* Optionen(TeilA* p) { return &p->Optionen; }
+  static void SlotZusatz(Slot* s) { s->ids = static_cast<uint32_t>(s->nameId) | static_cast<uint32_t>(s->sortName) << 16; }
+  static RegelungWfKlasse Einheit(uint8_t typ) {
+    const SolarWfTyp* t = Solar_GetWfTyp(typ);
+    return t != nullptr ? RegelungWfKlasse{t->klasse, t->benutzer} : RegelungWfKlasse{};
+  }
+  static int8_t MaxObjekte(const Umgebung* env, uint8_t typ) {
+    return static_cast<int8_t>(ObjekteHoechstens(env, kTypen[typ].typ));
+  }
+  // A stored type this controller does not know.
+  static bool Verworfen(int8_t typ) { return typ < 1 || typ > SOLAR_WF_TYPEN; }
+  static void Freigeben(Umgebung*, TeilA*) {}
+  // The menus of index 1 plus the instance for the types with records of
+  // their own, else plus the slot.
+  static bool Menus(const BlockKontext* k, RegelungWfMenus* m) {
+    const SolarWfTyp* t = Solar_GetWfTyp(k->klasse);
+    if (t == nullptr) return false;
+    const int index = t->eigeneInstanz != 0 ? k->instanz : k->objekt;
+    *m = {RegelungWf::MenuVon(t->menuBasis, index), RegelungWf::MenuVon(t->statusMenuBasis, index)};
+    return true;
+  }
+  static void Gelistet(const BlockKontext* k, TeilRam* live, uint16_t key, RegelungWf::Lauf* lauf) {
+    ListenZusatz(k, live, key, lauf);
+  }
+};
+using Slots = RegelungWf::Familie<SolarWfArt>;
 
 }  // namespace
 
@@ -162,13 +151,9 @@ const uint8_t kSolarWfRegistrierung[SOLAR_WF_TYPEN] = {2, 3, 9, 1, 4, 5, 6, 7, 8
 
 const SolarWfTyp* Solar_GetWfTyp(int typ) { return typ >= 1 && typ <= SOLAR_WF_TYPEN ? &kTypen[typ].typ : nullptr; }
 
-const SolarWfSlot* Solar_GetWf(int32_t n) {
-  BaueSlots();
-  return n >= 1 && n <= SOLAR_WF_ANZAHL ? &slots[n] : &slots[0];
-}
-
-Solar_WfTeilA* Solar_WfParameter(int32_t n) { return Solar_Wf_TeilA(Solar_GetWf(n)->knoten); }
-Solar_WfTeilRam* Solar_WfLive(int32_t n) { return Solar_Wf_TeilRam(Solar_GetWf(n)->knoten); }
+const SolarWfSlot* Solar_GetWf(int32_t n) { return Slots::Get(n); }
+Solar_WfTeilA* Solar_WfParameter(int32_t n) { return Slots::Parameter(n); }
+Solar_WfTeilRam* Solar_WfLive(int32_t n) { return Slots::Live(n); }
 
 SolarWfTypParams Solar_GetWfTypeParams(int32_t k) {
   if (k < 1 || k > 3) return SolarWfTypParams{};
@@ -179,34 +164,15 @@ const Solar_Wf_ExtWTRecord* Solar_GetWfExtWT(int32_t k) {
   return k >= 1 && k <= 5 ? Solar_WfExtWT_DescriptorOf(k) : nullptr;
 }
 
-const Solar_WfRecord* Solar_ResetWfParameter(Umgebung*, const BlockKontext* kontext) {
-  const Solar_WfRecord* knoten = Solar_GetWf(kontext->objekt)->knoten;
-  Solar_WfTeilA* p = Solar_Wf_TeilA(knoten);
-  Solar_WfTeilRam* live = Solar_Wf_TeilRam(knoten);
-  if (p == nullptr || live == nullptr) return nullptr;
-  Persistents_ResetRange(p, sizeof(Solar_WfTeilA), 0);
-  *live = Solar_WfTeilRam{};
-  return knoten;
+const Solar_WfRecord* Solar_ResetWfParameter(Umgebung* env, const BlockKontext* kontext) {
+  return Slots::Zuruecksetzen(env, kontext);
 }
-
 const Solar_WfRecord* Solar_InitNeueWf(Umgebung* env, const BlockKontext* kontext) {
-  const Solar_WfRecord* knoten = Solar_ResetWfParameter(env, kontext);
-  Solar_WfTeilA* p = Solar_Wf_TeilA(knoten);
-  if (p == nullptr) return nullptr;
-  p->Type = static_cast<int8_t>(kontext->klasse);
-  p->Nr = static_cast<int8_t>(kontext->instanz);
-  p->Aktiviert_Modus = 1;
-  p->Optionen = static_cast<uint8_t>(p->Optionen | Solar_Wf_NeueFunktion_Bit);
-  Persistents_NotifyChanged(p, sizeof(Solar_WfTeilA), 0);
-  return knoten;
+  return Slots::Anlegen(env, kontext);
 }
-
-void Solar_DeleteWfShared(Umgebung* env, const BlockKontext* kontext) { Solar_ResetWfParameter(env, kontext); }
-
+void Solar_DeleteWfShared(Umgebung* env, const BlockKontext* kontext) { Slots::Geloescht(env, kontext); }
 void* Solar_GetWfInstanzDaten(Umgebung* env, const BlockKontext* kontext) {
-  if (kontext->objekt < 1 || kontext->objekt > SOLAR_WF_ANZAHL || !Tcc_HatBenutzerDaten(env)) return nullptr;
-  const SolarWfSlot* s = Solar_GetWf(kontext->objekt);
-  return Regelung_WfDatenFuerKlasse(s->typTag, s->daten, SOLAR_WF_DATEN, kontext->klasse);
+  return Slots::InstanzDaten(env, kontext);
 }
 
 SolarAustausch* Solar_GetWfAustausch(const Umgebung* env) {
@@ -235,8 +201,8 @@ uint8_t Solar_WfErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext) {
   const int speicher = env->anwendungsBytes[SOLAR_UB_SPEICHER];
   const uint8_t* belegt = Solar_WfBelegt(env, kontext->klasse);
   const uint8_t genommen = belegt != nullptr ? *belegt : 0;
-  if ((b & FREIER_KOLLEKTOR) != 0 && (Alle(kollektoren) & ~genommen) == 0) return 0;
-  if ((b & FREIER_SPEICHER) != 0 && (Alle(speicher) & ~genommen) == 0) return 0;
+  if ((b & FREIER_KOLLEKTOR) != 0 && (solarwf::Alle(kollektoren) & ~genommen) == 0) return 0;
+  if ((b & FREIER_SPEICHER) != 0 && (solarwf::Alle(speicher) & ~genommen) == 0) return 0;
   if ((b & INSTANZ_KOLLEKTOREN) != 0 && kontext->instanz > kollektoren) return 0;
   if ((b & INSTANZ_SPEICHER) != 0 && kontext->instanz > speicher) return 0;
   if ((b & INSTANZ_EINS) != 0 && kontext->instanz > 1) return 0;
@@ -245,51 +211,11 @@ uint8_t Solar_WfErzeugenErlaubt(Umgebung* env, const BlockKontext* kontext) {
   return 1;
 }
 
-int32_t Solar_HasFreeWf() {
-  for (int n = 1; n <= SOLAR_WF_ANZAHL; ++n) {
-    const Solar_WfTeilA* p = Solar_WfParameter(n);
-    if (p != nullptr && p->Nr == 0) return 1;
-  }
-  return 0;
-}
+int32_t Solar_HasFreeWf() { return Slots::HatFreien(); }
 
-void Solar_RegisterWfTypes(Umgebung* env) {
-  Tcc_DefiniereBlockGruppe(env, SOLAR_WF_GRUPPE, SOLAR_WF_TYPEN, SOLAR_WF_ANZAHL);
-  int8_t prioritaet = 0;
-  for (const uint8_t typ : kSolarWfRegistrierung) {
-    const SolarWfTyp& t = kTypen[typ].typ;
-    const int8_t klasse = static_cast<int8_t>(typ);
-    Tcc_DefiniereBlockKlasse(env, SOLAR_WF_GRUPPE, klasse, static_cast<int8_t>(MaxObjekte(env, t)), t.klasse);
-    Tcc_SetBlockKlassenBenutzerFunktionen(env, SOLAR_WF_GRUPPE, klasse, t.benutzer);
-    Tcc_SetBlockKlassenBenutzerPrioritaet(env, SOLAR_WF_GRUPPE, klasse, prioritaet++);
-  }
-  for (int n = 1; n <= SOLAR_WF_ANZAHL; ++n) {
-    Solar_WfTeilA* p = Solar_WfParameter(n);
-    if (p == nullptr || p->Type == 0) continue;
-    if (p->Type < 1 || p->Type > SOLAR_WF_TYPEN) {
-      // A stored type this controller does not know frees its slot.
-      SetzeByte(&p->Type, 0);
-      SetzeByte(&p->Nr, 0);
-      continue;
-    }
-    if (Tcc_DefiniereBlockObjekt(env, SOLAR_WF_GRUPPE, p->Type, static_cast<int8_t>(n), p->Nr) == 0) continue;
-    if ((p->Optionen & Solar_Wf_NeueFunktion_Bit) != 0)
-      Tcc_SetBlockObjektFlags(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(n), TCC_BLOCKOBJEKT_NICHT_VERARBEITEN);
-  }
-  Tcc_AktualisiereBloecke(env, SOLAR_WF_GRUPPE, 0, 1);
-}
+void Solar_RegisterWfTypes(Umgebung* env) { Slots::Registriere(env); }
 
 void Solar_RefreshWfList(Umgebung* env) {
-  Lauf lauf{1, 0};
-  Tcc_IteriereObjekteSortiertNachPrioritaet(env, SOLAR_WF_GRUPPE, 0, 1, ListenEintrag, &lauf);
-  for (int i = lauf.i; i <= SOLAR_WF_ANZAHL; ++i) {
-    const SolarWfSlot* e = Solar_GetWf(i);
-    Values_SetRawById(e->sortName, 0);
-    Values_SetRawById(e->sortMenuId, 0xFFFF);
-    Values_SetRawById(e->sortStatusMenuId, 0xFFFF);
-  }
-  for (int typ = 1; typ <= SOLAR_WF_TYPEN; ++typ)
-    Values_SetRawById(static_cast<ValueId>(ValueId_Solar_NeueWfType1_Name + typ - 1),
-                      Regelung_GetNeueWfKey(env, SOLAR_WF_GRUPPE, static_cast<uint8_t>(typ)));
-  Values_SetRawById(ValueId_Error_ZwillingspumpeFehler, lauf.fehler != 0 ? 1 : 0);
+  const RegelungWf::Lauf lauf = Slots::Aktualisiere(env);
+  Values_SetRawById(ValueId_Error_ZwillingspumpeFehler, lauf.zaehler != 0 ? 1 : 0);
 }

@@ -8,6 +8,7 @@
 
 #include "Tcc.h"
 #include "Values_Model.h"
+#include "regelung/Regelung_WfSlots.h"
 #include "solar/Solar.h"
 
 inline constexpr int SOLAR_WF_ANZAHL = 16;
@@ -37,13 +38,7 @@ enum : uint8_t {
 // One slot: its value node (parameter block in settings block A, live block
 // in RAM), its class tag and 16-byte data area, and the ids of its own name
 // and of the sorted-list entry of the same number. Entry 0 is empty.
-struct SolarWfSlot {
-  const Solar_WfRecord* knoten;
-  uint8_t* typTag;
-  uint8_t* daten;
-  ValueId sortName;
-  ValueId sortMenuId;
-  ValueId sortStatusMenuId;
+struct SolarWfSlot : RegelungWfSlot<Solar_WfRecord> {
   uint32_t ids;  // ValueId of Solar_Wf<n>_Name low, of Solar_SortierteWf<n>_Name high
 };
 

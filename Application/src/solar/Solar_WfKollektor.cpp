@@ -388,14 +388,8 @@ void BypassAlgorithmus(Umgebung* env, BypassRahmen* r, SolarBypassDaten* d) {
   r->status = fehler ? 8 : GUELTIG;
 }
 
-int32_t BypassVerarbeite(Umgebung* env, const BlockKontext* k) {
-  BypassRahmen r{};
-  Tcc_LadeParameter(env, k, &r);
-  SolarBypassDaten* d = static_cast<SolarBypassDaten*>(Tcc_GetInstanzDaten(env, k));
-  SolarBypassDaten ohne{};
-  BypassAlgorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
-}
+constexpr auto BypassVerarbeite =
+    RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, BypassRahmen, SolarBypassDaten, nullptr, BypassAlgorithmus>;
 
 int32_t BypassSpeichereErgebnisse(Umgebung*, const BlockKontext* k, void* frame, void*) {
   SetzeStatus(k, static_cast<const BypassRahmen*>(frame)->status);
@@ -518,14 +512,8 @@ void KtAlgorithmus(Umgebung* env, KtRahmen* r, SolarKtBypassDaten* d) {
   r->status = frei ? SCHALT_STATUS_EIN : SCHALT_STATUS_AUS;
 }
 
-int32_t KtVerarbeite(Umgebung* env, const BlockKontext* k) {
-  KtRahmen r{};
-  Tcc_LadeParameter(env, k, &r);
-  SolarKtBypassDaten* d = static_cast<SolarKtBypassDaten*>(Tcc_GetInstanzDaten(env, k));
-  SolarKtBypassDaten ohne{};
-  KtAlgorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
-}
+constexpr auto KtVerarbeite =
+    RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, KtRahmen, SolarKtBypassDaten, nullptr, KtAlgorithmus>;
 
 int32_t KtSpeichereErgebnisse(Umgebung*, const BlockKontext* k, void* frame, void* daten) {
   const KtRahmen* r = static_cast<const KtRahmen*>(frame);
@@ -664,14 +652,8 @@ void FsAlgorithmus(Umgebung* env, FsRahmen* r, SolarFrostschutzDaten* d) {
   r->status = umwaelzend ? SCHALT_STATUS_EIN : SCHALT_STATUS_AUS;
 }
 
-int32_t FsVerarbeite(Umgebung* env, const BlockKontext* k) {
-  FsRahmen r{};
-  Tcc_LadeParameter(env, k, &r);
-  SolarFrostschutzDaten* d = static_cast<SolarFrostschutzDaten*>(Tcc_GetInstanzDaten(env, k));
-  SolarFrostschutzDaten ohne{};
-  FsAlgorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
-}
+constexpr auto FsVerarbeite =
+    RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, FsRahmen, SolarFrostschutzDaten, nullptr, FsAlgorithmus>;
 
 constexpr int32_t kFsDauerMax = 1800000;
 

@@ -114,14 +114,8 @@ void ZielAlgorithmus(Umgebung* env, ZielRahmen* r, SolarZieltemperaturDaten* d) 
   r->status = d->sensorFehler != 0 ? 8 : SCHALT_STATUS_EIN;
 }
 
-int32_t ZielVerarbeite(Umgebung* env, const BlockKontext* k) {
-  ZielRahmen r{};
-  Tcc_LadeParameter(env, k, &r);
-  SolarZieltemperaturDaten* d = static_cast<SolarZieltemperaturDaten*>(Tcc_GetInstanzDaten(env, k));
-  SolarZieltemperaturDaten ohne{};
-  ZielAlgorithmus(env, &r, d != nullptr ? d : &ohne);
-  return Tcc_SpeichereErgebnisse(env, k, &r, d);
-}
+constexpr auto ZielVerarbeite =
+    RegelungWf::Verarbeite<RegelungWf::OhneDaten::Nullen, ZielRahmen, SolarZieltemperaturDaten, nullptr, ZielAlgorithmus>;
 
 int32_t ZielSpeichereErgebnisse(Umgebung* env, const BlockKontext* k, void* frame, void*) {
   const ZielRahmen* r = static_cast<const ZielRahmen*>(frame);
