@@ -3,6 +3,7 @@
 #include "Tvm_Jni.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "Tvm_App.h"
@@ -54,6 +55,27 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
   for (const Lookup& l : controllerMethods) {
     *l.id = env->GetMethodID(b.controllerClass, l.name, l.signature);
     if (Failed(env)) return;
+  }
+  // Optional: a host without the cells is called for the clock and the ticks.
+  if (b.clockCells != nullptr) env->DeleteGlobalRef(b.clockCells);
+  b.clockCells = nullptr;
+  b.clockCell = nullptr;
+  b.ticksCell = nullptr;
+  jmethodID getClockCells = env->GetMethodID(b.controllerClass, "getClockCells", "()Ljava/nio/ByteBuffer;");
+  if (getClockCells == nullptr) {
+    env->ExceptionClear();
+  } else {
+    jobject cells = env->CallObjectMethod(b.controller, getClockCells);
+    if (Failed(env)) return;
+    void* address = cells != nullptr ? env->GetDirectBufferAddress(cells) : nullptr;
+    // Two aligned 64-bit words, or the calls.
+    if (address != nullptr && env->GetDirectBufferCapacity(cells) >= 16 &&
+        reinterpret_cast<uintptr_t>(address) % alignof(int64_t) == 0) {
+      b.clockCells = env->NewGlobalRef(cells);
+      b.clockCell = static_cast<int64_t*>(address);
+      b.ticksCell = b.clockCell + 1;
+    }
+    if (cells != nullptr) env->DeleteLocalRef(cells);
   }
   jobject threading = env->CallObjectMethod(b.controller, b.getThreading);
   if (Failed(env) || threading == nullptr) return;
@@ -218,6 +240,8 @@ void CallThreading(jmethodID method, jobject a, jobject b, jlong value, bool two
 }  // namespace
 
 uint64_t Host_GetPrecisionTimer() {
+  // The host's virtual clock moves on by one microsecond at each read.
+  if (int64_t* cell = tvmJni.clockCell) return static_cast<uint64_t>(std::atomic_ref<int64_t>(*cell).fetch_add(1) + 1);
   return static_cast<uint64_t>(CallLong(tvmJni.getPrecisionTimer, 0, false));
 }
 
@@ -225,7 +249,10 @@ uint64_t Host_GetPrecisionInterval(uint64_t us) {
   return static_cast<uint64_t>(CallLong(tvmJni.getPrecisionInterval, static_cast<jlong>(us), true));
 }
 
-uint64_t Host_GetTicksTimer() { return static_cast<uint64_t>(CallLong(tvmJni.getTicksTimer, 0, false)); }
+uint64_t Host_GetTicksTimer() {
+  if (int64_t* cell = tvmJni.ticksCell) return static_cast<uint64_t>(std::atomic_ref<int64_t>(*cell).load());
+  return static_cast<uint64_t>(CallLong(tvmJni.getTicksTimer, 0, false));
+}
 
 void Host_SetInterruptsEnabled(bool enabled) {
   JNIEnv* env = Tvm_Jni_GetEnv();

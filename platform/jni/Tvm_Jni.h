@@ -15,6 +15,11 @@ struct Tvm_JniBinding {
   jmethodID getTicksTimer;
   jmethodID setInterruptsEnabled;
   jmethodID print;
+  // Optional, in virtual time: the host's clock cells (see Controller.getClockCells),
+  // read here instead of calling getPrecisionTimer and getTicksTimer; null otherwise.
+  jobject clockCells;  // global reference keeping the cells' buffer
+  int64_t* clockCell;  // microseconds; each read moves it on by one
+  int64_t* ticksCell;  // 20 ms ticks
   jmethodID getThreading;
   jobject threading;        // global reference
   jclass threadingClass;    // global reference
