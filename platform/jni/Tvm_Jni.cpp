@@ -2,6 +2,7 @@
 // timer exports and the controller's start exports.
 #include "Tvm_Jni.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -68,8 +69,8 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
     jobject cells = env->CallObjectMethod(b.controller, getClockCells);
     if (Failed(env)) return;
     void* address = cells != nullptr ? env->GetDirectBufferAddress(cells) : nullptr;
-    // Two aligned 64-bit words, or the calls.
-    if (address != nullptr && env->GetDirectBufferCapacity(cells) >= 16 &&
+    // Four aligned 64-bit words, or the calls.
+    if (address != nullptr && env->GetDirectBufferCapacity(cells) >= 4 * static_cast<jlong>(sizeof(int64_t)) &&
         reinterpret_cast<uintptr_t>(address) % alignof(int64_t) == 0) {
       b.clockCells = env->NewGlobalRef(cells);
       b.clockCell = static_cast<int64_t*>(address);
@@ -317,18 +318,52 @@ void Host_StartThread(Task* task) {
 }
 
 void Host_ResumeThread(Task* task) {
+  // The running task chosen again goes on: nothing to hand over.
+  if (task->hostThread != nullptr && static_cast<jobject>(task->hostThread) == runningThread.load()) return;
   CallThreading(tvmJni.resumeThreadInternal, runningThread.load(),
                 static_cast<jobject>(task->hostThread), 0, true);
   Task* current = Tvm_Task_GetCurrent();
   runningThread = current != nullptr ? static_cast<jobject>(current->hostThread) : nullptr;
 }
 
+namespace {
+// The host's clock cells (see Controller.getClockCells): the clock, the
+// ticks, the stop and the passes passed over here.
+std::atomic_ref<int64_t> Cell(int index) { return std::atomic_ref<int64_t>(tvmJni.clockCell[index]); }
+constexpr int kClock = 0;
+constexpr int kStop = 2;
+constexpr int kSkipped = 3;
+}  // namespace
+
 void Host_Idle(int64_t ticks) {
+  // A wait that ends by its own time before the host's stop (its next
+  // interrupt, its time limit) only moves the virtual clock on: done here,
+  // as the host would do it, without a call.
+  if (tvmJni.clockCell != nullptr && ticks >= 0) {
+    const int64_t stop = Cell(kStop).load();
+    int64_t now = Cell(kClock).load();
+    const int64_t target = now + ticks;
+    if (stop > 0 && target < stop) {
+      while (now < target && !Cell(kClock).compare_exchange_weak(now, target)) {
+      }
+      return;
+    }
+  }
   CallThreading(tvmJni.enterIdleModeInternal, runningThread.load(), nullptr, static_cast<jlong>(ticks),
                 false);
 }
 
 int64_t Host_SkipPasses(uint32_t from, uint32_t period, uint32_t most) {
+  // Before the host's stop the passes are passed over here, as the host would.
+  if (tvmJni.clockCell != nullptr && Cell(kStop).load() > 0) {
+    const int64_t stop = Cell(kStop).load();
+    int64_t now = Cell(kClock).load();
+    if (static_cast<uint32_t>(now) != from || period == 0 || most == 0 || stop <= now) return 0;
+    const int64_t n = std::min<int64_t>(most, (stop - now) / period);
+    if (n <= 0 || !Cell(kClock).compare_exchange_strong(now, now + n * static_cast<int64_t>(period))) return 0;
+    Cell(kSkipped).fetch_add(n);
+    return n;
+  }
   JNIEnv* env = Tvm_Jni_GetEnv();
   if (env == nullptr || tvmJni.skipPassesInternal == nullptr) return -1;
   jlong n = env->CallLongMethod(tvmJni.threading, tvmJni.skipPassesInternal, runningThread.load(),
@@ -349,6 +384,12 @@ JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_n
   task->hostThread = env->NewGlobalRef(self);
   runningThread = static_cast<jobject>(task->hostThread);
   Tvm_Task_RunEntry(task);
+}
+
+JNIEXPORT jlong JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_nativeGetSwitchCount(
+    JNIEnv*, jobject, jlong handle) {
+  const Task* task = reinterpret_cast<const Task*>(static_cast<intptr_t>(handle));
+  return task != nullptr ? static_cast<jlong>(task->switchCount) : 0;
 }
 
 JNIEXPORT jobject JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_nativeGetJniObject(

@@ -18,7 +18,8 @@ struct Tvm_JniBinding {
   // Optional, in virtual time: the host's clock cells (see Controller.getClockCells),
   // read here instead of calling getPrecisionTimer and getTicksTimer; null otherwise.
   jobject clockCells;  // global reference keeping the cells' buffer
-  int64_t* clockCell;  // microseconds; each read moves it on by one
+  int64_t* clockCell;  // microseconds; each read moves it on by one; then the
+                       // stop and the passes passed over (see Host_Idle, Host_SkipPasses)
   int64_t* ticksCell;  // 20 ms ticks
   jmethodID getThreading;
   jobject threading;        // global reference

@@ -31,8 +31,14 @@ public class Platform {
     // methods work on the same cells.
     private static final int CLOCK = 0;
     private static final int TICKS = 8;
+    // The time the library's own idle waits and passed-over passes must stay
+    // before (the next due interrupt or the time limit), 0 while everything
+    // is to go through the host (real time, every pass, interrupts disabled,
+    // an export waiting); and the passes the library passed over on its own.
+    private static final int STOP = 16;
+    private static final int SKIPPED = 24;
     private static final VarHandle CELL = MethodHandles.byteBufferViewVarHandle(long[].class, ByteOrder.nativeOrder());
-    private final ByteBuffer cells = ByteBuffer.allocateDirect(32).alignedSlice(8).order(ByteOrder.nativeOrder());
+    private final ByteBuffer cells = ByteBuffer.allocateDirect(40).alignedSlice(8).order(ByteOrder.nativeOrder());
     private final long[] nextDue = PERIOD_US.clone();
     private final AtomicLong[] delivered = {new AtomicLong(), new AtomicLong(), new AtomicLong()};
     // Waiters for the clock to reach a time: woken by a 1 s interrupt or the
@@ -82,10 +88,14 @@ public class Platform {
 
     /**
      * In virtual time, unless {@link #CLOCK_CALLS_PROPERTY} is set: the clock's
-     * cells for the library, two native-order 64-bit words (the clock in
-     * microseconds, the 20 ms ticks) that it reads, and moves the clock on by
-     * one microsecond at each read, as {@link #getPrecisionTimer} does. Null
-     * in real time: the library then calls the methods.
+     * cells for the library, four native-order 64-bit words. The clock in
+     * microseconds, which the library reads and moves on by one microsecond at
+     * each read, as {@link #getPrecisionTimer} does; the 20 ms ticks; the stop:
+     * while it is not 0, an idle wait that ends before it by its own time
+     * moves the clock there in the library, as {@link #idle} would, and
+     * passes to pass over (see {@link #skipPasses}) stay before it there;
+     * and the count of passes the library passed over so. Null in real time:
+     * the library then calls the methods.
      */
     public ByteBuffer getClockCells() {
         return virtual && !Boolean.getBoolean(CLOCK_CALLS_PROPERTY) ? cells : null;
@@ -104,15 +114,38 @@ public class Platform {
     /** Whether virtual time runs every main-loop pass (see {@link #skipPasses}); true by default. */
     public boolean runsEveryPass() { return everyPass; }
 
-    public void setEveryPass(boolean on) { everyPass = on; }
+    public void setEveryPass(boolean on) {
+        everyPass = on;
+        updateStop();
+    }
 
     /** Virtual time passes over empty main-loop passes, unless the system property asks for every pass. */
-    public void passOverEmptyPasses() { everyPass = Boolean.getBoolean(EVERY_PASS_PROPERTY); }
+    public void passOverEmptyPasses() { setEveryPass(Boolean.getBoolean(EVERY_PASS_PROPERTY)); }
+
+    // Exports waiting or running: they run in the kernel's idle, so every
+    // idle goes through the host while there are any.
+    private final java.util.concurrent.atomic.AtomicInteger exports = new java.util.concurrent.atomic.AtomicInteger();
+
+    /** An export begins (+1) or ends (-1) waiting for the firmware's idle (see Threading). */
+    void exportsPending(int change) {
+        exports.addAndGet(change);
+        updateStop();
+    }
+
+    // The stop cell from what decides it now.
+    private void updateStop() {
+        if (!virtual) return;
+        synchronized (nextDue) {
+            // Nothing is asked of the library before it enabled its interrupts.
+            long stop = !everyPass && enabled && exports.get() == 0 ? Math.min(earliestDue(), limitUs) : 0;
+            CELL.setVolatile(cells, STOP, Math.max(stop, 0));
+        }
+    }
 
     private final AtomicLong passesSkipped = new AtomicLong();
 
     /** How many empty main-loop passes virtual time has passed over so far. */
-    public long getPassesSkipped() { return passesSkipped.get(); }
+    public long getPassesSkipped() { return passesSkipped.get() + (long) CELL.getVolatile(cells, SKIPPED); }
 
     public boolean isVirtual() { return virtual; }
 
@@ -145,6 +178,7 @@ public class Platform {
         delivery.lock();
         try {
             enabled = on;
+            updateStop();
             if (on && pending != 0) {
                 int due = pending;
                 pending = 0;
@@ -288,6 +322,7 @@ public class Platform {
      */
     public void setTimeLimit(long us) {
         limitUs = us < 0 ? Long.MAX_VALUE : us;
+        updateStop();
         wake();
     }
 
@@ -306,6 +341,7 @@ public class Platform {
                         nextDue[i] += PERIOD_US[i];
                     }
                 }
+                updateStop();
             }
             clockAtLeast(due);
             for (int bit = IRQ_5MS; bit <= IRQ_1S; bit <<= 1) if ((irq & bit) != 0) raise(bit);

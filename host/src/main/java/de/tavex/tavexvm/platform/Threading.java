@@ -4,7 +4,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.Semaphore;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.atomic.AtomicLong;
 import java.util.function.Supplier;
 
 /**
@@ -48,7 +47,6 @@ public class Threading {
     public static final class TvmThread {
         private final Semaphore resume = new Semaphore(0);
         private final long task;
-        private final AtomicLong switchIns = new AtomicLong();
         private Thread thread;
 
         TvmThread(long task) {
@@ -76,8 +74,14 @@ public class Threading {
         public Thread getThread() { return thread; }
         /** The kernel's handle of the task this thread runs. */
         public long getTask() { return task; }
-        /** How often the kernel switched this task in after its start (resumes, its own included). */
-        public long getSwitchIns() { return switchIns.get(); }
+        public native long nativeGetSwitchCount(long task);
+
+        /**
+         * How often the kernel switched this task in after its start (resumes,
+         * its own included, and passes passed over). The kernel counts them:
+         * a task that resumes itself goes on without a call into the host.
+         */
+        public long getSwitchIns() { return Math.max(0, nativeGetSwitchCount(task) - 1); }
     }
 
     public native long nativeGetCurrentThread();
@@ -112,7 +116,6 @@ public class Threading {
 
     /** Wakes the second thread and parks the first; nothing to do when they are the same. */
     public void resumeThreadInternal(TvmThread from, TvmThread to) {
-        if (to != null) to.switchIns.incrementAndGet();
         if (from == to) return;
         if (from != null) active.decrementAndGet();
         if (to != null) to.unpark();
@@ -138,16 +141,14 @@ public class Threading {
 
     /**
      * The running task passes over loop passes that would do nothing (see
-     * {@link Platform#skipPasses}); they count as switch-ins of its thread.
+     * {@link Platform#skipPasses}); the kernel counts them as switch-ins of the task.
      * None while an export waits: it runs in the next idle, as it would have.
      */
     public long skipPassesInternal(TvmThread current, long from, long period, long most) {
         synchronized (gate) {
             if (exportsWaiting > 0 || exportRunning) return platform.skipPasses(from, period, 0) < 0 ? -1 : 0;
         }
-        long n = platform.skipPasses(from, period, most);
-        if (n > 0 && current != null) current.switchIns.addAndGet(n);
-        return n;
+        return platform.skipPasses(from, period, most);
     }
 
     // ---- Serialisation of firmware code and exports ----
@@ -181,6 +182,16 @@ public class Threading {
 
     /** Runs a call into the firmware while no task runs firmware code. */
     public <T> T runExport(Supplier<T> call) {
+        // From now until it ends the kernel's every idle goes through the host.
+        platform.exportsPending(1);
+        try {
+            return runExportInGate(call);
+        } finally {
+            platform.exportsPending(-1);
+        }
+    }
+
+    private <T> T runExportInGate(Supplier<T> call) {
         synchronized (gate) {
             boolean interrupted = false;
             exportsWaiting++;
