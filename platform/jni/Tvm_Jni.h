@@ -28,6 +28,9 @@ struct Tvm_JniBinding {
   jmethodID resumeThreadInternal;
   jmethodID enterIdleModeInternal;
   jmethodID skipPassesInternal;  // optional: null when the host has none
+  // Optional: the host lets the tasks take turns on one thread (see Tvm_Jni.cpp).
+  bool tasksShareThread;
+  jmethodID taskOnThisThread;
   jclass outOfMemoryClass;  // global reference
   jclass deviceFailureClass;  // global reference; null for a host without it
   jmethodID addPlatformComponent;

@@ -100,10 +100,13 @@ public class Threading {
         } else {
             active.decrementAndGet();
         }
-        t.thread = new Thread(() -> {
+        // Tasks that take turns on one thread run on stacks the library
+        // carves from this thread's own, so it gets room for all of them.
+        long stack = tasksShareThread() ? SHARED_STACK_BYTES : 0;
+        t.thread = new Thread(null, () -> {
             active.incrementAndGet();
             t.nativeStartThread(task);
-        }, "tavex-task-" + Long.toHexString(task));
+        }, "tavex-task-" + Long.toHexString(task), stack);
         t.thread.setDaemon(true);
         t.thread.start();
         if (current != null) {
@@ -112,6 +115,41 @@ public class Threading {
         } else {
             new Semaphore(0).acquireUninterruptibly();
         }
+    }
+
+    /**
+     * The system property that gives every task a host thread of its own in
+     * virtual time too (see {@link #tasksShareThread}).
+     */
+    public static final String TASK_THREADS_PROPERTY = "tavex.taskThreads";
+
+    // The first task's thread when the tasks share it: its own frames and a
+    // stack of a megabyte for each further task (see the library's binding).
+    private static final long SHARED_STACK_BYTES = 16L << 20;
+
+    /**
+     * Whether the library runs its tasks in turns on one host thread, handing
+     * over between them without waking another thread: in virtual time where
+     * empty passes are passed over and the library reads the clock's cells,
+     * unless {@link #TASK_THREADS_PROPERTY} asks for a thread per task. The
+     * library asks once, at its start.
+     */
+    public boolean tasksShareThread() {
+        return platform.getClockCells() != null && !platform.runsEveryPass() && !Boolean.getBoolean(TASK_THREADS_PROPERTY);
+    }
+
+    /**
+     * A task that runs on the calling thread, in turns with the task that
+     * runs there now (see {@link #tasksShareThread}): its thread object,
+     * listed among the started ones.
+     */
+    public TvmThread taskOnThisThread(long task) {
+        TvmThread t = new TvmThread(task);
+        t.thread = Thread.currentThread();
+        synchronized (started) {
+            started.add(t);
+        }
+        return t;
     }
 
     /** Wakes the second thread and parks the first; nothing to do when they are the same. */
