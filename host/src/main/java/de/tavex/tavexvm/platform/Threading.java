@@ -10,6 +10,9 @@ import java.util.function.Supplier;
  * The host half of the kernel's task switch: every task runs on a thread of
  * its own, and exactly one of them runs firmware code at a time. Each thread
  * has a binary semaphore on which it parks until another thread resumes it.
+ * Where virtual time passes over empty passes the tasks take turns on one
+ * thread instead and the library switches between them itself (see
+ * {@link #tasksShareThread}).
  *
  * The threading object also serialises the host's calls into the firmware
  * (value and storage exports) with the tasks: an export runs only while no
