@@ -9,17 +9,22 @@
 # memory), and the firmware's static memory. Not part of the test run. The
 # machine's load is printed with the figures: on a shared machine they are rough.
 #
-#   scripts/bench.sh [--no-day] [--out DIR]
+#   scripts/bench.sh [--no-day] [--week] [--out DIR]
 #
 # --no-day leaves out the two simulated days (minutes of wall time each).
+# --week adds a run of seven simulated days of the full installation
+# (scripts/day.sh --installation full --days 7) with its peak resident memory
+# beside that of the single day, which shows whether memory stays flat.
 # The results also go to DIR (build/bench/results by default): the
 # benchmark's JSON and the day runs' summaries.
 set -euo pipefail
 days=1
+week=0
 out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-day) days=0; shift ;;
+    --week) week=1; shift ;;
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -69,12 +74,20 @@ if [ "$days" = 1 ]; then
     --virtual --seconds 86400 --quiet --data "$out/day-idle")
 fi
 
+week_s=""
+if [ "$week" = 1 ]; then
+  echo "Seven simulated days of the full installation ..." >&2
+  rm -rf "$out/week-full"
+  week_s=$(timed "$out/week-full.log" java $day_jvm -Dtavex.library="$library" -cp "$jar" de.tavex.tavexvm.sim.DayRun \
+    --installation host/installations/full.txt --days 7 --out "$out/week-full")
+fi
+
 # Static memory: the shared library's initialised data and zeroed data.
 size -A "$library" >"$out/size.txt"
 
-python3 - "$out" "$full_s" "$idle_s" <<'PY'
+python3 - "$out" "$full_s" "$idle_s" "$week_s" <<'PY'
 import json, os, platform, sys
-out, full_s, idle_s = sys.argv[1], sys.argv[2], sys.argv[3]
+out, full_s, idle_s, week_s = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 data = json.load(open(os.path.join(out, "bench.json")))
 ctx = data["context"]
 runs = {}
@@ -140,6 +153,12 @@ for key, given, what, target, limit in (("full", full_s, "full installation", "<
         ratio = c / (s * day)
         row(f"day run's CPU over the firmware's own work, {what}", f"{ratio:.1f}", "<= 2", ratio <= 2)
     row(f"day run's peak resident memory, {what}", f"{mib:.0f} MiB", "< 300 MiB", mib < 300)
+if week_s:
+    wall, cpu, kib = week_s.split(",")
+    f, c, mib = float(wall), float(cpu), int(kib) / 1024
+    row("seven simulated days, full installation", f"{f:.1f} s", "-", None,
+        f"speed-up {7 * day / f:,.0f}, {c:.1f} s of CPU")
+    row("peak resident memory over seven days, full installation", f"{mib:.0f} MiB", "< 300 MiB", mib < 300)
 
 sections = {}
 for line in open(os.path.join(out, "size.txt")):

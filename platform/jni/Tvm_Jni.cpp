@@ -2,7 +2,13 @@
 // timer exports and the controller's start exports.
 #include "Tvm_Jni.h"
 
+#include <alloca.h>
+#include <ucontext.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "Tvm_App.h"
@@ -55,6 +61,27 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
     *l.id = env->GetMethodID(b.controllerClass, l.name, l.signature);
     if (Failed(env)) return;
   }
+  // Optional: a host without the cells is called for the clock and the ticks.
+  if (b.clockCells != nullptr) env->DeleteGlobalRef(b.clockCells);
+  b.clockCells = nullptr;
+  b.clockCell = nullptr;
+  b.ticksCell = nullptr;
+  jmethodID getClockCells = env->GetMethodID(b.controllerClass, "getClockCells", "()Ljava/nio/ByteBuffer;");
+  if (getClockCells == nullptr) {
+    env->ExceptionClear();
+  } else {
+    jobject cells = env->CallObjectMethod(b.controller, getClockCells);
+    if (Failed(env)) return;
+    void* address = cells != nullptr ? env->GetDirectBufferAddress(cells) : nullptr;
+    // Four aligned 64-bit words, or the calls.
+    if (address != nullptr && env->GetDirectBufferCapacity(cells) >= 4 * static_cast<jlong>(sizeof(int64_t)) &&
+        reinterpret_cast<uintptr_t>(address) % alignof(int64_t) == 0) {
+      b.clockCells = env->NewGlobalRef(cells);
+      b.clockCell = static_cast<int64_t*>(address);
+      b.ticksCell = b.clockCell + 1;
+    }
+    if (cells != nullptr) env->DeleteLocalRef(cells);
+  }
   jobject threading = env->CallObjectMethod(b.controller, b.getThreading);
   if (Failed(env) || threading == nullptr) return;
   if (b.threading != nullptr) env->DeleteGlobalRef(b.threading);
@@ -78,6 +105,22 @@ void Tvm_Jni_Setup(JNIEnv* env, jobject controller) {
   b.skipPassesInternal = env->GetMethodID(b.threadingClass, "skipPassesInternal",
                                           "(Lde/tavex/tavexvm/platform/Threading$TvmThread;JJJ)J");
   if (b.skipPassesInternal == nullptr) env->ExceptionClear();
+  // Optional: a host without it gives every task a thread of its own.
+  b.tasksShareThread = false;
+  b.taskOnThisThread = nullptr;
+  jmethodID share = env->GetMethodID(b.threadingClass, "tasksShareThread", "()Z");
+  if (share == nullptr) {
+    env->ExceptionClear();
+  } else {
+    const bool on = env->CallBooleanMethod(b.threading, share) == JNI_TRUE;
+    if (Failed(env)) return;
+    if (on) {
+      b.taskOnThisThread = env->GetMethodID(b.threadingClass, "taskOnThisThread",
+                                            "(J)Lde/tavex/tavexvm/platform/Threading$TvmThread;");
+      if (b.taskOnThisThread == nullptr) env->ExceptionClear();
+      else b.tasksShareThread = true;
+    }
+  }
   if (b.outOfMemoryClass == nullptr)
     b.outOfMemoryClass = static_cast<jclass>(MakeGlobal(env, env->FindClass("java/lang/OutOfMemoryError")));
   if (b.deviceFailureClass == nullptr) {
@@ -187,6 +230,111 @@ jstring Tvm_Jni_NewString(JNIEnv* env, const char* text) {
   return env->NewString(chars, static_cast<jsize>(count));
 }
 
+// ---- Tasks taking turns on one thread -----------------------------------------
+//
+// Where the host offers it (virtual time, see Threading.tasksShareThread) the
+// first task's host thread runs every task: a hand-over switches stacks
+// (swapcontext) instead of waking another thread and putting this one to
+// sleep in the system's kernel. The further tasks' stacks are carved from
+// that thread's own stack, below the frame that starts the first task, so
+// that every frame stays within the stack the virtual machine knows for the
+// thread. Exactly one task runs at a time either way.
+
+namespace {
+struct Turn {
+  Task* task;
+  int region;  // the carved stack it runs on, -1 for the thread's own
+  ucontext_t context;
+};
+constexpr size_t kTurnStackBytes = size_t{1} << 20;
+constexpr int kCarvedStacks = 3;
+constexpr int kTurns = kCarvedStacks + 1;
+Turn turns[kTurns];
+int turnCount = 0;
+uint8_t* carved = nullptr;
+int carvedUsed = 0;
+Task* turnRunning = nullptr;   // the task running on the shared thread
+Task* turnStarting = nullptr;  // the task a new stack starts
+
+void ResetTurns() {
+  turnCount = 0;
+  carved = nullptr;
+  carvedUsed = 0;
+  turnRunning = nullptr;
+  turnStarting = nullptr;
+}
+
+Turn* TurnOf(Task* task) {
+  for (int i = 0; i < turnCount; ++i)
+    if (turns[i].task == task) return &turns[i];
+  if (turnCount == kTurns) return nullptr;
+  Turn* t = &turns[turnCount++];
+  t->task = task;
+  t->region = -1;
+  return t;
+}
+
+[[noreturn]] void TurnsExhausted() {
+  Host_Print("Task hand-over: no stack left for a task on the shared thread\n");
+  std::abort();
+}
+
+// The first frame on a carved stack.
+void TurnEntry() {
+  Task* task = turnStarting;
+  runningThread = static_cast<jobject>(task->hostThread);
+  Tvm_Task_RunEntry(task);
+  // A task whose entry returned is never resumed; nothing returns here.
+  TurnsExhausted();
+}
+
+// From the running task to the task given, which has a context.
+void SwitchTurn(Turn* to) {
+  Turn* from = TurnOf(turnRunning);
+  if (from == nullptr) TurnsExhausted();
+  Task* self = turnRunning;
+  turnRunning = to->task;
+  swapcontext(&from->context, &to->context);
+  turnRunning = self;
+}
+
+// Makes the context of turnPrepared start TurnEntry on its carved stack. Only
+// globals: getcontext returns twice as far as the compiler can tell.
+Turn* turnPrepared = nullptr;
+__attribute__((noinline)) void PrepareTurn() {
+  getcontext(&turnPrepared->context);
+  turnPrepared->context.uc_stack.ss_sp =
+      carved + kTurnStackBytes * static_cast<size_t>(kCarvedStacks - 1 - turnPrepared->region);
+  turnPrepared->context.uc_stack.ss_size = kTurnStackBytes;
+  turnPrepared->context.uc_link = nullptr;
+  makecontext(&turnPrepared->context, TurnEntry, 0);
+}
+
+// Starts the task on a carved stack of the shared thread and switches to it.
+void StartTurn(Task* task) {
+  JNIEnv* env = Tvm_Jni_GetEnv();
+  Turn* to = TurnOf(task);
+  if (env == nullptr || to == nullptr) TurnsExhausted();
+  // A task started again takes the stack it had: its old frames are never resumed.
+  if (to->region < 0) {
+    if (carvedUsed == kCarvedStacks) TurnsExhausted();
+    to->region = carvedUsed++;
+  }
+  jobject thread = env->CallObjectMethod(tvmJni.threading, tvmJni.taskOnThisThread,
+                                         static_cast<jlong>(reinterpret_cast<intptr_t>(task)));
+  if (Tvm_Jni_TakeException(env) || thread == nullptr) TurnsExhausted();
+  if (task->hostThread != nullptr) env->DeleteGlobalRef(static_cast<jobject>(task->hostThread));
+  task->hostThread = env->NewGlobalRef(thread);
+  env->DeleteLocalRef(thread);
+  turnPrepared = to;
+  turnStarting = task;
+  PrepareTurn();
+  SwitchTurn(to);
+}
+
+bool TakingTurns() { return tvmJni.tasksShareThread && turnRunning != nullptr; }
+}  // namespace
+
 // ---- The seam ---------------------------------------------------------------
 
 namespace {
@@ -218,6 +366,8 @@ void CallThreading(jmethodID method, jobject a, jobject b, jlong value, bool two
 }  // namespace
 
 uint64_t Host_GetPrecisionTimer() {
+  // The host's virtual clock moves on by one microsecond at each read.
+  if (int64_t* cell = tvmJni.clockCell) return static_cast<uint64_t>(std::atomic_ref<int64_t>(*cell).fetch_add(1) + 1);
   return static_cast<uint64_t>(CallLong(tvmJni.getPrecisionTimer, 0, false));
 }
 
@@ -225,7 +375,10 @@ uint64_t Host_GetPrecisionInterval(uint64_t us) {
   return static_cast<uint64_t>(CallLong(tvmJni.getPrecisionInterval, static_cast<jlong>(us), true));
 }
 
-uint64_t Host_GetTicksTimer() { return static_cast<uint64_t>(CallLong(tvmJni.getTicksTimer, 0, false)); }
+uint64_t Host_GetTicksTimer() {
+  if (int64_t* cell = tvmJni.ticksCell) return static_cast<uint64_t>(std::atomic_ref<int64_t>(*cell).load());
+  return static_cast<uint64_t>(CallLong(tvmJni.getTicksTimer, 0, false));
+}
 
 void Host_SetInterruptsEnabled(bool enabled) {
   JNIEnv* env = Tvm_Jni_GetEnv();
@@ -283,25 +436,68 @@ void Host_InitializationCompleted() {
 }
 
 void Host_StartThread(Task* task) {
-  CallThreading(tvmJni.startThreadInternal, runningThread.load(), nullptr,
-                static_cast<jlong>(reinterpret_cast<intptr_t>(task)), false);
+  if (TakingTurns())
+    StartTurn(task);
+  else
+    CallThreading(tvmJni.startThreadInternal, runningThread.load(), nullptr,
+                  static_cast<jlong>(reinterpret_cast<intptr_t>(task)), false);
   Task* current = Tvm_Task_GetCurrent();
   runningThread = current != nullptr ? static_cast<jobject>(current->hostThread) : nullptr;
 }
 
 void Host_ResumeThread(Task* task) {
-  CallThreading(tvmJni.resumeThreadInternal, runningThread.load(),
-                static_cast<jobject>(task->hostThread), 0, true);
+  // The running task chosen again goes on: nothing to hand over.
+  if (task->hostThread != nullptr && static_cast<jobject>(task->hostThread) == runningThread.load()) return;
+  if (TakingTurns()) {
+    Turn* to = TurnOf(task);
+    if (to == nullptr) TurnsExhausted();
+    SwitchTurn(to);
+  } else {
+    CallThreading(tvmJni.resumeThreadInternal, runningThread.load(), static_cast<jobject>(task->hostThread), 0,
+                  true);
+  }
   Task* current = Tvm_Task_GetCurrent();
   runningThread = current != nullptr ? static_cast<jobject>(current->hostThread) : nullptr;
 }
 
+namespace {
+// The host's clock cells (see Controller.getClockCells): the clock, the
+// ticks, the stop and the passes passed over here.
+std::atomic_ref<int64_t> Cell(int index) { return std::atomic_ref<int64_t>(tvmJni.clockCell[index]); }
+constexpr int kClock = 0;
+constexpr int kStop = 2;
+constexpr int kSkipped = 3;
+}  // namespace
+
 void Host_Idle(int64_t ticks) {
+  // A wait that ends by its own time before the host's stop (its next
+  // interrupt, its time limit) only moves the virtual clock on: done here,
+  // as the host would do it, without a call.
+  if (tvmJni.clockCell != nullptr && ticks >= 0) {
+    const int64_t stop = Cell(kStop).load();
+    int64_t now = Cell(kClock).load();
+    const int64_t target = now + ticks;
+    if (stop > 0 && target < stop) {
+      while (now < target && !Cell(kClock).compare_exchange_weak(now, target)) {
+      }
+      return;
+    }
+  }
   CallThreading(tvmJni.enterIdleModeInternal, runningThread.load(), nullptr, static_cast<jlong>(ticks),
                 false);
 }
 
 int64_t Host_SkipPasses(uint32_t from, uint32_t period, uint32_t most) {
+  // Before the host's stop the passes are passed over here, as the host would.
+  if (tvmJni.clockCell != nullptr && Cell(kStop).load() > 0) {
+    const int64_t stop = Cell(kStop).load();
+    int64_t now = Cell(kClock).load();
+    if (static_cast<uint32_t>(now) != from || period == 0 || most == 0 || stop <= now) return 0;
+    const int64_t n = std::min<int64_t>(most, (stop - now) / period);
+    if (n <= 0 || !Cell(kClock).compare_exchange_strong(now, now + n * static_cast<int64_t>(period))) return 0;
+    Cell(kSkipped).fetch_add(n);
+    return n;
+  }
   JNIEnv* env = Tvm_Jni_GetEnv();
   if (env == nullptr || tvmJni.skipPassesInternal == nullptr) return -1;
   jlong n = env->CallLongMethod(tvmJni.threading, tvmJni.skipPassesInternal, runningThread.load(),
@@ -321,7 +517,25 @@ JNIEXPORT void JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_n
   if (task->hostThread != nullptr) env->DeleteGlobalRef(static_cast<jobject>(task->hostThread));
   task->hostThread = env->NewGlobalRef(self);
   runningThread = static_cast<jobject>(task->hostThread);
+  if (!tvmJni.tasksShareThread) {
+    Tvm_Task_RunEntry(task);
+    return;
+  }
+  // This thread runs every task: the further tasks' stacks lie below this
+  // frame, inside the thread's own stack, and the first task runs below them.
+  ResetTurns();
+  carved = static_cast<uint8_t*>(alloca(kTurnStackBytes * kCarvedStacks));
+  turnRunning = task;
+  if (TurnOf(task) == nullptr) TurnsExhausted();
   Tvm_Task_RunEntry(task);
+  // Keeps the carved stacks alive until here (no tail call).
+  static_cast<volatile uint8_t*>(carved)[0] = 0;
+}
+
+JNIEXPORT jlong JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_nativeGetSwitchCount(
+    JNIEnv*, jobject, jlong handle) {
+  const Task* task = reinterpret_cast<const Task*>(static_cast<intptr_t>(handle));
+  return task != nullptr ? static_cast<jlong>(task->switchCount) : 0;
 }
 
 JNIEXPORT jobject JNICALL Java_de_tavex_tavexvm_platform_Threading_00024TvmThread_nativeGetJniObject(

@@ -15,6 +15,12 @@ struct Tvm_JniBinding {
   jmethodID getTicksTimer;
   jmethodID setInterruptsEnabled;
   jmethodID print;
+  // Optional, in virtual time: the host's clock cells (see Controller.getClockCells),
+  // read here instead of calling getPrecisionTimer and getTicksTimer; null otherwise.
+  jobject clockCells;  // global reference keeping the cells' buffer
+  int64_t* clockCell;  // microseconds; each read moves it on by one; then the
+                       // stop and the passes passed over (see Host_Idle, Host_SkipPasses)
+  int64_t* ticksCell;  // 20 ms ticks
   jmethodID getThreading;
   jobject threading;        // global reference
   jclass threadingClass;    // global reference
@@ -22,6 +28,9 @@ struct Tvm_JniBinding {
   jmethodID resumeThreadInternal;
   jmethodID enterIdleModeInternal;
   jmethodID skipPassesInternal;  // optional: null when the host has none
+  // Optional: the host lets the tasks take turns on one thread (see Tvm_Jni.cpp).
+  bool tasksShareThread;
+  jmethodID taskOnThisThread;
   jclass outOfMemoryClass;  // global reference
   jclass deviceFailureClass;  // global reference; null for a host without it
   jmethodID addPlatformComponent;

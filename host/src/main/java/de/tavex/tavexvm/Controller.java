@@ -220,6 +220,8 @@ public class Controller {
     public long getPrecisionTimer() { return platform.getPrecisionTimer(); }
     public long getPrecisionInterval(long us) { return platform.getPrecisionInterval(us); }
     public long getTicksTimer() { return platform.getTicksTimer(); }
+    /** The clock's cells the library reads in virtual time instead of calling the two methods above (see Platform). */
+    public java.nio.ByteBuffer getClockCells() { return platform.getClockCells(); }
     public void setInterruptsEnabled(boolean enabled) { platform.setInterruptsEnabled(enabled); }
 
     public void print(int channel, int level, String text) {

@@ -1,5 +1,9 @@
 package de.tavex.tavexvm.platform;
 
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.VarHandle;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicLong;
 import java.util.concurrent.locks.Condition;
@@ -21,8 +25,20 @@ public class Platform {
 
     private final boolean virtual;
     private final long realStart = System.nanoTime();
-    private final AtomicLong virtualMicros = new AtomicLong();
-    private final AtomicLong ticks = new AtomicLong();
+    // The virtual clock (microseconds) and the 20 ms tick count, in memory the
+    // library can read too (see getClockCells): in virtual time it reads and
+    // moves the clock there without a call into the host, and the host's own
+    // methods work on the same cells.
+    private static final int CLOCK = 0;
+    private static final int TICKS = 8;
+    // The time the library's own idle waits and passed-over passes must stay
+    // before (the next due interrupt or the time limit), 0 while everything
+    // is to go through the host (real time, every pass, interrupts disabled,
+    // an export waiting); and the passes the library passed over on its own.
+    private static final int STOP = 16;
+    private static final int SKIPPED = 24;
+    private static final VarHandle CELL = MethodHandles.byteBufferViewVarHandle(long[].class, ByteOrder.nativeOrder());
+    private final ByteBuffer cells = ByteBuffer.allocateDirect(40).alignedSlice(8).order(ByteOrder.nativeOrder());
     private final long[] nextDue = PERIOD_US.clone();
     private final AtomicLong[] delivered = {new AtomicLong(), new AtomicLong(), new AtomicLong()};
     // Waiters for the clock to reach a time: woken by a 1 s interrupt or the
@@ -63,18 +79,73 @@ public class Platform {
         this.virtual = virtual;
     }
 
+    /**
+     * The system property that keeps the library on the host's clock methods
+     * (getPrecisionTimer, getTicksTimer) in virtual time too, as a host that
+     * offers only those would have it.
+     */
+    public static final String CLOCK_CALLS_PROPERTY = "tavex.clockCalls";
+
+    /**
+     * In virtual time, unless {@link #CLOCK_CALLS_PROPERTY} is set: the clock's
+     * cells for the library, four native-order 64-bit words. The clock in
+     * microseconds, which the library reads and moves on by one microsecond at
+     * each read, as {@link #getPrecisionTimer} does; the 20 ms ticks; the stop:
+     * while it is not 0, an idle wait that ends before it by its own time
+     * moves the clock there in the library, as {@link #idle} would, and
+     * passes to pass over (see {@link #skipPasses}) stay before it there;
+     * and the count of passes the library passed over so. Null in real time:
+     * the library then calls the methods.
+     */
+    public ByteBuffer getClockCells() {
+        return virtual && !Boolean.getBoolean(CLOCK_CALLS_PROPERTY) ? cells : null;
+    }
+
+    private long clock() { return (long) CELL.getVolatile(cells, CLOCK); }
+
+    private long clockRead() { return (long) CELL.getAndAdd(cells, CLOCK, 1L) + 1; }
+
+    // The clock moves to the time given unless it is past it already.
+    private void clockAtLeast(long us) {
+        for (long now = clock(); now < us; now = clock())
+            if (CELL.compareAndSet(cells, CLOCK, now, us)) return;
+    }
+
     /** Whether virtual time runs every main-loop pass (see {@link #skipPasses}); true by default. */
     public boolean runsEveryPass() { return everyPass; }
 
-    public void setEveryPass(boolean on) { everyPass = on; }
+    public void setEveryPass(boolean on) {
+        everyPass = on;
+        updateStop();
+    }
 
     /** Virtual time passes over empty main-loop passes, unless the system property asks for every pass. */
-    public void passOverEmptyPasses() { everyPass = Boolean.getBoolean(EVERY_PASS_PROPERTY); }
+    public void passOverEmptyPasses() { setEveryPass(Boolean.getBoolean(EVERY_PASS_PROPERTY)); }
+
+    // Exports waiting or running: they run in the kernel's idle, so every
+    // idle goes through the host while there are any.
+    private final java.util.concurrent.atomic.AtomicInteger exports = new java.util.concurrent.atomic.AtomicInteger();
+
+    /** An export begins (+1) or ends (-1) waiting for the firmware's idle (see Threading). */
+    void exportsPending(int change) {
+        exports.addAndGet(change);
+        updateStop();
+    }
+
+    // The stop cell from what decides it now.
+    private void updateStop() {
+        if (!virtual) return;
+        synchronized (nextDue) {
+            // Nothing is asked of the library before it enabled its interrupts.
+            long stop = !everyPass && enabled && exports.get() == 0 ? Math.min(earliestDue(), limitUs) : 0;
+            CELL.setVolatile(cells, STOP, Math.max(stop, 0));
+        }
+    }
 
     private final AtomicLong passesSkipped = new AtomicLong();
 
     /** How many empty main-loop passes virtual time has passed over so far. */
-    public long getPassesSkipped() { return passesSkipped.get(); }
+    public long getPassesSkipped() { return passesSkipped.get() + (long) CELL.getVolatile(cells, SKIPPED); }
 
     public boolean isVirtual() { return virtual; }
 
@@ -86,7 +157,7 @@ public class Platform {
 
     /** Microseconds since the host started. */
     public long getPrecisionTimer() {
-        if (virtual) return virtualMicros.incrementAndGet();
+        if (virtual) return clockRead();
         return (System.nanoTime() - realStart) / 1000;
     }
 
@@ -94,11 +165,11 @@ public class Platform {
     public long getPrecisionInterval(long us) { return us; }
 
     /** Counts 20 ms ticks, one per 20 ms interrupt. */
-    public long getTicksTimer() { return ticks.get(); }
+    public long getTicksTimer() { return (long) CELL.getVolatile(cells, TICKS); }
 
     /** The current time without moving a virtual clock on. */
     public long now() {
-        return virtual ? virtualMicros.get() : (System.nanoTime() - realStart) / 1000;
+        return virtual ? clock() : (System.nanoTime() - realStart) / 1000;
     }
 
     public boolean areInterruptsEnabled() { return enabled; }
@@ -107,6 +178,7 @@ public class Platform {
         delivery.lock();
         try {
             enabled = on;
+            updateStop();
             if (on && pending != 0) {
                 int due = pending;
                 pending = 0;
@@ -143,7 +215,7 @@ public class Platform {
     }
 
     private void deliver(int irq) {
-        if (irq == IRQ_20MS) ticks.incrementAndGet();
+        if (irq == IRQ_20MS) CELL.getAndAdd(cells, TICKS, 1L);
         switch (irq) {
             case IRQ_5MS -> nativeTimer5msInterrupt();
             case IRQ_20MS -> nativeTimer20msInterrupt();
@@ -250,6 +322,7 @@ public class Platform {
      */
     public void setTimeLimit(long us) {
         limitUs = us < 0 ? Long.MAX_VALUE : us;
+        updateStop();
         wake();
     }
 
@@ -268,11 +341,12 @@ public class Platform {
                         nextDue[i] += PERIOD_US[i];
                     }
                 }
+                updateStop();
             }
-            virtualMicros.accumulateAndGet(due, Math::max);
+            clockAtLeast(due);
             for (int bit = IRQ_5MS; bit <= IRQ_1S; bit <<= 1) if ((irq & bit) != 0) raise(bit);
         }
-        virtualMicros.accumulateAndGet(target, Math::max);
+        clockAtLeast(target);
     }
 
     /**
@@ -289,11 +363,11 @@ public class Platform {
         if (!virtual || everyPass) return -1;
         if (!enabled || period <= 0 || most <= 0) return 0;
         synchronized (nextDue) {
-            long now = virtualMicros.get();
+            long now = clock();
             if ((now & 0xFFFF_FFFFL) != from) return 0;
             long end = Math.min(earliestDue(), limitUs);
             long n = Math.min(most, (end - now) / period);
-            if (n <= 0 || !virtualMicros.compareAndSet(now, now + n * period)) return 0;
+            if (n <= 0 || !CELL.compareAndSet(cells, CLOCK, now, now + n * period)) return 0;
             passesSkipped.addAndGet(n);
             return n;
         }

@@ -4,13 +4,15 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.Semaphore;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.atomic.AtomicLong;
 import java.util.function.Supplier;
 
 /**
  * The host half of the kernel's task switch: every task runs on a thread of
  * its own, and exactly one of them runs firmware code at a time. Each thread
  * has a binary semaphore on which it parks until another thread resumes it.
+ * Where virtual time passes over empty passes the tasks take turns on one
+ * thread instead and the library switches between them itself (see
+ * {@link #tasksShareThread}).
  *
  * The threading object also serialises the host's calls into the firmware
  * (value and storage exports) with the tasks: an export runs only while no
@@ -48,7 +50,6 @@ public class Threading {
     public static final class TvmThread {
         private final Semaphore resume = new Semaphore(0);
         private final long task;
-        private final AtomicLong switchIns = new AtomicLong();
         private Thread thread;
 
         TvmThread(long task) {
@@ -76,8 +77,14 @@ public class Threading {
         public Thread getThread() { return thread; }
         /** The kernel's handle of the task this thread runs. */
         public long getTask() { return task; }
-        /** How often the kernel switched this task in after its start (resumes, its own included). */
-        public long getSwitchIns() { return switchIns.get(); }
+        public native long nativeGetSwitchCount(long task);
+
+        /**
+         * How often the kernel switched this task in after its start (resumes,
+         * its own included, and passes passed over). The kernel counts them:
+         * a task that resumes itself goes on without a call into the host.
+         */
+        public long getSwitchIns() { return Math.max(0, nativeGetSwitchCount(task) - 1); }
     }
 
     public native long nativeGetCurrentThread();
@@ -96,10 +103,13 @@ public class Threading {
         } else {
             active.decrementAndGet();
         }
-        t.thread = new Thread(() -> {
+        // Tasks that take turns on one thread run on stacks the library
+        // carves from this thread's own, so it gets room for all of them.
+        long stack = tasksShareThread() ? SHARED_STACK_BYTES : 0;
+        t.thread = new Thread(null, () -> {
             active.incrementAndGet();
             t.nativeStartThread(task);
-        }, "tavex-task-" + Long.toHexString(task));
+        }, "tavex-task-" + Long.toHexString(task), stack);
         t.thread.setDaemon(true);
         t.thread.start();
         if (current != null) {
@@ -110,9 +120,43 @@ public class Threading {
         }
     }
 
+    /**
+     * The system property that gives every task a host thread of its own in
+     * virtual time too (see {@link #tasksShareThread}).
+     */
+    public static final String TASK_THREADS_PROPERTY = "tavex.taskThreads";
+
+    // The first task's thread when the tasks share it: its own frames and a
+    // stack of a megabyte for each further task (see the library's binding).
+    private static final long SHARED_STACK_BYTES = 16L << 20;
+
+    /**
+     * Whether the library runs its tasks in turns on one host thread, handing
+     * over between them without waking another thread: in virtual time where
+     * empty passes are passed over and the library reads the clock's cells,
+     * unless {@link #TASK_THREADS_PROPERTY} asks for a thread per task. The
+     * library asks once, at its start.
+     */
+    public boolean tasksShareThread() {
+        return platform.getClockCells() != null && !platform.runsEveryPass() && !Boolean.getBoolean(TASK_THREADS_PROPERTY);
+    }
+
+    /**
+     * A task that runs on the calling thread, in turns with the task that
+     * runs there now (see {@link #tasksShareThread}): its thread object,
+     * listed among the started ones.
+     */
+    public TvmThread taskOnThisThread(long task) {
+        TvmThread t = new TvmThread(task);
+        t.thread = Thread.currentThread();
+        synchronized (started) {
+            started.add(t);
+        }
+        return t;
+    }
+
     /** Wakes the second thread and parks the first; nothing to do when they are the same. */
     public void resumeThreadInternal(TvmThread from, TvmThread to) {
-        if (to != null) to.switchIns.incrementAndGet();
         if (from == to) return;
         if (from != null) active.decrementAndGet();
         if (to != null) to.unpark();
@@ -138,16 +182,14 @@ public class Threading {
 
     /**
      * The running task passes over loop passes that would do nothing (see
-     * {@link Platform#skipPasses}); they count as switch-ins of its thread.
+     * {@link Platform#skipPasses}); the kernel counts them as switch-ins of the task.
      * None while an export waits: it runs in the next idle, as it would have.
      */
     public long skipPassesInternal(TvmThread current, long from, long period, long most) {
         synchronized (gate) {
             if (exportsWaiting > 0 || exportRunning) return platform.skipPasses(from, period, 0) < 0 ? -1 : 0;
         }
-        long n = platform.skipPasses(from, period, most);
-        if (n > 0 && current != null) current.switchIns.addAndGet(n);
-        return n;
+        return platform.skipPasses(from, period, most);
     }
 
     // ---- Serialisation of firmware code and exports ----
@@ -181,6 +223,16 @@ public class Threading {
 
     /** Runs a call into the firmware while no task runs firmware code. */
     public <T> T runExport(Supplier<T> call) {
+        // From now until it ends the kernel's every idle goes through the host.
+        platform.exportsPending(1);
+        try {
+            return runExportInGate(call);
+        } finally {
+            platform.exportsPending(-1);
+        }
+    }
+
+    private <T> T runExportInGate(Supplier<T> call) {
         synchronized (gate) {
             boolean interrupted = false;
             exportsWaiting++;

@@ -8,6 +8,7 @@ import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
 import de.tavex.tavexvm.platform.Led;
 import de.tavex.tavexvm.platform.Output;
+import de.tavex.tavexvm.platform.Rtc;
 import de.tavex.tavexvm.platform.Stage2;
 import de.tavex.tavexvm.platform.Storage;
 
@@ -36,7 +37,10 @@ import java.util.Locale;
  * the file; - for the standard output), --bus-script FILE (a peer on the
  * device bus runs the datagram requests of the file once the controller
  * runs, see DatagramPeer.runScript, and prints each answer), --quiet (no
- * terminal screen), --platform N (the platform number of the boot stage).
+ * terminal screen), --platform N (the platform number of the boot stage),
+ * --date YYYY-MM-DDThh:mm (the controller's clock starts at this local time;
+ * in virtual time without the option at {@link #VIRTUAL_START}, never at the
+ * wall clock's time, so that the same inputs give the same run).
  * Without --data the storage areas and the SD card live in the user's own
  * data folder (HostConfig.userDataFolder), named at the start of the run.
  * A mistake in an option or an input file ends the run before the
@@ -68,7 +72,10 @@ public final class Simulator {
 
     private static final String USAGE = "usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
             + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
-            + " [--bus-script FILE] [--platform N] [--quiet]";
+            + " [--bus-script FILE] [--platform N] [--date YYYY-MM-DDThh:mm] [--quiet]";
+
+    /** Where the controller's clock starts in virtual time when no --date is given (local time). */
+    static final String VIRTUAL_START = "2026-01-01T00:00";
 
     /** Ends the run with one line on the error output; exit code 2 is a mistake in the input. */
     private static void refuse(String line, int exitCode) {
@@ -96,11 +103,12 @@ public final class Simulator {
         String busMonitor = null;
         Path busScript = null;
         Path scenario = null;
+        String date = null;
         for (int i = 0; i < args.length; i++) {
             String option = args[i];
             boolean valued = switch (option) {
                 case "--seconds", "--data", "--scenario", "--sdcard", "--png", "--image", "--bus-monitor",
-                        "--bus-script", "--platform" -> true;
+                        "--bus-script", "--platform", "--date" -> true;
                 default -> false;
             };
             if (valued && i + 1 >= args.length) refuse(option + " needs a value; " + USAGE, 2);
@@ -128,6 +136,7 @@ public final class Simulator {
                 case "--image" -> image = Path.of(args[++i]);
                 case "--bus-monitor" -> busMonitor = args[++i];
                 case "--bus-script" -> busScript = Path.of(args[++i]);
+                case "--date" -> date = args[++i];
                 case "--platform" -> {
                     String n = args[++i];
                     try {
@@ -141,6 +150,17 @@ public final class Simulator {
         }
         // Bad input ends the run here with one line that names it, before the
         // controller starts on it.
+        long startEpoch = -1;
+        if (date != null || virtual) {
+            String d = date != null ? date : VIRTUAL_START;
+            try {
+                startEpoch = java.time.LocalDateTime.parse(d).atZone(RunClock.ZONE).toEpochSecond() - Rtc.EPOCH_2001_UNIX;
+            } catch (java.time.format.DateTimeParseException e) {
+                startEpoch = -1;
+            }
+            if (startEpoch < 0 || startEpoch > Integer.MAX_VALUE)
+                refuse("--date " + d + ": not a date and time from 2001 on such as 2026-06-21T08:00", 2);
+        }
         String problem = Storage.checkDataFolder(data);
         if (problem != null) refuse(problem, 2);
         String sdcard = System.getProperty("tavex.sdcard");
@@ -196,6 +216,12 @@ public final class Simulator {
         boolean interactive = System.console() != null && !quiet;
         Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
         Simulator sim = new Simulator(controller, interactive);
+        if (startEpoch >= 0) {
+            int start = (int) startEpoch;
+            controller.addComponentListener(c -> {
+                if (c instanceof Rtc rtc) rtc.setTime(start);
+            });
+        }
         // Where the settings and the SD card of this run live, before anything else is shown.
         System.out.println("Data folder: " + data.toAbsolutePath());
         System.out.flush();

@@ -28,7 +28,8 @@ import org.junit.jupiter.api.Test;
  * day log on the SD card, keys pressed, a setting written over the bus, hot
  * water drawn, a power cut) give byte for byte the same trace and the same
  * storage and card files whether the empty passes are passed over or every
- * pass is run, and the same again on a second run.
+ * pass is run, and the same again on a second run; and whether the library
+ * keeps to the host's clock methods or reads the clock's cells.
  */
 @Tag("day")
 class PassSkippingTest {
@@ -52,7 +53,10 @@ class PassSkippingTest {
         return CompletableFuture.supplyAsync(() -> {
             try {
                 Path out = Files.createTempDirectory("tavex-passes");
-                List<String> jvm = everyPass ? List.of("-D" + Platform.EVERY_PASS_PROPERTY + "=true") : List.of();
+                // The reference runs every pass and reads the clock through the
+                // host's methods, as a host offering only those would.
+                List<String> jvm = everyPass ? List.of("-D" + Platform.EVERY_PASS_PROPERTY + "=true",
+                        "-D" + Platform.CLOCK_CALLS_PROPERTY + "=true") : List.of();
                 ChildJvm.Result r = ChildJvm.run(900, jvm, System.getProperty("tavex.library"),
                         System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
                         "--installation", "two-stores", "--weather", "cloudy", "--scenario", scenario.toString(),

@@ -93,6 +93,10 @@ class SimulatorInputTest {
         cases.add(new Case("no such option", List.of("--virtual", "--second", "5"), "--second: no such option"));
         cases.add(new Case("platform not a number", List.of("--virtual", "--platform", "abc"),
                 "--platform abc: not a platform number"));
+        cases.add(new Case("date not a date", List.of("--virtual", "--date", "2026-13-01T08:00"),
+                "--date 2026-13-01T08:00: not a date and time"));
+        cases.add(new Case("date before 2001", List.of("--virtual", "--date", "1999-06-01T08:00"),
+                "--date 1999-06-01T08:00: not a date and time"));
         Path nowhere = dir.resolve("nowhere").resolve("bus.log");
         cases.add(new Case("bus monitor into a missing folder", List.of("--virtual", "--data", data.toString(),
                 "--bus-monitor", nowhere.toString()), "--bus-monitor " + nowhere + ": no folder " + nowhere.getParent()));
@@ -115,6 +119,44 @@ class SimulatorInputTest {
             String line = oneLine(r, c.name());
             assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
         }
+    }
+
+    /** Every file of the folder by its relative path, with its bytes. */
+    private static java.util.TreeMap<String, String> files(Path dir) throws java.io.IOException {
+        java.util.TreeMap<String, String> all = new java.util.TreeMap<>();
+        try (java.util.stream.Stream<Path> s = Files.walk(dir)) {
+            for (Path p : (Iterable<Path>) s::iterator)
+                if (Files.isRegularFile(p))
+                    all.put(dir.relativize(p).toString(), java.util.HexFormat.of().formatHex(Files.readAllBytes(p)));
+        }
+        return all;
+    }
+
+    /**
+     * In virtual time the controller's clock starts at the run's stated time
+     * (or the fixed default), never at the wall clock's: two runs of the idle
+     * controller show the same panel and leave the same files, and the clock
+     * shown is the one stated.
+     */
+    @Test
+    void twoVirtualRunsFromTheStatedTimeAreAlike(@TempDir Path dir) throws Exception {
+        List<ChildJvm.Result> runs = new ArrayList<>();
+        List<Path> folders = new ArrayList<>();
+        for (int i = 0; i < 2; i++) {
+            Path data = Files.createDirectory(dir.resolve("data" + i));
+            folders.add(data);
+            runs.add(ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "90", "--date",
+                    "2026-06-21T08:15", "--data", data.toString()));
+        }
+        for (ChildJvm.Result r : runs) assertEquals(0, r.exitCode(), r.err() + r.out());
+        String first = runs.get(0).out().replace(folders.get(0).toAbsolutePath().toString(), "DATA");
+        String second = runs.get(1).out().replace(folders.get(1).toAbsolutePath().toString(), "DATA");
+        assertEquals(first, second);
+        java.util.TreeMap<String, String> files = files(folders.get(0));
+        assertEquals(files, files(folders.get(1)));
+        // The SD card's day file is named by the controller's date.
+        assertTrue(files.containsKey("sdcard/TAVEX/2026/06/20260621.TXT"), files.keySet().toString());
+        assertTrue(files.containsKey("storage/area0.bin"), files.keySet().toString());
     }
 
     @Test
