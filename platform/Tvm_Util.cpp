@@ -5,6 +5,24 @@
 
 #include "Tvm_Result.h"
 
+// Under the address sanitizer the checksums check the bytes they are given
+// once, as a whole, and then fold them without a check per load: the table
+// look-ups stay inside their tables by construction.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TVM_UTIL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(TVM_UTIL_ASAN)
+#define TVM_UTIL_ASAN 1
+#endif
+#ifdef TVM_UTIL_ASAN
+#include <sanitizer/asan_interface.h>
+#define TVM_UTIL_UNCHECKED __attribute__((no_sanitize("address")))
+#else
+#define TVM_UTIL_UNCHECKED
+#endif
+
 namespace {
 
 constexpr std::array<uint16_t, 256> MakeCrc16Table() {
@@ -27,21 +45,56 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table() {
   return t;
 }
 
-constexpr auto kCrc16Table = MakeCrc16Table();
+// Tables for eight bytes at a time: entry i of table k is the CRC register
+// after byte i followed by k zero bytes, so the eight bytes of a stretch are
+// folded into the register by eight independent look-ups instead of eight
+// dependent steps. Table 0 is the byte-by-byte table. Plain arrays: the folds
+// index them without a call even where the sanitizer keeps functions apart.
+template <typename T>
+struct CrcSlices {
+  T t[8][256];
+};
 
-// Tables for four bytes at a time: entry i of table k is the CRC of byte i
-// followed by k zero bytes, so the four bytes of a word are folded into the
-// register by four look-ups instead of four dependent steps.
-constexpr std::array<std::array<uint16_t, 256>, 4> MakeCrc16Slices() {
-  std::array<std::array<uint16_t, 256>, 4> t{};
-  t[0] = MakeCrc16Table();
-  for (int k = 1; k < 4; ++k)
+template <typename T, typename Table>
+constexpr CrcSlices<T> MakeSlices(const Table& first) {
+  CrcSlices<T> s{};
+  for (uint32_t i = 0; i < 256; ++i) s.t[0][i] = first[i];
+  for (int k = 1; k < 8; ++k)
     for (uint32_t i = 0; i < 256; ++i)
-      t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
-  return t;
+      s.t[k][i] = static_cast<T>((s.t[k - 1][i] >> 8) ^ s.t[0][s.t[k - 1][i] & 0xFF]);
+  return s;
 }
-constexpr auto kCrc16Slices = MakeCrc16Slices();
-constexpr auto kCrc32Table = MakeCrc32Table();
+
+constexpr CrcSlices<uint16_t> kCrc16Slices = MakeSlices<uint16_t>(MakeCrc16Table());
+constexpr CrcSlices<uint32_t> kCrc32Slices = MakeSlices<uint32_t>(MakeCrc32Table());
+constexpr const uint16_t (&kCrc16Table)[256] = kCrc16Slices.t[0];
+constexpr const uint32_t (&kCrc32Table)[256] = kCrc32Slices.t[0];
+
+// The folds eight bytes at a time, then byte by byte.
+TVM_UTIL_UNCHECKED uint16_t Crc16Slices(uint16_t crc, const uint8_t* p, int length) {
+  const auto& t = kCrc16Slices.t;
+  uint32_t c = crc;
+  for (; length >= 8; length -= 8, p += 8) {
+    c ^= static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+    c = static_cast<uint32_t>(t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+                              t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; length > 0; --length, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+  return static_cast<uint16_t>(c);
+}
+
+TVM_UTIL_UNCHECKED uint32_t Crc32Slices(uint32_t crc, const uint8_t* p, int length) {
+  const auto& t = kCrc32Slices.t;
+  uint32_t c = crc;
+  for (; length >= 8; length -= 8, p += 8) {
+    c ^= static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+    c = t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^
+        t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; length > 0; --length, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+  return c;
+}
 
 template <typename T, typename Compare>
 int BinarySearch(const T* table, uint32_t count, Compare compare) {
@@ -74,15 +127,16 @@ uint16_t Crc16_Update(uint16_t crc, uint8_t byte) {
 uint16_t Crc16_Final(uint16_t crc) { return static_cast<uint16_t>(~crc); }
 uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length) {
   const auto* p = static_cast<const uint8_t*>(data);
-  if (p == nullptr) return crc;
-  uint32_t c = crc;
-  for (; length >= 4; length -= 4, p += 4) {
-    c ^= static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-    c = static_cast<uint32_t>(kCrc16Slices[3][c & 0xFF] ^ kCrc16Slices[2][c >> 8] ^ kCrc16Slices[1][p[2]] ^
-                              kCrc16Slices[0][p[3]]);
+  if (p == nullptr || length <= 0) return crc;
+#ifdef TVM_UTIL_ASAN
+  // Bytes the program may not read: folded one by one, so that the
+  // sanitizer reports the first of them.
+  if (__asan_region_is_poisoned(const_cast<uint8_t*>(p), static_cast<size_t>(length)) != nullptr) {
+    for (; length > 0; --length, ++p) crc = Crc16_Update(crc, *p);
+    return crc;
   }
-  for (; length > 0; --length, ++p) c = kCrc16Table[(c ^ *p) & 0xFF] ^ (c >> 8);
-  return static_cast<uint16_t>(c);
+#endif
+  return Crc16Slices(crc, p, length);
 }
 uint16_t Crc16_Compute(const void* data, int length) {
   return Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), data, length));
@@ -91,10 +145,19 @@ uint16_t Crc16_Compute(const void* data, int length) {
 uint32_t Crc32_Init() { return 0xFFFFFFFFu; }
 uint32_t Crc32_Update(uint32_t crc, uint8_t byte) { return kCrc32Table[(crc ^ byte) & 0xFF] ^ (crc >> 8); }
 uint32_t Crc32_Final(uint32_t crc) { return ~crc; }
+uint32_t Crc32_UpdateBlock(uint32_t crc, const void* data, int length) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  if (p == nullptr || length <= 0) return crc;
+#ifdef TVM_UTIL_ASAN
+  if (__asan_region_is_poisoned(const_cast<uint8_t*>(p), static_cast<size_t>(length)) != nullptr) {
+    for (; length > 0; --length, ++p) crc = Crc32_Update(crc, *p);
+    return crc;
+  }
+#endif
+  return Crc32Slices(crc, p, length);
+}
 uint32_t Crc32_Compute(const uint8_t* data, int length) {
-  uint32_t crc = Crc32_Init();
-  for (int i = 0; i < length; ++i) crc = Crc32_Update(crc, data[i]);
-  return Crc32_Final(crc);
+  return Crc32_Final(Crc32_UpdateBlock(Crc32_Init(), data, length));
 }
 
 int Util_BinarySearchU32(const uint32_t* table, uint32_t count, uint32_t key) {

@@ -5,7 +5,7 @@
 
 uint16_t Crc16_Init();
 uint16_t Crc16_Update(uint16_t crc, uint8_t byte);
-// The bytes given folded into crc, four at a time: the same result as
+// The bytes given folded into crc, eight at a time: the same result as
 // Crc16_Update byte by byte.
 uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length);
 uint16_t Crc16_Final(uint16_t crc);
@@ -13,6 +13,9 @@ uint16_t Crc16_Compute(const void* data, int length);
 
 uint32_t Crc32_Init();
 uint32_t Crc32_Update(uint32_t crc, uint8_t byte);
+// The bytes given folded into crc, eight at a time: the same result as
+// Crc32_Update byte by byte.
+uint32_t Crc32_UpdateBlock(uint32_t crc, const void* data, int length);
 uint32_t Crc32_Final(uint32_t crc);
 uint32_t Crc32_Compute(const uint8_t* data, int length);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target within a total time budget in seconds (default 600),
-# one target per core (FUZZ_JOBS, default all cores) in as many rounds as
-# needed, each starting from its committed corpus; then minimises that corpus
+# up to two targets per core (FUZZ_JOBS, default all cores) at once, in as
+# many rounds as needed (a second round would leave most cores idle while one
+# target runs alone), each starting from its committed corpus; then minimises that corpus
 # (tests/fuzz/corpus/<folder>/) together with the new finds, keeping the named
 # seeds, and prints executions, executions per second and coverage per
 # target. A crash leaves its input in build/fuzz-runs/<target>/ and makes the
@@ -17,7 +18,7 @@ source scripts/env.sh
 targets=(config_image:config persistents_codec:codec exports_buffer:exports_buffer
          bus_datagram:bus_datagram store_start:store_start store_damage:store_damage
          exports_values:exports_values exports_upload:exports_upload sdkarte_settings:sdkarte_settings)
-jobs=${FUZZ_JOBS:-$(nproc)}
+jobs=$(( 2 * ${FUZZ_JOBS:-$(nproc)} ))
 rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
 seconds=$(( total / rounds ))
 if [ "$seconds" -lt 1 ]; then seconds=1; fi

@@ -124,6 +124,105 @@ void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
   }
 }
 
+// Whether a record stands for a value the store holds in the data range.
+bool HeldInRange(const PersistentStore* store, const ValueRecord* record) {
+  if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
+      record->type == VALUE_TYPE_COMPUTED)
+    return false;
+  PersistentStore plain = *store;
+  plain.codecTarget = nullptr;
+  return MapVariable(&plain, record) != nullptr;
+}
+
+// The ids of the values held in a data range, in the registry's order, for a
+// store whose registry never changes: the writer and the count of lost values
+// walk these alone instead of every id of the registry (block B holds a
+// twentieth of them). Taken at the first walk over a range; a range with more
+// values than are left in the pool is walked id by id.
+constexpr uint32_t kRangeIdPool = 9216;
+constexpr int kRanges = 4;
+struct RangeIds {
+  ValueId (*nextId)(ValueId);
+  const ValueRecord* (*findRecord)(ValueId);
+  const uint8_t* start;
+  uint32_t length;
+  uint32_t first;  // in the pool
+  uint32_t count;
+  bool whole;      // false: more values than fitted
+};
+ValueId rangeIdPool[kRangeIdPool];
+uint32_t rangeIdPoolUsed = 0;
+RangeIds ranges[kRanges];
+int rangesUsed = 0;
+
+// The ids of the store's data range, or null when they are not to be kept:
+// then every id is walked.
+const RangeIds* IdsOfRange(const PersistentStore* store) {
+  const PersistentStoreDescriptor* d = store->descriptor;
+  if (d->fixedRegistry == 0 || d->nextId == nullptr || d->findRecord == nullptr || store->dataStart == nullptr)
+    return nullptr;
+  for (int i = 0; i < rangesUsed; ++i) {
+    const RangeIds& r = ranges[i];
+    if (r.nextId == d->nextId && r.findRecord == d->findRecord && r.start == store->dataStart &&
+        r.length == store->dataLength)
+      return r.whole ? &r : nullptr;
+  }
+  if (rangesUsed == kRanges) return nullptr;
+  RangeIds& r = ranges[rangesUsed++];
+  r = RangeIds{d->nextId, d->findRecord, store->dataStart, store->dataLength, rangeIdPoolUsed, 0, true};
+  for (ValueId id = d->nextId(0); id != 0; id = d->nextId(id)) {
+    if (!HeldInRange(store, d->findRecord(id))) continue;
+    if (r.first + r.count == kRangeIdPool) {
+      r.whole = false;
+      r.count = 0;
+      return nullptr;
+    }
+    rangeIdPool[r.first + r.count++] = id;
+  }
+  rangeIdPoolUsed = r.first + r.count;
+  return &r;
+}
+
+// A walk over the values of a store's data range in the registry's order,
+// from the id given (0: the first): the kept ids of the range when there are,
+// else every id of the registry. Ids the kept list leaves out hold nothing in
+// the range, so both walks meet the same values in the same order.
+struct RangeWalk {
+  const PersistentStoreDescriptor* d;
+  const RangeIds* kept;
+  uint32_t at;  // in kept
+  ValueId id;
+
+  RangeWalk(const PersistentStore* store, ValueId from) : d(store->descriptor), kept(IdsOfRange(store)), at(0), id(0) {
+    if (kept != nullptr) {
+      const ValueId* ids = rangeIdPool + kept->first;
+      // A resumed walk starts at a value of the range; any other id is
+      // walked as the registry walks it.
+      if (from == 0) {
+        id = kept->count > 0 ? ids[0] : 0;
+        return;
+      }
+      const int i = Util_BinarySearchU16(ids, kept->count, from);
+      if (i >= 0) {
+        at = static_cast<uint32_t>(i);
+        id = from;
+        return;
+      }
+      kept = nullptr;
+    }
+    id = from;
+    if (id == 0 && d->nextId != nullptr) id = d->nextId(0);
+  }
+
+  void Next() {
+    if (kept != nullptr) {
+      id = ++at < kept->count ? rangeIdPool[kept->first + at] : 0;
+      return;
+    }
+    id = d->nextId != nullptr ? d->nextId(id) : 0;
+  }
+};
+
 }  // namespace
 
 void Persistents_MakeBufferHeader(StoreBufferHeader* header, int useStorageKeys) {
@@ -271,7 +370,8 @@ int Persistents_CountUnheld(const PersistentStore* store) {
   PersistentStore plain = *store;
   plain.codecTarget = nullptr;  // offsets into the data range itself
   int lost = 0;
-  for (ValueId id = d->nextId(0); id != 0; id = d->nextId(id)) {
+  for (RangeWalk walk(store, 0); walk.id != 0; walk.Next()) {
+    const ValueId id = walk.id;
     const ValueRecord* record = d->findRecord(id);
     if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
         record->type == VALUE_TYPE_COMPUTED)
@@ -308,8 +408,8 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
   // The last byte always stays free for the map's break.
   const int limit = length - 1;
 
-  ValueId id = *nextId;
-  if (id == 0 && d->nextId != nullptr) id = d->nextId(0);
+  RangeWalk walk(store, *nextId);
+  ValueId id = walk.id;
   while (id != 0) {
     const ValueRecord* record = d->findRecord != nullptr ? d->findRecord(id) : nullptr;
     uint8_t* variable = nullptr;
@@ -340,7 +440,8 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
         if (start != first) break;
       }
     }
-    id = d->nextId != nullptr ? d->nextId(id) : 0;
+    walk.Next();
+    id = walk.id;
   }
   std::memset(buffer + position, CBOR_BREAK, static_cast<size_t>(length - position));
   *nextId = id;

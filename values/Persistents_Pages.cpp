@@ -83,12 +83,25 @@ uint32_t AfterRawCopy(const PersistentStore* s, uint32_t state) {
   return s->primaryGood ? SAVE_RAW_PRIMARY_SETUP : SAVE_KV_PRIMARY_SETUP;
 }
 
+// Whether the live block's checksum differs from the one it was sealed with
+// when its save began. The save's source (the sealed image) stays as it is
+// for the whole save, so its checksum is taken once; while the live bytes
+// equal it they have the same checksum, and only a block that differs is
+// summed again.
+bool ChangedSinceSeal(PersistentStore* s) {
+  const bool ownSource = s->saveSource != nullptr && s->saveSource != s->dataStart;
+  if (!ownSource || std::memcmp(s->dataStart, s->saveSource, s->checksumLength) != 0)
+    return Persistents_BlockCrc(s->dataStart, s->checksumLength) != s->expectedCrc;
+  if (s->sourceCrcState == 0)
+    s->sourceCrcState = Persistents_BlockCrc(s->saveSource, s->checksumLength) == s->expectedCrc ? 1 : 2;
+  return s->sourceCrcState == 2;
+}
+
 int RawPageStep(PersistentStore* s) {
   const uint32_t state = s->subState;
   const bool backup = state == SAVE_RAW_BACKUP;
   const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
-  if (s->changeCheck && s->savedTimer != nullptr &&
-      Persistents_BlockCrc(s->dataStart, s->checksumLength) != s->expectedCrc)
+  if (s->changeCheck && s->savedTimer != nullptr && ChangedSinceSeal(s))
     *s->savedTimer = 5;  // changed while being written: written again 5 s later
   if (s->done >= s->dataLength) {
     s->subState = AfterRawCopy(s, state);

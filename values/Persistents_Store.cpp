@@ -53,6 +53,7 @@ const PersistentStoreDescriptor mainDescriptor = {
     Values_GetStorageKey,
     Values_FindIdByStorageKey,
     1,
+    1,
 };
 
 PersistentStore mainStore;
@@ -140,6 +141,7 @@ void ClearJobParameters(PersistentStore* s) {
   s->badKeyValuePages = 0;
   s->savedTimer = nullptr;
   s->changeCheck = 0;
+  s->sourceCrcState = 0;
   s->codecTarget = nullptr;
   s->saveSource = nullptr;
   s->readMode = STORE_READ_MIXED;

@@ -30,6 +30,9 @@ struct PersistentStoreDescriptor {
   uint32_t (*storageKey)(ValueId id);
   ValueId (*idOfStorageKey)(uint32_t key);
   uint32_t useStorageKeys;
+  // The records the two functions above give, and their variables, never
+  // change: the codec may remember which ids lie in a data range.
+  uint32_t fixedRegistry;
 };
 
 // The engine's own counters, stored in area 0 as 22 little-endian bytes.
@@ -136,6 +139,9 @@ struct PersistentStore {
   uint8_t primaryGood;
   uint8_t changeCheck;
   uint16_t expectedCrc;
+  // Of the save under way: 0 while the save's source has not been checked,
+  // 1 when its checksum is expectedCrc, 2 when it is not.
+  uint8_t sourceCrcState;
 
   int16_t ramFailureRunA;
   int16_t ramFailureRunB;

@@ -22,15 +22,17 @@ std::atomic<uint32_t> idHint{0};
 // How many ids after the hint a storage key is looked for before the search.
 constexpr uint32_t kKeyLookAhead = 8;
 
-// The index of the entry equal to key, trying the hint and the entry after it
+// The index of the entry equal to key, trying the hint and the few entries
+// after it (a walk over the values of one block skips those of the others)
 // before the binary search.
 template <typename T, typename Search>
 int HintedIndex(std::atomic<uint32_t>& hint, const T* table, uint32_t count, T key, Search search) {
   uint32_t h = hint.load(std::memory_order_relaxed);
   if (h < count && table[h] == key) return static_cast<int>(h);
-  if (h + 1 < count && table[h + 1] == key) {
-    hint.store(h + 1, std::memory_order_relaxed);
-    return static_cast<int>(h + 1);
+  for (uint32_t n = h + 1; n < count && n <= h + kKeyLookAhead && table[n] <= key; ++n) {
+    if (table[n] != key) continue;
+    hint.store(n, std::memory_order_relaxed);
+    return static_cast<int>(n);
   }
   int i = search(table, count, key);
   if (i >= 0) hint.store(static_cast<uint32_t>(i), std::memory_order_relaxed);

@@ -13,6 +13,12 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 
+// The firmware allocates nothing after its start: the heap is the fuzzer's
+// and the fake host's. A small quarantine lets the fuzzer's copy of each
+// input (up to 128 KB) reuse memory already mapped instead of touching fresh
+// pages at every run; freed memory is still poisoned and reused last.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=2"; }
+
 namespace Fuzz_Firmware {
 
 struct Snapshot {

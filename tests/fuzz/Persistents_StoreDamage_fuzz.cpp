@@ -36,6 +36,9 @@ constexpr uint32_t kPage = STORE_PAGE_SIZE;
 struct Value {
   ValueId id;
   const ValueRecord* record;
+  uint32_t offset;    // in its block
+  uint32_t bytes;     // the bytes its number is read from; 0 when not told
+  int32_t committed;  // as committed
 };
 
 struct Block {
@@ -78,6 +81,14 @@ int Start() { return Fuzz_Store::Start(store); }
 
 void Settle(int seconds) { Fuzz_Store::Settle(store, seconds); }
 
+// The bytes a number type is read from; 0 for the others, which are always
+// compared by their value.
+uint32_t NumberBytes(uint16_t type) {
+  if (Values_IsBitType(type) || type == VALUE_TYPE_I8 || type == VALUE_TYPE_U8) return 1;
+  if (type == VALUE_TYPE_I16 || type == VALUE_TYPE_U16) return 2;
+  return type == VALUE_TYPE_32 ? 4 : 0;
+}
+
 int32_t ValueIn(const Value& v, const Block& b, const uint8_t* image) {
   ValueRecord r = *v.record;
   r.storage.variable = const_cast<uint8_t*>(image) + (static_cast<const uint8_t*>(v.record->storage.variable) - b.live);
@@ -92,7 +103,10 @@ void Setup() {
       if (r == nullptr || r->type == VALUE_TYPE_REDIRECT || r->type == VALUE_TYPE_GROUP || r->storage.variable == nullptr)
         continue;
       const auto* at = static_cast<const uint8_t*>(r->storage.variable);
-      if (at >= b.live && at < b.live + b.size) b.values.push_back({id, r});
+      if (at < b.live || at >= b.live + b.size) continue;
+      const auto offset = static_cast<uint32_t>(at - b.live);
+      const uint32_t bytes = offset + NumberBytes(r->type) <= b.size ? NumberBytes(r->type) : 0;
+      b.values.push_back({id, r, offset, bytes, 0});
     }
   }
   Start();
@@ -104,7 +118,10 @@ void Setup() {
   Settle(6);
   Start();
   Settle(6);
-  for (Block& b : blocks) b.committed.assign(b.live, b.live + b.size);
+  for (Block& b : blocks) {
+    b.committed.assign(b.live, b.live + b.size);
+    for (Value& v : b.values) v.committed = ValueIn(v, b, b.committed.data());
+  }
   stored = fake::StorageArea().areas;
   fake::StorageArea().writeLog.clear();
   Fuzz_Firmware::Take();
@@ -205,10 +222,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Block& b : blocks) {
     int strangers = 0;
     // A block whose bytes all came back holds every committed value; only
-    // one that differs is compared value by value.
+    // one that differs is compared value by value, and a number only when
+    // its own bytes differ.
     if (std::memcmp(b.live, b.committed.data(), b.size) != 0)
-      for (const Value& v : b.values)
-        if (ValueIn(v, b, b.live) != ValueIn(v, b, b.committed.data())) ++strangers;
+      for (const Value& v : b.values) {
+        if (v.bytes != 0 && std::memcmp(b.live + v.offset, b.committed.data() + v.offset, v.bytes) == 0) continue;
+        if (ValueIn(v, b, b.live) != v.committed) ++strangers;
+      }
     const int said = Reported(printed, b.name);
     if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {
       // Lost without a word, or more lost than said.

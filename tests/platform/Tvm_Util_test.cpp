@@ -22,21 +22,31 @@ TEST(Util, ChecksumsGiveThePublishedCheckValues) {
   EXPECT_EQ(Crc16_Compute(digits, 0), 0x0000);
 }
 
-// The word-at-a-time CRC against the byte-by-byte one: every length from 0
-// to a few words, at every alignment, split anywhere, on bytes of every value.
-TEST(Util, Crc16BlockFoldsLikeByteByByte) {
-  uint8_t data[64 + 3];
+// The eight-bytes-at-a-time CRCs against the byte-by-byte ones: every length
+// from 0 to a few stretches, at every alignment, split anywhere, on bytes of
+// every value.
+TEST(Util, CrcBlocksFoldLikeByteByByte) {
+  uint8_t data[80 + 7];
   for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i * 97 + 13);
   EXPECT_EQ(Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), "123456789", 9)), 0x906E);
-  for (int offset = 0; offset < 4; ++offset) {
-    for (int length = 0; length <= 64; ++length) {
+  EXPECT_EQ(Crc32_Final(Crc32_UpdateBlock(Crc32_Init(), "123456789", 9)), 0xCBF43926u);
+  for (int offset = 0; offset < 8; ++offset) {
+    for (int length = 0; length <= 80; ++length) {
       const uint8_t* p = data + offset;
       uint16_t bytewise = Crc16_Init();
-      for (int i = 0; i < length; ++i) bytewise = Crc16_Update(bytewise, p[i]);
+      uint32_t bytewise32 = Crc32_Init();
+      for (int i = 0; i < length; ++i) {
+        bytewise = Crc16_Update(bytewise, p[i]);
+        bytewise32 = Crc32_Update(bytewise32, p[i]);
+      }
       ASSERT_EQ(Crc16_UpdateBlock(Crc16_Init(), p, length), bytewise) << offset << " " << length;
+      ASSERT_EQ(Crc32_UpdateBlock(Crc32_Init(), p, length), bytewise32) << offset << " " << length;
+      ASSERT_EQ(Crc32_Compute(p, length), Crc32_Final(bytewise32)) << offset << " " << length;
       const int split = length / 3;
       uint16_t pieces = Crc16_UpdateBlock(Crc16_Init(), p, split);
       ASSERT_EQ(Crc16_UpdateBlock(pieces, p + split, length - split), bytewise) << offset << " " << length;
+      uint32_t pieces32 = Crc32_UpdateBlock(Crc32_Init(), p, split);
+      ASSERT_EQ(Crc32_UpdateBlock(pieces32, p + split, length - split), bytewise32) << offset << " " << length;
     }
   }
 }

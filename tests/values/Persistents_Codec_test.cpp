@@ -463,4 +463,59 @@ TEST(PersistentsCodecBlocks, WholeBlocksRoundTripInBothKeyModes) {
   std::memcpy(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_SIZE);
 }
 
+// The walk over the ids kept for a data range against the walk over every id
+// of the registry: the same pages, resumed at the same ids, and the same count
+// of values a put-together block lacks, for both blocks and both kinds of
+// buffer; a walk resumed at an id outside the range goes as the registry's.
+TEST(PersistentsCodecBlocks, TheKeptIdsOfARangeWriteTheSamePagesAsTheWholeRegistry) {
+  auto pagesOf = [](uint8_t* block, uint32_t size, uint32_t fixed, int length, uint16_t from) {
+    PersistentStoreDescriptor d = *Persistents_GetStoreDescriptor();
+    d.fixedRegistry = fixed;
+    PersistentStore s{};
+    s.descriptor = &d;
+    s.dataStart = block;
+    s.dataLength = size;
+    std::vector<Bytes> pages;
+    uint16_t next = from;
+    int r = 1;
+    while (r == 1 && pages.size() < 400) {
+      r = Persistents_StorageToBuffer(&s, &next, length);
+      pages.emplace_back(s.page, s.page + length);
+      pages.back().push_back(static_cast<uint8_t>(next));
+      pages.back().push_back(static_cast<uint8_t>(next >> 8));
+    }
+    // Every third byte held: values whose bytes are all held are not lost.
+    std::vector<uint8_t> held((size + 7) / 8);
+    for (uint32_t i = 0; i < size; i += 3) held[i >> 3] = static_cast<uint8_t>(held[i >> 3] | (1u << (i & 7)));
+    std::vector<uint8_t> bits(size, 0x55);
+    s.heldMap = held.data();
+    s.heldBitMap = bits.data();
+    pages.emplace_back(1, static_cast<uint8_t>(Persistents_CountUnheld(&s)));
+    return pages;
+  };
+  for (int length : {496, 512}) {
+    for (auto [block, size] : {std::pair{Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE},
+                               std::pair{Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE}}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " length " << length);
+      const auto whole = pagesOf(block, size, 0, length, 0);
+      ASSERT_GT(whole.size(), 3u);
+      // Twice: the ids are taken at the first walk and kept for the next.
+      EXPECT_EQ(pagesOf(block, size, 1, length, 0), whole);
+      EXPECT_EQ(pagesOf(block, size, 1, length, 0), whole);
+    }
+  }
+  // Resumed at an id of block B while block A is written, and at one past
+  // every id: the registry's walk decides what follows.
+  ValueId inB = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0 && inB == 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    const auto* at = r != nullptr ? static_cast<const uint8_t*>(r->storage.variable) : nullptr;
+    if (at != nullptr && at >= Persistents_BlockB + 100 && at < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE) inB = id;
+  }
+  ASSERT_NE(inB, 0);
+  for (uint16_t from : {static_cast<uint16_t>(inB), static_cast<uint16_t>(0xFFFF)})
+    EXPECT_EQ(pagesOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, 1, 496, from),
+              pagesOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE, 0, 496, from));
+}
+
 }  // namespace

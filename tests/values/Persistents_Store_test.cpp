@@ -366,6 +366,52 @@ TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockAWritesItAgain) {
   (void)after;
 }
 
+// Whether the save notices a change of the live block depends on the bytes
+// alone: none, one changed and put back before the next page, one changed
+// (sealed or not), and a byte outside the checksum (the check word itself).
+TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) {
+  struct Case {
+    const char* name;
+    int change;       // added to the first value of block A, 0 for none
+    bool putBack;     // the change undone before the save's next page
+    bool seal;        // the change sealed
+    bool checkWord;   // the check word changed instead
+    bool writtenAgain;
+  };
+  const Case cases[] = {
+      {"nothing", 0, false, false, false, false},     {"put back", 1, true, false, false, false},
+      {"sealed", 1, false, true, false, true},        {"unsealed", 1, false, false, false, true},
+      {"check word", 0, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    CommitBoth(1);
+    ASSERT_EQ(Start(), 0);
+    Settle();
+    Persistents_RequestWrite(&store, 1, 0);
+    for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+    Persistents_StoreStep(&store);  // seals and starts the save
+    Persistents_StoreStep(&store);  // first page
+    const ValueId id = valuesA[0].id;
+    const ValueRecord* record = valuesA[0].record;
+    const int32_t was = Values_GetRaw(id, record, 0);
+    if (c.change != 0) Values_SetRaw(id, record, was + c.change);
+    if (c.checkWord) Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
+    if (c.seal) Persistents_RequestSeal(&store, 1, 0);
+    if (c.putBack) Values_SetRaw(id, record, was);
+    Persistents_StoreStep(&store);  // the next page
+    if (c.checkWord) Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
+    Persistents_RunUntilIdle(&store);
+    EXPECT_EQ(store.writesCompletedA, 1u);
+    EXPECT_EQ(store.timerA == 5, c.writtenAgain);
+    // Back to what was committed, sealed, for the next case.
+    Values_SetRaw(id, record, was);
+    Persistents_RequestSeal(&store, 1, 0);
+    Persistents_RunUntilIdle(&store);
+  }
+}
+
 TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
   Start();
   CommitBoth(1);

@@ -192,7 +192,7 @@ int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool 
       status = TVM_ERR_FATAL;
       break;
     }
-    for (int i = 0; i < size; ++i) c = Crc32_Update(c, store->page[i]);
+    c = Crc32_UpdateBlock(c, store->page, size);
     store->formatWord = -1;
     const int applied = Persistents_BufferToStorage(store, size);
     if (applied <= 0) {
@@ -400,7 +400,7 @@ int SDKarte_SaveSettings(const char* fileName) {
       break;
     }
     last = resume == 0;
-    for (int i = 0; i < size; ++i) crc = Crc32_Update(crc, store->page[i]);
+    crc = Crc32_UpdateBlock(crc, store->page, size);
     int written = 0;
     status = File_Write(handle, store->page, size, &written);
     if (status >= 0 && written != size) status = TVM_ERR_FATAL;
