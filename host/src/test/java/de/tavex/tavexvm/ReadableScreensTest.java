@@ -232,6 +232,7 @@ class ReadableScreensTest {
                     call(MenuProbe::draw);
                     cells.add(screen(name[0], languages[language]));
                     captions.add(name[0]);
+                    cuts(name[0], languages[language]);
                 }
                 for (String edit : EDITS) {
                     call(MenuProbe::home);
@@ -249,9 +250,18 @@ class ReadableScreensTest {
             }
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
-            faults.stream().limit(200).forEach(f -> System.out.println("FAULT " + f));
+            faults.stream().limit(100000).forEach(f -> System.out.println("FAULT " + f));
             System.out.flush();
             System.exit(0);
+        }
+
+        /** Every visible row of the menu shown, on the page or below it, whose label or value is cut. */
+        static void cuts(String menu, String language) {
+            String[] out = new String[1];
+            call(() -> out[0] = MenuProbe.cutRows());
+            for (String row : out[0].split("\n")) {
+                if (!row.isEmpty()) faults.add(language + " " + menu + ": row cut short: " + row.replace('\t', '|'));
+            }
         }
 
         static BufferedImage screen(String caption, String language) {
