@@ -212,6 +212,7 @@ class MenuModel:
         self.unreached_reasons: list = []       # (regex, reason)
         self.untranslated: set = set()          # labels of field rows without a text
         self.internal: list = []                # (regex, reason): values no field row shows
+        self.left_out_menus: dict = {}          # menu name -> why the model has no rows for it
 
     # ------------------------------------------------------------------ loading
     @classmethod
@@ -224,6 +225,7 @@ class MenuModel:
         mm.published = doc.get("published", {})
         mm.awaiting_values = set(doc.get("awaiting_values", []))
         mm.runtime_actions = dict(doc.get("runtime_actions", {}))
+        mm.left_out_menus = dict(doc.get("left_out_menus", {}))
         for r in doc.get("unreached", []):
             mm.unreached_reasons.append((re.compile(r["values"]), r["reason"]))
         for r in doc.get("internal", []):
@@ -570,6 +572,9 @@ class MenuModel:
     def resolve(self):
         """Checks every name, lays out the menu ids and numbers the conditions."""
         self._check_values_of_conditions()
+        for name in self.left_out_menus:
+            if any(m.name == name for m in self.menus):
+                raise MenuError(f"model.json: the menu {name} is listed as left out but has rows")
         self._layout_menus()
         self._check_items()
         self._check_actions()
