@@ -29,7 +29,8 @@ import org.junit.jupiter.api.io.TempDir;
  * screed drying started without a heating circuit says "Kein Heizkreis" and
  * starts nothing; a selection list's group switch closes and opens its group
  * by the OK key; the number edit names the partner that raised its minimum by
- * the partner's row text. The atlas draws every menu and the edit screens in
+ * the partner's row text; the status page chosen for the home key by its
+ * edit list is the one the home key opens. The atlas draws every menu and the edit screens in
  * German and English as PNG sheets and fails when a drawn text is a value's
  * identifier or a title runs into its parameter.
  */
@@ -38,6 +39,7 @@ class ReadableScreensTest {
     static final int UP = 2;
     static final int OK = 4;
     static final int BACK = 5;
+    static final int HOME = 6;
 
     /** Shared driving of the running controller. */
     abstract static class Driver {
@@ -176,6 +178,35 @@ class ReadableScreensTest {
             d.writePng(dir.resolve("partner.png"), 2);
             boolean identifier = texts.stream().anyMatch(t -> run(() -> MenuProbe.isValueName(t) ? 1 : 0) == 1);
             System.out.println("PARTNER " + onRow + " " + texts.contains("dT aus") + " " + identifier);
+            call(MenuProbe::home);
+            step(300_000L);
+
+            // The status page the home key opens: the edit list offers the pages without an object by the
+            // names of the link's own texts; OK marks "Meldungen", a second OK stores code 64 and goes back.
+            for (int i = 0; i < 300 && !"Hauptmenu".equals(current()); i++) step(100_000L);
+            call(() -> MenuProbe.jump("Grundeinstellungen"));
+            step(300_000L);
+            boolean onLink = moveTo(DOWN, () -> "Statusmenü".equals(selected()), 30);
+            forget();
+            press(OK, 1);
+            boolean list = shown("EditStatusMenuVerknuepfung");
+            String first = selected();
+            texts = drawn();
+            boolean offered = texts.contains("Mess-/Bilanzwerte") && texts.contains("Meldungen");
+            boolean onMessages = moveTo(DOWN, () -> "Meldungen".equals(selected()), 6);
+            press(OK, 1);
+            int marked = get("EditableStatusMenuVerknuepfung");
+            int linked = get("StatusMenuVerknuepfung");
+            d.writePng(dir.resolve("statusseite.png"), 2);
+            press(OK, 1);
+            boolean back = shown("Grundeinstellungen");
+            int stored = get("StatusMenuVerknuepfung");
+            // Out of the parameterisation-only mode a fresh store starts in, the home key opens the status pages.
+            set("IsParameterizationOnly", 0);
+            press(HOME, 1);
+            System.out.println("LINK " + onLink + " " + list + " " + first + " " + offered + " " + onMessages + " "
+                    + marked + " " + linked + " " + back + " " + stored + " " + get("Error_UnquittierteFehlerMaske")
+                    + " " + shown("Status_Meldungen"));
             System.out.flush();
             System.exit(0);
         }
@@ -183,6 +214,12 @@ class ReadableScreensTest {
         static String selected() {
             String[] out = new String[1];
             call(() -> out[0] = MenuProbe.selected());
+            return out[0];
+        }
+
+        static String current() {
+            String[] out = new String[1];
+            call(() -> out[0] = MenuProbe.current());
             return out[0];
         }
 
@@ -341,6 +378,9 @@ class ReadableScreensTest {
         // The minimum's partner is named "dT aus"; no identifier is drawn.
         assertEquals("true true false", line(out, "PARTNER"), out);
         assertTrue(Files.size(pictures.resolve("kein_heizkreis.png")) > 100, out);
+        // The stored link (63) is selected on entry; OK marks code 64, the second OK stores it and goes
+        // back; with no unacknowledged message the home key opens the messages because of the link.
+        assertEquals("true true Mess-/Bilanzwerte true true 64 63 true 64 0 true", line(out, "LINK"), out);
     }
 
     @Test
