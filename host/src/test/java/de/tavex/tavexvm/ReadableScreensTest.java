@@ -29,9 +29,9 @@ import org.junit.jupiter.api.io.TempDir;
  * by the OK key; the number edit names the partner that raised its minimum by
  * the partner's row text; the status page chosen for the home key in its
  * edit list is the one the home key opens. The atlas draws every menu and the
- * edit screens in German and English as PNG sheets and fails when a drawn text
- * is a value's identifier, a title runs into its parameter or a row's label or
- * value is cut short.
+ * edit screens in German and English as PNG sheets and fails when, in any of
+ * the seven languages, a drawn text is a value's identifier, a title runs into
+ * its parameter or a row's label or value is cut short.
  */
 class ReadableScreensTest {
 
@@ -156,7 +156,8 @@ class ReadableScreensTest {
             start(args[0]);
             Path out = Path.of(args[1]);
             Files.createDirectories(out);
-            String[] languages = {"de", "en"};
+            // Sheets of German and English; every language is checked for identifiers, titles and cut rows.
+            String[] languages = {"de", "en", "fr", "es", "it", "fi", "nl"};
             for (int language = 0; language < languages.length; language++) {
                 m.set("Language", language);
                 List<BufferedImage> cells = new ArrayList<>();
@@ -189,7 +190,7 @@ class ReadableScreensTest {
                     cells.add(screen("edit " + edit, languages[language]));
                     captions.add("edit " + edit);
                 }
-                write(out, languages[language], cells, captions);
+                if (language < 2) write(out, languages[language], cells, captions);
             }
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
