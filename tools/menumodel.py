@@ -212,6 +212,7 @@ class MenuModel:
         self.unreached_reasons: list = []       # (regex, reason)
         self.untranslated: set = set()          # labels of field rows without a text
         self.internal: list = []                # (regex, reason): values no field row shows
+        self.left_out_menus: dict = {}          # menu name -> why the model has no rows for it
 
     # ------------------------------------------------------------------ loading
     @classmethod
@@ -224,6 +225,7 @@ class MenuModel:
         mm.published = doc.get("published", {})
         mm.awaiting_values = set(doc.get("awaiting_values", []))
         mm.runtime_actions = dict(doc.get("runtime_actions", {}))
+        mm.left_out_menus = dict(doc.get("left_out_menus", {}))
         for r in doc.get("unreached", []):
             mm.unreached_reasons.append((re.compile(r["values"]), r["reason"]))
         for r in doc.get("internal", []):
@@ -460,17 +462,21 @@ class MenuModel:
                             label, known))
         return out
 
-    def _qualifier(self, part: str) -> list | None:
+    def _qualifier(self, part: str, short: bool = True) -> list | None:
         """The words that name a label's part: its text with its number (Raumthermostat2 -> its text
         and 2), or a short part as it is (R3, Hk2: the names the device prints on its terminals)."""
         m = re.fullmatch(r"([A-Za-z]+?)(\d*)", part)
         if not m:
             return None
         base, num = m.groups()
-        if part in self.texts:
-            return list(self.texts[part])
-        if base in self.texts:
-            return [x + " " + num if num else x for x in self.texts[base]]
+        # A part's short form ("<part>_Q") leaves the row room for its own text and value.
+        forms = ("_Q", "") if short else ("",)
+        for key in (part + f for f in forms):
+            if key in self.texts:
+                return list(self.texts[key])
+        for key in (base + f for f in forms):
+            if key in self.texts:
+                return [x + " " + num if num else x for x in self.texts[key]]
         if re.fullmatch(r"[A-Z][a-z]?\d+", part):
             return [part] * LANGUAGES
         return None
@@ -510,10 +516,22 @@ class MenuModel:
                 named = {}
                 for it in group:
                     others = [set(heads[id(o)]) for o in group if o is not it]
-                    q = next((q for p in reversed(heads[id(it)]) if any(p not in o for o in others)
+                    p = next((p for p in reversed(heads[id(it)]) if any(p not in o for o in others)
                               if (q := self._qualifier(p)) is not None and not repeats(q[0], it.text[0])), None)
-                    if q is not None:
-                        named[id(it)] = [a + " " + b for a, b in zip(q, it.text)]
+                    if p is None:
+                        continue
+                    plain = it.text == list(self.texts[it.known])
+                    alone = self._qualifier(p, short=False)
+                    if plain and it.known.split("_")[-1] in ("Aktiviert", "Status") and \
+                            all(o.text[0] != alone[0] for o in items):
+                        # The part alone: "Aktiviert" or "Status" says no more than the value beside it.
+                        named[id(it)] = alone
+                        continue
+                    # A qualified row takes its own text's short form where the texts give one.
+                    own = it.text
+                    if plain and it.known + "_Q" in self.texts:
+                        own = list(self.texts[it.known + "_Q"])
+                    named[id(it)] = [a + " " + b for a, b in zip(self._qualifier(p), own)]
                 for it in group:
                     texts = named.get(id(it))
                     if texts and all(len(x) <= LINE_CHARS for x in texts):
@@ -554,6 +572,9 @@ class MenuModel:
     def resolve(self):
         """Checks every name, lays out the menu ids and numbers the conditions."""
         self._check_values_of_conditions()
+        for name in self.left_out_menus:
+            if any(m.name == name for m in self.menus):
+                raise MenuError(f"model.json: the menu {name} is listed as left out but has rows")
         self._layout_menus()
         self._check_items()
         self._check_actions()

@@ -294,6 +294,7 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     lines.append(f"  labels of value rows shown by their name (no text of their own): {len(m.untranslated)}")
     alike = rows_alike(m)
     lines.append(f"  rows that read like another row of their menu: {len(alike)}")
+    lines.append(f"  menus left out, with the reason: {len(m.left_out_menus)}")
     out = ["# Actions that no row of the tables names.", ""]
     out += [f"{n}: {m.runtime_actions[n]}" for n in runtime] + [f"{n}: NOT USED" for n in unused]
     out += ["", "# Rows and actions left out until their values exist.", ""]
@@ -302,6 +303,8 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     out += sorted(m.untranslated)
     out += ["", "# Rows that read like another row of the same menu (same text, same condition).", ""]
     out += alike
+    out += ["", "# Menus that the model leaves out, with the reason.", ""]
+    out += [f"{n}: {r}" for n, r in sorted(m.left_out_menus.items())]
     out += ["", "# Values that no menu row shows or edits, with the reason.", ""]
     for v, r in unreached:
         out.append(f"{v.id:5} {v.name}: {r or 'NOT REACHED'}")

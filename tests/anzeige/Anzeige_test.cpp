@@ -90,7 +90,7 @@ TEST_F(AnzeigeTest, HomeTimeOutAtTwoHundredFortyOneTicks) {
 TEST_F(AnzeigeTest, HolidayKeyRestoresTheDaysWhenTheEditIsLeft) {
   const ValueId tage = ValueId_Urlaubsfunktion_Tage;
   Values_SetRawById(tage, 0);
-  Menu_Dispatch(MENU_KEY_URLAUB, 0, 0);  // the list stand-in passes it to the common handler
+  Menu_Dispatch(MENU_KEY_URLAUB, 0, 0);  // the list passes it to the common handler
   ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_EditNumberValue);
   EXPECT_EQ(Values_GetById(tage), 1);
   Menu_Dispatch(MENU_KEY_BACK, 0, 0);

@@ -11,6 +11,7 @@
 #include "Gfx.h"
 #include "Menu_Tables.h"
 #include "Tvm_DeviceState.h"
+#include "Ui_Resources.h"
 #include "Values_Access.h"
 #include "Values_Text.h"
 #include "Values_Directory.h"
@@ -52,6 +53,7 @@ constexpr int kDrawn = 64;
 constexpr int kDrawnChars = 40;
 jchar drawn[kDrawn][kDrawnChars];
 int drawnCount = 0;
+bool drawnObserved = false;
 
 void Observe(const uint16_t* text, uint32_t, uint32_t) {
   if (drawnCount >= kDrawn) return;
@@ -150,6 +152,7 @@ PROBE(jint, balanceShift)(JNIEnv*, jclass) { return Menu_Bilanz_GetVerschiebung(
 // Starts (true) or stops recording the texts the display draws.
 PROBE(void, recordTexts)(JNIEnv*, jclass, jboolean on) {
   drawnCount = 0;
+  drawnObserved = on;
   Gfx_SetTextObserver(on ? Observe : nullptr);
 }
 
@@ -266,6 +269,101 @@ PROBE(jstring, rows)(JNIEnv* env, jclass) {
                                 item->action != nullptr ? 1 : 0, ShowsIdentifier(item) ? 1 : 0,
                                 name != nullptr ? name : "", text);
     if (w > 0) used += static_cast<size_t>(w);
+  }
+  return env->NewStringUTF(out);
+}
+
+namespace {
+
+// The texts one drawn row puts on the screen, in drawing order.
+constexpr int kRowTexts = 6;
+jchar rowTexts[kRowTexts][kDrawnChars];
+int rowTextCount = 0;
+
+void ObserveRow(const uint16_t* text, uint32_t, uint32_t) {
+  if (rowTextCount >= kRowTexts) return;
+  int i = 0;
+  for (; i < kDrawnChars - 1 && text[i] != 0; ++i) rowTexts[rowTextCount][i] = text[i];
+  rowTexts[rowTextCount][i] = 0;
+  ++rowTextCount;
+}
+
+bool SameText(const jchar* a, const uint16_t* b) {
+  int i = 0;
+  for (; a[i] != 0 && b[i] != 0; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return a[i] == b[i];
+}
+
+bool EndsInDots(const jchar* t) {
+  int n = 0;
+  while (t[n] != 0) ++n;
+  return n >= 3 && t[n - 1] == '.' && t[n - 2] == '.' && t[n - 3] == '.';
+}
+
+void AppendUtf8(char* out, size_t size, size_t* used, const jchar* t) {
+  for (int i = 0; t[i] != 0 && *used + 4 < size; ++i) {
+    const jchar c = t[i];
+    if (c < 0x80) {
+      out[(*used)++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      out[(*used)++] = static_cast<char>(0xC0 | (c >> 6));
+      out[(*used)++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out[(*used)++] = static_cast<char>(0xE0 | (c >> 12));
+      out[(*used)++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out[(*used)++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out[*used] = '\0';
+}
+
+}  // namespace
+
+// Every visible row of the menu shown (not only those on the page), drawn as
+// the list draws it: one line "index<TAB>full label<TAB>drawn texts" for each
+// row whose label or value the screen's width cut short. The frame is drawn
+// over; the next redraw restores it.
+PROBE(jstring, cutRows)(JNIEnv* env, jclass) {
+  static char out[16000];
+  size_t used = 0;
+  out[0] = '\0';
+  for (uint32_t i = 0; i < Menu_GetVisibleCount() && used + 1000 < sizeof out; ++i) {
+    const MenuItemState* s = Menu_GetVisibleState(i);
+    if (s == nullptr || s->item == nullptr) continue;
+    const MenuItem* item = s->item;
+    Values_ClearLine();
+    Menu_AppendLanguageText(item->text);
+    if (item->parameter != 0) {
+      Values_AppendTextById(item->parameter, Values_GetById(item->parameter), MENU_PRINT_APPEND_NUMBER_UNIT);
+    }
+    uint16_t full[kDrawnChars];
+    const uint16_t* line = Values_GetLine();
+    int n = 0;
+    for (; n < kDrawnChars - 1 && line[n] != 0; ++n) full[n] = line[n];
+    full[n] = 0;
+    rowTextCount = 0;
+    Gfx_SetTextObserver(ObserveRow);
+    const uint32_t x0 = i == 0 ? 0 : 10;
+    Menu_DrawLine(s, x0, i == 0 ? 0 : MENU_ROW_HEIGHT, MENU_SCREEN_WIDTH - x0, MENU_ROW_HEIGHT, &Font_Small, &Font_Normal);
+    Gfx_SetTextObserver(drawnObserved ? Observe : nullptr);
+    if (rowTextCount == 0) continue;
+    // The label is drawn last; a value or mark before it ends in dots only when cut.
+    bool cut = !SameText(rowTexts[rowTextCount - 1], full);
+    for (int k = 0; k + 1 < rowTextCount; ++k) cut = cut || EndsInDots(rowTexts[k]);
+    if (!cut) continue;
+    const int w = std::snprintf(out + used, sizeof out - used, "%u\t", i);
+    if (w > 0) used += static_cast<size_t>(w);
+    jchar f[kDrawnChars];
+    for (int k = 0; k <= n; ++k) f[k] = full[k];
+    AppendUtf8(out, sizeof out, &used, f);
+    for (int k = 0; k < rowTextCount; ++k) {
+      out[used++] = '\t';
+      AppendUtf8(out, sizeof out, &used, rowTexts[k]);
+    }
+    out[used++] = '\n';
+    out[used] = '\0';
   }
   return env->NewStringUTF(out);
 }

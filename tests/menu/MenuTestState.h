@@ -1,9 +1,9 @@
 #pragma once
-// Puts the menu engine, the access level and the stand-ins of the later
-// screens back to their start between tests.
+// Puts the menu engine, the access level, the last edit request and any
+// open dialog back to their start between tests.
 #include "Menu_Tables.h"
 #include "anzeige/Anzeige.h"
-#include "menu/Menu_CommandStub.h"
+#include "menu/Menu_EditRequest.h"
 #include "menu/Menu_Engine.h"
 
 inline void ResetMenus() {
@@ -11,5 +11,5 @@ inline void ResetMenus() {
   Menu_Enter(MENU_Splash);
   Anzeige_SetAccessLevel(0);
   Anzeige_SetBacklight(1);
-  Menu_ResetCommandStandIns();
+  Menu_ForgetEditRequest();
 }

@@ -11,7 +11,7 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "menu/Menu_Bilanz.h"
-#include "menu/Menu_CommandStub.h"
+#include "menu/Menu_EditRequest.h"
 #include "menu/Menu_Engine.h"
 
 namespace {

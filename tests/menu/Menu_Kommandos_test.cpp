@@ -229,7 +229,7 @@ TEST_F(MenuObjekte, CreateSaveAndDeleteThroughTheMenus) {
   const MenuItem* zeile = nullptr;
   for (uint32_t i = 1; i < Menu_GetVisibleCount(); ++i) {
     const MenuItem* it = Menu_GetVisibleState(i)->item;
-    if (it->value == ValueId_Anlage_NeueWfTypeBoilerladung_Name) zeile = it;
+    if (it->secondValue == ValueId_Anlage_NeueWfTypeBoilerladung_Name) zeile = it;
   }
   ASSERT_NE(zeile, nullptr);
   zeile->action(zeile);

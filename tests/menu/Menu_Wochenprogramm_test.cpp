@@ -10,7 +10,7 @@
 #include "Ui_Resources.h"
 #include "menu/Menu_Render.h"
 #include "Values_Text.h"
-#include "menu/Menu_CommandStub.h"
+#include "menu/Menu_EditRequest.h"
 #include "menu/Menu_Dialoge.h"
 #include "regelung/Wsu.h"
 
@@ -196,7 +196,7 @@ TEST_F(MenuWsuTest, TheOptionTakesATimeSwitchOrSaysThatAllAreTaken) {
   while (Wsu_Allocate(0) >= 1) {
   }
   Values_SetRawById(nr, 0);
-  Menu_ResetCommandStandIns();
+  Menu_ForgetEditRequest();
   Menu_ActionCommand_ToggleWochenschaltuhrOption(&row);
   EXPECT_EQ(Values_GetById(nr), 0);
   EXPECT_EQ(Menu_GetEditRequest(), 0);

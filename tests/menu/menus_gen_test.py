@@ -94,19 +94,26 @@ class MenuGeneratorTest(unittest.TestCase):
         model, _ = self.build()
         summary, _ = menus_gen.report(model, list(self.values.values()))
         self.assertIn("rows that read like another row of their menu: 0", summary)
-        # Rows that shared a text now name their instance, their function block or the switch of their setting.
+        # Rows that shared a text now name their instance, their function block or the switch of their
+        # setting, in the part's short form where the texts give one, so label and value fit the row.
         cases = [
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Bezugsrelais1_Nr", "Bezugsrelais 1", "Ref. relay 1"),
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_Bezugsrelais1_Nr",
-             "Funktionsblock Bezugsrelais 1", "Function block Ref. relay 1"),
+             "FB Bezugsrelais 1", "FB Ref. relay 1"),
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_dtMindestausschaltzeit",
-             "Min. Ausschaltzeit", "Min. off time"),
+             "Min. Aus-Zeit", "Min. off time"),
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_OMindestausschaltzeit",
-             "Min. Ausschaltzeit aktiv", "Min. off time on"),
+             "Min. Aus-Zeit an", "Min. off time on"),
             ("Handbetrieb", "Relais_Modul1_R2_Wert", "Modul 1 R2 Wert", "Module 1 R2 Value"),
-            ("Handbetrieb", "Relais_Regler_R2_Wert", "Regler R2 Wert", "Controller R2 Value"),
-            ("Heizung_Heizkreis1_Raumthermostate", "Heizung_Heizkreis1_Raumthermostat3_Typ",
-             "Thermostat 3 Typ", "Thermostat 3 Type"),
+            ("Handbetrieb", "Relais_Regler_R2_Wert", "Regler R2 Wert", "Ctrl. R2 Value"),
+            ("Handbetrieb", "Relais_Regler_R2_Handbetrieb", "Regler R2 Hand", "Ctrl. R2 Manual"),
+            ("Heizung_Heizkreis1_Raumthermostate", "Heizung_Heizkreis1_Raumthermostat3_Typ", "Th. 3 Typ", "Th. 3 Type"),
+            # "Aktiviert" and "Status" beside a yes or no say nothing more: the part alone names the row,
+            # unless another row of the menu reads so.
+            ("Heizung_Heizkreis1_Raumthermostate", "Heizung_Heizkreis1_Raumthermostat3_Aktiviert",
+             "Thermostat 3", "Thermostat 3"),
+            ("Solar_Funktionskontrolle", "Solar_Funktionskontrolle_Neustarts_Basis_Aktiviert",
+             "Neustarts aktiv", "Restarts active"),
             ("Heizung_Heizkreis1_Kuehlung_Kuehlsystem", "Heizung_Heizkreis1_Kuehlung_Taupunkt_NotAus_Relais1_Nr",
              "Not-Aus Relais 1", "E-stop Relay 1"),
         ]
@@ -117,7 +124,7 @@ class MenuGeneratorTest(unittest.TestCase):
         # An option switch puts its word before the text where the language says it so.
         row = next(it for it in model.menu_by_name["Anlage_Wf1_Funktionsblock"].items
                    if it.value == "Anlage_Wf1_Funktionsblock_OMindestausschaltzeit")
-        self.assertEqual(row.text[2], "Avec temps arrêt min.")
+        self.assertEqual(row.text[2], "Avec arrêt min.")
         self.assertTrue(all(len(t) <= mm.LINE_CHARS for m in model.menus for it in m.items for t in it.text))
 
     def test_broken_entries_are_named(self):

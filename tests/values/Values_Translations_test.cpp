@@ -81,7 +81,7 @@ TEST(Translations, OneTextOfEveryEnumerationInTheOtherLanguages) {
     int32_t value;
     const char* text[5];  // French, Spanish, Italian, Finnish, Dutch
   } cases[] = {
-      {1, 0, {"Désactivé", "Desactivado", "Disattivato", "Pois käytöstä", "Gedeactiveerd"}},
+      {1, 0, {"Désactivé", "Desactivado", "Disattivato", "Ei käytössä", "Inactief"}},
       {2, 0, {"Non", "No", "No", "Ei", "Nee"}},
       {3, 0, {"Arrêt", "Apagado", "Spento", "Pois", "Uit"}},
       {4, 1, {"Jour", "Día", "Giorno", "Päivä", "Dag"}},

@@ -8,7 +8,7 @@
 #include "Values_Model.h"
 #include "Values_Text.h"
 #include "anzeige/Anzeige.h"
-#include "menu/Menu_CommandStub.h"
+#include "menu/Menu_EditRequest.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
@@ -278,7 +278,7 @@ void Menu_ConfirmPendingReset(int32_t yes) {
   Menu_CloseConfirm();
 }
 
-void Menu_ResetDialogStandIns() { Close(); }
+void Menu_CloseDialogs() { Close(); }
 
 // ---------------------------------------------------------------- keep-alive
 

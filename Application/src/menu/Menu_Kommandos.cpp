@@ -15,7 +15,7 @@
 #include "heizung/Anlage_WfVerwaltung.h"
 #include "menu/Menu_Actions.h"
 #include "menu/Menu_Assistent.h"
-#include "menu/Menu_CommandStub.h"
+#include "menu/Menu_EditRequest.h"
 #include "menu/Menu_Dialoge.h"
 #include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
@@ -370,9 +370,9 @@ void Menu_EditValue(uint16_t v) {
 
 uint16_t Menu_GetEditRequest() { return editRequest; }
 
-void Menu_ResetCommandStandIns() {
+void Menu_ForgetEditRequest() {
   editRequest = 0;
-  Menu_ResetDialogStandIns();
+  Menu_CloseDialogs();
 }
 
 void Menu_ActionCommand_EditExtraValue(const MenuItem* item) {

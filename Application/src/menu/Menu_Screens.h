@@ -1,7 +1,5 @@
 #pragma once
-// Screen handlers that menus of the model name. Until the screens are built,
-// stand-ins take no event; the ordinary list, the boot screen and the number
-// dialog stand in with their plain behaviour.
+// Screen handlers that menus of the model name.
 #include <cstdint>
 
 #include "menu/Menu_Aktorzuordnung.h"

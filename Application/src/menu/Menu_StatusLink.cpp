@@ -80,7 +80,7 @@ int32_t SlotOfSorted(const Bereich& b, int32_t k) {
 
 // The link map, read once from the rows of the edit list: each selectable
 // row names its object's status page through its second value; the rows of
-// the pages without an object (no second value) stand in the order of
+// the pages without an object (no second value) follow the order of
 // kOhneObjekt.
 const MenuItem* linkRows[kCodes];
 bool linkMapBuilt = false;

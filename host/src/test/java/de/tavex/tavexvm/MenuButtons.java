@@ -5,13 +5,18 @@ import de.tavex.tavexvm.platform.Display;
 
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
+import java.util.function.Supplier;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * A person at the front panel of a controller running in a scenario's JVM:
  * presses the buttons in virtual time (the clock is held between presses, so
  * the scenario's own work takes no virtual time) and reads, through the menu
- * probe, which menu and row the display shows.
+ * and store probes, which menu and row the display shows, the texts it drew
+ * and the values behind them. The one helper of the screen scenarios.
  */
 final class MenuButtons {
     // Button indices: 2 previous row / step up, 3 next row / step down, 4 OK, 5 back, 6 home.
@@ -40,6 +45,11 @@ final class MenuButtons {
         r.platform.setTimeLimit(r.platform.now());
         d = r.controller.getComponent(Display.class);
         b = r.controller.getComponent(Buttons.class);
+    }
+
+    /** The panel of a controller the scenario started and prepared itself. */
+    static MenuButtons of(RunningController r) {
+        return new MenuButtons(r);
     }
 
     /** Starts a controller on the folder, commissioning done, and waits for the main menu. */
@@ -76,6 +86,73 @@ final class MenuButtons {
 
     String menu() {
         return r.threading.runExport(MenuProbe::current);
+    }
+
+    /** Runs the call on the controller's export thread, as the display's own calls run. */
+    <T> T run(Supplier<T> call) {
+        return r.threading.runExport(call);
+    }
+
+    void call(Runnable action) {
+        run(() -> {
+            action.run();
+            return 0;
+        });
+    }
+
+    /** Whether the named menu is the one shown. */
+    boolean shown(String menuName) {
+        int want = run(() -> MenuProbe.menuId(menuName));
+        return want >= 0 && run(MenuProbe::currentMenu) == want;
+    }
+
+    int id(String valueName) {
+        return run(() -> StoreProbe.idOf(valueName)).intValue();
+    }
+
+    /** The value and the second value of the selected row (0 none). */
+    int selectedValue() {
+        return run(MenuProbe::selectedValue).intValue();
+    }
+
+    int selectedSecond() {
+        return run(MenuProbe::selectedSecondValue).intValue();
+    }
+
+    /** Presses the button until the selected row answers, at most n times; true when found. */
+    boolean moveTo(int button, Supplier<Boolean> found, int n) throws InterruptedException {
+        for (int i = 0; i < n && !found.get(); i++) press(button);
+        return found.get();
+    }
+
+    /** Answers the yes/no question shown: the first row is yes, the second no. */
+    void answer(boolean yes) throws InterruptedException {
+        press(yes ? UP : DOWN);
+        press(OK);
+    }
+
+    /** Starts recording the texts the display draws. */
+    void recordTexts() {
+        call(() -> MenuProbe.recordTexts(true));
+    }
+
+    /** Forgets the texts drawn so far. */
+    void forgetTexts() {
+        call(() -> MenuProbe.drawnTexts());
+    }
+
+    /** The texts drawn since the last call or forget. */
+    List<String> drawnTexts() {
+        String[][] out = new String[1][];
+        call(() -> out[0] = MenuProbe.drawnTexts());
+        return Arrays.asList(out[0]);
+    }
+
+    /** The rest of the scenario's output line that starts with the label. */
+    static String line(String out, String label) {
+        Matcher m = Pattern.compile("(?m)^" + label + " (.*)$").matcher(out);
+        if (!m.find()) throw new AssertionError("no " + label + " in " + out);
+        return m.group(1);
     }
 
     String selected() {

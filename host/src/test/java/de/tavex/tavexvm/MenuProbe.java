@@ -88,6 +88,13 @@ public final class MenuProbe {
     /** "menus rows": the menus of the model that have rows, and their rows. */
     public static native String totals();
 
+    /**
+     * The visible rows of the menu shown whose label or value the screen's
+     * width cuts short, one a line: index, the full label and the texts drawn,
+     * separated by tabs. Draws over the frame.
+     */
+    public static native String cutRows();
+
     /** Every menu's name by id, one a line ("" for an id without a menu). */
     public static native String names();
 }

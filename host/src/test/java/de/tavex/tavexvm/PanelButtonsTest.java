@@ -4,14 +4,13 @@ import static de.tavex.tavexvm.MenuButtons.BACK;
 import static de.tavex.tavexvm.MenuButtons.DOWN;
 import static de.tavex.tavexvm.MenuButtons.OK;
 import static de.tavex.tavexvm.MenuButtons.UP;
+import static de.tavex.tavexvm.MenuButtons.line;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.platform.Output;
 
 import java.nio.file.Path;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -22,12 +21,6 @@ import org.junit.jupiter.api.io.TempDir;
  * and a heating circuit kept by "Speichern?" and then deleted.
  */
 class PanelButtonsTest {
-    private static String line(String out, String label) {
-        Matcher m = Pattern.compile("(?m)^" + label + " (.*)$").matcher(out);
-        assertTrue(m.find(), "no " + label + " in " + out);
-        return m.group(1);
-    }
-
     public static final class SystemFunctionTimer {
         public static void main(String[] args) throws Exception {
             Path dir = Path.of(args[0]);
@@ -39,8 +32,7 @@ class PanelButtonsTest {
             System.out.println("CREATED " + m.menu());
             // The option allocates a time switch and opens its yes/no edit.
             m.open("Schaltuhr");
-            m.press(UP);
-            m.press(OK);
+            m.answer(true);
             System.out.println("OPTION " + m.menu() + " " + m.get("Anlage_Wf1_OSchaltuhr") + " "
                     + (m.get("Anlage_Wf1_SchaltuhrNr") > 0));
             m.open("Wochenschaltuhr");
@@ -141,8 +133,7 @@ class PanelButtonsTest {
             System.out.println("OPEN " + m.menu().equals(circuit));
             m.open("Löschen");
             System.out.println("CONFIRM " + m.menu());
-            m.press(UP);
-            m.press(OK);
+            m.answer(true);
             m.step(1_000_000L);
             System.out.println("DELETED " + m.menu() + " " + m.get("Heizung_Heizkreis1_Name"));
             System.out.flush();

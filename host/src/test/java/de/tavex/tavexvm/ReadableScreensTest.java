@@ -1,10 +1,12 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.MenuButtons.BACK;
+import static de.tavex.tavexvm.MenuButtons.DOWN;
+import static de.tavex.tavexvm.MenuButtons.HOME;
+import static de.tavex.tavexvm.MenuButtons.OK;
+import static de.tavex.tavexvm.MenuButtons.UP;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-
-import de.tavex.tavexvm.platform.Buttons;
-import de.tavex.tavexvm.platform.Display;
 
 import java.awt.Color;
 import java.awt.Graphics2D;
@@ -12,11 +14,7 @@ import java.awt.image.BufferedImage;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.List;
-import java.util.function.Supplier;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 import javax.imageio.ImageIO;
@@ -29,92 +27,22 @@ import org.junit.jupiter.api.io.TempDir;
  * screed drying started without a heating circuit says "Kein Heizkreis" and
  * starts nothing; a selection list's group switch closes and opens its group
  * by the OK key; the number edit names the partner that raised its minimum by
- * the partner's row text. The atlas draws every menu and the edit screens in
- * German and English as PNG sheets and fails when a drawn text is a value's
- * identifier or a title runs into its parameter.
+ * the partner's row text; the status page chosen for the home key in its
+ * edit list is the one the home key opens. The atlas draws every menu and the
+ * edit screens in German and English as PNG sheets and fails when, in any of
+ * the seven languages, a drawn text is a value's identifier, a title runs into
+ * its parameter or a row's label or value is cut short.
  */
 class ReadableScreensTest {
-    static final int DOWN = 3;
-    static final int UP = 2;
-    static final int OK = 4;
-    static final int BACK = 5;
 
-    /** Shared driving of the running controller. */
+    /** The panel of the running controller, shared by the scenarios. */
     abstract static class Driver {
-        static RunningController r;
-        static Buttons b;
-        static Display d;
-
-        static int run(Supplier<Integer> call) {
-            return r.threading.runExport(call);
-        }
-
-        static void set(String name, int value) {
-            if (run(() -> StoreProbe.setValue(name, value)) != 0) throw new IllegalStateException("cannot set " + name);
-        }
-
-        static int get(String name) {
-            int[] out = new int[1];
-            if (run(() -> StoreProbe.getValue(name, out)) != 0) throw new IllegalStateException("no value " + name);
-            return out[0];
-        }
-
-        static int id(String name) {
-            return run(() -> StoreProbe.idOf(name));
-        }
-
-        static boolean shown(String name) {
-            return run(MenuProbe::currentMenu) == run(() -> MenuProbe.menuId(name));
-        }
-
-        static void step(long micros) throws InterruptedException {
-            long until = r.platform.now() + micros;
-            r.platform.setTimeLimit(until);
-            if (!r.platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
-        }
-
-        static void press(int button, int times) throws InterruptedException {
-            for (int i = 0; i < times; i++) b.script("press " + button, "wait 3", "release " + button, "wait 10");
-            while (b.isScriptRunning()) step(100_000L);
-            step(200_000L);
-        }
-
-        static boolean moveTo(int button, Supplier<Boolean> found, int n) throws InterruptedException {
-            for (int i = 0; i < n && !found.get(); i++) press(button, 1);
-            return found.get();
-        }
-
-        static void call(Runnable action) {
-            run(() -> {
-                action.run();
-                return 0;
-            });
-        }
-
-        /** Forgets the texts drawn so far. */
-        static void forget() {
-            call(() -> MenuProbe.drawnTexts());
-        }
-
-        /** The texts drawn since the last call or forget. */
-        static List<String> drawn() {
-            String[][] out = new String[1][];
-            call(() -> out[0] = MenuProbe.drawnTexts());
-            return Arrays.asList(out[0]);
-        }
+        static MenuButtons m;
 
         static void start(String dir) throws Exception {
-            r = RunningController.start(Path.of(dir), 500_000L);
-            r.platform.setTimeLimit(r.platform.now());
-            d = r.controller.getComponent(Display.class);
-            b = r.controller.getComponent(Buttons.class);
-            set("InbetriebnahmeAbgeschlossen", 1);
-            step(5_000_000L);
-            run(() -> {
-                MenuProbe.setAccessLevel(2);
-                return 0;
-            });
-            call(() -> MenuProbe.recordTexts(true));
+            m = MenuButtons.start(Path.of(dir));
+            m.setLevel(2);
+            m.recordTexts();
         }
     }
 
@@ -124,74 +52,89 @@ class ReadableScreensTest {
             start(args[0]);
 
             // The screed drying without a circuit: "Kein Heizkreis", nothing starts, back returns.
-            set("Heizung_Estrichtrocknung_HeizkreisMaske", 0);
-            call(() -> MenuProbe.jump("Heizung_Estrichtrocknung"));
-            step(300_000L);
-            boolean onStart = moveTo(DOWN, () -> "Starten".equals(selected()), 12);
-            forget();
-            press(OK, 1);
-            boolean screen = shown("Heizung_Estrichtrocknung_StartOhneHeizkreis");
-            List<String> texts = drawn();
-            d.writePng(dir.resolve("kein_heizkreis.png"), 2);
+            m.set("Heizung_Estrichtrocknung_HeizkreisMaske", 0);
+            m.call(() -> MenuProbe.jump("Heizung_Estrichtrocknung"));
+            m.step(300_000L);
+            boolean onStart = m.moveTo(DOWN, () -> "Starten".equals(m.selected()), 12);
+            m.forgetTexts();
+            m.press(OK);
+            boolean screen = m.shown("Heizung_Estrichtrocknung_StartOhneHeizkreis");
+            List<String> texts = m.drawnTexts();
+            m.d.writePng(dir.resolve("kein_heizkreis.png"), 2);
             System.out.println("SCREED " + onStart + " " + screen + " " + texts.contains("Estrich-Trocknung") + " "
-                    + texts.contains("Kein Heizkreis") + " " + get("Heizung_Estrichtrocknung_Aktiviert"));
-            press(BACK, 1);
-            System.out.println("SCREEDBACK " + shown("Heizung_Estrichtrocknung"));
-            call(MenuProbe::home);
-            step(300_000L);
+                    + texts.contains("Kein Heizkreis") + " " + m.get("Heizung_Estrichtrocknung_Aktiviert"));
+            m.press(BACK);
+            System.out.println("SCREEDBACK " + m.shown("Heizung_Estrichtrocknung"));
+            m.call(MenuProbe::home);
+            m.step(300_000L);
 
             // The sensor list opens on S3 with the controller's group open; its switch closes and opens it.
-            set("Anlage_Wf1_Sensor1_Nr", 3);
-            call(() -> MenuProbe.editValue("Anlage_Wf1_Sensor1_Nr"));
-            step(300_000L);
-            int before = get("Collapsible_SensorAuswahl_Regler");
-            boolean onSwitch = moveTo(UP, () -> selectedSecond() == id("Collapsible_SensorAuswahl_Regler"), 8);
-            press(OK, 1);
-            int closed = get("Collapsible_SensorAuswahl_Regler");
-            forget();
-            step(500_000L);
-            texts = drawn();
-            d.writePng(dir.resolve("gruppe_zu.png"), 2);
+            m.set("Anlage_Wf1_Sensor1_Nr", 3);
+            m.call(() -> MenuProbe.editValue("Anlage_Wf1_Sensor1_Nr"));
+            m.step(300_000L);
+            int before = m.get("Collapsible_SensorAuswahl_Regler");
+            boolean onSwitch = m.moveTo(UP, () -> m.selectedSecond() == m.id("Collapsible_SensorAuswahl_Regler"), 8);
+            m.press(OK);
+            int closed = m.get("Collapsible_SensorAuswahl_Regler");
+            m.forgetTexts();
+            m.step(500_000L);
+            texts = m.drawnTexts();
+            m.d.writePng(dir.resolve("gruppe_zu.png"), 2);
             // The closed group's first row, S1, is skipped.
-            press(DOWN, 1);
-            boolean nextIsSwitch = selectedSecond() != id("Sensor_Regler_S1_Nr");
-            press(UP, 1);
-            press(OK, 1);
+            m.press(DOWN);
+            boolean nextIsSwitch = m.selectedSecond() != m.id("Sensor_Regler_S1_Nr");
+            m.press(UP);
+            m.press(OK);
             boolean noChannel = texts.stream().noneMatch(t -> t.matches("S\\d+.*"));
             System.out.println("GROUP " + before + " " + onSwitch + " " + closed + " " + noChannel + " " + nextIsSwitch
-                    + " " + get("Collapsible_SensorAuswahl_Regler") + " " + shown("SensorAuswahl"));
-            press(BACK, 1);
-            call(MenuProbe::home);
-            step(300_000L);
+                    + " " + m.get("Collapsible_SensorAuswahl_Regler") + " " + m.shown("SensorAuswahl"));
+            m.press(BACK);
+            m.call(MenuProbe::home);
+            m.step(300_000L);
 
             // dT on of store 1: its minimum is raised by dT off, which the edit names by its row text.
-            set("Solar_Sp1_dTaus", 50);
-            set("Solar_Sp1_dTein", 80);
-            call(() -> MenuProbe.jump("Solar_Grundeinstellungen_Sp1"));
-            step(300_000L);
-            boolean onRow = moveTo(DOWN, () -> selectedValue() == id("Solar_Sp1_dTein"), 10);
-            forget();
-            press(OK, 1);
-            texts = drawn();
-            d.writePng(dir.resolve("partner.png"), 2);
-            boolean identifier = texts.stream().anyMatch(t -> run(() -> MenuProbe.isValueName(t) ? 1 : 0) == 1);
+            m.set("Solar_Sp1_dTaus", 50);
+            m.set("Solar_Sp1_dTein", 80);
+            m.call(() -> MenuProbe.jump("Solar_Grundeinstellungen_Sp1"));
+            m.step(300_000L);
+            boolean onRow = m.moveTo(DOWN, () -> m.selectedValue() == m.id("Solar_Sp1_dTein"), 10);
+            m.forgetTexts();
+            m.press(OK);
+            texts = m.drawnTexts();
+            m.d.writePng(dir.resolve("partner.png"), 2);
+            boolean identifier = texts.stream().anyMatch(t -> m.run(() -> MenuProbe.isValueName(t) ? 1 : 0) == 1);
             System.out.println("PARTNER " + onRow + " " + texts.contains("dT aus") + " " + identifier);
+            m.call(MenuProbe::home);
+            m.step(300_000L);
+
+            // The status page the home key opens: the edit list offers the pages without an object by the
+            // names of the link's own texts; OK marks "Meldungen", a second OK stores code 64 and goes back.
+            for (int i = 0; i < 300 && !"Hauptmenu".equals(m.menu()); i++) m.step(100_000L);
+            m.call(() -> MenuProbe.jump("Grundeinstellungen"));
+            m.step(300_000L);
+            boolean onLink = m.moveTo(DOWN, () -> "Statusmenü".equals(m.selected()), 30);
+            m.forgetTexts();
+            m.press(OK);
+            boolean list = m.shown("EditStatusMenuVerknuepfung");
+            String first = m.selected();
+            texts = m.drawnTexts();
+            boolean offered = texts.contains("Mess-/Bilanzwerte") && texts.contains("Meldungen");
+            boolean onMessages = m.moveTo(DOWN, () -> "Meldungen".equals(m.selected()), 6);
+            m.press(OK);
+            int marked = m.get("EditableStatusMenuVerknuepfung");
+            int linked = m.get("StatusMenuVerknuepfung");
+            m.d.writePng(dir.resolve("statusseite.png"), 2);
+            m.press(OK);
+            boolean back = m.shown("Grundeinstellungen");
+            int stored = m.get("StatusMenuVerknuepfung");
+            // Out of the parameterisation-only mode a fresh store starts in, the home key opens the status pages.
+            m.set("IsParameterizationOnly", 0);
+            m.press(HOME);
+            System.out.println("LINK " + onLink + " " + list + " " + first + " " + offered + " " + onMessages + " "
+                    + marked + " " + linked + " " + back + " " + stored + " " + m.get("Error_UnquittierteFehlerMaske")
+                    + " " + m.shown("Status_Meldungen"));
             System.out.flush();
             System.exit(0);
-        }
-
-        static String selected() {
-            String[] out = new String[1];
-            call(() -> out[0] = MenuProbe.selected());
-            return out[0];
-        }
-
-        static int selectedValue() {
-            return run(MenuProbe::selectedValue);
-        }
-
-        static int selectedSecond() {
-            return run(MenuProbe::selectedSecondValue);
         }
     }
 
@@ -213,55 +156,66 @@ class ReadableScreensTest {
             start(args[0]);
             Path out = Path.of(args[1]);
             Files.createDirectories(out);
-            String[] languages = {"de", "en"};
+            // Sheets of German and English; every language is checked for identifiers, titles and cut rows.
+            String[] languages = {"de", "en", "fr", "es", "it", "fi", "nl"};
             for (int language = 0; language < languages.length; language++) {
-                set("Language", language);
+                m.set("Language", language);
                 List<BufferedImage> cells = new ArrayList<>();
                 List<String> captions = new ArrayList<>();
                 for (int id = 0; id < 993; id++) {
                     String[] name = new String[1];
                     final int menu = id;
-                    call(() -> name[0] = MenuProbe.menuName(menu));
+                    m.call(() -> name[0] = MenuProbe.menuName(menu));
                     if (name[0].isEmpty()) continue;
-                    call(MenuProbe::home);
-                    call(() -> MenuProbe.jump(name[0]));
+                    m.call(MenuProbe::home);
+                    m.call(() -> MenuProbe.jump(name[0]));
                     // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
-                    if (run(MenuProbe::currentMenu) != menu) continue;
-                    step(100_000L);
-                    forget();
-                    call(MenuProbe::draw);
+                    if (m.run(MenuProbe::currentMenu) != menu) continue;
+                    m.step(100_000L);
+                    m.forgetTexts();
+                    m.call(MenuProbe::draw);
                     cells.add(screen(name[0], languages[language]));
                     captions.add(name[0]);
+                    cuts(name[0], languages[language]);
                 }
                 for (String edit : EDITS) {
-                    call(MenuProbe::home);
-                    if (run(() -> MenuProbe.editValue(edit)) != 0) {
+                    m.call(MenuProbe::home);
+                    if (m.run(() -> MenuProbe.editValue(edit)) != 0) {
                         faults.add("no value " + edit);
                         continue;
                     }
-                    step(100_000L);
-                    forget();
-                    call(MenuProbe::draw);
+                    m.step(100_000L);
+                    m.forgetTexts();
+                    m.call(MenuProbe::draw);
                     cells.add(screen("edit " + edit, languages[language]));
                     captions.add("edit " + edit);
                 }
-                write(out, languages[language], cells, captions);
+                if (language < 2) write(out, languages[language], cells, captions);
             }
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
-            faults.stream().limit(200).forEach(f -> System.out.println("FAULT " + f));
+            faults.stream().limit(100000).forEach(f -> System.out.println("FAULT " + f));
             System.out.flush();
             System.exit(0);
         }
 
+        /** Every visible row of the menu shown, on the page or below it, whose label or value is cut. */
+        static void cuts(String menu, String language) {
+            String[] out = new String[1];
+            m.call(() -> out[0] = MenuProbe.cutRows());
+            for (String row : out[0].split("\n")) {
+                if (!row.isEmpty()) faults.add(language + " " + menu + ": row cut short: " + row.replace('\t', '|'));
+            }
+        }
+
         static BufferedImage screen(String caption, String language) {
-            List<String> texts = drawn();
+            List<String> texts = m.drawnTexts();
             String[][] title = new String[1][];
-            call(() -> title[0] = MenuProbe.titleParts());
+            m.call(() -> title[0] = MenuProbe.titleParts());
             screens++;
             for (String t : texts) {
                 // An identifier has parts joined by "_"; a single word such as "Solar" is also a text.
-                if (t.contains("_") && run(() -> MenuProbe.isValueName(t.trim()) ? 1 : 0) == 1)
+                if (t.contains("_") && m.run(() -> MenuProbe.isValueName(t.trim()) ? 1 : 0) == 1)
                     faults.add(language + " " + caption + ": draws the identifier " + t);
             }
             String text = title[0][0];
@@ -274,7 +228,7 @@ class ReadableScreensTest {
             g.fillRect(0, 0, CELL_W, CELL_H);
             // The picture of what was drawn, not of the last refresh the display happened to send.
             byte[][] frame = new byte[1][];
-            call(() -> frame[0] = MenuProbe.frame());
+            m.call(() -> frame[0] = MenuProbe.frame());
             for (int y = 0; y < 64; y++) {
                 for (int x = 0; x < 128; x++) {
                     boolean lit = ((frame[0][x + (y / 8) * 128] >> (y % 8)) & 1) != 0;
@@ -314,34 +268,31 @@ class ReadableScreensTest {
     @TempDir
     static Path pictures;
 
-    private static String line(String out, String label) {
-        Matcher m = Pattern.compile("(?m)^" + label + " (.*)$").matcher(out);
-        assertTrue(m.find(), "no " + label + " in " + out);
-        return m.group(1);
-    }
-
     @Test
     void screensSayWhatTheyMeanAndSwitchWhatTheyShow() throws Exception {
         String out = DeviceJvm.run(Scenario.class, pictures.toString()).assertClean().out();
         // "Kein Heizkreis" instead of the question; not activated; back to the drying menu.
-        assertEquals("true true true true 0", line(out, "SCREED"), out);
-        assertEquals("true", line(out, "SCREEDBACK"), out);
+        assertEquals("true true true true 0", MenuButtons.line(out, "SCREED"), out);
+        assertEquals("true", MenuButtons.line(out, "SCREEDBACK"), out);
         // Open before, closed by OK on its switch (no S1 row drawn), open again by the next OK.
-        assertEquals("1 true 0 true true 1 true", line(out, "GROUP"), out);
+        assertEquals("1 true 0 true true 1 true", MenuButtons.line(out, "GROUP"), out);
         // The minimum's partner is named "dT aus"; no identifier is drawn.
-        assertEquals("true true false", line(out, "PARTNER"), out);
+        assertEquals("true true false", MenuButtons.line(out, "PARTNER"), out);
         assertTrue(Files.size(pictures.resolve("kein_heizkreis.png")) > 100, out);
+        // The stored link (63) is selected on entry; OK marks code 64, the second OK stores it and goes
+        // back; with no unacknowledged message the home key opens the messages because of the link.
+        assertEquals("true true Mess-/Bilanzwerte true true 64 63 true 64 0 true", MenuButtons.line(out, "LINK"), out);
     }
 
     @Test
     void atlasOfEveryMenuDrawsNoIdentifierAndNoTitleRunTogether(@TempDir Path data) throws Exception {
         Path out = Path.of(System.getProperty("tavex.specimenDir", "specimen")).toAbsolutePath().resolveSibling("atlas");
         String result = DeviceJvm.runLong(900, AtlasScenario.class, data.toString(), out.toString()).assertClean().out();
-        assertTrue(Integer.parseInt(line(result, "SCREENS")) > 1500, result);
+        assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1500, result);
         try (Stream<Path> files = Files.list(out)) {
             assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 25, result);
         }
-        assertEquals("0", line(result, "FAULTS"), result);
+        assertEquals("0", MenuButtons.line(result, "FAULTS"), result);
         System.out.println("atlas: " + out);
     }
 }

@@ -1,17 +1,15 @@
 package de.tavex.tavexvm;
 
+import static de.tavex.tavexvm.MenuButtons.BACK;
+import static de.tavex.tavexvm.MenuButtons.DOWN;
+import static de.tavex.tavexvm.MenuButtons.OK;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import de.tavex.tavexvm.platform.Buttons;
-import de.tavex.tavexvm.platform.Display;
 import de.tavex.tavexvm.platform.Input;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.function.Supplier;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
@@ -27,233 +25,172 @@ import org.junit.jupiter.api.io.TempDir;
  * progress screen keeps the user until its operation answers or times out.
  */
 class SelectionScreensTest {
-    static final int UP = 2;
-    static final int DOWN = 3;
-    static final int OK = 4;
-    static final int BACK = 5;
 
     public static final class Scenario {
-        static RunningController r;
-        static Buttons b;
-        static Display d;
-
-        static int run(Supplier<Integer> call) {
-            return r.threading.runExport(call);
-        }
-
-        static void set(String name, int value) {
-            int rc = run(() -> StoreProbe.setValue(name, value));
-            if (rc != 0) throw new IllegalStateException("cannot set " + name);
-        }
-
-        static int get(String name) {
-            int[] out = new int[1];
-            if (run(() -> StoreProbe.getValue(name, out)) != 0) throw new IllegalStateException("no value " + name);
-            return out[0];
-        }
-
-        static int id(String name) {
-            return run(() -> StoreProbe.idOf(name));
-        }
-
-        static int menu(String name) {
-            return run(() -> MenuProbe.menuId(name));
-        }
-
-        static boolean shown(String name) {
-            return run(MenuProbe::currentMenu) == menu(name);
-        }
-
-        static void step(long micros) throws InterruptedException {
-            long until = r.platform.now() + micros;
-            r.platform.setTimeLimit(until);
-            if (!r.platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
-        }
-
-        static void press(int button, int times) throws InterruptedException {
-            for (int i = 0; i < times; i++) b.script("press " + button, "wait 3", "release " + button, "wait 10");
-            while (b.isScriptRunning()) step(100_000L);
-            step(200_000L);
-        }
-
-        /** Moves down until the selected row answers, at most n rows; true when found. */
-        static boolean downTo(Supplier<Boolean> found, int n) throws InterruptedException {
-            for (int i = 0; i < n && !found.get(); i++) press(DOWN, 1);
-            return found.get();
-        }
-
-        static int selectedValue() {
-            return run(MenuProbe::selectedValue);
-        }
-
-        static int selectedSecond() {
-            return run(MenuProbe::selectedSecondValue);
-        }
+        static MenuButtons m;
 
         static String groups(String list) {
             StringBuilder s = new StringBuilder();
             for (String g : new String[] {"Regler", "Modul1", "Modul2", "Modul3", "Modul4", "Modul5", "Virtuell"})
-                s.append(get("Collapsible_" + list + "_" + g));
+                s.append(m.get("Collapsible_" + list + "_" + g));
             return s.toString();
         }
 
         static boolean underlined() {
-            for (int x = 0; x < d.getWidth(); x++) if (!d.isLit(x, 15)) return false;
+            for (int x = 0; x < m.d.getWidth(); x++) if (!m.d.isLit(x, 15)) return false;
             return true;
         }
 
         /** The columns of the timeline (0..95) whose top bar row is lit. */
         static String timeline() {
             StringBuilder s = new StringBuilder();
-            for (int c = 0; c < 96; c++) s.append(d.isLit(16 + c, 18) ? '#' : '.');
+            for (int c = 0; c < 96; c++) s.append(m.d.isLit(16 + c, 18) ? '#' : '.');
             return s.toString();
         }
 
         public static void main(String[] args) throws Exception {
             Path dir = Path.of(args[0]);
-            r = RunningController.start(dir, 500_000L);
-            r.platform.setTimeLimit(r.platform.now());
-            d = r.controller.getComponent(Display.class);
-            b = r.controller.getComponent(Buttons.class);
+            RunningController r = RunningController.start(dir, 500_000L);
+            m = MenuButtons.of(r);
             Input input = r.controller.getComponent(Input.class);
             input.setSensor(Input.inputOfSensor(3), (type, tick) -> Input.pt1000(30.0).valueFor(type, tick));
             input.setSensor(Input.inputOfSensor(4), (type, tick) -> Input.pt1000(5.0).valueFor(type, tick));
-            set("InbetriebnahmeAbgeschlossen", 1);
-            set("Heizung_Heizkreis1_Type", 1);
-            set("Heizung_Heizkreis1_Nr", 1);
-            set("Heizung_Heizkreis1_Sensor1_Nr", 3);
-            set("Heizung_Heizkreis1_Sensor2_Nr", 4);
-            set("Modul1_Aktiviert", 1);
-            for (int i = 0; i < 300 && !underlined(); i++) step(100_000L);
-            step(5_000_000L);
+            m.set("InbetriebnahmeAbgeschlossen", 1);
+            m.set("Heizung_Heizkreis1_Type", 1);
+            m.set("Heizung_Heizkreis1_Nr", 1);
+            m.set("Heizung_Heizkreis1_Sensor1_Nr", 3);
+            m.set("Heizung_Heizkreis1_Sensor2_Nr", 4);
+            m.set("Modul1_Aktiviert", 1);
+            for (int i = 0; i < 300 && !underlined(); i++) m.step(100_000L);
+            m.step(5_000_000L);
             // The installer's level: relays may be chosen.
-            run(() -> {
+            m.run(() -> {
                 MenuProbe.setAccessLevel(2);
                 return 0;
             });
-            System.out.println("MENU " + shown("Hauptmenu"));
+            System.out.println("MENU " + m.shown("Hauptmenu"));
 
             // A relay value holding 17 (module 1, R3).
-            set("Aktor10_RelaisNr", 17);
-            run(() -> MenuProbe.editValue("Aktor10_RelaisNr"));
-            step(300_000L);
-            System.out.println("RELAY " + shown("RelaisAuswahl") + " " + groups("RelaisAuswahl") + " "
-                    + (selectedSecond() == id("Relais_Modul1_R3_Nr")));
-            d.writePng(dir.resolve("relais.png"), 2);
-            press(DOWN, 1);
-            press(OK, 1);
-            System.out.println("RELAYSET " + get("Aktor10_RelaisNr") + " " + shown("Hauptmenu"));
+            m.set("Aktor10_RelaisNr", 17);
+            m.run(() -> MenuProbe.editValue("Aktor10_RelaisNr"));
+            m.step(300_000L);
+            System.out.println("RELAY " + m.shown("RelaisAuswahl") + " " + groups("RelaisAuswahl") + " "
+                    + (m.selectedSecond() == m.id("Relais_Modul1_R3_Nr")));
+            m.d.writePng(dir.resolve("relais.png"), 2);
+            m.press(DOWN);
+            m.press(OK);
+            System.out.println("RELAYSET " + m.get("Aktor10_RelaisNr") + " " + m.shown("Hauptmenu"));
 
             // An output value holding 2.
-            set("Aktor11_AusgangNr", 2);
-            run(() -> MenuProbe.editValue("Aktor11_AusgangNr"));
-            step(300_000L);
-            System.out.println("OUTPUT " + shown("AusgangAuswahl") + " "
-                    + (selectedSecond() == id("Ausgang_Regler_A2_Nr")));
-            press(BACK, 1);
+            m.set("Aktor11_AusgangNr", 2);
+            m.run(() -> MenuProbe.editValue("Aktor11_AusgangNr"));
+            m.step(300_000L);
+            System.out.println("OUTPUT " + m.shown("AusgangAuswahl") + " "
+                    + (m.selectedSecond() == m.id("Ausgang_Regler_A2_Nr")));
+            m.press(BACK);
 
             // A temperature sensor value holding S3.
-            set("Anlage_Wf1_Sensor1_Nr", 3);
-            run(() -> MenuProbe.editValue("Anlage_Wf1_Sensor1_Nr"));
-            step(300_000L);
-            System.out.println("SENSOR " + shown("SensorAuswahl") + " " + groups("SensorAuswahl") + " "
-                    + (selectedSecond() == id("Sensor_Regler_S3_Nr")));
-            d.writePng(dir.resolve("sensor.png"), 2);
-            press(BACK, 1);
-            System.out.println("SENSORKEPT " + get("Anlage_Wf1_Sensor1_Nr") + " " + shown("Hauptmenu"));
+            m.set("Anlage_Wf1_Sensor1_Nr", 3);
+            m.run(() -> MenuProbe.editValue("Anlage_Wf1_Sensor1_Nr"));
+            m.step(300_000L);
+            System.out.println("SENSOR " + m.shown("SensorAuswahl") + " " + groups("SensorAuswahl") + " "
+                    + (m.selectedSecond() == m.id("Sensor_Regler_S3_Nr")));
+            m.d.writePng(dir.resolve("sensor.png"), 2);
+            m.press(BACK);
+            System.out.println("SENSORKEPT " + m.get("Anlage_Wf1_Sensor1_Nr") + " " + m.shown("Hauptmenu"));
 
             // The circuit's pump moves to the on/off relay R5.
-            run(() -> MenuProbe.editValue("Heizung_Heizkreis1_Relais1_Nr"));
-            step(300_000L);
-            int before = get("AktorAuswahl_RelaisNr");
-            boolean onRow = downTo(() -> selectedValue() == id("AktorAuswahl_RelaisNr"), 8);
-            press(OK, 1);
-            boolean list = shown("RelaisAuswahl");
-            boolean onR5 = downTo(() -> selectedSecond() == id("Relais_Regler_R5_Nr"), 20);
-            press(OK, 1);
-            System.out.println("ACTOR " + before + " " + onRow + " " + list + " " + onR5 + " " + shown("AktorAuswahl"));
-            int aktor = get("Heizung_Heizkreis1_Relais1_Nr");
-            System.out.println("ONOFF " + get("AktorAuswahl_RelaisNr") + " " + get("Aktor" + aktor + "_RelaisNr") + " "
-                    + get("Relais_Regler_R5_ODrehzahl") + " " + get("Relais_Regler_R5_MinDrehzahl") + " "
-                    + get("Relais_Regler_R5_MaxDrehzahl") + " " + get("AktorAuswahl_UnterstuetztDrehzahlEinstellung"));
-            d.writePng(dir.resolve("aktor.png"), 2);
-            press(BACK, 1);
-            System.out.println("ACTORKEPT " + get("Heizung_Heizkreis1_Relais1_Nr") + " " + shown("Hauptmenu"));
+            m.run(() -> MenuProbe.editValue("Heizung_Heizkreis1_Relais1_Nr"));
+            m.step(300_000L);
+            int before = m.get("AktorAuswahl_RelaisNr");
+            boolean onRow = m.moveTo(DOWN, () -> m.selectedValue() == m.id("AktorAuswahl_RelaisNr"), 8);
+            m.press(OK);
+            boolean list = m.shown("RelaisAuswahl");
+            boolean onR5 = m.moveTo(DOWN, () -> m.selectedSecond() == m.id("Relais_Regler_R5_Nr"), 20);
+            m.press(OK);
+            System.out.println("ACTOR " + before + " " + onRow + " " + list + " " + onR5 + " " + m.shown("AktorAuswahl"));
+            int aktor = m.get("Heizung_Heizkreis1_Relais1_Nr");
+            System.out.println("ONOFF " + m.get("AktorAuswahl_RelaisNr") + " " + m.get("Aktor" + aktor + "_RelaisNr") + " "
+                    + m.get("Relais_Regler_R5_ODrehzahl") + " " + m.get("Relais_Regler_R5_MinDrehzahl") + " "
+                    + m.get("Relais_Regler_R5_MaxDrehzahl") + " " + m.get("AktorAuswahl_UnterstuetztDrehzahlEinstellung"));
+            m.d.writePng(dir.resolve("aktor.png"), 2);
+            m.press(BACK);
+            System.out.println("ACTORKEPT " + m.get("Heizung_Heizkreis1_Relais1_Nr") + " " + m.shown("Hauptmenu"));
 
             // The circuit's time switch, switched on: 06:00 to 22:00 on every day.
-            set("Heizung_Heizkreis1_OSchaltuhr", 1);
-            step(2_000_000L);
-            run(() -> MenuProbe.jump("Heizung_Heizkreis1_Timer"));
-            step(300_000L);
-            downTo(() -> selectedValue() == id("Heizung_Heizkreis1_OSchaltuhr"), 8);
-            press(OK, 1);
-            if (!shown("Heizung_Heizkreis1_Timer")) press(BACK, 1);
-            int schaltuhr = get("Heizung_Heizkreis1_SchaltuhrNr");
+            m.set("Heizung_Heizkreis1_OSchaltuhr", 1);
+            m.step(2_000_000L);
+            m.run(() -> MenuProbe.jump("Heizung_Heizkreis1_Timer"));
+            m.step(300_000L);
+            m.moveTo(DOWN, () -> m.selectedValue() == m.id("Heizung_Heizkreis1_OSchaltuhr"), 8);
+            m.press(OK);
+            if (!m.shown("Heizung_Heizkreis1_Timer")) m.press(BACK);
+            int schaltuhr = m.get("Heizung_Heizkreis1_SchaltuhrNr");
             // The row that shows the week program (the option row above it names the switch too).
-            downTo(() -> selectedSecond() == id("Heizung_Heizkreis1_SchaltuhrNr") && selectedValue() == 0, 8);
-            press(OK, 1);
-            System.out.println("WSU " + (schaltuhr >= 1) + " " + shown("WsuUebersicht") + " "
-                    + get("WsuMenu_Gruppe1_TageauswahlMaske") + " " + get("WsuMenu_Gruppe2_TageauswahlMaske"));
-            d.writePng(dir.resolve("wsu_uebersicht.png"), 2);
+            m.moveTo(DOWN, () -> m.selectedSecond() == m.id("Heizung_Heizkreis1_SchaltuhrNr") && m.selectedValue() == 0, 8);
+            m.press(OK);
+            System.out.println("WSU " + (schaltuhr >= 1) + " " + m.shown("WsuUebersicht") + " "
+                    + m.get("WsuMenu_Gruppe1_TageauswahlMaske") + " " + m.get("WsuMenu_Gruppe2_TageauswahlMaske"));
+            m.d.writePng(dir.resolve("wsu_uebersicht.png"), 2);
             // New group: Sa-So.
-            press(DOWN, 1);
-            press(OK, 1);
-            boolean days = shown("WsuTageauswahl");
-            downTo(() -> selectedValue() == id("WsuMenu_Tageauswahl_SaBisSo_Auswahl"), 4);
-            press(OK, 1);
-            downTo(() -> selectedValue() == 0, 10);
-            press(OK, 1);
-            System.out.println("GROUP " + days + " " + shown("WsuGruppenansicht") + " "
-                    + get("WsuMenu_Gruppenansicht_Tageauswahl"));
+            m.press(DOWN);
+            m.press(OK);
+            boolean days = m.shown("WsuTageauswahl");
+            m.moveTo(DOWN, () -> m.selectedValue() == m.id("WsuMenu_Tageauswahl_SaBisSo_Auswahl"), 4);
+            m.press(OK);
+            m.moveTo(DOWN, () -> m.selectedValue() == 0, 10);
+            m.press(OK);
+            System.out.println("GROUP " + days + " " + m.shown("WsuGruppenansicht") + " "
+                    + m.get("WsuMenu_Gruppenansicht_Tageauswahl"));
             // Its first window becomes 22:00 to 06:00, as the time edits set it.
-            press(OK, 1);
-            boolean window = shown("WsuZeitfensteransicht");
-            set("WsuMenu_Zeitfensteransicht_Zeitfenster_tAnfang", 1320);
-            set("WsuMenu_Zeitfensteransicht_Zeitfenster_tEnde", 360);
-            step(1_500_000L);
-            press(DOWN, 2);
-            press(OK, 1);
-            run(() -> {
+            m.press(OK);
+            boolean window = m.shown("WsuZeitfensteransicht");
+            m.set("WsuMenu_Zeitfensteransicht_Zeitfenster_tAnfang", 1320);
+            m.set("WsuMenu_Zeitfensteransicht_Zeitfenster_tEnde", 360);
+            m.step(1_500_000L);
+            m.press(DOWN, 2);
+            m.press(OK);
+            m.run(() -> {
                 MenuProbe.answer(1);
                 return 0;
             });
-            step(300_000L);
-            System.out.println("SAVED " + window + " " + shown("WsuGruppenansicht") + " "
-                    + get("WsuMenu_Gruppenansicht_Zeitfenster1"));
+            m.step(300_000L);
+            System.out.println("SAVED " + window + " " + m.shown("WsuGruppenansicht") + " "
+                    + m.get("WsuMenu_Gruppenansicht_Zeitfenster1"));
             // The other row is selected, so the window's bars are drawn unhatched.
-            press(DOWN, 1);
+            m.press(DOWN);
             System.out.println("TIMELINE " + timeline());
-            d.writePng(dir.resolve("wsu_gruppe.png"), 2);
-            press(BACK, 1);
-            System.out.println("GROUPS " + shown("WsuUebersicht") + " " + get("WsuMenu_Gruppe1_TageauswahlMaske") + " "
-                    + get("WsuMenu_Gruppe2_TageauswahlMaske") + " " + get("WsuMenu_Gruppe3_TageauswahlMaske"));
-            press(BACK, 1);
+            m.d.writePng(dir.resolve("wsu_gruppe.png"), 2);
+            m.press(BACK);
+            System.out.println("GROUPS " + m.shown("WsuUebersicht") + " " + m.get("WsuMenu_Gruppe1_TageauswahlMaske") + " "
+                    + m.get("WsuMenu_Gruppe2_TageauswahlMaske") + " " + m.get("WsuMenu_Gruppe3_TageauswahlMaske"));
+            m.press(BACK);
 
             // The progress screen: held while running, left once the operation answered.
-            run(() -> {
+            m.run(() -> {
                 MenuProbe.openProgress();
                 return 0;
             });
-            step(300_000L);
-            press(BACK, 1);
-            boolean held = shown("ModalProgress");
-            set("ModalProgress_Phase", 1);
-            press(BACK, 1);
-            System.out.println("PROGRESS " + held + " " + !shown("ModalProgress"));
+            m.step(300_000L);
+            m.press(BACK);
+            boolean held = m.shown("ModalProgress");
+            m.set("ModalProgress_Phase", 1);
+            m.press(BACK);
+            System.out.println("PROGRESS " + held + " " + !m.shown("ModalProgress"));
             // An operation that never answers: after the time-out it has failed and can be left.
-            run(() -> {
+            m.run(() -> {
                 MenuProbe.openProgress();
                 return 0;
             });
-            step(60_000_000L);
-            press(BACK, 1);
-            boolean stillHeld = shown("ModalProgress") && get("ModalProgress_Phase") == 0;
-            step(65_000_000L);
-            System.out.println("TIMEOUT " + stillHeld + " " + get("ModalProgress_Phase") + " " + get("ModalProgress_Result"));
-            d.writePng(dir.resolve("progress.png"), 2);
+            m.step(60_000_000L);
+            m.press(BACK);
+            boolean stillHeld = m.shown("ModalProgress") && m.get("ModalProgress_Phase") == 0;
+            m.step(65_000_000L);
+            System.out.println("TIMEOUT " + stillHeld + " " + m.get("ModalProgress_Phase") + " " + m.get("ModalProgress_Result"));
+            m.d.writePng(dir.resolve("progress.png"), 2);
             // The first key after a minute without keys only lights the display.
-            press(BACK, 2);
-            System.out.println("LEFT " + !shown("ModalProgress"));
+            m.press(BACK, 2);
+            System.out.println("LEFT " + !m.shown("ModalProgress"));
             System.out.flush();
             System.exit(0);
         }
@@ -269,9 +206,7 @@ class SelectionScreensTest {
     }
 
     private static String line(String label) {
-        Matcher m = Pattern.compile("(?m)^" + label + " (.*)$").matcher(out);
-        assertTrue(m.find(), "no " + label + " in " + out);
-        return m.group(1);
+        return MenuButtons.line(out, label);
     }
 
     @Test

@@ -9,6 +9,6 @@ uint16_t Menu_GetEditRequest();
 // confirming writes the value, declining drops it.
 uint16_t Menu_GetPendingReset(uint32_t* value);
 void Menu_ConfirmPendingReset(int32_t yes);
-// Forgets the edit request and any pending dialog.
-void Menu_ResetCommandStandIns();
-void Menu_ResetDialogStandIns();
+// Forgets the edit request and any pending dialog; closes the confirmation dialogs.
+void Menu_ForgetEditRequest();
+void Menu_CloseDialogs();
