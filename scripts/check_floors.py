@@ -60,16 +60,6 @@ EXCEPTIONS = {
     # configuration image, and its value and storage exports hand the host
     # the registry and the settings blocks: the platform calls up into values/
     # by name, not yet through a table.
-    ("platform/Tvm_App.cpp", "values/Config_Image.h"),
-    ("platform/Tvm_App.cpp", "values/Persistents_Locks.h"),
-    ("platform/Tvm_App.cpp", "values/Persistents_Store.h"),
-    ("platform/Tvm_App.cpp", "values/Values_Access.h"),
-    ("platform/Tvm_Exports.h", "values/Values_Directory.h"),
-    ("platform/Tvm_Exports.cpp", "values/Persistents_Blocks.h"),
-    ("platform/Tvm_Exports.cpp", "values/Persistents_Locks.h"),
-    ("platform/Tvm_Exports.cpp", "values/Values_Access.h"),
-    ("platform/Tvm_Exports.cpp", "values/Values_Limits.h"),
-    ("platform/Tvm_Exports.cpp", "values/Values_Text.h"),
     ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Blocks.h"),
     ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Codec.h"),
     ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Locks.h"),
