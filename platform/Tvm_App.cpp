@@ -3,13 +3,10 @@
 #include <atomic>
 
 #include "Tvm_AppEntries.h"
+#include "Tvm_ValuesEntries.h"
 
-#include "Config_Image.h"
 #include "Tvm_Buttons.h"
-#include "Persistents_Locks.h"
-#include "Persistents_Store.h"
 #include "Tvm_ClockValues.h"
-#include "Values_Access.h"
 #include "Tvm_ClockSync.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Host.h"
@@ -153,9 +150,7 @@ int App_InitChain() {
 }
 
 int App_OpenSettings() {
-  PersistentStore* store = Persistents_GetMainStore();
-  Persistents_OpenStore(store);
-  int check = Persistents_CheckAndRepair(store);
+  int check = Tvm_Values_Entries.Settings_Open();
   // Only settings found whole let the first pass read the clock; after any
   // repair the clock requests stay as they are.
   if (check == 0) {
@@ -171,7 +166,7 @@ int App_Run() {
   // opened and repaired against storage that is not there.
   if (r < 0) return r;
 
-  Config_Initialize();
+  Tvm_Values_Entries.Config_Initialize();
   App_OpenSettings();
 
   r = App_InitChain();
@@ -212,8 +207,8 @@ void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
   Tvm_App_Entries.Presets_ApplyAktuellesSystem();
   Tvm_App_Entries.Regelung_InitIdentityValues();
   // Raw writes by name: the flags belong to the heating and system models.
-  if (resetMain) Values_SetRawById(Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
-  Values_SetRawById(Values_FindIdByName("IsParameterizationOnly"), 1);
+  if (resetMain) Tvm_Values_Entries.Values_SetRawByName("Heizung_Estrichtrocknung_AbbruchAnfrage", 1);
+  Tvm_Values_Entries.Values_SetRawByName("IsParameterizationOnly", 1);
   if (setClock) {
     ClockValues_SetSystemzeit(APP_DEFAULT_SYSTEMZEIT);
     ClockValues_SetSystemdatum(APP_DEFAULT_SYSTEMDATUM);
@@ -226,7 +221,7 @@ void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
 bool App_HasPassWork() {
   constexpr uint8_t kPassFlags = APP_FLAG_TICK_20MS | APP_FLAG_TICK_1S | APP_FLAG_CLOCK_READ | APP_FLAG_CLOCK_WRITE;
   if ((App_GetFlags() & kPassFlags) != 0) return true;        // ticks, clock read or write
-  if (Persistents_HasStepWork(Persistents_GetMainStore())) return true;  // store job
+  if (Tvm_Values_Entries.Settings_HasStepWork()) return true;  // store job
   if (Tvm_App_Entries.Regelung_HatSchedulerArbeit()) return true;  // control cycle
   return Tvm_App_Entries.Bus_HasPassWork();  // bus step, received byte
 }
@@ -236,9 +231,8 @@ int App_MainCycle(uint32_t* waitTime) {
   bool tick1s = App_TakeFlags(APP_FLAG_TICK_1S);
   if (tick1s) App_SetFlags(APP_FLAG_CLOCK_READ);
 
-  PersistentStore* store = Persistents_GetMainStore();
   int r = Time_SyncClock();
-  if (r >= 0) r = Persistents_StoreStep(store);
+  if (r >= 0) r = Tvm_Values_Entries.Settings_Step();
 
   *waitTime = 100000;
   if (r >= 0) {
@@ -253,9 +247,9 @@ int App_MainCycle(uint32_t* waitTime) {
   }
 
   if (tick1s && r >= 0) {
-    r = Persistents_Tick1s(store);
+    // The store's tick ages the settings locks too.
+    r = Tvm_Values_Entries.Settings_Tick1s();
     if (r >= 0) {
-      Persistents_TickLocks();
       r = Tvm_App_Entries.Regelung_Run();
       if (r >= 0) r = Tvm_App_Entries.Bus_Tick1s();
       if (r >= 0) Tvm_App_Entries.SDKarte_Signal();

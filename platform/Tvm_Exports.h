@@ -1,7 +1,8 @@
 #pragma once
 // The controller's value and storage exports without the host binding: the
 // JNI layer hands over plain arrays with their lengths, and these functions
-// never reach past any of them.
+// never reach past any of them. The value exports run in values/
+// (Values_Exports), reached through Tvm_ValuesEntries.
 //
 // The id word of the value exports: bits 0-15 the value id, bits 16-23 an
 // element index k, bits 24-31 ignored. A byte-block value (type 0x4000 + n)
@@ -10,26 +11,13 @@
 // other value has only element 0, its raw value.
 #include <cstdint>
 
-#include "Values_Directory.h"
+#include "Tvm_ValuesEntries.h"
 
 inline constexpr int EXPORTS_PAGE_SIZE = 512;
-// The display text of the value exports: number and unit, plus 16 for the edit form.
-inline constexpr ValueTextMode EXPORTS_TEXT_MODE = 12;
-inline constexpr ValueTextMode EXPORTS_TEXT_EDIT_FORM = 16;
-
-inline ValueId Exports_IdOf(int32_t word) { return static_cast<ValueId>(static_cast<uint32_t>(word) & 0xFFFF); }
-inline int Exports_ElementOf(int32_t word) { return static_cast<int>((static_cast<uint32_t>(word) >> 16) & 0xFF); }
 
 // The number of entries an export may touch: count, but no more than any of
 // the array lengths given (a missing array counts as empty); 0 for a negative count.
 int Exports_Count(int count, const int* lengths, int n);
-
-// Element k of the value in *element: 1, or 0 when the value has no such
-// element (no record, or k other than 0 of a value that is no byte block).
-int Exports_ReadElement(ValueId id, const ValueRecord* record, int k, int32_t* element);
-// Writes element k raw (no limits, callback or post-set hook): 1, or 0 when
-// there is nothing to write.
-int Exports_WriteElement(ValueId id, const ValueRecord* record, int k, int32_t element);
 
 // values[i] = element of ids[i] for the first n entries; entries of unknown
 // ids and missing elements stay as they are.
@@ -37,8 +25,6 @@ void Exports_GetValuesById(int n, const int32_t* ids, int32_t* values);
 // Writes raw under a settings lock slot of the exports, then notifies blocks A
 // and B as changed in whole, so the normal commit writes them.
 void Exports_SetValuesById(int n, const int32_t* ids, const int32_t* values);
-// Receives the display text of entry i: UTF-16 code units, without the zero.
-using ExportsTextSink = void (*)(int index, const uint16_t* text, int length, void* context);
 // The display text of each value for the value passed (not the stored one);
 // unknown ids are skipped.
 void Exports_DisplayValuesById(int n, const int32_t* ids, const int32_t* values, int editForm, ExportsTextSink sink,

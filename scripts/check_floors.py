@@ -56,20 +56,9 @@ AREA_RANK = {
 # Includes against the floors that are still there: (including file, included
 # header), both from the source root.
 EXCEPTIONS = {
-    # The platform's start-up chain loads the settings store and the
-    # configuration image, and its value and storage exports hand the host
-    # the registry and the settings blocks: the platform calls up into values/
-    # by name, not yet through a table.
-    ("platform/Tvm_App.cpp", "values/Config_Image.h"),
-    ("platform/Tvm_App.cpp", "values/Persistents_Locks.h"),
-    ("platform/Tvm_App.cpp", "values/Persistents_Store.h"),
-    ("platform/Tvm_App.cpp", "values/Values_Access.h"),
-    ("platform/Tvm_Exports.h", "values/Values_Directory.h"),
-    ("platform/Tvm_Exports.cpp", "values/Persistents_Blocks.h"),
-    ("platform/Tvm_Exports.cpp", "values/Persistents_Locks.h"),
-    ("platform/Tvm_Exports.cpp", "values/Values_Access.h"),
-    ("platform/Tvm_Exports.cpp", "values/Values_Limits.h"),
-    ("platform/Tvm_Exports.cpp", "values/Values_Text.h"),
+    # The settings transfer of the exports (block A to and from the host's
+    # buffer) is the store's logic but still lives in the platform and calls
+    # the store by name; a fuzz target builds it from this file alone.
     ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Blocks.h"),
     ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Codec.h"),
     ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Locks.h"),

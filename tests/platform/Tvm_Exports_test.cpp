@@ -1,4 +1,5 @@
 #include "Tvm_Exports.h"
+#include "Values_Exports.h"
 
 #include <gtest/gtest.h>
 

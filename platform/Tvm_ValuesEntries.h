@@ -1,0 +1,35 @@
+#pragma once
+// What the start-up chain, the main cycle and the value exports ask of the
+// value registry and the settings store above the platform. The platform
+// declares the table and walks it; values/ defines the one instance beside
+// its own code, so no file of the platform includes a header of values/.
+#include <cstdint>
+
+// Receives the display text of entry i: UTF-16 code units, without the zero.
+using ExportsTextSink = void (*)(int index, const uint16_t* text, int length, void* context);
+
+struct Tvm_ValuesEntries {
+  // Start-up: the configuration image, then the settings store opened,
+  // checked and repaired (the result of the check: 0 when found whole).
+  int (*Config_Initialize)();
+  int (*Settings_Open)();
+  // Writes the raw value of the value of that name (no limits, no hook).
+  void (*Values_SetRawByName)(const char* name, int32_t raw);
+
+  // Main cycle: whether the store has a job now; its step every pass; its
+  // 1 s tick with the settings locks' ages (the locks only when the tick
+  // succeeded).
+  bool (*Settings_HasStepWork)();
+  int (*Settings_Step)();
+  int (*Settings_Tick1s)();
+
+  // Value exports on plain arrays of n entries (see Tvm_Exports.h).
+  void (*Exports_GetValuesById)(int n, const int32_t* ids, int32_t* values);
+  void (*Exports_SetValuesById)(int n, const int32_t* ids, const int32_t* values);
+  void (*Exports_DisplayValuesById)(int n, const int32_t* ids, const int32_t* values, int editForm,
+                                    ExportsTextSink sink, void* context);
+  void (*Exports_GetApproxValuesById)(int n, const int32_t* ids, const double* approx, int32_t* values, int clamp);
+};
+
+// Defined by values/.
+extern const Tvm_ValuesEntries Tvm_Values_Entries;
