@@ -209,16 +209,6 @@ class DaySimulationTest {
         assertFalse(run.summary().contains("Set-up:"), run.summary());
     }
 
-    /** Every file of the folder by its relative path, with its bytes. */
-    private static java.util.TreeMap<String, String> files(Path dir) throws IOException {
-        java.util.TreeMap<String, String> all = new java.util.TreeMap<>();
-        try (java.util.stream.Stream<Path> s = Files.walk(dir)) {
-            for (Path p : (Iterable<Path>) s::iterator)
-                if (Files.isRegularFile(p))
-                    all.put(dir.relativize(p).toString(), java.util.HexFormat.of().formatHex(Files.readAllBytes(p)));
-        }
-        return all;
-    }
 
     /**
      * Two runs of the same inputs give the same trace and leave the same
@@ -233,10 +223,10 @@ class DaySimulationTest {
         String summaryA = a.summary().replaceAll("(?m)^Simulated .*$", "");
         String summaryB = b.summary().replaceAll("(?m)^Simulated .*$", "");
         assertEquals(summaryA, summaryB);
-        java.util.TreeMap<String, String> data = files(a.out().resolve("data"));
+        java.util.TreeMap<String, String> data = FolderFiles.hex(a.out().resolve("data"));
         assertTrue(data.keySet().stream().anyMatch(f -> f.startsWith("sdcard")), data.keySet().toString());
         assertTrue(data.keySet().stream().anyMatch(f -> f.startsWith("storage")), data.keySet().toString());
-        assertEquals(data, files(b.out().resolve("data")));
+        assertEquals(data, FolderFiles.hex(b.out().resolve("data")));
         Trace t = a.trace();
         List<String> header = List.of(t.lines().get(0).split(","));
         for (String column : header) {

@@ -16,7 +16,6 @@ import java.util.TreeMap;
 import java.util.concurrent.CompletableFuture;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import java.util.stream.Stream;
 
 import org.junit.jupiter.api.Tag;
 import org.junit.jupiter.api.Test;
@@ -71,15 +70,6 @@ class PassSkippingTest {
         });
     }
 
-    /** Every file of the folder by its relative path. */
-    private static TreeMap<String, byte[]> files(Path dir) throws IOException {
-        TreeMap<String, byte[]> all = new TreeMap<>();
-        try (Stream<Path> s = Files.walk(dir)) {
-            for (Path p : (Iterable<Path>) s::iterator)
-                if (Files.isRegularFile(p)) all.put(dir.relativize(p).toString(), Files.readAllBytes(p));
-        }
-        return all;
-    }
 
     private static long passedOver(Run run) {
         Matcher m = Pattern.compile("Empty main-loop passes passed over: (\\d+)").matcher(run.summary());
@@ -95,7 +85,7 @@ class PassSkippingTest {
                 start(scenario, true)));
         Run reference = runs.get(2).join();
         assertEquals(0, passedOver(reference), reference.summary());
-        TreeMap<String, byte[]> expected = files(reference.out().resolve("data"));
+        TreeMap<String, byte[]> expected = FolderFiles.read(reference.out().resolve("data"));
         byte[] trace = Files.readAllBytes(reference.out().resolve("trace.csv"));
         // What the run must have touched for the comparison to mean something.
         assertTrue(expected.keySet().stream().anyMatch(f -> f.startsWith("sdcard")), expected.keySet().toString());
@@ -105,7 +95,7 @@ class PassSkippingTest {
             // Most passes are empty: a hundred and more for each of the 10,800 seconds.
             assertTrue(passedOver(run) > 10_800L * 100, run.summary());
             assertArrayEquals(trace, Files.readAllBytes(run.out().resolve("trace.csv")), "trace.csv of " + run.out());
-            TreeMap<String, byte[]> got = files(run.out().resolve("data"));
+            TreeMap<String, byte[]> got = FolderFiles.read(run.out().resolve("data"));
             assertEquals(expected.keySet(), got.keySet(), "files of " + run.out());
             for (String f : expected.keySet())
                 assertArrayEquals(expected.get(f), got.get(f), f + " of " + run.out() + " against " + reference.out());

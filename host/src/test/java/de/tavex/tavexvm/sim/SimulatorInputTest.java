@@ -121,16 +121,6 @@ class SimulatorInputTest {
         }
     }
 
-    /** Every file of the folder by its relative path, with its bytes. */
-    private static java.util.TreeMap<String, String> files(Path dir) throws java.io.IOException {
-        java.util.TreeMap<String, String> all = new java.util.TreeMap<>();
-        try (java.util.stream.Stream<Path> s = Files.walk(dir)) {
-            for (Path p : (Iterable<Path>) s::iterator)
-                if (Files.isRegularFile(p))
-                    all.put(dir.relativize(p).toString(), java.util.HexFormat.of().formatHex(Files.readAllBytes(p)));
-        }
-        return all;
-    }
 
     /**
      * In virtual time the controller's clock starts at the run's stated time
@@ -152,8 +142,8 @@ class SimulatorInputTest {
         String first = runs.get(0).out().replace(folders.get(0).toAbsolutePath().toString(), "DATA");
         String second = runs.get(1).out().replace(folders.get(1).toAbsolutePath().toString(), "DATA");
         assertEquals(first, second);
-        java.util.TreeMap<String, String> files = files(folders.get(0));
-        assertEquals(files, files(folders.get(1)));
+        java.util.TreeMap<String, String> files = FolderFiles.hex(folders.get(0));
+        assertEquals(files, FolderFiles.hex(folders.get(1)));
         // The SD card's day file is named by the controller's date.
         assertTrue(files.containsKey("sdcard/TAVEX/2026/06/20260621.TXT"), files.keySet().toString());
         assertTrue(files.containsKey("storage/area0.bin"), files.keySet().toString());
