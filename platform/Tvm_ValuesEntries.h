@@ -1,8 +1,9 @@
 #pragma once
-// What the start-up chain, the main cycle and the value exports ask of the
-// value registry and the settings store above the platform. The platform
-// declares the table and walks it; values/ defines the one instance beside
-// its own code, so no file of the platform includes a header of values/.
+// What the start-up chain, the main cycle, the value exports and the settings
+// transfer ask of the value registry and the settings store above the
+// platform. The platform declares the table and walks it; values/ defines the
+// one instance beside its own code, so no file of the platform includes a
+// header of values/.
 #include <cstdint>
 
 // Receives the display text of entry i: UTF-16 code units, without the zero.
@@ -29,6 +30,11 @@ struct Tvm_ValuesEntries {
   void (*Exports_DisplayValuesById)(int n, const int32_t* ids, const int32_t* values, int editForm,
                                     ExportsTextSink sink, void* context);
   void (*Exports_GetApproxValuesById)(int n, const int32_t* ids, const double* approx, int32_t* values, int clamp);
+
+  // The settings transfer of block A to and from the host's byte buffer (see
+  // Tvm_Exports.h).
+  int (*Exports_StorageToBuffer)(uint8_t* buffer, int length);
+  int (*Exports_BufferToStorage)(const uint8_t* buffer, int length);
 };
 
 // Defined by values/.

@@ -5,8 +5,8 @@
    display's graphics and the bus frame codec, which stand on the platform
    beside it); the framework; the application. A file includes headers of its
    own floor or the floors below it. The lower floors reach the ones above
-   only through the tables they declare and the application fills
-   (Tvm_AppEntries, Values_AppHooks).
+   only through the tables they declare and the floors above fill
+   (Tvm_AppEntries, Tvm_ValuesEntries, Values_AppHooks).
 2. Inside the application an area includes no header of an area above it.
    Ranks, from the bottom: the control core; the bus and the card, the
    services the control areas report to; the control areas; the display and
@@ -54,17 +54,8 @@ AREA_RANK = {
 }
 
 # Includes against the floors that are still there: (including file, included
-# header), both from the source root.
-EXCEPTIONS = {
-    # The settings transfer of the exports (block A to and from the host's
-    # buffer) is the store's logic but still lives in the platform and calls
-    # the store by name; a fuzz target builds it from this file alone.
-    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Blocks.h"),
-    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Codec.h"),
-    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Locks.h"),
-    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Settings.h"),
-    ("platform/Tvm_Exports_Storage.cpp", "values/Persistents_Store.h"),
-}
+# header), both from the source root. None is left.
+EXCEPTIONS = set()
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".inc")

@@ -1,7 +1,8 @@
 #pragma once
 // The logic of the host's value exports on the registry, below the platform's
-// binding: the id word of an export, element reads and writes, and the four
-// exports the platform reaches through Tvm_ValuesEntries.
+// binding: the id word of an export, element reads and writes, the four
+// exports and the settings transfer the platform reaches through
+// Tvm_ValuesEntries.
 //
 // The id word of the value exports: bits 0-15 the value id, bits 16-23 an
 // element index k, bits 24-31 ignored. A byte-block value (type 0x4000 + n)
@@ -33,3 +34,9 @@ void Values_ExportSetById(int n, const int32_t* ids, const int32_t* values);
 void Values_ExportDisplayById(int n, const int32_t* ids, const int32_t* values, int editForm, ExportsTextSink sink,
                               void* context);
 void Values_ExportApproxById(int n, const int32_t* ids, const double* approx, int32_t* values, int clamp);
+
+// The settings transfer of block A to and from the host's byte buffer, as
+// Tvm_Exports.h describes Exports_StorageToBuffer and Exports_BufferToStorage
+// (in values/Values_ExportsStorage.cpp).
+int Values_ExportStorageToBuffer(uint8_t* buffer, int length);
+int Values_ExportBufferToStorage(const uint8_t* buffer, int length);

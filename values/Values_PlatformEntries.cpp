@@ -1,6 +1,6 @@
 // The registry's and the settings store's entries for the platform: the one
-// instance of the table that the start-up chain, the main cycle and the value
-// exports walk.
+// instance of the table that the start-up chain, the main cycle, the value
+// exports and the settings transfer walk.
 #include "Config_Image.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Store.h"
@@ -41,4 +41,6 @@ const Tvm_ValuesEntries Tvm_Values_Entries = {
     .Exports_SetValuesById = Values_ExportSetById,
     .Exports_DisplayValuesById = Values_ExportDisplayById,
     .Exports_GetApproxValuesById = Values_ExportApproxById,
+    .Exports_StorageToBuffer = Values_ExportStorageToBuffer,
+    .Exports_BufferToStorage = Values_ExportBufferToStorage,
 };

@@ -12,9 +12,9 @@
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
-#include "Tvm_Exports.h"
 #include "Tvm_Platform.h"
 #include "Values_Access.h"
+#include "Values_Exports.h"
 
 uint8_t Persistents_BlockA[PERSISTENTS_BLOCK_A_SIZE];
 const uint8_t Persistents_DefaultsA[PERSISTENTS_BLOCK_A_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(Persistents_BlockA, 0xA5, sizeof Persistents_BlockA);
   static uint8_t before[PERSISTENTS_BLOCK_A_SIZE];
   std::memcpy(before, Persistents_BlockA, sizeof before);
-  int r = Exports_BufferToStorage(data, static_cast<int>(size));
+  int r = Values_ExportBufferToStorage(data, static_cast<int>(size));
   if (locks != 0) __builtin_trap();  // the settings lock is always released
   if (r < 0) {
     if (std::memcmp(before, Persistents_BlockA, sizeof before) != 0) __builtin_trap();
