@@ -41,12 +41,7 @@ namespace AnlageWfTyp {
 inline Anlage_WfTeilA* Parameter(const BlockKontext* k) { return Anlage_WfParameter(k->objekt); }
 inline Anlage_WfTeilRam* Live(const BlockKontext* k) { return Anlage_WfLive(k->objekt); }
 
-using RegelungWf::Aktiviert;
-using RegelungWf::BindeSchalter;
-using RegelungWf::Bit;
-using RegelungWf::Halte;
-using RegelungWf::Hysterese;
-using RegelungWf::IstAktiviert;
+using namespace RegelungWf::Typhilfen;
 
 inline bool Fahrenheit(const Umgebung* env) { return HeizungBaustein::Fahrenheit(env); }
 // The stored setting of the selected unit.

@@ -37,13 +37,7 @@ namespace HeizungWfTyp {
 inline HeizungWfTeilA* Parameter(const BlockKontext* k) { return Heizung_WfParameter(k->objekt); }
 inline HeizungWfTeilRam* Live(const BlockKontext* k) { return Heizung_WfLive(k->objekt); }
 
-using RegelungWf::Aktiviert;
-using RegelungWf::BindeSchalter;
-using RegelungWf::Bit;
-using RegelungWf::Halte;
-using RegelungWf::Hysterese;
-using RegelungWf::IstAktiviert;
-using RegelungWf::Zaehle;
+using namespace RegelungWf::Typhilfen;
 
 inline bool Fahrenheit(const Umgebung* env) { return HeizungBaustein::Fahrenheit(env); }
 // The stored setting of the selected unit.

@@ -257,7 +257,9 @@ class Familie {
   static inline bool bereit;
 };
 
-// Helpers the type units of every family share.
+// Helpers the type units of every family share; a family's type header
+// takes them in with `using namespace RegelungWf::Typhilfen`.
+inline namespace Typhilfen {
 
 // The activation setting: the first two bytes of a parameter record.
 template <typename TeilA>
@@ -297,6 +299,8 @@ inline void Zaehle(uint16_t* timer, uint32_t dt) {
 }
 inline void Zaehle(uint32_t& timer, uint32_t dt) { Zaehle(&timer, dt); }
 inline void Zaehle(uint16_t& timer, uint32_t dt) { Zaehle(&timer, dt); }
+
+}  // namespace Typhilfen
 
 // What a class does without instance data: run on zeroed data, or skip the
 // algorithm (the results are stored either way).

@@ -41,19 +41,7 @@ class SealedSettingsTest {
             step(run, "values",
                     run.threading.runExport(() -> StoreProbe.setValue(SPEED, 77) | StoreProbe.setValue(HOURS, 123456)));
             step(run, "raw", run.threading.runExport(() -> StoreProbe.setRawValue(SPEED, 66)));
-            int[] v = run.threading.runExport(() -> {
-                int[] one = new int[1];
-                int[] out = new int[4];
-                StoreProbe.getValue("Schema", one);
-                out[0] = one[0];
-                StoreProbe.getValue("Solar_SystemId", one);
-                out[1] = one[0];
-                StoreProbe.getValue(SPEED, one);
-                out[2] = one[0];
-                StoreProbe.getValue(HOURS, one);
-                out[3] = one[0];
-                return out;
-            });
+            int[] v = run.threading.runExport(() -> StoreProbe.values("Schema", "Solar_SystemId", SPEED, HOURS));
             System.out.println("VALUES " + v[0] + " " + v[1] + " " + v[2] + " " + (v[3] >= 123456 ? "kept" : v[3]));
             System.out.flush();
             System.exit(0);

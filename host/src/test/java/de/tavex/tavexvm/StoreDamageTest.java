@@ -57,7 +57,6 @@ class StoreDamageTest {
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
             RunningController run = RunningController.start(Path.of(args[0]), 2_000_000L);
-            Controller c = run.controller;
             Platform platform = run.platform;
             Threading threading = run.threading;
             if (args[1].equals("store")) {
@@ -90,7 +89,7 @@ class StoreDamageTest {
                 return null;
             });
             // What the controller printed, as a person at the terminal sees it.
-            System.out.print(c.getPrinted());
+            System.out.print(run.controller.getPrinted());
             System.out.println(line);
             System.out.flush();
             System.exit(0);

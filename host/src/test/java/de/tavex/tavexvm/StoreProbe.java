@@ -23,4 +23,16 @@ public final class StoreProbe {
     public static native void storeStatistics(int[] out);
     /** The named value's id, 0 for an unknown name. */
     public static native int idOf(String name);
+
+    /** The named values' contents, in the order named (0 for an unknown name). */
+    public static int[] values(String... names) {
+        int[] v = new int[names.length];
+        int[] one = new int[1];
+        for (int i = 0; i < names.length; i++) {
+            one[0] = 0;
+            getValue(names[i], one);
+            v[i] = one[0];
+        }
+        return v;
+    }
 }

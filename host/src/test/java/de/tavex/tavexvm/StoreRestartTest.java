@@ -28,7 +28,6 @@ class StoreRestartTest {
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
             RunningController run = RunningController.start(Path.of(args[0]), 2_000_000L);
-            Controller c = run.controller;
             Platform platform = run.platform;
             Threading threading = run.threading;
             if (args[1].equals("write")) {
@@ -39,17 +38,7 @@ class StoreRestartTest {
                 // page per pass of the main cycle (at most 20 ms apart).
                 if (!platform.awaitTime(60_000_000L, 60_000)) throw new IllegalStateException("stuck");
             }
-            int[] values = threading.runExport(() -> {
-                int[] v = new int[3];
-                int[] one = new int[1];
-                StoreProbe.getValue(SPEED, one);
-                v[0] = one[0];
-                StoreProbe.getValue(LANGUAGE, one);
-                v[1] = one[0];
-                StoreProbe.getValue(HOURS, one);
-                v[2] = one[0];
-                return v;
-            });
+            int[] values = threading.runExport(() -> StoreProbe.values(SPEED, LANGUAGE, HOURS));
             int[] counters = new int[4];
             threading.runExport(() -> {
                 StoreProbe.storeCounters(counters);
