@@ -36,6 +36,13 @@ class SelectionScreensTest {
             return s.toString();
         }
 
+        /** Opens the value's edit with the value given (none: as it is) and lets the screen settle. */
+        static void edit(String name, Integer value) throws InterruptedException {
+            if (value != null) m.set(name, value);
+            m.run(() -> MenuProbe.editValue(name));
+            m.step(300_000L);
+        }
+
         static boolean underlined() {
             for (int x = 0; x < m.d.getWidth(); x++) if (!m.d.isLit(x, 15)) return false;
             return true;
@@ -71,9 +78,7 @@ class SelectionScreensTest {
             System.out.println("MENU " + m.shown("Hauptmenu"));
 
             // A relay value holding 17 (module 1, R3).
-            m.set("Aktor10_RelaisNr", 17);
-            m.run(() -> MenuProbe.editValue("Aktor10_RelaisNr"));
-            m.step(300_000L);
+            edit("Aktor10_RelaisNr", 17);
             System.out.println("RELAY " + m.shown("RelaisAuswahl") + " " + groups("RelaisAuswahl") + " "
                     + (m.selectedSecond() == m.id("Relais_Modul1_R3_Nr")));
             m.d.writePng(dir.resolve("relais.png"), 2);
@@ -82,17 +87,13 @@ class SelectionScreensTest {
             System.out.println("RELAYSET " + m.get("Aktor10_RelaisNr") + " " + m.shown("Hauptmenu"));
 
             // An output value holding 2.
-            m.set("Aktor11_AusgangNr", 2);
-            m.run(() -> MenuProbe.editValue("Aktor11_AusgangNr"));
-            m.step(300_000L);
+            edit("Aktor11_AusgangNr", 2);
             System.out.println("OUTPUT " + m.shown("AusgangAuswahl") + " "
                     + (m.selectedSecond() == m.id("Ausgang_Regler_A2_Nr")));
             m.press(BACK);
 
             // A temperature sensor value holding S3.
-            m.set("Anlage_Wf1_Sensor1_Nr", 3);
-            m.run(() -> MenuProbe.editValue("Anlage_Wf1_Sensor1_Nr"));
-            m.step(300_000L);
+            edit("Anlage_Wf1_Sensor1_Nr", 3);
             System.out.println("SENSOR " + m.shown("SensorAuswahl") + " " + groups("SensorAuswahl") + " "
                     + (m.selectedSecond() == m.id("Sensor_Regler_S3_Nr")));
             m.d.writePng(dir.resolve("sensor.png"), 2);
@@ -100,8 +101,7 @@ class SelectionScreensTest {
             System.out.println("SENSORKEPT " + m.get("Anlage_Wf1_Sensor1_Nr") + " " + m.shown("Hauptmenu"));
 
             // The circuit's pump moves to the on/off relay R5.
-            m.run(() -> MenuProbe.editValue("Heizung_Heizkreis1_Relais1_Nr"));
-            m.step(300_000L);
+            edit("Heizung_Heizkreis1_Relais1_Nr", null);
             int before = m.get("AktorAuswahl_RelaisNr");
             boolean onRow = m.moveTo(DOWN, () -> m.selectedValue() == m.id("AktorAuswahl_RelaisNr"), 8);
             m.press(OK);
