@@ -138,8 +138,11 @@ int SDKarte_IsSettingsValuePage(const uint8_t* page, int size) {
   int p = STORE_BUFFER_HEADER_SIZE;
   if (page[p++] != CBOR_MAP_START) return 0;
   const int limit = size - 1;
+  // The page ends in a break, as padding or as the map's own: every step
+  // below stays at or before it, so the walk ends there at the latest.
+  if (page[limit] != CBOR_BREAK) return 0;
   int pairs = 0;
-  while (p < limit && page[p] != CBOR_BREAK) {
+  while (page[p] != CBOR_BREAK) {
     // A key is a 32-bit number: storage keys with the top bit set are written
     // as negative ones. Each head ends before limit; a length of 0 (no head)
     // wraps round and fails the same test.
@@ -164,8 +167,8 @@ int SDKarte_IsSettingsValuePage(const uint8_t* page, int size) {
     }
     ++pairs;
   }
-  if (p >= size || pairs == 0) return 0;
-  for (; p < size; ++p)
+  if (pairs == 0) return 0;
+  for (; p < limit; ++p)
     if (page[p] != CBOR_BREAK) return 0;
   return 1;
 }
@@ -286,7 +289,7 @@ void ClampValue(ValueId id, const ValueRecord* record) {
 // The ids ClampedRecord takes, in the registry's order. The registry never
 // changes after start-up: they are taken at the first clamp, and every later
 // one walks them alone. Should they not all fit, every id is walked.
-constexpr int kClampedIds = 4096;
+constexpr int kClampedIds = 6144;
 ValueId clampedIds[kClampedIds];
 int clampedCount = -1;  // not taken yet; past kClampedIds: too many
 
