@@ -93,12 +93,13 @@ bool IsEndPage(const uint8_t* page, int size, bool* hasChecksum, uint32_t* check
   return true;
 }
 
-// Per head byte of the map, with the codec's reading rules: the length of
-// the head (1, 2, 3 or 5 bytes; 0 where the codec reads no head), and for a
-// value 0x80 where the head opens a byte string (which counts with its
-// bytes). A key is a number only. Looked up rather than worked out, the walk
-// of a page takes few comparisons per pair.
-constexpr uint8_t kByteString = 0x80;
+// Per head byte of the map, with the codec's reading rules. A key is a
+// number: the length of its head (1, 2, 3 or 5 bytes; 0 where the codec
+// reads no number). A value is a number or a byte string (where a number
+// stands, it counts with its bytes): the bytes the whole item takes when the
+// head alone tells it (a number, or a byte string of up to 23 bytes), else 0
+// (also for a longer byte string, whose length follows its head). Looked up
+// rather than worked out, the walk of a page takes few comparisons per pair.
 constexpr uint8_t HeadLength(int head) {
   const int info = head & 0x1F;
   return info < 24 ? 1 : info == 24 ? 2 : info == 25 ? 3 : info == 26 ? 5 : 0;
@@ -112,10 +113,11 @@ constexpr HeadTables MakeHeadTables() {
   for (int head = 0; head < 256; ++head) {
     const int major = head >> 5;
     const uint8_t length = HeadLength(head);
-    t.key[head] = major == CBOR_MAJOR_UNSIGNED || major == CBOR_MAJOR_NEGATIVE ? length : 0;
-    t.value[head] = major == CBOR_MAJOR_UNSIGNED || major == CBOR_MAJOR_NEGATIVE ? length
-                    : major == CBOR_MAJOR_BYTES && length != 0   ? static_cast<uint8_t>(length | kByteString)
-                                                                 : 0;
+    const bool number = major == CBOR_MAJOR_UNSIGNED || major == CBOR_MAJOR_NEGATIVE;
+    t.key[head] = number ? length : 0;
+    t.value[head] = number                                         ? length
+                    : major == CBOR_MAJOR_BYTES && (head & 0x1F) < 24 ? static_cast<uint8_t>(1 + (head & 0x1F))
+                                                                      : 0;
   }
   return t;
 }
@@ -150,20 +152,18 @@ int SDKarte_IsSettingsValuePage(const uint8_t* page, int size) {
     if (key - 1u >= static_cast<uint32_t>(limit - p)) return 0;
     p += static_cast<int>(key);
     const uint8_t head = page[p];
-    const uint32_t value = kHeads.value[head];
-    const uint32_t length = value & ~static_cast<uint32_t>(kByteString);
-    if (length - 1u >= static_cast<uint32_t>(limit - p)) return 0;
-    if ((value & kByteString) != 0) {
-      uint32_t bytes = head & 0x1Fu;
-      if (length > 1) {
-        bytes = 0;
-        for (uint32_t i = 1; i < length; ++i) bytes = (bytes << 8) | page[p + static_cast<int>(i)];
-      }
+    const uint32_t item = kHeads.value[head];
+    if (item - 1u >= static_cast<uint32_t>(limit - p)) {
+      // A byte string whose length follows its head, or no value at all.
+      const uint32_t length = HeadLength(head);
+      if ((head >> 5) != CBOR_MAJOR_BYTES || length < 2 || length > static_cast<uint32_t>(limit - p)) return 0;
+      uint32_t bytes = 0;
+      for (uint32_t i = 1; i < length; ++i) bytes = (bytes << 8) | page[p + static_cast<int>(i)];
       p += static_cast<int>(length);
       if (bytes > static_cast<uint32_t>(limit - p)) return 0;
       p += static_cast<int>(bytes);
     } else {
-      p += static_cast<int>(length);
+      p += static_cast<int>(item);
     }
     ++pairs;
   }
