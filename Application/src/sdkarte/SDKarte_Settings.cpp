@@ -93,35 +93,23 @@ bool IsEndPage(const uint8_t* page, int size, bool* hasChecksum, uint32_t* check
   return true;
 }
 
-// Per head byte of the map, with the codec's reading rules. A key is a
-// number: the length of its head (1, 2, 3 or 5 bytes; 0 where the codec
-// reads no number). A value is a number or a byte string (where a number
-// stands, it counts with its bytes): the bytes the whole item takes when the
-// head alone tells it (a number, or a byte string of up to 23 bytes), else 0
-// (also for a longer byte string, whose length follows its head). Looked up
-// rather than worked out, the walk of a page takes few comparisons per pair.
-constexpr uint8_t HeadLength(int head) {
-  const int info = head & 0x1F;
+// The length of an item's head (1, 2, 3 or 5 bytes) by the codec's reading
+// rules, from its low five bits; 0 where the codec reads no head.
+constexpr uint32_t HeadLength(uint32_t head) {
+  const uint32_t info = head & 0x1F;
   return info < 24 ? 1 : info == 24 ? 2 : info == 25 ? 3 : info == 26 ? 5 : 0;
 }
-struct HeadTables {
-  uint8_t key[256];
-  uint8_t value[256];
-};
-constexpr HeadTables MakeHeadTables() {
-  HeadTables t{};
-  for (int head = 0; head < 256; ++head) {
-    const int major = head >> 5;
-    const uint8_t length = HeadLength(head);
-    const bool number = major == CBOR_MAJOR_UNSIGNED || major == CBOR_MAJOR_NEGATIVE;
-    t.key[head] = number ? length : 0;
-    t.value[head] = number                                         ? length
-                    : major == CBOR_MAJOR_BYTES && (head & 0x1F) < 24 ? static_cast<uint8_t>(1 + (head & 0x1F))
-                                                                      : 0;
-  }
-  return t;
+
+// The same worked out without a branch or a look-up: the lengths as four-bit
+// fields of two words (the low five bits 0..15, then 16..31). The page check
+// below walks every pair of every page this way: on the fuzzing builds each
+// comparison and each indexed read is a call of the sanitizers' own.
+inline uint32_t HeadLengthWithoutBranches(uint32_t info) {
+  constexpr uint64_t kLow = 0x1111111111111111u;
+  constexpr uint64_t kHigh = 0x0000053211111111u;
+  const uint64_t word = kLow ^ ((kLow ^ kHigh) & (0 - static_cast<uint64_t>(info >> 4)));
+  return static_cast<uint32_t>(word >> ((info & 15) * 4)) & 0xF;
 }
-constexpr HeadTables kHeads = MakeHeadTables();
 
 }  // namespace
 
@@ -139,37 +127,47 @@ int SDKarte_IsSettingsValuePage(const uint8_t* page, int size) {
   if (page[6] != static_cast<uint8_t>(crc) || page[7] != static_cast<uint8_t>(crc >> 8)) return 0;
   int p = STORE_BUFFER_HEADER_SIZE;
   if (page[p++] != CBOR_MAP_START) return 0;
-  const int limit = size - 1;
+  const uint8_t* const last = page + size - 1;
   // The page ends in a break, as padding or as the map's own: every step
   // below stays at or before it, so the walk ends there at the latest.
-  if (page[limit] != CBOR_BREAK) return 0;
+  if (*last != CBOR_BREAK) return 0;
+  const uint8_t* at = page + p;
   int pairs = 0;
-  while (page[p] != CBOR_BREAK) {
-    // A key is a 32-bit number: storage keys with the top bit set are written
-    // as negative ones. Each head ends before limit; a length of 0 (no head)
-    // wraps round and fails the same test.
-    const uint32_t key = kHeads.key[page[p]];
-    if (key - 1u >= static_cast<uint32_t>(limit - p)) return 0;
-    p += static_cast<int>(key);
-    const uint8_t head = page[p];
-    const uint32_t item = kHeads.value[head];
-    if (item - 1u >= static_cast<uint32_t>(limit - p)) {
+  for (uint32_t head; (head = *at) != CBOR_BREAK; ++pairs) {
+    // A key is a 32-bit number (major type 0 or 1): storage keys with the top
+    // bit set are written as negative ones. Each head ends before the last
+    // byte; a length of 0 (no head) wraps round and fails the same test.
+    const uint32_t major = head >> 5;
+    const uint32_t number = ((major >> 1) ^ 1) & ((major >> 2) ^ 1);
+    const uint32_t key = HeadLengthWithoutBranches(head & 0x1F) * number;
+    if (key - 1u >= static_cast<uint32_t>(last - at)) return 0;
+    at += key;
+    // A value is a number, or a byte string that counts with its bytes: the
+    // whole item's length where its head tells it (a number, or a byte
+    // string of up to 23 bytes), else 0.
+    const uint32_t value = *at;
+    const uint32_t valueMajor = value >> 5;
+    const uint32_t info = value & 0x1F;
+    const uint32_t valueNumber = ((valueMajor >> 1) ^ 1) & ((valueMajor >> 2) ^ 1);
+    const uint32_t byteString = (valueMajor >> 1) & ((valueMajor ^ 1) & 1) & ((valueMajor >> 2) ^ 1);
+    const uint32_t shortString = ((info >> 3) & (info >> 4)) ^ 1;  // info below 24
+    const uint32_t item = valueNumber * HeadLengthWithoutBranches(info) + byteString * shortString * (1 + info);
+    if (item - 1u >= static_cast<uint32_t>(last - at)) {
       // A byte string whose length follows its head, or no value at all.
-      const uint32_t length = HeadLength(head);
-      if ((head >> 5) != CBOR_MAJOR_BYTES || length < 2 || length > static_cast<uint32_t>(limit - p)) return 0;
+      const uint32_t length = HeadLength(value);
+      if (valueMajor != CBOR_MAJOR_BYTES || length < 2 || length > static_cast<uint32_t>(last - at)) return 0;
       uint32_t bytes = 0;
-      for (uint32_t i = 1; i < length; ++i) bytes = (bytes << 8) | page[p + static_cast<int>(i)];
-      p += static_cast<int>(length);
-      if (bytes > static_cast<uint32_t>(limit - p)) return 0;
-      p += static_cast<int>(bytes);
+      for (uint32_t i = 1; i < length; ++i) bytes = (bytes << 8) | at[i];
+      at += length;
+      if (bytes > static_cast<uint32_t>(last - at)) return 0;
+      at += bytes;
     } else {
-      p += static_cast<int>(item);
+      at += item;
     }
-    ++pairs;
   }
   if (pairs == 0) return 0;
-  for (; p < limit; ++p)
-    if (page[p] != CBOR_BREAK) return 0;
+  for (; at < last; ++at)
+    if (*at != CBOR_BREAK) return 0;
   return 1;
 }
 
