@@ -555,8 +555,8 @@ TEST_F(SettingsFiles, FilesWithoutTheChecksumPageLoadWhatTheyHold) {
 
 // ---- The load against the plain two-pass load ----------------------------------
 
-// The page check as the codec's own readers walk a map: the plain reference
-// the table-driven walk of the load must agree with.
+// The page check with the codec's own readers walking the map: the plain
+// reference the load's own walk must agree with.
 bool PlainValuePage(const uint8_t* page, int size) {
   if (size < STORE_BUFFER_HEADER_SIZE + 2) return false;
   if (page[0] != 0 || page[1] != 0 || page[2] != STORE_BUFFER_FORMAT || page[3] != 0 ||
@@ -610,9 +610,9 @@ int PageSizeOfCard() {
   return size >= 64 && size <= STORE_PAGE_SIZE ? static_cast<int>(size) : STORE_PAGE_SIZE;
 }
 
-// The load as it ran before it read a file once: the check, then block A
-// reset and every value page decoded again into it, the lock renewed per
-// page, then the clamp.
+// The plain load: the check, then block A reset and every value page decoded
+// a second time, now into block A itself, the lock renewed per page, then the
+// clamp over every id of the registry.
 int PlainLoad(const std::vector<uint8_t>& file) {
   const int checked = SDKarte_CheckSettingsImage(file.data(), static_cast<int32_t>(file.size()));
   if (checked < 0) return checked;
