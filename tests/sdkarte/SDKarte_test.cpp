@@ -11,6 +11,8 @@
 #include "Menu_Tables.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Codec.h"
+#include "Persistents_Locks.h"
+#include "Persistents_Settings.h"
 #include "Persistents_Store.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Result.h"
@@ -549,6 +551,342 @@ TEST_F(SettingsFiles, FilesWithoutTheChecksumPageLoadWhatTheyHold) {
     EXPECT_EQ(SDKarte_LoadSettings("KQSET001.SET"), 0);
     EXPECT_EQ(Get(language), 2);
   }
+}
+
+// ---- The load against the plain two-pass load ----------------------------------
+
+// The page check with the codec's own readers walking the map: the plain
+// reference the load's own walk must agree with.
+bool PlainValuePage(const uint8_t* page, int size) {
+  if (size < STORE_BUFFER_HEADER_SIZE + 2) return false;
+  if (page[0] != 0 || page[1] != 0 || page[2] != STORE_BUFFER_FORMAT || page[3] != 0 ||
+      (page[4] != STORE_BUFFER_MODE_MAP_IDS && page[4] != STORE_BUFFER_MODE_MAP_KEYS) || page[5] != 0)
+    return false;
+  const uint16_t crc = Crc16_Compute(page, 6);
+  if (page[6] != static_cast<uint8_t>(crc) || page[7] != static_cast<uint8_t>(crc >> 8)) return false;
+  int p = STORE_BUFFER_HEADER_SIZE;
+  if (page[p++] != CBOR_MAP_START) return false;
+  const int limit = size - 1;
+  int pairs = 0;
+  while (p < limit && page[p] != CBOR_BREAK) {
+    uint32_t key = 0;
+    uint8_t major = 0;
+    if (!Cbor_ReadHead(page, limit, &p, &key, &major) || (major != CBOR_MAJOR_UNSIGNED && major != CBOR_MAJOR_NEGATIVE))
+      return false;
+    int32_t value = 0;
+    if (!Cbor_ReadInteger(page, limit, &p, &value)) return false;
+    ++pairs;
+  }
+  if (p >= size || pairs == 0) return false;
+  for (; p < size; ++p)
+    if (page[p] != CBOR_BREAK) return false;
+  return true;
+}
+
+// The clamp as it walks every id of the registry.
+void PlainClampBlockA() {
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* record = Values_FindRecordById(id);
+    if (record == nullptr || record->storage.variable == nullptr || record->describe == nullptr) continue;
+    const uint16_t type = record->type;
+    if (type != VALUE_TYPE_I8 && type != VALUE_TYPE_U8 && type != VALUE_TYPE_I16 && type != VALUE_TYPE_U16 &&
+        type != VALUE_TYPE_32)
+      continue;
+    const auto v = reinterpret_cast<uintptr_t>(record->storage.variable);
+    const auto a = reinterpret_cast<uintptr_t>(Persistents_BlockA);
+    if (v < a || v - a >= PERSISTENTS_BLOCK_A_SIZE) continue;
+    const int32_t current = Values_GetRaw(id, record, 0);
+    ValueInfo info{};
+    Values_DescribeClean(id, record, current, &info, 0);
+    if (info.min == 0 && info.max == 0 && info.minSourceId == 0 && info.maxSourceId == 0) continue;
+    if (info.min > info.max) continue;
+    if (current < info.min) Values_SetRaw(id, record, info.min);
+    else if (current > info.max) Values_SetRaw(id, record, info.max);
+  }
+}
+
+int PageSizeOfCard() {
+  const uint32_t size = SDKarte_GetStore()->pageSize;
+  return size >= 64 && size <= STORE_PAGE_SIZE ? static_cast<int>(size) : STORE_PAGE_SIZE;
+}
+
+// The plain load: the check, then block A reset and every value page decoded
+// a second time, now into block A itself, the lock renewed per page, then the
+// clamp over every id of the registry.
+int PlainLoad(const std::vector<uint8_t>& file) {
+  const int checked = SDKarte_CheckSettingsImage(file.data(), static_cast<int32_t>(file.size()));
+  if (checked < 0) return checked;
+  PersistentStore* store = SDKarte_GetStore();
+  Persistents_LockStore(1);
+  const int32_t datum = Values_GetById(ValueId_Systemdatum);
+  const int32_t zeit = Values_GetById(ValueId_Systemzeit);
+  Persistents_FactoryReset(1, 0, 0);
+  Values_SetRawById(ValueId_Systemdatum, datum);
+  Values_SetRawById(ValueId_Systemzeit, zeit);
+  const int size = PageSizeOfCard();
+  Persistents_GetBlock(store);
+  store->codecTarget = nullptr;
+  for (size_t at = 0; at + static_cast<size_t>(size) <= file.size(); at += static_cast<size_t>(size)) {
+    // A file that passed the check: value pages carry a map mode, end pages mode 0.
+    if (file[at + 4] == 0) continue;
+    std::memcpy(store->page, file.data() + at, static_cast<size_t>(size));
+    store->formatWord = -1;
+    if (Persistents_BufferToStorage(store, size) <= 0) ADD_FAILURE() << "a checked page not applied at " << at;
+    Persistents_LockStore(1);
+  }
+  PlainClampBlockA();
+  Persistents_MarkBlocksChanged(1, 0);
+  Persistents_SaveBlockA();
+  Persistents_LockStore(0);
+  return 0;
+}
+
+// A value page built pair by pair.
+struct PageOf {
+  std::vector<uint8_t> bytes;
+  int at = STORE_BUFFER_HEADER_SIZE + 1;
+  explicit PageOf(bool storageKeys = false) : bytes(static_cast<size_t>(PageSizeOfCard()), CBOR_BREAK) {
+    StoreBufferHeader header;
+    Persistents_MakeBufferHeader(&header, storageKeys ? 1 : 0);
+    std::memcpy(bytes.data(), header.bytes, STORE_BUFFER_HEADER_SIZE);
+    bytes[STORE_BUFFER_HEADER_SIZE] = CBOR_MAP_START;
+  }
+  int Limit() const { return static_cast<int>(bytes.size()) - 1; }
+  PageOf& Number(int32_t key, int32_t value) {
+    EXPECT_TRUE(Cbor_WriteInteger(bytes.data(), Limit(), &at, key));
+    EXPECT_TRUE(Cbor_WriteInteger(bytes.data(), Limit(), &at, value));
+    return *this;
+  }
+  PageOf& Bytes(int32_t key, const std::vector<uint8_t>& value) {
+    EXPECT_TRUE(Cbor_WriteInteger(bytes.data(), Limit(), &at, key));
+    EXPECT_TRUE(Cbor_WriteByteString(bytes.data(), Limit(), &at, value.data(), static_cast<uint32_t>(value.size())));
+    return *this;
+  }
+};
+
+// The first value of block A whose type the test asks for.
+ValueId FirstInBlockA(bool (*wanted)(uint16_t type)) {
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->storage.variable == nullptr || !wanted(r->type)) continue;
+    const auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v >= Persistents_BlockA && v < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) return id;
+  }
+  return 0;
+}
+
+// Each value page of a settings file walked by the load's check and by the
+// codec's readers, over pages of the card and thousands of damaged copies of
+// them: both take and refuse the same pages.
+TEST_F(SettingsFiles, ThePageCheckTakesWhatTheCodecsReadersTake) {
+  Values_SetById(language, 2);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t> file = File("KQSET000.SET");
+  const int size = PageSizeOfCard();
+  std::vector<std::vector<uint8_t>> pages;
+  for (size_t at = 0; at + static_cast<size_t>(size) <= file.size(); at += static_cast<size_t>(size))
+    pages.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + size);
+  // Heads of every length, byte strings long and short, breaks and foreign majors.
+  const uint8_t heads[] = {0x00, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1F, 0x20, 0x38, 0x3A, 0x40, 0x41, 0x57,
+                           0x58, 0x59, 0x5A, 0x5B, 0x60, 0x80, 0xA0, 0xBF, 0xC0, 0xE0, 0xFF};
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int taken = 0;
+  int refused = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> page = pages[next() % pages.size()];
+    const int changes = 1 + static_cast<int>(next() % 4);
+    for (int c = 0; c < changes; ++c) {
+      // Mostly inside the map; now and then the header or the padding.
+      const uint32_t where = next() % 16 == 0 ? next() % static_cast<uint32_t>(size)
+                                               : STORE_BUFFER_HEADER_SIZE + 1 + next() % 64;
+      const uint32_t how = next() % 3;
+      page[where] = how == 0 ? heads[next() % sizeof heads] : how == 1 ? static_cast<uint8_t>(next()) : CBOR_BREAK;
+    }
+    if (next() % 8 == 0) {
+      // The map ends early: the rest is padding.
+      const uint32_t from = STORE_BUFFER_HEADER_SIZE + 1 + next() % static_cast<uint32_t>(size - 9);
+      std::fill(page.begin() + from, page.end(), CBOR_BREAK);
+    }
+    const bool plain = PlainValuePage(page.data(), size);
+    ASSERT_EQ(SDKarte_IsSettingsValuePage(page.data(), size), plain ? 1 : 0) << "round " << round;
+    (plain ? taken : refused) += 1;
+  }
+  for (const auto& page : pages)
+    EXPECT_EQ(SDKarte_IsSettingsValuePage(page.data(), size), PlainValuePage(page.data(), size) ? 1 : 0);
+  EXPECT_GT(taken, 1000);
+  EXPECT_GT(refused, 1000);
+}
+
+// The load reads a file once and takes the values it wrote into the checked
+// copy; the plain load decoded the file a second time into the reset block.
+// Over files good, partial, odd and bad, both leave block A and the RAM
+// block byte for byte alike, give the same code, ask the store for the same
+// seals and writes, print the same and release the lock.
+TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
+  const int size = PageSizeOfCard();
+  const auto page = static_cast<long>(size);
+  // Values stored outside their limits, in both directions, partners among them.
+  int outside = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0 && outside < 200; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->storage.variable == nullptr || r->describe == nullptr || r->type != VALUE_TYPE_U8) continue;
+    const auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v < Persistents_BlockA || v >= Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) continue;
+    ValueInfo info{};
+    Values_DescribeClean(id, r, Values_GetRaw(id, r, 0), &info, 0);
+    if (info.min >= info.max) continue;
+    if (outside % 2 == 0 && info.max < 255) Values_SetRaw(id, r, info.max + 1);
+    else if (info.min > 0) Values_SetRaw(id, r, info.min - 1);
+    else continue;
+    ++outside;
+  }
+  ASSERT_GT(outside, 20);
+  // Bit values away from their defaults: the file then sets single bits of
+  // bytes whose other bits it may leave.
+  int flipped = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0 && flipped < 40; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->storage.variable == nullptr || !Values_IsBitType(r->type)) continue;
+    const auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v < Persistents_BlockA || v >= Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) continue;
+    Values_SetRaw(id, r, 1 - Values_GetRaw(id, r, 0));
+    ++flipped;
+  }
+  ASSERT_EQ(flipped, 40);
+  Set(ValueId_SDKarte_Logging_Intervall, 0);
+  Values_SetById(language, 2);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t> offLimits = File("KQSET000.SET");
+  std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
+  Values_SetById(language, 3);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t> defaults = File("KQSET000.SET");
+
+  const ValueId bit = FirstInBlockA([](uint16_t t) { return Values_IsBitType(t); });
+  // A value carried as a byte string: a short text or byte block.
+  const ValueId text = FirstInBlockA([](uint16_t t) {
+    return (t > VALUE_TYPE_TEXT && t <= VALUE_TYPE_TEXT + 64) || (t > VALUE_TYPE_BYTES && t <= VALUE_TYPE_BYTES + 64);
+  });
+  ASSERT_NE(bit, 0);
+  // The bit as the defaults hold it: the files below set it the other way.
+  ValueRecord bitOfDefaultsRecord = *Values_FindRecordById(bit);
+  bitOfDefaultsRecord.storage.variable = const_cast<uint8_t*>(Persistents_DefaultsA) +
+                                         (static_cast<uint8_t*>(bitOfDefaultsRecord.storage.variable) - Persistents_BlockA);
+  const int32_t bitAway = 1 - Values_GetRaw(bit, &bitOfDefaultsRecord, 0);
+  ASSERT_NE(text, 0);
+  const ValueRecord* textRecord = Values_FindRecordById(text);
+  const auto textSize = static_cast<size_t>(textRecord->type - (textRecord->type > VALUE_TYPE_BYTES ? VALUE_TYPE_BYTES
+                                                                                                     : VALUE_TYPE_TEXT));
+  const uint32_t languageKey = SDKarte_GetStore()->descriptor->storageKey(language);
+  ASSERT_NE(languageKey, 0u);
+  ValueId unknown = 1;
+  while (Values_FindRecordById(unknown) != nullptr) ++unknown;
+
+  std::vector<uint8_t> damagedPage = defaults;
+  damagedPage[page + 9] = 0xFC;  // a head no reader takes
+  std::vector<uint8_t> checksumOff = defaults;
+  checksumOff[defaults.size() - page + 2 * 8 + 2] ^= 0x01;
+  std::vector<uint8_t> otherFormat = PageOf().Number(language, 4).bytes;
+  otherFormat[2] = STORE_BUFFER_FORMAT + 1;
+  const uint16_t crc = Crc16_Compute(otherFormat.data(), 6);
+  otherFormat[6] = static_cast<uint8_t>(crc);
+  otherFormat[7] = static_cast<uint8_t>(crc >> 8);
+  std::vector<uint8_t> twoPages = PageOf().Number(unknown, 9).Number(language, 4).Number(bit, bitAway).bytes;
+  const std::vector<uint8_t> second =
+      PageOf()
+          .Bytes(text, std::vector<uint8_t>(textSize, 'x'))
+          .Bytes(text, std::vector<uint8_t>(textSize + 1, 'y'))  // the wrong length: not taken
+          .Number(bit, 1 - bitAway)
+          .Number(bit, bitAway)
+          .Bytes(ValueId_SDKarte_Logging_Intervall, {1, 2, 3, 4, 5, 6, 7})  // a number as its length
+          .Number(ValueId_Systemdatum, 12345)
+          .bytes;
+  twoPages.insert(twoPages.end(), second.begin(), second.end());
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"the defaults' file", defaults},
+      {"values outside their limits", offLimits},
+      {"value pages only", {offLimits.begin(), offLimits.end() - page}},
+      {"the first page only", {offLimits.begin(), offLimits.begin() + page}},
+      {"a damaged page", damagedPage},
+      {"cut inside a page", {defaults.begin(), defaults.begin() + page + page / 2}},
+      {"checksum off", checksumOff},
+      {"a page of another format", otherFormat},
+      {"an unknown id among known ones, bits, texts, numbers as byte strings", twoPages},
+      {"only an unknown id", PageOf().Number(unknown, 9).bytes},
+      {"storage keys", PageOf(true).Number(static_cast<int32_t>(languageKey), 4).bytes},
+  };
+  int loaded = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A controller whose settings are not the defaults, nor the file's.
+    std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
+    Values_SetById(language, 5);
+    Set(ValueId_SDKarte_Logging_Intervall, 600);
+    Clock(kNoon + 3 * kDay);
+    Values_SetRawById(bit, 1 - bitAway);
+    std::memset(textRecord->storage.variable, 'z', textSize);
+    const std::vector<uint8_t> a = SavedA();
+    const std::vector<uint8_t> ram(Persistents_RamBlock, Persistents_RamBlock + PERSISTENTS_RAM_BLOCK_SIZE);
+
+    struct Outcome {
+      int code;
+      std::vector<uint8_t> a, ram;
+      std::vector<StoreRequestLog::Entry> requests;
+      std::string printed;
+      int locked;
+    };
+    auto run = [&](bool plain) {
+      std::memcpy(Persistents_BlockA, a.data(), a.size());
+      std::memcpy(Persistents_RamBlock, ram.data(), ram.size());
+      App_ClearFlags(0xFF);
+      StoreRequestLog::Entries().clear();
+      fake::Host().printed.clear();
+      File("KQSET001.SET") = c.bytes;
+      Outcome o;
+      o.code = plain ? PlainLoad(c.bytes) : SDKarte_LoadSettings("KQSET001.SET");
+      o.a = SavedA();
+      o.ram.assign(Persistents_RamBlock, Persistents_RamBlock + PERSISTENTS_RAM_BLOCK_SIZE);
+      o.requests = StoreRequestLog::Entries();
+      o.printed = fake::Host().printed;
+      o.locked = Persistents_IsStoreLocked();
+      return o;
+    };
+    const Outcome plain = run(true);
+    const Outcome load = run(false);
+    EXPECT_EQ(load.code, plain.code);
+    EXPECT_TRUE(load.a == plain.a);
+    for (size_t i = 0; i < load.a.size() && i < plain.a.size(); ++i)
+      if (load.a[i] != plain.a[i]) {
+        ADD_FAILURE() << "block A differs first at " << i;
+        break;
+      }
+    EXPECT_TRUE(load.ram == plain.ram);
+    ASSERT_EQ(load.requests.size(), plain.requests.size());
+    for (size_t i = 0; i < load.requests.size(); ++i) {
+      EXPECT_EQ(load.requests[i].write, plain.requests[i].write);
+      EXPECT_EQ(load.requests[i].a, plain.requests[i].a);
+      EXPECT_EQ(load.requests[i].b, plain.requests[i].b);
+    }
+    EXPECT_EQ(load.printed, plain.printed);
+    EXPECT_EQ(load.locked, 0);
+    EXPECT_EQ(plain.locked, 0);
+    if (load.code < 0) {
+      EXPECT_TRUE(load.a == a);
+    } else {
+      ++loaded;
+      EXPECT_NE(Get(language), 5);
+    }
+  }
+  EXPECT_EQ(loaded, 6);
 }
 
 TEST_F(SettingsFiles, WorkerRunsSaveAndLoadRequestsAndReportsThem) {

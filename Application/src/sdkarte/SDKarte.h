@@ -110,6 +110,9 @@ char* SDKarte_GetSettingsFileNameSlot(int32_t k);
 // Checks the bytes of a settings file without applying them; 0 when whole and
 // valid, else a negative code.
 int SDKarte_CheckSettingsImage(const uint8_t* data, int32_t length);
+// 1 when the page is a page of values exactly as the storage codec writes it
+// (the check a settings file's value pages pass), else 0.
+int SDKarte_IsSettingsValuePage(const uint8_t* page, int size);
 // Writes the firmware signature into its stored value when it differs.
 void FirmwareSignature_Update();
 // The 32-byte signature of this firmware.

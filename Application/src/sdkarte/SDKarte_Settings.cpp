@@ -31,8 +31,11 @@ constexpr int kMarkerSize = 8;
 
 // Block A as a file would leave it, built while the file is checked.
 uint8_t scratchA[PERSISTENTS_BLOCK_A_SIZE];
-// Block A before a load, put back when the file changes under the load.
-uint8_t keptA[PERSISTENTS_BLOCK_A_SIZE];
+// What a file wrote into scratchA while it was checked, as the codec marks
+// each value it applies: one bit per byte of block A for the bytes of numbers
+// and byte blocks, one byte per byte for the bits of bit values.
+uint8_t writtenBytes[(PERSISTENTS_BLOCK_A_SIZE + 7) / 8];
+uint8_t writtenBits[PERSISTENTS_BLOCK_A_SIZE];
 // The number of the file saved last: listed even when not among the ten highest.
 int32_t lastSaved = -1;
 
@@ -90,35 +93,85 @@ bool IsEndPage(const uint8_t* page, int size, bool* hasChecksum, uint32_t* check
   return true;
 }
 
+// The length of an item's head (1, 2, 3 or 5 bytes) by the codec's reading
+// rules, from its low five bits; 0 where the codec reads no head.
+constexpr uint32_t HeadLength(uint32_t head) {
+  const uint32_t info = head & 0x1F;
+  return info < 24 ? 1 : info == 24 ? 2 : info == 25 ? 3 : info == 26 ? 5 : 0;
+}
+
+// The same worked out without a branch or a look-up: the lengths as four-bit
+// fields of two words (the low five bits 0..15, then 16..31). The page check
+// below walks every pair of every page this way: on the fuzzing builds each
+// comparison and each indexed read is a call of the sanitizers' own.
+inline uint32_t HeadLengthWithoutBranches(uint32_t info) {
+  constexpr uint64_t kLow = 0x1111111111111111u;
+  constexpr uint64_t kHigh = 0x0000053211111111u;
+  const uint64_t word = kLow ^ ((kLow ^ kHigh) & (0 - static_cast<uint64_t>(info >> 4)));
+  return static_cast<uint32_t>(word >> ((info & 15) * 4)) & 0xF;
+}
+
+}  // namespace
+
 // A page of values exactly as the codec writes them: the header of the map
 // layout with its checksum, the map of (number key, number or byte string) pairs,
-// its break, and nothing but padding after it.
-bool IsValuePage(const uint8_t* page, int size) {
-  if (size < STORE_BUFFER_HEADER_SIZE + 2) return false;
+// its break, and nothing but padding after it. The map is walked here with
+// the codec's reading rules (a head of 1, 2, 3 or 5 bytes within the last
+// byte but one; a byte string where a number stands counts with its bytes).
+int SDKarte_IsSettingsValuePage(const uint8_t* page, int size) {
+  if (size < STORE_BUFFER_HEADER_SIZE + 2) return 0;
   if (page[0] != 0 || page[1] != 0 || page[2] != STORE_BUFFER_FORMAT || page[3] != 0 ||
       (page[4] != STORE_BUFFER_MODE_MAP_IDS && page[4] != STORE_BUFFER_MODE_MAP_KEYS) || page[5] != 0)
-    return false;
+    return 0;
   const uint16_t crc = Crc16_Compute(page, 6);
-  if (page[6] != static_cast<uint8_t>(crc) || page[7] != static_cast<uint8_t>(crc >> 8)) return false;
+  if (page[6] != static_cast<uint8_t>(crc) || page[7] != static_cast<uint8_t>(crc >> 8)) return 0;
   int p = STORE_BUFFER_HEADER_SIZE;
-  if (page[p++] != CBOR_MAP_START) return false;
-  const int limit = size - 1;
+  if (page[p++] != CBOR_MAP_START) return 0;
+  const uint8_t* const last = page + size - 1;
+  // The page ends in a break, as padding or as the map's own: every step
+  // below stays at or before it, so the walk ends there at the latest.
+  if (*last != CBOR_BREAK) return 0;
+  const uint8_t* at = page + p;
   int pairs = 0;
-  while (p < limit && page[p] != CBOR_BREAK) {
-    // A key is a 32-bit number: storage keys with the top bit set are written as negative ones.
-    uint32_t key = 0;
-    uint8_t major = 0;
-    if (!Cbor_ReadHead(page, limit, &p, &key, &major) || (major != CBOR_MAJOR_UNSIGNED && major != CBOR_MAJOR_NEGATIVE))
-      return false;
-    int32_t value = 0;
-    if (!Cbor_ReadInteger(page, limit, &p, &value)) return false;
-    ++pairs;
+  for (uint32_t head; (head = *at) != CBOR_BREAK; ++pairs) {
+    // A key is a 32-bit number (major type 0 or 1): storage keys with the top
+    // bit set are written as negative ones. Each head ends before the last
+    // byte; a length of 0 (no head) wraps round and fails the same test.
+    const uint32_t major = head >> 5;
+    const uint32_t number = ((major >> 1) ^ 1) & ((major >> 2) ^ 1);
+    const uint32_t key = HeadLengthWithoutBranches(head & 0x1F) * number;
+    if (key - 1u >= static_cast<uint32_t>(last - at)) return 0;
+    at += key;
+    // A value is a number, or a byte string that counts with its bytes: the
+    // whole item's length where its head tells it (a number, or a byte
+    // string of up to 23 bytes), else 0.
+    const uint32_t value = *at;
+    const uint32_t valueMajor = value >> 5;
+    const uint32_t info = value & 0x1F;
+    const uint32_t valueNumber = ((valueMajor >> 1) ^ 1) & ((valueMajor >> 2) ^ 1);
+    const uint32_t byteString = (valueMajor >> 1) & ((valueMajor ^ 1) & 1) & ((valueMajor >> 2) ^ 1);
+    const uint32_t shortString = ((info >> 3) & (info >> 4)) ^ 1;  // info below 24
+    const uint32_t item = valueNumber * HeadLengthWithoutBranches(info) + byteString * shortString * (1 + info);
+    if (item - 1u >= static_cast<uint32_t>(last - at)) {
+      // A byte string whose length follows its head, or no value at all.
+      const uint32_t length = HeadLength(value);
+      if (valueMajor != CBOR_MAJOR_BYTES || length < 2 || length > static_cast<uint32_t>(last - at)) return 0;
+      uint32_t bytes = 0;
+      for (uint32_t i = 1; i < length; ++i) bytes = (bytes << 8) | at[i];
+      at += length;
+      if (bytes > static_cast<uint32_t>(last - at)) return 0;
+      at += bytes;
+    } else {
+      at += item;
+    }
   }
-  if (p >= size || pairs == 0) return false;
-  for (; p < size; ++p)
-    if (page[p] != CBOR_BREAK) return false;
-  return true;
+  if (pairs == 0) return 0;
+  for (; at < last; ++at)
+    if (*at != CBOR_BREAK) return 0;
+  return 1;
 }
+
+namespace {
 
 // Where pages come from: a file on the card or bytes in memory.
 struct PageSource {
@@ -150,7 +203,7 @@ int ReadChunk(PageSource& source, uint8_t* buffer, int size, int* count) {
 }
 
 // One pass over the pages of a settings file, each checked and applied to
-// the codec's target (null: block A itself). A file is a run of value pages,
+// the codec's target. A file is a run of value pages,
 // each read by itself, up to the end of the file; a file saved here closes
 // with an end page that holds the checksum of the value pages. 0 when the
 // file passes every check this format allows:
@@ -160,8 +213,7 @@ int ReadChunk(PageSource& source, uint8_t* buffer, int size, int* count) {
 // - at least one value page,
 // - an end page only as the last page, and its checksum, where it has one,
 //   equal to that of the value pages read.
-// *crc: CRC-32 of the value pages read.
-int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool renewLock, uint32_t* crc) {
+int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool watchdog) {
   const int size = PageSize(store);
   Persistents_GetBlock(store);
   store->codecTarget = target;
@@ -188,7 +240,7 @@ int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool 
       ended = true;
       continue;
     }
-    if (!IsValuePage(store->page, size)) {
+    if (SDKarte_IsSettingsValuePage(store->page, size) == 0) {
       status = TVM_ERR_FATAL;
       break;
     }
@@ -200,38 +252,94 @@ int ReadPages(PageSource& source, PersistentStore* store, uint8_t* target, bool 
       break;
     }
     ++values;
-    if (renewLock) {
-      Tvm_TriggerWatchdog();
-      Persistents_LockStore(1);
-    }
+    if (watchdog) Tvm_TriggerWatchdog();
   }
   store->codecTarget = nullptr;
   if (status >= 0 && values == 0) status = TVM_ERR_FATAL;
-  if (crc != nullptr) *crc = Crc32_Final(c);
   return status;
 }
 
+// A number of block A with a describe: what the clamp below looks at; null
+// for any other id.
+const ValueRecord* ClampedRecord(ValueId id) {
+  const ValueRecord* record = Values_FindRecordById(id);
+  if (record == nullptr || record->storage.variable == nullptr || record->describe == nullptr) return nullptr;
+  const uint16_t type = record->type;
+  if (type != VALUE_TYPE_I8 && type != VALUE_TYPE_U8 && type != VALUE_TYPE_I16 && type != VALUE_TYPE_U16 &&
+      type != VALUE_TYPE_32)
+    return nullptr;
+  const auto v = reinterpret_cast<uintptr_t>(record->storage.variable);
+  const auto a = reinterpret_cast<uintptr_t>(Persistents_BlockA);
+  if (v < a || v - a >= PERSISTENTS_BLOCK_A_SIZE) return nullptr;
+  return record;
+}
+
+void ClampValue(ValueId id, const ValueRecord* record) {
+  const int32_t current = Values_GetRaw(id, record, 0);
+  ValueInfo info{};
+  Values_DescribeClean(id, record, current, &info, 0);
+  if (info.min == 0 && info.max == 0 && info.minSourceId == 0 && info.maxSourceId == 0) return;
+  if (info.min > info.max) return;
+  if (current < info.min) Values_SetRaw(id, record, info.min);
+  else if (current > info.max) Values_SetRaw(id, record, info.max);
+}
+
+// The ids ClampedRecord takes, in the registry's order. The registry never
+// changes after start-up: they are taken at the first clamp, and every later
+// one walks them alone. Should they not all fit, every id is walked.
+constexpr int kClampedIds = 6144;
+ValueId clampedIds[kClampedIds];
+int clampedCount = -1;  // not taken yet; past kClampedIds: too many
+
 // Raw writes put a file's values in without their limits: each stored
-// number of block A is brought inside them afterwards. A value whose
+// number of block A is brought inside them afterwards, in the registry's
+// order (a limit may follow a value clamped before it). A value whose
 // describe sets no limits (0..0 with no partner) has none to keep.
 void ClampBlockA() {
+  if (clampedCount < 0) {
+    int count = 0;
+    for (ValueId id = Values_GetNextId(0); id != 0 && count <= kClampedIds; id = Values_GetNextId(id)) {
+      if (ClampedRecord(id) == nullptr) continue;
+      if (count < kClampedIds) clampedIds[count] = id;
+      ++count;
+    }
+    clampedCount = count;
+  }
+  if (clampedCount <= kClampedIds) {
+    for (int i = 0; i < clampedCount; ++i) ClampValue(clampedIds[i], Values_FindRecordById(clampedIds[i]));
+    return;
+  }
   for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
-    const ValueRecord* record = Values_FindRecordById(id);
-    if (record == nullptr || record->storage.variable == nullptr || record->describe == nullptr) continue;
-    const uint16_t type = record->type;
-    if (type != VALUE_TYPE_I8 && type != VALUE_TYPE_U8 && type != VALUE_TYPE_I16 && type != VALUE_TYPE_U16 &&
-        type != VALUE_TYPE_32)
-      continue;
-    const auto v = reinterpret_cast<uintptr_t>(record->storage.variable);
-    const auto a = reinterpret_cast<uintptr_t>(Persistents_BlockA);
-    if (v < a || v - a >= PERSISTENTS_BLOCK_A_SIZE) continue;
-    const int32_t current = Values_GetRaw(id, record, 0);
-    ValueInfo info{};
-    Values_DescribeClean(id, record, current, &info, 0);
-    if (info.min == 0 && info.max == 0 && info.minSourceId == 0 && info.maxSourceId == 0) continue;
-    if (info.min > info.max) continue;
-    if (current < info.min) Values_SetRaw(id, record, info.min);
-    else if (current > info.max) Values_SetRaw(id, record, info.max);
+    const ValueRecord* record = ClampedRecord(id);
+    if (record != nullptr) ClampValue(id, record);
+  }
+}
+
+// The file's values from the checked copy into block A: the bytes marked
+// whole and the bits marked, eight bytes at a time.
+void TakeWritten() {
+  constexpr uint32_t kWords = PERSISTENTS_BLOCK_A_SIZE / 8;
+  for (uint32_t w = 0; w < kWords; ++w) {
+    uint64_t mask = 0;
+    std::memcpy(&mask, writtenBits + 8 * w, 8);
+    // A marked byte is all of it: its bit of writtenBytes spread to its byte
+    // of the mask (bytes in memory order, as the loads below read them).
+    const uint8_t whole = writtenBytes[w];
+    uint8_t spread[8];
+    for (int b = 0; b < 8; ++b) spread[b] = static_cast<uint8_t>(0 - ((whole >> b) & 1u));
+    uint64_t wholeMask = 0;
+    std::memcpy(&wholeMask, spread, 8);
+    mask |= wholeMask;
+    uint64_t live = 0;
+    uint64_t taken = 0;
+    std::memcpy(&live, Persistents_BlockA + 8 * w, 8);
+    std::memcpy(&taken, scratchA + 8 * w, 8);
+    live = (live & ~mask) | (taken & mask);
+    std::memcpy(Persistents_BlockA + 8 * w, &live, 8);
+  }
+  for (uint32_t i = kWords * 8; i < PERSISTENTS_BLOCK_A_SIZE; ++i) {
+    const auto mask = static_cast<uint8_t>(writtenBits[i] | (0 - ((writtenBytes[i >> 3] >> (i & 7)) & 1u)));
+    Persistents_BlockA[i] = static_cast<uint8_t>((Persistents_BlockA[i] & ~mask) | (scratchA[i] & mask));
   }
 }
 
@@ -424,7 +532,7 @@ int SDKarte_CheckSettingsImage(const uint8_t* data, int32_t length) {
   if (data == nullptr || length <= 0) return TVM_ERR_FATAL;
   PageSource source{-1, data, length, 0};
   std::memcpy(scratchA, Persistents_DefaultsA, sizeof scratchA);
-  return ReadPages(source, SDKarte_GetStore(), scratchA, false, nullptr);
+  return ReadPages(source, SDKarte_GetStore(), scratchA, false);
 }
 
 int SDKarte_LoadSettings(const char* fileName) {
@@ -441,49 +549,43 @@ int SDKarte_LoadSettings(const char* fileName) {
   if (handle < 0) return TVM_ERR_FATAL;
   PersistentStore* store = SDKarte_GetStore();
 
-  // First the whole file into a copy of the defaults: a file that is cut,
-  // damaged or foreign anywhere leaves the settings as they are.
-  uint32_t checked = 0;
+  // The whole file is read once, into a copy of the defaults: a file that is
+  // cut, damaged or foreign anywhere leaves the settings as they are. The
+  // codec marks what the file writes there.
   status = File_Seek(handle, 0, 0, nullptr);
   if (status >= 0) {
     PageSource source{handle, nullptr, 0, 0};
     std::memcpy(scratchA, Persistents_DefaultsA, sizeof scratchA);
-    status = ReadPages(source, store, scratchA, false, &checked);
+    std::memset(writtenBytes, 0, sizeof writtenBytes);
+    std::memset(writtenBits, 0, sizeof writtenBits);
+    uint8_t* const heldMap = store->heldMap;
+    uint8_t* const heldBitMap = store->heldBitMap;
+    store->heldMap = writtenBytes;
+    store->heldBitMap = writtenBits;
+    status = ReadPages(source, store, scratchA, true);
+    store->heldMap = heldMap;
+    store->heldBitMap = heldBitMap;
   }
-  if (status < 0) {
-    File_Close(handle);
-    return status;
-  }
+  File_Close(handle);
+  if (status < 0) return status;
 
-  // Then for real, under the store's lock: block A from its defaults, the
-  // file over it, the date and time kept.
-  std::memcpy(keptA, Persistents_BlockA, sizeof keptA);
+  // Then under the store's lock: block A from its defaults, the file over
+  // it, the date and time kept. Each value of the file is a write that does
+  // not depend on what it overwrites (a number's bytes, a byte block, one
+  // bit), so where the file wrote, the copy holds what applying the file
+  // here would leave; everywhere else the reset's bytes stay.
   Persistents_LockStore(1);
   const int32_t datum = Values_GetById(ValueId_Systemdatum);
   const int32_t zeit = Values_GetById(ValueId_Systemzeit);
   Persistents_FactoryReset(1, 0, 0);
   Values_SetRawById(ValueId_Systemdatum, datum);
   Values_SetRawById(ValueId_Systemzeit, zeit);
-
-  uint32_t applied = 0;
-  status = File_Seek(handle, 0, 0, nullptr);
-  if (status >= 0) {
-    PageSource source{handle, nullptr, 0, 0};
-    status = ReadPages(source, store, nullptr, true, &applied);
-  }
-  File_Close(handle);
-  // The file changed (or the card went) between the check and the load:
-  // the settings go back to what they were.
-  if (status < 0 || applied != checked) {
-    std::memcpy(Persistents_BlockA, keptA, sizeof keptA);
-    if (status >= 0) status = TVM_ERR_FATAL;
-  } else {
-    ClampBlockA();
-  }
+  TakeWritten();
+  ClampBlockA();
   Persistents_MarkBlocksChanged(1, 0);
   Persistents_SaveBlockA();
   Persistents_LockStore(0);
-  return status < 0 ? status : 0;
+  return 0;
 }
 
 // ---- Firmware signature -------------------------------------------------------
