@@ -294,13 +294,20 @@ struct ReadState {
   uint32_t at;           // in kept: the value the next pair most likely names
 };
 
-// The kept value of an id, looked for first where the last pair's left off
+// How many kept values after the last pair's the next pair's is looked for
+// among before a search (a buffer of storage keys leaves out the values
+// without a key, and a damaged one may lose a few pairs).
+constexpr uint32_t kLookAhead = 8;
+
+// The kept value of an id, looked for first just after the last pair's
 // (buffers hold their pairs in the registry's order); -1 when none is kept.
 int FindKept(ReadState* state, ValueId id) {
   const RangeIds* r = state->kept;
   const ValueId* ids = r->Ids();
+  const uint32_t end = r->count - state->at > kLookAhead ? state->at + kLookAhead : r->count;
   uint32_t i = state->at;
-  if (i >= r->count || ids[i] != id) {
+  while (i < end && ids[i] != id) ++i;
+  if (i == end) {
     const int found = Util_BinarySearchU16(ids, r->count, id);
     if (found < 0) return -1;
     i = static_cast<uint32_t>(found);
@@ -309,12 +316,16 @@ int FindKept(ReadState* state, ValueId id) {
   return static_cast<int>(i);
 }
 
-// The id a storage key read from a map names: the next kept value's when it
-// is its key, else the registry's answer.
+// The id a storage key read from a map names: a kept value's just after the
+// last pair's when it is its key, else the registry's answer.
 ValueId IdOfKey(const ReadState* state, const PersistentStoreDescriptor* d, uint32_t key) {
   const RangeIds* r = state->kept;
-  if (r != nullptr && r->keysName && key != 0 && state->at < r->count && r->Values()[state->at].key == key)
-    return r->Ids()[state->at];
+  if (r != nullptr && r->keysName && key != 0) {
+    const KeptValue* values = r->Values();
+    const uint32_t end = r->count - state->at > kLookAhead ? state->at + kLookAhead : r->count;
+    for (uint32_t i = state->at; i < end; ++i)
+      if (values[i].key == key) return r->Ids()[i];
+  }
   return d->idOfStorageKey != nullptr ? d->idOfStorageKey(key) : 0;
 }
 
@@ -339,26 +350,11 @@ void ApplyKept(ReadState* state, const KeptValue& k, int32_t value, int valuePos
   MarkApplied(store, k.offset, k.type, k.size);
 }
 
-// Applies one pair. valuePosition is where the value item begins in a map
-// buffer (-1 for fixed records, which carry no byte strings).
-void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
+// Applies a pair to the value the registry gives for its id. Apart, so that
+// the kept values' path does not set up this one's buffer.
+[[gnu::noinline]] void ApplyByRecord(ReadState* state, ValueId id, int32_t value, int valuePosition) {
   PersistentStore* store = state->store;
-  const PersistentStoreDescriptor* d = store->descriptor;
-  // The application may change or refuse a pair of an older format.
-  uint16_t hookId = id;
-  auto hookValue = static_cast<uint32_t>(value);
-  if (!Persistents_FilterBufferEntry(static_cast<uint32_t>(store->formatWord), &hookId, &hookValue)) return;
-  id = hookId;
-  value = static_cast<int32_t>(hookValue);
-  if (id == 0 || d->findRecord == nullptr) return;
-  if (state->kept != nullptr) {
-    const int i = FindKept(state, id);
-    if (i >= 0) {
-      ApplyKept(state, state->kept->Values()[i], value, valuePosition);
-      return;
-    }
-  }
-  const ValueRecord* record = d->findRecord(id);
+  const ValueRecord* record = store->descriptor->findRecord(id);
   if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
       record->type == VALUE_TYPE_COMPUTED)
     return;
@@ -382,6 +378,28 @@ void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
   ++store->codecApplied;
   const auto offset = static_cast<uint32_t>(static_cast<uint8_t*>(record->storage.variable) - store->dataStart);
   MarkApplied(store, offset, record->type, VariableSize(record));
+}
+
+// Applies one pair. valuePosition is where the value item begins in a map
+// buffer (-1 for fixed records, which carry no byte strings).
+void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
+  PersistentStore* store = state->store;
+  const PersistentStoreDescriptor* d = store->descriptor;
+  // The application may change or refuse a pair of an older format.
+  uint16_t hookId = id;
+  auto hookValue = static_cast<uint32_t>(value);
+  if (!Persistents_FilterBufferEntry(static_cast<uint32_t>(store->formatWord), &hookId, &hookValue)) return;
+  id = hookId;
+  value = static_cast<int32_t>(hookValue);
+  if (id == 0 || d->findRecord == nullptr) return;
+  if (state->kept != nullptr) {
+    const int i = FindKept(state, id);
+    if (i >= 0) {
+      ApplyKept(state, state->kept->Values()[i], value, valuePosition);
+      return;
+    }
+  }
+  ApplyByRecord(state, id, value, valuePosition);
 }
 
 }  // namespace

@@ -46,50 +46,59 @@ int Cbor_ReadHead(const uint8_t* buffer, int limit, int* position, uint32_t* arg
 // An integer; a byte string read as an integer yields its length and is skipped.
 int Cbor_ReadInteger(const uint8_t* buffer, int limit, int* position, int32_t* value);
 
+// Bytes of an item's head by its low five bits; 0: not accepted.
+inline constexpr uint8_t kCborHeadSize[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                              1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 5, 0, 0, 0, 0, 0};
 // The two readers above as inline steps for loops that read many items (the
 // readers themselves are these): the position after the item at p, or -1
-// when it does not fit below limit or is not accepted. buffer is not null.
-inline int Cbor_ReadHeadAt(const uint8_t* buffer, int limit, int p, uint32_t* argument, uint8_t* majorType) {
+// when it does not fit below limit or is not accepted (the outputs then say
+// nothing). buffer is not null.
+[[gnu::always_inline]] inline int Cbor_ReadHeadAt(const uint8_t* buffer, int limit, int p, uint32_t* argument,
+                                                  uint8_t* majorType) {
   if (p < 0 || p >= limit) return -1;
-  const uint8_t head = buffer[p];
-  const uint32_t info = head & 0x1Fu;
-  *majorType = static_cast<uint8_t>(head >> 5);
-  if (info < 24) {
-    *argument = info;
-    return p + 1;
+  const uint8_t* b = buffer + p;
+  const int size = kCborHeadSize[b[0] & 0x1F];
+  if (size == 0 || size > limit - p) return -1;
+  *majorType = static_cast<uint8_t>(b[0] >> 5);
+  switch (size) {
+    case 1:
+      *argument = b[0] & 0x1Fu;
+      break;
+    case 2:
+      *argument = b[1];
+      break;
+    case 3:
+      *argument = static_cast<uint32_t>(b[1]) << 8 | b[2];
+      break;
+    default:
+      *argument = static_cast<uint32_t>(b[1]) << 24 | static_cast<uint32_t>(b[2]) << 16 |
+                  static_cast<uint32_t>(b[3]) << 8 | b[4];
+      break;
   }
-  if (info > 26) return -1;
-  const int extra = info == 24 ? 1 : info == 25 ? 2 : 4;
-  if (extra > limit - p - 1) return -1;
-  const uint8_t* b = buffer + p + 1;
-  if (extra == 1)
-    *argument = b[0];
-  else if (extra == 2)
-    *argument = static_cast<uint32_t>(b[0]) << 8 | b[1];
-  else
-    *argument = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                static_cast<uint32_t>(b[2]) << 8 | b[3];
-  return p + 1 + extra;
+  return p + size;
 }
-inline int Cbor_ReadIntegerAt(const uint8_t* buffer, int limit, int p, int32_t* value) {
+[[gnu::always_inline]] inline int Cbor_ReadIntegerAt(const uint8_t* buffer, int limit, int p, int32_t* value) {
   uint32_t argument = 0;
   uint8_t major = 0;
   int q = Cbor_ReadHeadAt(buffer, limit, p, &argument, &major);
   if (q < 0) return -1;
-  if (major == CBOR_MAJOR_UNSIGNED) {
-    *value = static_cast<int32_t>(argument);
-  } else if (major == CBOR_MAJOR_NEGATIVE) {
-    *value = static_cast<int32_t>(~argument);
-  } else if (major == CBOR_MAJOR_BYTES) {
-    // A byte string where a number was expected counts as its length.
-    if (argument > static_cast<uint32_t>(limit - q)) return -1;
-    q += static_cast<int>(argument);
-    *value = static_cast<int32_t>(argument);
-  } else {
-    return -1;
+  switch (major) {
+    case CBOR_MAJOR_UNSIGNED:
+      *value = static_cast<int32_t>(argument);
+      return q;
+    case CBOR_MAJOR_NEGATIVE:
+      *value = static_cast<int32_t>(~argument);
+      return q;
+    case CBOR_MAJOR_BYTES:
+      // A byte string where a number was expected counts as its length.
+      if (argument > static_cast<uint32_t>(limit - q)) return -1;
+      *value = static_cast<int32_t>(argument);
+      return q + static_cast<int>(argument);
+    default:
+      return -1;
   }
-  return q;
 }
+
 // A byte string copied into destination; longer than destinationSize is not accepted.
 int Cbor_ReadByteString(const uint8_t* buffer, int limit, int* position, uint8_t* destination,
                         uint32_t destinationSize, uint32_t* copied);
