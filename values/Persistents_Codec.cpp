@@ -128,6 +128,53 @@ void SetNumber(uint8_t* p, uint16_t type, int32_t value) {
   }
 }
 
+// Cbor_WriteHead, Cbor_WriteInteger and Cbor_WriteByteString as inline
+// steps for the writer's loop over kept values, where p is never negative:
+// the position after the item written at p, or -1 when it does not fit below
+// limit (and nothing is written).
+[[gnu::always_inline]] inline int PutHead(uint8_t* buffer, int limit, int p, uint32_t argument, uint8_t majorType) {
+  const auto major = static_cast<uint8_t>(majorType << 5);
+  uint8_t* b = buffer + p;
+  if (argument < 24) {
+    if (p > limit - 1) return -1;
+    b[0] = static_cast<uint8_t>(major | argument);
+    return p + 1;
+  }
+  if (argument < 256) {
+    if (p > limit - 2) return -1;
+    b[0] = major | 24;
+    b[1] = static_cast<uint8_t>(argument);
+    return p + 2;
+  }
+  if (argument <= 0xFFFF) {
+    if (p > limit - 3) return -1;
+    b[0] = major | 25;
+    b[1] = static_cast<uint8_t>(argument >> 8);
+    b[2] = static_cast<uint8_t>(argument);
+    return p + 3;
+  }
+  if (p > limit - 5) return -1;
+  b[0] = major | 26;
+  b[1] = static_cast<uint8_t>(argument >> 24);
+  b[2] = static_cast<uint8_t>(argument >> 16);
+  b[3] = static_cast<uint8_t>(argument >> 8);
+  b[4] = static_cast<uint8_t>(argument);
+  return p + 5;
+}
+
+[[gnu::always_inline]] inline int PutInteger(uint8_t* buffer, int limit, int p, int32_t value) {
+  if (value >= 0) return PutHead(buffer, limit, p, static_cast<uint32_t>(value), CBOR_MAJOR_UNSIGNED);
+  return PutHead(buffer, limit, p, ~static_cast<uint32_t>(value), CBOR_MAJOR_NEGATIVE);
+}
+
+// length is below 0x1000 (a kept value's size).
+int PutByteString(uint8_t* buffer, int limit, int p, const uint8_t* bytes, uint32_t length) {
+  const int q = PutHead(buffer, limit, p, length, CBOR_MAJOR_BYTES);
+  if (q < 0 || static_cast<int>(length) > limit - q) return -1;
+  std::memcpy(buffer + q, bytes, length);
+  return q + static_cast<int>(length);
+}
+
 // Marks, and tells whether a map marks, the bits [from, to) of a held map:
 // whole bytes at once between the partial ones at either end.
 void SetHeldBits(uint8_t* map, uint32_t from, uint32_t to) {
@@ -582,16 +629,14 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
       const uint32_t key = d->useStorageKeys ? k.key : ids[i];
       if (key == 0) continue;  // a value without a key could never be read back
       const uint8_t* variable = base + k.offset;
-      const int start = position;
-      bool fits = Cbor_WriteInteger(buffer, limit, &position, static_cast<int32_t>(key)) != 0;
-      if (fits)
-        fits = IsByteType(k.type) ? Cbor_WriteByteString(buffer, limit, &position, variable, k.size) != 0
-                                  : Cbor_WriteInteger(buffer, limit, &position, GetNumber(variable, k.type)) != 0;
-      if (!fits) {
-        position = start;
-        // A pair too large for an empty buffer would hold every following
-        // buffer up: it is left out.
-        if (start != first) break;
+      int end = PutInteger(buffer, limit, position, static_cast<int32_t>(key));
+      if (end >= 0)
+        end = IsByteType(k.type) ? PutByteString(buffer, limit, end, variable, k.size)
+                                 : PutInteger(buffer, limit, end, GetNumber(variable, k.type));
+      if (end >= 0) {
+        position = end;
+      } else if (position != first) {
+        break;  // as below: the pair begins the next buffer
       }
     }
     id = i < kept->count ? ids[i] : 0;
