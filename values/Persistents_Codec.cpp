@@ -76,7 +76,7 @@ uint32_t GetU32(const uint8_t* p) {
 // A number of a number type at p, as Values_GetRaw reads it and
 // Values_SetRaw writes it for a record of that type (the types VariableSize
 // gives a size other than the byte types).
-int32_t GetNumber(const uint8_t* p, uint16_t type) {
+[[gnu::always_inline]] inline int32_t GetNumber(const uint8_t* p, uint16_t type) {
   if (Values_IsBitType(type)) return (*p >> Values_BitOfType(type)) & 1;
   switch (type) {
     case VALUE_TYPE_I8:
@@ -168,7 +168,8 @@ void SetNumber(uint8_t* p, uint16_t type, int32_t value) {
 }
 
 // length is below 0x1000 (a kept value's size).
-int PutByteString(uint8_t* buffer, int limit, int p, const uint8_t* bytes, uint32_t length) {
+[[gnu::always_inline]] inline int PutByteString(uint8_t* buffer, int limit, int p, const uint8_t* bytes,
+                                                uint32_t length) {
   const int q = PutHead(buffer, limit, p, length, CBOR_MAJOR_BYTES);
   if (q < 0 || static_cast<int>(length) > limit - q) return -1;
   std::memcpy(buffer + q, bytes, length);

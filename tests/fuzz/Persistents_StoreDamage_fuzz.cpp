@@ -38,6 +38,7 @@ struct Value {
   const ValueRecord* record;
   uint32_t offset;    // in its block
   uint32_t bytes;     // the bytes its number is read from; 0 when not told
+  bool whole;         // a number of all its bytes (no bit): other bytes, another number
   int32_t committed;  // as committed
 };
 
@@ -141,7 +142,7 @@ void Setup() {
       if (at < b.live || at >= b.live + b.size) continue;
       const auto offset = static_cast<uint32_t>(at - b.live);
       const uint32_t bytes = offset + NumberBytes(r->type) <= b.size ? NumberBytes(r->type) : 0;
-      b.values.push_back({id, r, offset, bytes, 0});
+      b.values.push_back({id, r, offset, bytes, bytes != 0 && !Values_IsBitType(r->type), 0});
     }
   }
   Start();
@@ -269,11 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int strangers = 0;
     // A block whose bytes all came back holds every committed value; only
     // one that differs is compared value by value, and a number only when
-    // its own bytes differ.
+    // its own bytes differ (a number of whole bytes then differs itself).
     if (std::memcmp(b.live, b.committed.data(), b.size) != 0)
       for (const Value& v : b.values) {
         if (v.bytes != 0 && SameBytes(b.live + v.offset, b.committed.data() + v.offset, v.bytes)) continue;
-        if (ValueIn(v, b, b.live) != v.committed) ++strangers;
+        if (v.whole || ValueIn(v, b, b.live) != v.committed) ++strangers;
       }
     const int said = Reported(printed, b.name);
     if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {

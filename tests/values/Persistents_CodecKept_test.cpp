@@ -186,6 +186,9 @@ TEST(PersistentsCodecKept, BothRangesFitThePoolOfKeptValues) {
 }
 
 TEST(PersistentsCodecKept, KeptValuesWriteReadAndCountAsTheWalkOverEveryId) {
+  // The blocks as other tests left them, put back at the end.
+  const Bytes savedA(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE);
+  const Bytes savedB(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
   const Settings table[] = {Settings::kDefaults, Settings::kEveryValue, Settings::kByteStrings, Settings::kBitValues};
   for (Settings settings : table) {
     for (int range = 0; range < 2; ++range) {
@@ -232,9 +235,10 @@ TEST(PersistentsCodecKept, KeptValuesWriteReadAndCountAsTheWalkOverEveryId) {
           }
         }
       }
-      std::memcpy(r.block, r.defaults, r.size);
     }
   }
+  std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
+  std::memcpy(Persistents_BlockB, savedB.data(), savedB.size());
 }
 
 }  // namespace
