@@ -231,6 +231,9 @@ struct KeptValue {
   uint32_t key;     // its storage key, 0 for none
   uint16_t size;    // VariableSize
   uint16_t type;
+  // Its bits in a held map when they lie in one byte of it (0: they do not).
+  uint8_t heldMask;
+  bool bytes;  // IsByteType
 };
 ValueId rangeIdPool[kRangeIdPool];
 KeptValue rangeValuePool[kRangeIdPool];
@@ -284,9 +287,13 @@ const RangeIds* IdsOfRange(const PersistentStore* store) {
     const uint32_t key = d->storageKey != nullptr ? d->storageKey(id) : 0;
     if (key != 0 && r.keysName && d->idOfStorageKey(key) != id) r.keysName = false;
     rangeIdPool[r.first + r.count] = id;
+    const auto offset =
+        static_cast<uint32_t>(static_cast<const uint8_t*>(record->storage.variable) - store->dataStart);
+    const uint32_t size = VariableSize(record);
+    const uint32_t bit = offset & 7;
+    const auto heldMask = static_cast<uint8_t>(bit + size <= 8 ? ((1u << size) - 1) << bit : 0);
     rangeValuePool[r.first + r.count] = KeptValue{
-        record, static_cast<uint32_t>(static_cast<const uint8_t*>(record->storage.variable) - store->dataStart), key,
-        static_cast<uint16_t>(VariableSize(record)), record->type};
+        record, offset, key, static_cast<uint16_t>(size), record->type, heldMask, IsByteType(record->type)};
     ++r.count;
   }
   rangeIdPoolUsed = r.first + r.count;
@@ -382,7 +389,7 @@ void ApplyKept(ReadState* state, const KeptValue& k, int32_t value, int valuePos
   PersistentStore* store = state->store;
   uint8_t* target = (store->codecTarget != nullptr ? store->codecTarget : store->dataStart) + k.offset;
   state->applicable = true;
-  if (IsByteType(k.type)) {
+  if (k.bytes) {
     if (valuePosition < 0 || k.size > STORE_PAGE_SIZE) return;
     uint32_t length = 0;
     uint8_t major = 0;
@@ -395,7 +402,10 @@ void ApplyKept(ReadState* state, const KeptValue& k, int32_t value, int valuePos
     SetNumber(target, k.type, value);
   }
   ++store->codecApplied;
-  MarkApplied(store, k.offset, k.type, k.size);
+  if (k.heldMask != 0 && store->heldMap != nullptr && !Values_IsBitType(k.type))
+    store->heldMap[k.offset >> 3] = static_cast<uint8_t>(store->heldMap[k.offset >> 3] | k.heldMask);
+  else
+    MarkApplied(store, k.offset, k.type, k.size);
 }
 
 // Applies a pair to the value the registry gives for its id. Apart, so that
@@ -572,7 +582,9 @@ int Persistents_CountUnheld(const PersistentStore* store) {
       if (Values_IsBitType(k.type) && store->heldBitMap != nullptr &&
           (store->heldBitMap[k.offset] & BitOfType(k.type)) != 0)
         continue;
-      if (!AllHeldBits(store->heldMap, k.offset, k.offset + k.size)) ++lost;
+      const bool held = k.heldMask != 0 ? (store->heldMap[k.offset >> 3] & k.heldMask) == k.heldMask
+                                        : AllHeldBits(store->heldMap, k.offset, k.offset + k.size);
+      if (!held) ++lost;
     }
     return lost;
   }
@@ -632,8 +644,8 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
       const uint8_t* variable = base + k.offset;
       int end = PutInteger(buffer, limit, position, static_cast<int32_t>(key));
       if (end >= 0)
-        end = IsByteType(k.type) ? PutByteString(buffer, limit, end, variable, k.size)
-                                 : PutInteger(buffer, limit, end, GetNumber(variable, k.type));
+        end = k.bytes ? PutByteString(buffer, limit, end, variable, k.size)
+                      : PutInteger(buffer, limit, end, GetNumber(variable, k.type));
       if (end >= 0) {
         position = end;
       } else if (position != first) {
