@@ -73,26 +73,346 @@ uint32_t GetU32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A number of a number type at p, as Values_GetRaw reads it and
+// Values_SetRaw writes it for a record of that type (the types VariableSize
+// gives a size other than the byte types).
+[[gnu::always_inline]] inline int32_t GetNumber(const uint8_t* p, uint16_t type) {
+  if (Values_IsBitType(type)) return (*p >> Values_BitOfType(type)) & 1;
+  switch (type) {
+    case VALUE_TYPE_I8:
+      return static_cast<int8_t>(*p);
+    case VALUE_TYPE_U8:
+      return *p;
+    case VALUE_TYPE_I16: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case VALUE_TYPE_U16: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case VALUE_TYPE_32: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    default:
+      return 0;
+  }
+}
+
+void SetNumber(uint8_t* p, uint16_t type, int32_t value) {
+  if (Values_IsBitType(type)) {
+    const auto mask = static_cast<uint8_t>(1u << Values_BitOfType(type));
+    *p = value != 0 ? static_cast<uint8_t>(*p | mask) : static_cast<uint8_t>(*p & ~mask);
+    return;
+  }
+  switch (type) {
+    case VALUE_TYPE_I8:
+    case VALUE_TYPE_U8:
+      *p = static_cast<uint8_t>(value);
+      break;
+    case VALUE_TYPE_I16:
+    case VALUE_TYPE_U16: {
+      const auto v = static_cast<uint16_t>(value);
+      std::memcpy(p, &v, 2);
+      break;
+    }
+    case VALUE_TYPE_32:
+      std::memcpy(p, &value, 4);
+      break;
+    default:
+      break;
+  }
+}
+
+// Cbor_WriteHead, Cbor_WriteInteger and Cbor_WriteByteString as inline
+// steps for the writer's loop over kept values, where p is never negative:
+// the position after the item written at p, or -1 when it does not fit below
+// limit (and nothing is written).
+[[gnu::always_inline]] inline int PutHead(uint8_t* buffer, int limit, int p, uint32_t argument, uint8_t majorType) {
+  const auto major = static_cast<uint8_t>(majorType << 5);
+  uint8_t* b = buffer + p;
+  if (argument < 24) {
+    if (p > limit - 1) return -1;
+    b[0] = static_cast<uint8_t>(major | argument);
+    return p + 1;
+  }
+  if (argument < 256) {
+    if (p > limit - 2) return -1;
+    b[0] = major | 24;
+    b[1] = static_cast<uint8_t>(argument);
+    return p + 2;
+  }
+  if (argument <= 0xFFFF) {
+    if (p > limit - 3) return -1;
+    b[0] = major | 25;
+    b[1] = static_cast<uint8_t>(argument >> 8);
+    b[2] = static_cast<uint8_t>(argument);
+    return p + 3;
+  }
+  if (p > limit - 5) return -1;
+  b[0] = major | 26;
+  b[1] = static_cast<uint8_t>(argument >> 24);
+  b[2] = static_cast<uint8_t>(argument >> 16);
+  b[3] = static_cast<uint8_t>(argument >> 8);
+  b[4] = static_cast<uint8_t>(argument);
+  return p + 5;
+}
+
+[[gnu::always_inline]] inline int PutInteger(uint8_t* buffer, int limit, int p, int32_t value) {
+  if (value >= 0) return PutHead(buffer, limit, p, static_cast<uint32_t>(value), CBOR_MAJOR_UNSIGNED);
+  return PutHead(buffer, limit, p, ~static_cast<uint32_t>(value), CBOR_MAJOR_NEGATIVE);
+}
+
+// length is below 0x1000 (a kept value's size).
+[[gnu::always_inline]] inline int PutByteString(uint8_t* buffer, int limit, int p, const uint8_t* bytes,
+                                                uint32_t length) {
+  const int q = PutHead(buffer, limit, p, length, CBOR_MAJOR_BYTES);
+  if (q < 0 || static_cast<int>(length) > limit - q) return -1;
+  std::memcpy(buffer + q, bytes, length);
+  return q + static_cast<int>(length);
+}
+
+// Marks, and tells whether a map marks, the bits [from, to) of a held map:
+// whole bytes at once between the partial ones at either end.
+void SetHeldBits(uint8_t* map, uint32_t from, uint32_t to) {
+  uint32_t i = from;
+  for (; i < to && (i & 7) != 0; ++i) map[i >> 3] = static_cast<uint8_t>(map[i >> 3] | (1u << (i & 7)));
+  for (; to - i >= 8; i += 8) map[i >> 3] = 0xFF;
+  for (; i < to; ++i) map[i >> 3] = static_cast<uint8_t>(map[i >> 3] | (1u << (i & 7)));
+}
+
+bool AllHeldBits(const uint8_t* map, uint32_t from, uint32_t to) {
+  uint32_t i = from;
+  for (; i < to && (i & 7) != 0; ++i)
+    if ((map[i >> 3] & (1u << (i & 7))) == 0) return false;
+  for (; to - i >= 8; i += 8)
+    if (map[i >> 3] != 0xFF) return false;
+  for (; i < to; ++i)
+    if ((map[i >> 3] & (1u << (i & 7))) == 0) return false;
+  return true;
+}
+
+// Notes in the store's held maps that a value at offset (of the data range) came back.
+void MarkApplied(PersistentStore* store, uint32_t offset, uint16_t type, uint32_t size) {
+  if (Values_IsBitType(type)) {
+    // Only this bit of the byte came back: the byte's other bit values did not.
+    if (store->heldBitMap != nullptr)
+      store->heldBitMap[offset] = static_cast<uint8_t>(store->heldBitMap[offset] | BitOfType(type));
+  } else if (store->heldMap != nullptr) {
+    Persistents_MarkHeld(store, offset, size);
+  }
+}
+
+// Whether a record stands for a value the store holds in the data range.
+bool HeldInRange(const PersistentStore* store, const ValueRecord* record) {
+  if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
+      record->type == VALUE_TYPE_COMPUTED)
+    return false;
+  PersistentStore plain = *store;
+  plain.codecTarget = nullptr;
+  return MapVariable(&plain, record) != nullptr;
+}
+
+// The values held in a data range, in the registry's order, for a store
+// whose registry never changes: the writer, the reader and the count of lost
+// values go through these alone instead of every id of the registry (block B
+// holds a twentieth of them), each with what the codec needs of it taken
+// once. Taken at the first use of a range; a range with more values than are
+// left in the pool is walked id by id and its pairs looked up one by one.
+constexpr uint32_t kRangeIdPool = 9216;
+constexpr int kRanges = 4;
+struct KeptValue {
+  const ValueRecord* record;
+  uint32_t offset;  // of its variable in the data range
+  uint32_t key;     // its storage key, 0 for none
+  uint16_t size;    // VariableSize
+  uint16_t type;
+  // Its bits in a held map when they lie in one byte of it (0: they do not).
+  uint8_t heldMask;
+  bool bytes;  // IsByteType
+};
+ValueId rangeIdPool[kRangeIdPool];
+KeptValue rangeValuePool[kRangeIdPool];
+uint32_t rangeIdPoolUsed = 0;
+
+struct RangeIds {
+  ValueId (*nextId)(ValueId);
+  const ValueRecord* (*findRecord)(ValueId);
+  uint32_t (*storageKey)(ValueId);
+  ValueId (*idOfStorageKey)(uint32_t);
+  const uint8_t* start;
+  uint32_t length;
+  uint32_t first;  // in the pools
+  uint32_t count;
+  bool whole;      // false: more values than fitted
+  // idOfStorageKey gives each kept value with a key its own id (the keys of
+  // a fixed registry are unique), so a key read where the next kept value's
+  // is expected names that value.
+  bool keysName;
+
+  const ValueId* Ids() const { return rangeIdPool + first; }
+  const KeptValue* Values() const { return rangeValuePool + first; }
+};
+RangeIds ranges[kRanges];
+int rangesUsed = 0;
+
+// The ids of the store's data range, or null when they are not to be kept:
+// then every id is walked.
+const RangeIds* IdsOfRange(const PersistentStore* store) {
+  const PersistentStoreDescriptor* d = store->descriptor;
+  if (d->fixedRegistry == 0 || d->nextId == nullptr || d->findRecord == nullptr || store->dataStart == nullptr)
+    return nullptr;
+  for (int i = 0; i < rangesUsed; ++i) {
+    const RangeIds& r = ranges[i];
+    if (r.nextId == d->nextId && r.findRecord == d->findRecord && r.storageKey == d->storageKey &&
+        r.idOfStorageKey == d->idOfStorageKey && r.start == store->dataStart && r.length == store->dataLength)
+      return r.whole ? &r : nullptr;
+  }
+  if (rangesUsed == kRanges) return nullptr;
+  RangeIds& r = ranges[rangesUsed++];
+  r = RangeIds{d->nextId, d->findRecord, d->storageKey, d->idOfStorageKey, store->dataStart, store->dataLength,
+               rangeIdPoolUsed, 0, true, d->idOfStorageKey != nullptr};
+  for (ValueId id = d->nextId(0); id != 0; id = d->nextId(id)) {
+    const ValueRecord* record = d->findRecord(id);
+    if (!HeldInRange(store, record)) continue;
+    if (r.first + r.count == kRangeIdPool) {
+      r.whole = false;
+      r.count = 0;
+      return nullptr;
+    }
+    const uint32_t key = d->storageKey != nullptr ? d->storageKey(id) : 0;
+    if (key != 0 && r.keysName && d->idOfStorageKey(key) != id) r.keysName = false;
+    rangeIdPool[r.first + r.count] = id;
+    const auto offset =
+        static_cast<uint32_t>(static_cast<const uint8_t*>(record->storage.variable) - store->dataStart);
+    const uint32_t size = VariableSize(record);
+    const uint32_t bit = offset & 7;
+    const auto heldMask = static_cast<uint8_t>(bit + size <= 8 ? ((1u << size) - 1) << bit : 0);
+    rangeValuePool[r.first + r.count] = KeptValue{
+        record, offset, key, static_cast<uint16_t>(size), record->type, heldMask, IsByteType(record->type)};
+    ++r.count;
+  }
+  rangeIdPoolUsed = r.first + r.count;
+  return &r;
+}
+
+// A walk over the values of a store's data range in the registry's order,
+// from the id given (0: the first): the kept ids of the range when there are,
+// else every id of the registry. Ids the kept list leaves out hold nothing in
+// the range, so both walks meet the same values in the same order.
+struct RangeWalk {
+  const PersistentStoreDescriptor* d;
+  const RangeIds* kept;
+  uint32_t at;  // in kept
+  ValueId id;
+
+  RangeWalk(const PersistentStore* store, ValueId from) : d(store->descriptor), kept(IdsOfRange(store)), at(0), id(0) {
+    if (kept != nullptr) {
+      const ValueId* ids = kept->Ids();
+      // A resumed walk starts at a value of the range; any other id is
+      // walked as the registry walks it.
+      if (from == 0) {
+        id = kept->count > 0 ? ids[0] : 0;
+        return;
+      }
+      const int i = Util_BinarySearchU16(ids, kept->count, from);
+      if (i >= 0) {
+        at = static_cast<uint32_t>(i);
+        id = from;
+        return;
+      }
+      kept = nullptr;
+    }
+    id = from;
+    if (id == 0 && d->nextId != nullptr) id = d->nextId(0);
+  }
+
+  void Next() {
+    if (kept != nullptr) {
+      id = ++at < kept->count ? kept->Ids()[at] : 0;
+      return;
+    }
+    id = d->nextId != nullptr ? d->nextId(id) : 0;
+  }
+};
+
 struct ReadState {
   PersistentStore* store;
   const uint8_t* buffer;
   int limit;
-  bool applicable;  // a pair reached a variable of the data range
+  bool applicable;       // a pair reached a variable of the data range
+  const RangeIds* kept;  // the kept values of the range, null: none
+  uint32_t at;           // in kept: the value the next pair most likely names
 };
 
-// Applies one pair. valuePosition is where the value item begins in a map
-// buffer (-1 for fixed records, which carry no byte strings).
-void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
+// How many kept values after the last pair's the next pair's is looked for
+// among before a search (a buffer of storage keys leaves out the values
+// without a key, and a damaged one may lose a few pairs).
+constexpr uint32_t kLookAhead = 8;
+
+// The kept value of an id, looked for first just after the last pair's
+// (buffers hold their pairs in the registry's order); -1 when none is kept.
+int FindKept(ReadState* state, ValueId id) {
+  const RangeIds* r = state->kept;
+  const ValueId* ids = r->Ids();
+  const uint32_t end = r->count - state->at > kLookAhead ? state->at + kLookAhead : r->count;
+  uint32_t i = state->at;
+  while (i < end && ids[i] != id) ++i;
+  if (i == end) {
+    const int found = Util_BinarySearchU16(ids, r->count, id);
+    if (found < 0) return -1;
+    i = static_cast<uint32_t>(found);
+  }
+  state->at = i + 1;
+  return static_cast<int>(i);
+}
+
+// The id a storage key read from a map names: a kept value's just after the
+// last pair's when it is its key, else the registry's answer.
+ValueId IdOfKey(const ReadState* state, const PersistentStoreDescriptor* d, uint32_t key) {
+  const RangeIds* r = state->kept;
+  if (r != nullptr && r->keysName && key != 0) {
+    const KeptValue* values = r->Values();
+    const uint32_t end = r->count - state->at > kLookAhead ? state->at + kLookAhead : r->count;
+    for (uint32_t i = state->at; i < end; ++i)
+      if (values[i].key == key) return r->Ids()[i];
+  }
+  return d->idOfStorageKey != nullptr ? d->idOfStorageKey(key) : 0;
+}
+
+// Applies a pair to a kept value, as ApplyPair does through its record.
+void ApplyKept(ReadState* state, const KeptValue& k, int32_t value, int valuePosition) {
   PersistentStore* store = state->store;
-  const PersistentStoreDescriptor* d = store->descriptor;
-  // The application may change or refuse a pair of an older format.
-  uint16_t hookId = id;
-  auto hookValue = static_cast<uint32_t>(value);
-  if (!Persistents_FilterBufferEntry(static_cast<uint32_t>(store->formatWord), &hookId, &hookValue)) return;
-  id = hookId;
-  value = static_cast<int32_t>(hookValue);
-  if (id == 0 || d->findRecord == nullptr) return;
-  const ValueRecord* record = d->findRecord(id);
+  uint8_t* target = (store->codecTarget != nullptr ? store->codecTarget : store->dataStart) + k.offset;
+  state->applicable = true;
+  if (k.bytes) {
+    if (valuePosition < 0 || k.size > STORE_PAGE_SIZE) return;
+    uint32_t length = 0;
+    uint8_t major = 0;
+    const int p = Cbor_ReadHeadAt(state->buffer, state->limit, valuePosition, &length, &major);
+    // Only a byte string of the value's full length.
+    if (p < 0 || major != CBOR_MAJOR_BYTES || length > static_cast<uint32_t>(state->limit - p) || length != k.size)
+      return;
+    std::memmove(target, state->buffer + p, length);
+  } else {
+    SetNumber(target, k.type, value);
+  }
+  ++store->codecApplied;
+  if (k.heldMask != 0 && store->heldMap != nullptr && !Values_IsBitType(k.type))
+    store->heldMap[k.offset >> 3] = static_cast<uint8_t>(store->heldMap[k.offset >> 3] | k.heldMask);
+  else
+    MarkApplied(store, k.offset, k.type, k.size);
+}
+
+// Applies a pair to the value the registry gives for its id. Apart, so that
+// the kept values' path does not set up this one's buffer.
+[[gnu::noinline]] void ApplyByRecord(ReadState* state, ValueId id, int32_t value, int valuePosition) {
+  PersistentStore* store = state->store;
+  const ValueRecord* record = store->descriptor->findRecord(id);
   if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
       record->type == VALUE_TYPE_COMPUTED)
     return;
@@ -115,113 +435,30 @@ void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
   }
   ++store->codecApplied;
   const auto offset = static_cast<uint32_t>(static_cast<uint8_t*>(record->storage.variable) - store->dataStart);
-  if (Values_IsBitType(record->type)) {
-    // Only this bit of the byte came back: the byte's other bit values did not.
-    if (store->heldBitMap != nullptr)
-      store->heldBitMap[offset] = static_cast<uint8_t>(store->heldBitMap[offset] | BitOfType(record->type));
-  } else if (store->heldMap != nullptr) {
-    Persistents_MarkHeld(store, offset, VariableSize(record));
-  }
+  MarkApplied(store, offset, record->type, VariableSize(record));
 }
 
-// Whether a record stands for a value the store holds in the data range.
-bool HeldInRange(const PersistentStore* store, const ValueRecord* record) {
-  if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
-      record->type == VALUE_TYPE_COMPUTED)
-    return false;
-  PersistentStore plain = *store;
-  plain.codecTarget = nullptr;
-  return MapVariable(&plain, record) != nullptr;
-}
-
-// The ids of the values held in a data range, in the registry's order, for a
-// store whose registry never changes: the writer and the count of lost values
-// walk these alone instead of every id of the registry (block B holds a
-// twentieth of them). Taken at the first walk over a range; a range with more
-// values than are left in the pool is walked id by id.
-constexpr uint32_t kRangeIdPool = 9216;
-constexpr int kRanges = 4;
-struct RangeIds {
-  ValueId (*nextId)(ValueId);
-  const ValueRecord* (*findRecord)(ValueId);
-  const uint8_t* start;
-  uint32_t length;
-  uint32_t first;  // in the pool
-  uint32_t count;
-  bool whole;      // false: more values than fitted
-};
-ValueId rangeIdPool[kRangeIdPool];
-uint32_t rangeIdPoolUsed = 0;
-RangeIds ranges[kRanges];
-int rangesUsed = 0;
-
-// The ids of the store's data range, or null when they are not to be kept:
-// then every id is walked.
-const RangeIds* IdsOfRange(const PersistentStore* store) {
+// Applies one pair. valuePosition is where the value item begins in a map
+// buffer (-1 for fixed records, which carry no byte strings).
+void ApplyPair(ReadState* state, ValueId id, int32_t value, int valuePosition) {
+  PersistentStore* store = state->store;
   const PersistentStoreDescriptor* d = store->descriptor;
-  if (d->fixedRegistry == 0 || d->nextId == nullptr || d->findRecord == nullptr || store->dataStart == nullptr)
-    return nullptr;
-  for (int i = 0; i < rangesUsed; ++i) {
-    const RangeIds& r = ranges[i];
-    if (r.nextId == d->nextId && r.findRecord == d->findRecord && r.start == store->dataStart &&
-        r.length == store->dataLength)
-      return r.whole ? &r : nullptr;
-  }
-  if (rangesUsed == kRanges) return nullptr;
-  RangeIds& r = ranges[rangesUsed++];
-  r = RangeIds{d->nextId, d->findRecord, store->dataStart, store->dataLength, rangeIdPoolUsed, 0, true};
-  for (ValueId id = d->nextId(0); id != 0; id = d->nextId(id)) {
-    if (!HeldInRange(store, d->findRecord(id))) continue;
-    if (r.first + r.count == kRangeIdPool) {
-      r.whole = false;
-      r.count = 0;
-      return nullptr;
-    }
-    rangeIdPool[r.first + r.count++] = id;
-  }
-  rangeIdPoolUsed = r.first + r.count;
-  return &r;
-}
-
-// A walk over the values of a store's data range in the registry's order,
-// from the id given (0: the first): the kept ids of the range when there are,
-// else every id of the registry. Ids the kept list leaves out hold nothing in
-// the range, so both walks meet the same values in the same order.
-struct RangeWalk {
-  const PersistentStoreDescriptor* d;
-  const RangeIds* kept;
-  uint32_t at;  // in kept
-  ValueId id;
-
-  RangeWalk(const PersistentStore* store, ValueId from) : d(store->descriptor), kept(IdsOfRange(store)), at(0), id(0) {
-    if (kept != nullptr) {
-      const ValueId* ids = rangeIdPool + kept->first;
-      // A resumed walk starts at a value of the range; any other id is
-      // walked as the registry walks it.
-      if (from == 0) {
-        id = kept->count > 0 ? ids[0] : 0;
-        return;
-      }
-      const int i = Util_BinarySearchU16(ids, kept->count, from);
-      if (i >= 0) {
-        at = static_cast<uint32_t>(i);
-        id = from;
-        return;
-      }
-      kept = nullptr;
-    }
-    id = from;
-    if (id == 0 && d->nextId != nullptr) id = d->nextId(0);
-  }
-
-  void Next() {
-    if (kept != nullptr) {
-      id = ++at < kept->count ? rangeIdPool[kept->first + at] : 0;
+  // The application may change or refuse a pair of an older format.
+  uint16_t hookId = id;
+  auto hookValue = static_cast<uint32_t>(value);
+  if (!Persistents_FilterBufferEntry(static_cast<uint32_t>(store->formatWord), &hookId, &hookValue)) return;
+  id = hookId;
+  value = static_cast<int32_t>(hookValue);
+  if (id == 0 || d->findRecord == nullptr) return;
+  if (state->kept != nullptr) {
+    const int i = FindKept(state, id);
+    if (i >= 0) {
+      ApplyKept(state, state->kept->Values()[i], value, valuePosition);
       return;
     }
-    id = d->nextId != nullptr ? d->nextId(id) : 0;
   }
-};
+  ApplyByRecord(state, id, value, valuePosition);
+}
 
 }  // namespace
 
@@ -289,52 +526,21 @@ int Cbor_WriteByteString(uint8_t* buffer, int limit, int* position, const uint8_
 
 int Cbor_ReadHead(const uint8_t* buffer, int limit, int* position, uint32_t* argument, uint8_t* majorType) {
   if (buffer == nullptr || position == nullptr) return 0;
-  int p = *position;
-  if (p < 0 || p >= limit) return 0;
-  uint8_t head = buffer[p];
-  uint8_t info = head & 0x1F;
-  int extra = 0;
-  if (info < 24)
-    extra = 0;
-  else if (info == 24)
-    extra = 1;
-  else if (info == 25)
-    extra = 2;
-  else if (info == 26)
-    extra = 4;
-  else
-    return 0;
-  if (extra > limit - p - 1) return 0;
-  uint32_t a = info;
-  if (extra > 0) {
-    a = 0;
-    for (int i = 0; i < extra; ++i) a = (a << 8) | buffer[p + 1 + i];
-  }
+  uint32_t a = 0;
+  uint8_t major = 0;
+  const int p = Cbor_ReadHeadAt(buffer, limit, *position, &a, &major);
+  if (p < 0) return 0;
   if (argument != nullptr) *argument = a;
-  if (majorType != nullptr) *majorType = static_cast<uint8_t>(head >> 5);
-  *position = p + 1 + extra;
+  if (majorType != nullptr) *majorType = major;
+  *position = p;
   return 1;
 }
 
 int Cbor_ReadInteger(const uint8_t* buffer, int limit, int* position, int32_t* value) {
-  if (position == nullptr) return 0;
-  int p = *position;
-  uint32_t argument = 0;
-  uint8_t major = 0;
-  if (!Cbor_ReadHead(buffer, limit, &p, &argument, &major)) return 0;
+  if (buffer == nullptr || position == nullptr) return 0;
   int32_t v = 0;
-  if (major == CBOR_MAJOR_UNSIGNED) {
-    v = static_cast<int32_t>(argument);
-  } else if (major == CBOR_MAJOR_NEGATIVE) {
-    v = static_cast<int32_t>(~argument);
-  } else if (major == CBOR_MAJOR_BYTES) {
-    // A byte string where a number was expected counts as its length.
-    if (argument > static_cast<uint32_t>(limit - p)) return 0;
-    p += static_cast<int>(argument);
-    v = static_cast<int32_t>(argument);
-  } else {
-    return 0;
-  }
+  const int p = Cbor_ReadIntegerAt(buffer, limit, *position, &v);
+  if (p < 0) return 0;
   if (value != nullptr) *value = v;
   *position = p;
   return 1;
@@ -360,16 +566,30 @@ int Cbor_ReadByteString(const uint8_t* buffer, int limit, int* position, uint8_t
 void Persistents_MarkHeld(PersistentStore* store, uint32_t offset, uint32_t length) {
   if (store == nullptr || store->heldMap == nullptr || offset >= store->dataLength) return;
   const uint32_t end = length > store->dataLength - offset ? store->dataLength : offset + length;
-  for (uint32_t i = offset; i < end; ++i) store->heldMap[i >> 3] = static_cast<uint8_t>(store->heldMap[i >> 3] | (1u << (i & 7)));
+  SetHeldBits(store->heldMap, offset, end);
 }
 
 int Persistents_CountUnheld(const PersistentStore* store) {
   if (store == nullptr || store->descriptor == nullptr || store->heldMap == nullptr) return 0;
   const PersistentStoreDescriptor* d = store->descriptor;
   if (d->nextId == nullptr || d->findRecord == nullptr) return 0;
+  int lost = 0;
+  if (const RangeIds* kept = IdsOfRange(store); kept != nullptr) {
+    const KeptValue* values = kept->Values();
+    for (uint32_t i = 0; i < kept->count; ++i) {
+      const KeptValue& k = values[i];
+      if (d->useStorageKeys && k.key == 0) continue;
+      if (Values_IsBitType(k.type) && store->heldBitMap != nullptr &&
+          (store->heldBitMap[k.offset] & BitOfType(k.type)) != 0)
+        continue;
+      const bool held = k.heldMask != 0 ? (store->heldMap[k.offset >> 3] & k.heldMask) == k.heldMask
+                                        : AllHeldBits(store->heldMap, k.offset, k.offset + k.size);
+      if (!held) ++lost;
+    }
+    return lost;
+  }
   PersistentStore plain = *store;
   plain.codecTarget = nullptr;  // offsets into the data range itself
-  int lost = 0;
   for (RangeWalk walk(store, 0); walk.id != 0; walk.Next()) {
     const ValueId id = walk.id;
     const ValueRecord* record = d->findRecord(id);
@@ -410,38 +630,63 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
 
   RangeWalk walk(store, *nextId);
   ValueId id = walk.id;
-  while (id != 0) {
-    const ValueRecord* record = d->findRecord != nullptr ? d->findRecord(id) : nullptr;
-    uint8_t* variable = nullptr;
-    if (record != nullptr && record->type != VALUE_TYPE_REDIRECT && record->type != VALUE_TYPE_GROUP &&
-        record->type != VALUE_TYPE_COMPUTED)
-      variable = MapVariable(store, record);
-    uint32_t key = id;
-    if (variable != nullptr && d->useStorageKeys) {
-      key = d->storageKey != nullptr ? d->storageKey(id) : 0;
-      if (key == 0) variable = nullptr;  // a value without a key could never be read back
+  if (walk.kept != nullptr) {
+    // The kept values from the walk's on, each with its place and key at hand.
+    const RangeIds* kept = walk.kept;
+    const ValueId* ids = kept->Ids();
+    const KeptValue* values = kept->Values();
+    uint8_t* base = store->codecTarget != nullptr ? store->codecTarget : store->dataStart;
+    uint32_t i = walk.at;
+    for (; i < kept->count; ++i) {
+      const KeptValue& k = values[i];
+      const uint32_t key = d->useStorageKeys ? k.key : ids[i];
+      if (key == 0) continue;  // a value without a key could never be read back
+      const uint8_t* variable = base + k.offset;
+      int end = PutInteger(buffer, limit, position, static_cast<int32_t>(key));
+      if (end >= 0)
+        end = k.bytes ? PutByteString(buffer, limit, end, variable, k.size)
+                      : PutInteger(buffer, limit, end, GetNumber(variable, k.type));
+      if (end >= 0) {
+        position = end;
+      } else if (position != first) {
+        break;  // as below: the pair begins the next buffer
+      }
     }
-    if (variable != nullptr) {
-      int start = position;
-      bool fits = Cbor_WriteInteger(buffer, limit, &position, static_cast<int32_t>(key)) != 0;
-      if (fits) {
-        if (IsByteType(record->type)) {
-          fits = Cbor_WriteByteString(buffer, limit, &position, variable, VariableSize(record)) != 0;
-        } else {
-          ValueRecord moved = *record;
-          moved.storage.variable = variable;
-          fits = Cbor_WriteInteger(buffer, limit, &position, Values_GetRaw(id, &moved, 0)) != 0;
+    id = i < kept->count ? ids[i] : 0;
+  } else {
+    while (id != 0) {
+      const ValueRecord* record = d->findRecord != nullptr ? d->findRecord(id) : nullptr;
+      uint8_t* variable = nullptr;
+      if (record != nullptr && record->type != VALUE_TYPE_REDIRECT && record->type != VALUE_TYPE_GROUP &&
+          record->type != VALUE_TYPE_COMPUTED)
+        variable = MapVariable(store, record);
+      uint32_t key = id;
+      if (variable != nullptr && d->useStorageKeys) {
+        key = d->storageKey != nullptr ? d->storageKey(id) : 0;
+        if (key == 0) variable = nullptr;  // a value without a key could never be read back
+      }
+      if (variable != nullptr) {
+        int start = position;
+        bool fits = Cbor_WriteInteger(buffer, limit, &position, static_cast<int32_t>(key)) != 0;
+        if (fits) {
+          if (IsByteType(record->type)) {
+            fits = Cbor_WriteByteString(buffer, limit, &position, variable, VariableSize(record)) != 0;
+          } else {
+            ValueRecord moved = *record;
+            moved.storage.variable = variable;
+            fits = Cbor_WriteInteger(buffer, limit, &position, Values_GetRaw(id, &moved, 0)) != 0;
+          }
+        }
+        if (!fits) {
+          position = start;
+          // A pair too large for an empty buffer would hold every following
+          // buffer up: it is left out.
+          if (start != first) break;
         }
       }
-      if (!fits) {
-        position = start;
-        // A pair too large for an empty buffer would hold every following
-        // buffer up: it is left out.
-        if (start != first) break;
-      }
+      walk.Next();
+      id = walk.id;
     }
-    walk.Next();
-    id = walk.id;
   }
   std::memset(buffer + position, CBOR_BREAK, static_cast<size_t>(length - position));
   *nextId = id;
@@ -453,7 +698,7 @@ int Persistents_BufferToStorage(PersistentStore* store, int length) {
   if (length <= 0 || length > STORE_PAGE_SIZE) return TVM_ERR_BAD_ARGUMENT;
   const PersistentStoreDescriptor* d = store->descriptor;
   const uint8_t* buffer = store->page;
-  ReadState state{store, buffer, length - 1, false};
+  ReadState state{store, buffer, length - 1, false, IdsOfRange(store), 0};
   uint32_t appliedBefore = store->codecApplied;
   bool onlyHeaders = true;
   uint32_t mode = STORE_BUFFER_MODE_IDS;
@@ -492,18 +737,16 @@ int Persistents_BufferToStorage(PersistentStore* store, int length) {
     while (position < length && buffer[position] != CBOR_BREAK) {
       int32_t key = 0;
       int32_t value = 0;
-      if (!Cbor_ReadInteger(buffer, state.limit, &position, &key)) {
+      const int valuePosition = Cbor_ReadIntegerAt(buffer, state.limit, position, &key);
+      const int next = valuePosition < 0 ? -1 : Cbor_ReadIntegerAt(buffer, state.limit, valuePosition, &value);
+      if (next < 0) {
         broken = true;
         break;
       }
-      int valuePosition = position;
-      if (!Cbor_ReadInteger(buffer, state.limit, &position, &value)) {
-        broken = true;
-        break;
-      }
+      position = next;
       ValueId id = 0;
       if ((mode & STORE_BUFFER_MODE_KEYS) != 0)
-        id = d->idOfStorageKey != nullptr ? d->idOfStorageKey(static_cast<uint32_t>(key)) : 0;
+        id = IdOfKey(&state, d, static_cast<uint32_t>(key));
       else
         id = static_cast<ValueId>(static_cast<uint32_t>(key) & 0xFFFF);
       ApplyPair(&state, id, value, valuePosition);

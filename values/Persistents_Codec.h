@@ -45,6 +45,60 @@ int Cbor_WriteByteString(uint8_t* buffer, int limit, int* position, const uint8_
 int Cbor_ReadHead(const uint8_t* buffer, int limit, int* position, uint32_t* argument, uint8_t* majorType);
 // An integer; a byte string read as an integer yields its length and is skipped.
 int Cbor_ReadInteger(const uint8_t* buffer, int limit, int* position, int32_t* value);
+
+// Bytes of an item's head by its low five bits; 0: not accepted.
+inline constexpr uint8_t kCborHeadSize[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                              1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 5, 0, 0, 0, 0, 0};
+// The two readers above as inline steps for loops that read many items (the
+// readers themselves are these): the position after the item at p, or -1
+// when it does not fit below limit or is not accepted (the outputs then say
+// nothing). buffer is not null.
+[[gnu::always_inline]] inline int Cbor_ReadHeadAt(const uint8_t* buffer, int limit, int p, uint32_t* argument,
+                                                  uint8_t* majorType) {
+  if (p < 0 || p >= limit) return -1;
+  const uint8_t* b = buffer + p;
+  const int size = kCborHeadSize[b[0] & 0x1F];
+  if (size == 0 || size > limit - p) return -1;
+  *majorType = static_cast<uint8_t>(b[0] >> 5);
+  switch (size) {
+    case 1:
+      *argument = b[0] & 0x1Fu;
+      break;
+    case 2:
+      *argument = b[1];
+      break;
+    case 3:
+      *argument = static_cast<uint32_t>(b[1]) << 8 | b[2];
+      break;
+    default:
+      *argument = static_cast<uint32_t>(b[1]) << 24 | static_cast<uint32_t>(b[2]) << 16 |
+                  static_cast<uint32_t>(b[3]) << 8 | b[4];
+      break;
+  }
+  return p + size;
+}
+[[gnu::always_inline]] inline int Cbor_ReadIntegerAt(const uint8_t* buffer, int limit, int p, int32_t* value) {
+  uint32_t argument = 0;
+  uint8_t major = 0;
+  int q = Cbor_ReadHeadAt(buffer, limit, p, &argument, &major);
+  if (q < 0) return -1;
+  switch (major) {
+    case CBOR_MAJOR_UNSIGNED:
+      *value = static_cast<int32_t>(argument);
+      return q;
+    case CBOR_MAJOR_NEGATIVE:
+      *value = static_cast<int32_t>(~argument);
+      return q;
+    case CBOR_MAJOR_BYTES:
+      // A byte string where a number was expected counts as its length.
+      if (argument > static_cast<uint32_t>(limit - q)) return -1;
+      *value = static_cast<int32_t>(argument);
+      return q + static_cast<int>(argument);
+    default:
+      return -1;
+  }
+}
+
 // A byte string copied into destination; longer than destinationSize is not accepted.
 int Cbor_ReadByteString(const uint8_t* buffer, int limit, int* position, uint8_t* destination,
                         uint32_t destinationSize, uint32_t* copied);

@@ -38,6 +38,7 @@ struct Value {
   const ValueRecord* record;
   uint32_t offset;    // in its block
   uint32_t bytes;     // the bytes its number is read from; 0 when not told
+  bool whole;         // a number of all its bytes (no bit): other bytes, another number
   int32_t committed;  // as committed
 };
 
@@ -61,6 +62,10 @@ struct Stretch {
   uint32_t to;
 };
 std::vector<Stretch> changed;
+// The stretches of each area that the store left as anything but erased
+// bytes, in whole pages: the rest of an area reads 0xFF until an input
+// changes it.
+std::map<int, std::vector<Stretch>> written;
 
 // Puts back every stretch the last input or the store changed, so that only
 // those bytes are copied, not the whole areas.
@@ -78,6 +83,37 @@ void PutBack() {
 }
 
 int Start() { return Fuzz_Store::Start(store); }
+
+// Erases [from, to) of an area. Only the bytes that may not be erased are
+// set: those the store left written and those this input changed before;
+// every other byte is as the store left it, erased.
+void Erase(int area, uint32_t from, uint32_t to) {
+  std::vector<uint8_t>& bytes = fake::StorageAreaBytes(area);
+  // Changed before: put back already, so only erased.
+  for (const Stretch& s : changed) {
+    const uint32_t a = std::max(from, s.from);
+    const uint32_t b = std::min({to, s.to, static_cast<uint32_t>(bytes.size())});
+    if (s.area == area && a < b) std::memset(bytes.data() + a, 0xFF, b - a);
+  }
+  for (const Stretch& s : written[area]) {
+    const uint32_t a = std::max(from, s.from);
+    const uint32_t b = std::min(to, s.to);
+    if (a >= b) continue;
+    changed.push_back({area, a, b});
+    std::memset(bytes.data() + a, 0xFF, b - a);
+  }
+}
+
+// Whether n (1, 2 or 4) bytes at a and b are the same.
+bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  if (n == 1) return *a == *b;
+  if (n == 2) return (a[0] | a[1] << 8) == (b[0] | b[1] << 8);
+  uint32_t x;
+  uint32_t y;
+  std::memcpy(&x, a, 4);
+  std::memcpy(&y, b, 4);
+  return x == y;
+}
 
 void Settle(int seconds) { Fuzz_Store::Settle(store, seconds); }
 
@@ -106,7 +142,7 @@ void Setup() {
       if (at < b.live || at >= b.live + b.size) continue;
       const auto offset = static_cast<uint32_t>(at - b.live);
       const uint32_t bytes = offset + NumberBytes(r->type) <= b.size ? NumberBytes(r->type) : 0;
-      b.values.push_back({id, r, offset, bytes, 0});
+      b.values.push_back({id, r, offset, bytes, bytes != 0 && !Values_IsBitType(r->type), 0});
     }
   }
   Start();
@@ -123,6 +159,19 @@ void Setup() {
     for (Value& v : b.values) v.committed = ValueIn(v, b, b.committed.data());
   }
   stored = fake::StorageArea().areas;
+  for (const auto& [area, bytes] : stored) {
+    for (uint32_t page = 0; page < bytes.size(); page += kPage) {
+      const uint32_t end = std::min<uint32_t>(page + kPage, static_cast<uint32_t>(bytes.size()));
+      bool erased = true;
+      for (uint32_t i = page; i < end && erased; ++i) erased = bytes[i] == 0xFF;
+      if (erased) continue;
+      std::vector<Stretch>& w = written[area];
+      if (!w.empty() && w.back().to == page)
+        w.back().to = end;
+      else
+        w.push_back({area, page, end});
+    }
+  }
   fake::StorageArea().writeLog.clear();
   Fuzz_Firmware::Take();
   const uint8_t none[] = {0};
@@ -153,13 +202,11 @@ void Apply(Reader& in) {
     case 2: {  // pages erased
       const uint32_t from = at / kPage * kPage;
       const uint32_t to = std::min(size, (at / kPage + length) * kPage);
-      changed.push_back({area, from, to});
-      std::memset(bytes.data() + from, 0xFF, to - from);
+      Erase(area, from, to);
       break;
     }
     case 3:  // the area cut short at the offset: the rest reads erased
-      changed.push_back({area, at, size});
-      std::memset(bytes.data() + at, 0xFF, size - at);
+      Erase(area, at, size);
       break;
     default:  // the device fails that many reads
       fake::StorageArea().failReads = static_cast<int>(length % 16);
@@ -223,11 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int strangers = 0;
     // A block whose bytes all came back holds every committed value; only
     // one that differs is compared value by value, and a number only when
-    // its own bytes differ.
+    // its own bytes differ (a number of whole bytes then differs itself).
     if (std::memcmp(b.live, b.committed.data(), b.size) != 0)
       for (const Value& v : b.values) {
-        if (v.bytes != 0 && std::memcmp(b.live + v.offset, b.committed.data() + v.offset, v.bytes) == 0) continue;
-        if (ValueIn(v, b, b.live) != v.committed) ++strangers;
+        if (v.bytes != 0 && SameBytes(b.live + v.offset, b.committed.data() + v.offset, v.bytes)) continue;
+        if (v.whole || ValueIn(v, b, b.live) != v.committed) ++strangers;
       }
     const int said = Reported(printed, b.name);
     if ((strangers > 0 && said == -2 && !looksNew) || (said > 0 && strangers > said)) {
