@@ -23,6 +23,7 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Variant.h"
@@ -244,6 +245,10 @@ TEST_F(Presets, AnUnboundFunctionIsReportedUntilAChannelIsAssigned) {
   Presets_ApplySystem(0, 16, 0);
   Values_SetRawById(ValueId_Schema, 16);
   Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  // The core keeps the fault of an unusable solar system number from the last
+  // time it read one (an earlier test may have left one): read this
+  // installation's, so the summary holds the unbound function alone.
+  Anlage_GetGueltigeSystemId(Regelung_GetUmgebung());
   Regelung_Meldungen(Regelung_GetUmgebung());
   EXPECT_NE(static_cast<uint32_t>(Values_GetById(ValueId_Error_AktuelleFehlerMaske)) & MELDUNG_KONFIGURATION, 0u);
   Set("Aktor3_AusgangNr", 2);
