@@ -50,11 +50,13 @@ bool PageFits(const PersistentStore* s, uint32_t offset, uint32_t length) {
   return offset <= size && length <= size - offset;
 }
 
-int WritePage(PersistentStore* s) {
+// Writes the page buffer at the current offset; its trailer is appended
+// first unless the page carries it already (`sealed`).
+int WritePage(PersistentStore* s, bool sealed = false) {
   if (!PageFits(s, s->offset, s->pageSize)) return TVM_ERR_BUFFER;
   int r = Persistents_PrepareSector(s);
   if (r < 0) return r;
-  Persistents_AppendTrailer(s->page, static_cast<int>(s->pageSize));
+  if (!sealed) Persistents_AppendTrailer(s->page, static_cast<int>(s->pageSize));
   return Storage_WriteStorage(static_cast<int>(s->area), static_cast<int>(s->offset), s->page,
                               static_cast<int>(s->pageSize));
 }
@@ -155,15 +157,108 @@ int KeyValueWriteFailed(PersistentStore* s, uint32_t state, bool backup, uint32_
   return 1;
 }
 
+// Key-value pages (trailer included) as a save encoded them from its source,
+// page by page from the first, with the id each page left off at. Both
+// copies of a save encode the same source the same way, so the backup copy
+// writes the pages its primary copy encoded instead of encoding them again.
+// With a fixed registry the pages depend on nothing but the source's bytes:
+// a later save of the same block from the same bytes writes them as well.
+// One set per block; a page the set lacks is encoded as ever.
+struct KeptPages {
+  uint32_t save;  // the save that may write them (PersistentStore::keptSave), 0 for none
+  const PersistentStoreDescriptor* descriptor;
+  const uint8_t* source;  // the codec's target: the block's mirror
+  const uint8_t* dataStart;
+  uint32_t dataLength;
+  uint32_t pageSize;
+  bool imageKept;  // image holds the source's bytes the pages were encoded from
+  uint32_t count;  // pages kept, from the first
+  // Room for the pages (block A's defaults take 111, block B's 10) and the image.
+  uint32_t capacity;
+  uint16_t* next;
+  uint8_t (*pages)[STORE_PAGE_SIZE];
+  uint32_t imageSize;
+  uint8_t* image;
+};
+constexpr uint32_t kKeptPagesA = 160;
+constexpr uint32_t kKeptPagesB = 32;
+uint16_t keptNextA[kKeptPagesA];
+uint16_t keptNextB[kKeptPagesB];
+alignas(8) uint8_t keptPagesA[kKeptPagesA][STORE_PAGE_SIZE];
+alignas(8) uint8_t keptPagesB[kKeptPagesB][STORE_PAGE_SIZE];
+alignas(8) uint8_t keptImageA[PERSISTENTS_BLOCK_A_SIZE];
+alignas(8) uint8_t keptImageB[PERSISTENTS_BLOCK_B_SIZE];
+KeptPages kept[2] = {
+    {0, nullptr, nullptr, nullptr, 0, 0, false, 0, kKeptPagesA, keptNextA, keptPagesA, sizeof keptImageA, keptImageA},
+    {0, nullptr, nullptr, nullptr, 0, 0, false, 0, kKeptPagesB, keptNextB, keptPagesB, sizeof keptImageB, keptImageB},
+};
+uint32_t lastSave = 0;
+
+// The set of the block a save writes, for a save whose codec reads its own
+// unchanging source (the mirror rather than the live block); else null.
+KeptPages* KeptSetOf(const PersistentStore* s) {
+  if (s->blockIndex > STORE_DATA_B || s->codecTarget == nullptr || s->codecTarget == s->dataStart ||
+      s->pageSize > STORE_PAGE_SIZE)
+    return nullptr;
+  return &kept[s->blockIndex];
+}
+
+// At the start of a save's primary key-value copy: the block's set becomes
+// this save's, kept as it is when it was encoded from the same bytes the
+// same way, else emptied.
+void TakeKeptPages(PersistentStore* s) {
+  s->keptSave = 0;
+  KeptPages* k = KeptSetOf(s);
+  if (k == nullptr) return;
+  if (++lastSave == 0) ++lastSave;
+  s->keptSave = lastSave;
+  const PersistentStoreDescriptor* d = s->descriptor;
+  const bool same = k->count > 0 && k->imageKept && d->fixedRegistry != 0 && k->descriptor == d &&
+                    k->source == s->codecTarget && k->dataStart == s->dataStart &&
+                    k->dataLength == s->dataLength && k->pageSize == s->pageSize &&
+                    std::memcmp(k->image, s->codecTarget, s->dataLength) == 0;
+  k->save = lastSave;
+  if (same) return;
+  k->descriptor = d;
+  k->source = s->codecTarget;
+  k->dataStart = s->dataStart;
+  k->dataLength = s->dataLength;
+  k->pageSize = s->pageSize;
+  k->count = 0;
+  k->imageKept = d->fixedRegistry != 0 && s->dataLength <= k->imageSize;
+  if (k->imageKept) std::memcpy(k->image, s->codecTarget, s->dataLength);
+}
+
+// The block's set when it belongs to the save under way.
+KeptPages* KeptPagesOfSave(const PersistentStore* s) {
+  KeptPages* k = KeptSetOf(s);
+  return k != nullptr && s->keptSave != 0 && k->save == s->keptSave ? k : nullptr;
+}
+
 int KeyValuePageStep(PersistentStore* s) {
   const uint32_t state = s->subState;
   const bool backup = state == SAVE_KV_BACKUP;
   if (!KeyValuePageFits(s, backup)) return TVM_ERR_FATAL;
+  KeptPages* k = KeptPagesOfSave(s);
+  const uint32_t at = s->keyValuePage;
   uint16_t next = s->keyValueNextId;
-  int r = Persistents_StorageToBuffer(s, &next, Persistents_PayloadSize(s));
-  if (r >= 0) r = WritePage(s);
+  int r;
+  if (k != nullptr && at < k->count) {
+    std::memcpy(s->page, k->pages[at], s->pageSize);
+    next = k->next[at];
+    r = WritePage(s, true);
+  } else {
+    r = Persistents_StorageToBuffer(s, &next, Persistents_PayloadSize(s));
+    if (r >= 0) r = WritePage(s);
+    if (r >= 0 && k != nullptr && at == k->count && at < k->capacity) {
+      std::memcpy(k->pages[at], s->page, s->pageSize);
+      k->next[at] = next;
+      ++k->count;
+    }
+  }
   if (r < 0) return KeyValueWriteFailed(s, state, backup, SAVE_KV_BACKUP_SETUP);
   s->keyValueNextId = next;
+  s->keyValuePage = at + 1;
   s->offset += s->pageSize;
   if (next == 0) s->subState = backup ? SAVE_MARKERS_BACKUP_SETUP : SAVE_MARKERS_PRIMARY_SETUP;
   return 1;
@@ -288,10 +383,13 @@ int Persistents_SaveJob(PersistentStore* s) {
           break;
         }
         s->keyValueNextId = 0;
+        s->keyValuePage = 0;
+        TakeKeptPages(s);
         BeginCopy(s, s->regionBase + s->keyValueOffset, STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN);
         break;
       case SAVE_KV_BACKUP_SETUP:
         s->keyValueNextId = 0;
+        s->keyValuePage = 0;
         BeginCopy(s, s->regionBase + s->backupOffset + s->keyValueOffset,
                   STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END);
         break;

@@ -145,6 +145,8 @@ void ClearJobParameters(PersistentStore* s) {
   s->codecTarget = nullptr;
   s->saveSource = nullptr;
   s->readMode = STORE_READ_MIXED;
+  s->keptSave = 0;
+  s->keyValuePage = 0;
 }
 
 // Data range and region of block A or B in area 1.

@@ -174,6 +174,10 @@ struct PersistentStore {
   // be held only in part, so heldMap alone would count the others as held).
   uint8_t* heldBitMap;
   uint8_t statisticsAfterDefaults;  // the statistics follow the first write of the defaults
+  // Of the save under way: the save its kept key-value pages belong to (0:
+  // none kept), and the page of the key-value copy being written.
+  uint32_t keptSave;
+  uint32_t keyValuePage;
 };
 
 // How a raw read or a verification takes its pages.
