@@ -547,12 +547,24 @@ int Persistents_CheckRamJob(PersistentStore* s) {
     std::memcpy(&version, versionWord, 2);
     std::memcpy(&check, checkWord, 2);
     uint32_t checksumLength = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(checkWord) - block);
-    bool good = version == d->version && Persistents_BlockCrc(block, checksumLength) == check;
     int16_t* run = index == 0 ? &s->ramFailureRunA : &s->ramFailureRunB;
     uint8_t* mirror = index == 0 ? s->mirrorA : s->mirrorB;
+    // Unchanged since the mirror was taken sealed: the block is sealed, and
+    // the mirror already holds it (the seal words lie inside what is compared).
+    const auto* versionAt = reinterpret_cast<const uint8_t*>(versionWord);
+    const bool wordsInside = versionAt >= block && versionAt + 2 <= block + size && checksumLength + 2 <= size &&
+                             reinterpret_cast<const uint8_t*>(checkWord) >= block;
+    if (wordsInside && Persistents_EqualsSealedMirror(s, index, mirror, block, size)) {
+      *run = 0;
+      continue;
+    }
+    bool good = version == d->version && Persistents_BlockCrc(block, checksumLength) == check;
     if (good) {
       *run = 0;
-      if (mirror != nullptr) std::memcpy(mirror, block, size);
+      if (mirror != nullptr) {
+        std::memcpy(mirror, block, size);
+        if (wordsInside) Persistents_NoteSealedMirror(s, index, mirror);
+      }
       continue;
     }
     uint16_t* failures = index == 0 ? &stats->ramCheckFailuresA : &stats->ramCheckFailuresB;

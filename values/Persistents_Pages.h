@@ -39,6 +39,13 @@ int Persistents_CheckRamJob(PersistentStore* store);
 struct StorageStatistics;
 // Version word, check word and mirror of block A (index 0) or B (index 1).
 void Persistents_SealBlock(PersistentStore* store, uint32_t index);
+// The mirror of block `index` now holds a sealed image of it (its
+// descriptor's version word, a matching check word).
+void Persistents_NoteSealedMirror(const PersistentStore* store, uint32_t index, const uint8_t* mirror);
+// Whether block `index` (size bytes) is byte for byte the sealed image its
+// mirror is known to hold, and so sealed itself.
+bool Persistents_EqualsSealedMirror(const PersistentStore* store, uint32_t index, const uint8_t* mirror,
+                                    const uint8_t* block, uint32_t size);
 StorageStatistics* Persistents_MutableStatistics();
 // Puts the live block back from the scratch image a key-value read filled.
 void Persistents_FinishKeyValueRead(PersistentStore* store);

@@ -24,6 +24,17 @@ alignas(8) uint8_t mirrorB[PERSISTENTS_BLOCK_B_SIZE];
 alignas(8) uint8_t scratch[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
                                                                              : PERSISTENTS_BLOCK_B_SIZE];
 
+// Which mirror is known to hold a sealed image of each block (the version
+// word of the store's descriptor, a matching check word): taken by a seal or
+// by a RAM check that passed, and forgotten when the mirror is filled with a
+// block not checked (at the open). A block byte for byte equal to such a
+// mirror is sealed as well: no checksum needs summing to tell.
+struct SealedMirror {
+  const PersistentStoreDescriptor* descriptor;
+  const uint8_t* mirror;
+};
+SealedMirror sealedMirror[2] = {};
+
 StorageStatistics statistics;
 uint8_t statisticsImage[STORAGE_STATISTICS_SIZE];
 // The statistics record read at the last open was whole: an earlier start finished.
@@ -584,15 +595,30 @@ PersistentStore* Persistents_GetMainStore() {
   return &mainStore;
 }
 
+void Persistents_NoteSealedMirror(const PersistentStore* s, uint32_t index, const uint8_t* mirror) {
+  if (index <= STORE_DATA_B && mirror != nullptr) sealedMirror[index] = {s->descriptor, mirror};
+}
+
+bool Persistents_EqualsSealedMirror(const PersistentStore* s, uint32_t index, const uint8_t* mirror,
+                                    const uint8_t* block, uint32_t size) {
+  return index <= STORE_DATA_B && mirror != nullptr && block != nullptr && sealedMirror[index].mirror == mirror &&
+         sealedMirror[index].descriptor == s->descriptor && std::memcmp(block, mirror, size) == 0;
+}
+
 void Persistents_SealBlock(PersistentStore* s, uint32_t index) {
   BlockView v;
   if (!GetBlock(s, index, &v)) return;
-  WriteWord(v.version, s->descriptor->version);
-  WriteWord(v.check, Persistents_BlockCrc(v.start, v.checksumLength));
   // While the block is being saved its mirror is the image on its way to
   // storage; the next RAM check brings it up to date.
-  if (v.mirror != nullptr && !(s->job == STORE_JOB_SAVE && s->blockIndex == index))
-    std::memcpy(v.mirror, v.start, v.size);
+  const bool takeMirror = v.mirror != nullptr && !(s->job == STORE_JOB_SAVE && s->blockIndex == index);
+  // A block equal to its sealed mirror is sealed already, and so is the mirror.
+  if (Persistents_EqualsSealedMirror(s, index, v.mirror, v.start, v.size)) return;
+  WriteWord(v.version, s->descriptor->version);
+  WriteWord(v.check, Persistents_BlockCrc(v.start, v.checksumLength));
+  if (!takeMirror) return;
+  std::memcpy(v.mirror, v.start, v.size);
+  // The version word read back: a check word written over it unseals the block.
+  if (ReadWord(v.version) == s->descriptor->version) Persistents_NoteSealedMirror(s, index, v.mirror);
 }
 
 void Persistents_FinishKeyValueRead(PersistentStore* s) {
@@ -650,6 +676,8 @@ int Persistents_OpenStore(PersistentStore* store) {
   store->mirrorB = d->blockB != nullptr && d->sizeB <= sizeof mirrorB ? mirrorB : nullptr;
   if (store->mirrorA != nullptr) std::memcpy(mirrorA, d->blockA, d->sizeA);
   if (store->mirrorB != nullptr) std::memcpy(mirrorB, d->blockB, d->sizeB);
+  // The blocks are not checked yet: neither mirror is known sealed.
+  sealedMirror[0] = sealedMirror[1] = SealedMirror{};
   Persistents_InitStore(store);
   store->requests |= STORE_REQ_READ_STATS;
   int r = Persistents_RunUntilIdle(store);
