@@ -961,6 +961,66 @@ TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
   EXPECT_EQ(ImageA(), changed);
 }
 
+// The RAM check passes a block that is byte for byte its last sealed image
+// without summing it again; every change that was not sealed still counts as
+// a failure of its block: a bit of RAM gone bad anywhere, either seal word, a
+// value written without a seal, and a block the open copied into its mirror
+// before any check passed on it.
+TEST_F(PersistentsStore, TheRamCheckCountsEveryChangeThatWasNotSealed) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    uint32_t at;   // byte changed
+    uint8_t mask;  // bits flipped there (0: none)
+    bool seal;     // the change sealed before the check
+    bool failure;
+  };
+  const Case cases[] = {
+      {"unchanged", false, 0, 0, false, false},
+      {"a bit of a value", false, 7001, 0x10, false, true},
+      {"the version word", false, 1, 0x01, false, true},
+      {"the check word", false, PERSISTENTS_BLOCK_A_CHECK_OFFSET + 1, 0x80, false, true},
+      {"a bit sealed", false, 7001, 0x10, true, false},
+      {"a byte of block B", true, 300, 0x04, false, true},
+      {"block B sealed", true, 300, 0x04, true, false},
+      {"block B unchanged", true, 0, 0, false, false},
+  };
+  StartStored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t* block = c.blockB ? Persistents_BlockB : Persistents_BlockA;
+    const StorageStatistics before = *Persistents_GetStatistics();
+    block[c.at] = static_cast<uint8_t>(block[c.at] ^ c.mask);
+    if (c.seal) Persistents_RequestSeal(&store, !c.blockB, c.blockB);
+    Ticks(1);
+    const StorageStatistics& after = *Persistents_GetStatistics();
+    EXPECT_EQ(after.ramCheckFailuresA - before.ramCheckFailuresA, c.failure && !c.blockB ? 1 : 0);
+    EXPECT_EQ(after.ramCheckFailuresB - before.ramCheckFailuresB, c.failure && c.blockB ? 1 : 0);
+    EXPECT_EQ(c.blockB ? store.ramFailureRunB : store.ramFailureRunA, c.failure ? 1 : 0);
+    // A sealed change is the image now: the next check passes it too.
+    if (c.seal) {
+      Ticks(1);
+      EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, before.ramCheckFailuresA);
+      EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresB, before.ramCheckFailuresB);
+    }
+    // Back as it was, sealed, for the next case.
+    block[c.at] = static_cast<uint8_t>(block[c.at] ^ c.mask);
+    Persistents_RequestSeal(&store, 1, 1);
+    Ticks(1);
+    ASSERT_EQ(store.ramFailureRunA, 0);
+    ASSERT_EQ(store.ramFailureRunB, 0);
+  }
+  // Opened but not checked: the mirror holds the block as the open found it,
+  // which nothing sealed.
+  std::memset(Persistents_BlockA, 0x5A, PERSISTENTS_BLOCK_A_SIZE);
+  store = PersistentStore{};
+  store.descriptor = descriptor;
+  Persistents_OpenStore(&store);
+  const uint16_t failures = Persistents_GetStatistics()->ramCheckFailuresA;
+  Ticks(1);
+  EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, failures + 1);
+}
+
 // The firmware's own raw writes by id to stored values of either block keep
 // the block sealed: the RAM check never fails on them, and the value written
 // stays instead of coming back from storage.
@@ -1092,6 +1152,111 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
   Persistents_AbortKeyValueWrite(&store);
   EXPECT_EQ(store.abortsInCopy, 2u);
   EXPECT_EQ(store.aborts, 3u);
+}
+
+// The key-value pages of block A as a save of the given image writes them:
+// encoded afresh, page by page, each with its trailer.
+std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image) {
+  static uint8_t source[PERSISTENTS_BLOCK_A_SIZE];
+  std::memcpy(source, image.data(), sizeof source);
+  PersistentStore t{};
+  t.descriptor = Persistents_GetStoreDescriptor();
+  t.dataStart = Persistents_BlockA;
+  t.dataLength = PERSISTENTS_BLOCK_A_SIZE;
+  t.codecTarget = source;
+  t.pageSize = kPage;
+  std::vector<Bytes> pages;
+  uint16_t next = 0;
+  int r = 1;
+  while (r == 1 && pages.size() < 400) {
+    r = Persistents_StorageToBuffer(&t, &next, static_cast<int>(kPayload));
+    if (r < 0) break;
+    Persistents_AppendTrailer(t.page, kPage);
+    pages.emplace_back(t.page, t.page + kPage);
+  }
+  return pages;
+}
+
+// A save writes the backup key-value copy from the pages its primary copy
+// encoded, and a save of unchanged bytes the pages of the save before: every
+// page either copy gets is still the page a fresh encoding of the saved image
+// gives, through failed writes and retries in either copy, a primary copy
+// given up, a save cut off in its key-value copy, and saves of changed and of
+// unchanged values.
+TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
+  struct Case {
+    const char* name;
+    int generation;    // the values of block A saved: defaults plus this
+    bool backup;       // the failures hit the backup key-value copy, else the primary
+    uint32_t page;     // at this page of that copy
+    int failures;      // writes failing in a row there
+    bool abort;        // the key-value write aborted there instead, the save then made again
+    uint16_t bits;     // result bits of the save
+    uint32_t primary;  // whole pages expected in the primary copy (all: ~0u)
+    uint32_t backupPages;
+  };
+  constexpr uint32_t kAll = ~0u;
+  const Case cases[] = {
+      {"plain", 2, false, 0, 0, false, 0, kAll, kAll},
+      {"unchanged", 2, false, 0, 0, false, 0, kAll, kAll},
+      {"changed", 3, false, 0, 0, false, 0, kAll, kAll},
+      {"primary retried", 4, false, 3, 1, false, 0, kAll, kAll},
+      {"primary retried twice", 4, false, 7, 2, false, 0, kAll, kAll},
+      {"primary given up", 5, false, 3, 3, false, STORE_BIT_PRIMARY_KV, 3, kAll},
+      {"primary given up, unchanged", 5, false, 40, 3, false, STORE_BIT_PRIMARY_KV, 40, kAll},
+      {"backup retried", 6, true, 5, 1, false, 0, kAll, kAll},
+      {"backup given up", 7, true, 5, 3, false, STORE_BIT_BACKUP_KV, kAll, 5},
+      {"aborted in the primary, saved again", 8, false, 20, 0, true, 0, kAll, kAll},
+      {"unchanged after the abort", 8, false, 0, 0, false, 0, kAll, kAll},
+  };
+  StartStored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Erased key-value copies: each page found was written by this save.
+    auto& area = fake::StorageAreaBytes(1);
+    std::fill(area.begin() + kKeyValue, area.begin() + kBackup, 0xFF);
+    std::fill(area.begin() + kBackup + kKeyValue, area.begin() + kHalf, 0xFF);
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, c.generation);
+    store.failedWrites = 0;  // the failures of the cases before count on: each case starts afresh
+    Persistents_RequestWrite(&store, 1, 0);
+    for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+    Persistents_StoreStep(&store);  // seals and starts the save
+    ASSERT_EQ(store.job, STORE_JOB_SAVE);
+    const Bytes image = ImageA();
+    const std::vector<Bytes> fresh = FreshKeyValuePagesA(image);
+    ASSERT_GT(fresh.size(), 20u);
+    if (c.failures > 0 || c.abort) {
+      // Up to the page before the one that fails, then the failures.
+      const uint32_t copy = c.backup ? kBackup + kKeyValue : kKeyValue;
+      const std::pair<int, int> before{1, static_cast<int>(copy + (c.page - 1) * kPage)};
+      fake::StorageArea().writeLog.clear();
+      while (fake::StorageArea().writeLog.empty() || fake::StorageArea().writeLog.back() != before)
+        ASSERT_EQ(Persistents_StoreStep(&store), 1);
+      if (c.abort) {
+        Persistents_AbortKeyValueWrite(&store);
+        Persistents_RunUntilIdle(&store);
+        // The pages written so far stay; the save made again writes them all.
+        Persistents_RequestWrite(&store, 1, 0);
+        for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+      }
+      fake::StorageArea().failWrites = c.failures;
+    }
+    Persistents_RunUntilIdle(&store);
+    EXPECT_EQ(fake::StorageArea().failWrites, 0);
+    EXPECT_EQ(store.resultBits & (STORE_BIT_PRIMARY_KV | STORE_BIT_BACKUP_KV), c.bits);
+    for (uint32_t base : {kKeyValue, kBackup + kKeyValue}) {
+      const uint32_t whole = base == kKeyValue ? c.primary : c.backupPages;
+      const uint32_t expected = std::min<uint32_t>(whole, static_cast<uint32_t>(fresh.size()));
+      for (uint32_t p = 0; p < expected; ++p)
+        ASSERT_EQ(ReadArea(1, base + p * kPage, kPage), fresh[p]) << "copy at " << base << " page " << p;
+      // Behind the pages written: the end markers of a whole copy, else nothing.
+      const Bytes behind = ReadArea(1, base + expected * kPage, 8);
+      if (whole == kAll)
+        EXPECT_EQ(behind, (Bytes{0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x34, 0xEB})) << base;
+      else
+        EXPECT_EQ(behind, Bytes(8, 0xFF)) << base;
+    }
+  }
 }
 
 TEST_F(PersistentsStore, AreasTooSmallForTheCopiesFailWithoutTouchingAnythingOutside) {
