@@ -34,6 +34,18 @@ struct SealedMirror {
   const uint8_t* mirror;
 };
 SealedMirror sealedMirror[2] = {};
+// The last image of each block that a checksum summed over it proved sealed,
+// kept to tell the same bytes sealed again without summing them (a start
+// reads the image it checked last, and seals what it just checked).
+alignas(8) uint8_t sealedImageA[PERSISTENTS_BLOCK_A_SIZE];
+alignas(8) uint8_t sealedImageB[PERSISTENTS_BLOCK_B_SIZE];
+struct SealedImage {
+  const PersistentStoreDescriptor* descriptor;  // null: none kept
+  uint32_t size;
+  uint32_t checksumLength;
+  uint32_t versionAt;
+};
+SealedImage sealedImage[2] = {};
 
 StorageStatistics statistics;
 uint8_t statisticsImage[STORAGE_STATISTICS_SIZE];
@@ -108,14 +120,41 @@ bool GetBlock(const PersistentStore* s, uint32_t index, BlockView* v) {
   return true;
 }
 
+uint8_t* SealedImageOf(uint32_t index) { return index == STORE_DATA_A ? sealedImageA : sealedImageB; }
+
+SealedImage SealedImageKey(const PersistentStore* s, const BlockView& v) {
+  return {s->descriptor, v.size, v.checksumLength,
+          static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(v.version) - v.start)};
+}
+
+// Whether the image of block `index` is byte for byte the one last proved sealed.
+bool KnownSealed(const PersistentStore* s, uint32_t index, const BlockView& v, const uint8_t* image) {
+  if (index > STORE_DATA_B) return false;
+  const SealedImage& k = sealedImage[index];
+  const SealedImage key = SealedImageKey(s, v);
+  return k.descriptor != nullptr && k.descriptor == key.descriptor && k.size == key.size &&
+         k.checksumLength == key.checksumLength && k.versionAt == key.versionAt &&
+         std::memcmp(SealedImageOf(index), image, v.size) == 0;
+}
+
+// Keeps an image of block `index` that a checksum just proved sealed.
+void NoteSealed(const PersistentStore* s, uint32_t index, const BlockView& v, const uint8_t* image) {
+  const uint32_t room = index == STORE_DATA_A ? sizeof sealedImageA : sizeof sealedImageB;
+  if (index > STORE_DATA_B || v.size > room) return;
+  std::memcpy(SealedImageOf(index), image, v.size);
+  sealedImage[index] = SealedImageKey(s, v);
+}
+
 // 0 when the image carries the store's version and a matching check word;
 // else the version (2) or checksum (4) bit.
-int ValidateImage(const PersistentStore* s, const BlockView& v, const uint8_t* image) {
+int ValidateImage(const PersistentStore* s, uint32_t index, const BlockView& v, const uint8_t* image) {
+  if (KnownSealed(s, index, v, image)) return 0;
   uint32_t versionAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(v.version) - v.start);
   uint16_t version = static_cast<uint16_t>(image[versionAt] | (image[versionAt + 1] << 8));
   uint16_t check = static_cast<uint16_t>(image[v.checksumLength] | (image[v.checksumLength + 1] << 8));
   if (Persistents_BlockCrc(image, v.checksumLength) != check) return STORE_CHECK_A_CHECKSUM;
   if (version != s->descriptor->version) return STORE_CHECK_A_VERSION;
+  NoteSealed(s, index, v, image);
   return 0;
 }
 
@@ -323,7 +362,7 @@ bool ReadSingleCopy(PersistentStore* s, uint32_t index, uint32_t mode) {
   BlockView v;
   GetBlock(s, index, &v);
   FinishJob(s);
-  if (r < 0 || ValidateImage(s, v, scratch) != 0) return false;
+  if (r < 0 || ValidateImage(s, index, v, scratch) != 0) return false;
   std::memcpy(v.start, scratch, v.size);
   return true;
 }
@@ -339,7 +378,7 @@ int LoadBlock(PersistentStore* s, uint32_t index, bool* rewrite) {
   if (Persistents_RunUntilIdle(s) < 0)
     bits = STORE_CHECK_A_READ;
   else
-    bits = ValidateImage(s, v, v.start);
+    bits = ValidateImage(s, index, v, v.start);
   if (bits == 0) {
     if (!s->primaryGoodOf[index]) *rewrite = true;  // the primary copy lost a page
     return 0;
@@ -613,11 +652,15 @@ void Persistents_SealBlock(PersistentStore* s, uint32_t index) {
   const bool takeMirror = v.mirror != nullptr && !(s->job == STORE_JOB_SAVE && s->blockIndex == index);
   // A block equal to its sealed mirror is sealed already, and so is the mirror.
   if (Persistents_EqualsSealedMirror(s, index, v.mirror, v.start, v.size)) return;
-  WriteWord(v.version, s->descriptor->version);
-  WriteWord(v.check, Persistents_BlockCrc(v.start, v.checksumLength));
+  // A block equal to the image last proved sealed has its seal words already.
+  if (!KnownSealed(s, index, v, v.start)) {
+    WriteWord(v.version, s->descriptor->version);
+    WriteWord(v.check, Persistents_BlockCrc(v.start, v.checksumLength));
+    // The version word read back: a check word written over it unseals the block.
+    if (ReadWord(v.version) == s->descriptor->version) NoteSealed(s, index, v, v.start);
+  }
   if (!takeMirror) return;
   std::memcpy(v.mirror, v.start, v.size);
-  // The version word read back: a check word written over it unseals the block.
   if (ReadWord(v.version) == s->descriptor->version) Persistents_NoteSealedMirror(s, index, v.mirror);
 }
 
