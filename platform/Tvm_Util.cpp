@@ -23,6 +23,14 @@
 #define TVM_UTIL_UNCHECKED
 #endif
 
+// On x86-64 long blocks are folded 16 bytes at a time with carry-less
+// multiplication where the processor has it (checked when first needed);
+// everywhere else, and for what is left, the tables below fold them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TVM_UTIL_CLMUL 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr std::array<uint16_t, 256> MakeCrc16Table() {
@@ -96,6 +104,107 @@ TVM_UTIL_UNCHECKED uint32_t Crc32Slices(uint32_t crc, const uint8_t* p, int leng
   return c;
 }
 
+#ifdef TVM_UTIL_CLMUL
+// A CRC of these bits is the message read as a polynomial modulo the CRC's
+// polynomial P (its lowest bit first, as the tables take it). A stretch of
+// 128 bits A moves 128 (or 512) bits on as A times x^128 (x^512), and A's two
+// halves times x^192 and x^128 modulo P are products of 64 by at most 32
+// bits: so 16 bytes fold into the next 16 by two carry-less products. What
+// is left at the end, 16 bytes congruent to everything folded, the tables
+// finish from a register of 0, as the CRC register taken into the first bytes
+// at the start is 0 from there on.
+//
+// x^k mod P as the bit-reflected product operand: bit 63 is x^0. A product
+// of two reflected 64-bit operands comes out one place short of the
+// reflected 128 bits, so the constant for a move of x^k is x^(k-1) mod P.
+constexpr uint64_t FoldConstant(uint32_t poly, int width, int k) {
+  const uint64_t top = uint64_t{1} << width;
+  uint64_t r = 1;
+  for (int i = 0; i < k; ++i) {
+    r <<= 1;
+    if ((r & top) != 0) r ^= top | poly;
+  }
+  uint64_t out = 0;
+  for (int j = 0; j < width; ++j)
+    if (((r >> j) & 1) != 0) out |= uint64_t{1} << (63 - j);
+  return out;
+}
+
+struct FoldConstants {
+  uint64_t high128, low128;  // the first and second 8 bytes of a stretch moved 128 bits on
+  uint64_t high512, low512;  // moved 512 bits on
+};
+
+constexpr FoldConstants MakeFold(uint32_t poly, int width) {
+  return {FoldConstant(poly, width, 191), FoldConstant(poly, width, 127), FoldConstant(poly, width, 575),
+          FoldConstant(poly, width, 511)};
+}
+
+constexpr FoldConstants kCrc16Fold = MakeFold(0x1021, 16);
+constexpr FoldConstants kCrc32Fold = MakeFold(0x04C11DB7u, 32);
+
+bool HasClmul() {
+  static const bool has = __builtin_cpu_supports("pclmul") != 0;
+  return has;
+}
+
+#define TVM_FOLD(x, k, next)                                                                         \
+  _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128((x), (k), 0x00), _mm_clmulepi64_si128((x), (k), 0x11)), \
+                (next))
+#define TVM_LOAD(at) _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+
+// Folds the whole 16-byte stretches of at least 64 bytes, with the register
+// crc taken into the first bytes, into out[16]; moves p and length past them.
+__attribute__((target("pclmul,sse2"))) TVM_UTIL_UNCHECKED void FoldStretches(uint32_t crc, const uint8_t*& p,
+                                                                                int& length, const FoldConstants& k,
+                                                                                uint8_t out[16]) {
+  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(k.low128), static_cast<long long>(k.high128));
+  const __m128i k512 = _mm_set_epi64x(static_cast<long long>(k.low512), static_cast<long long>(k.high512));
+  __m128i x0 = _mm_xor_si128(TVM_LOAD(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x1 = TVM_LOAD(p + 16);
+  __m128i x2 = TVM_LOAD(p + 32);
+  __m128i x3 = TVM_LOAD(p + 48);
+  p += 64;
+  length -= 64;
+  for (; length >= 64; p += 64, length -= 64) {
+    x0 = TVM_FOLD(x0, k512, TVM_LOAD(p));
+    x1 = TVM_FOLD(x1, k512, TVM_LOAD(p + 16));
+    x2 = TVM_FOLD(x2, k512, TVM_LOAD(p + 32));
+    x3 = TVM_FOLD(x3, k512, TVM_LOAD(p + 48));
+  }
+  x1 = TVM_FOLD(x0, k128, x1);
+  x2 = TVM_FOLD(x1, k128, x2);
+  x3 = TVM_FOLD(x2, k128, x3);
+  for (; length >= 16; p += 16, length -= 16) x3 = TVM_FOLD(x3, k128, TVM_LOAD(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x3);
+}
+
+#undef TVM_FOLD
+#undef TVM_LOAD
+#endif
+
+uint16_t Crc16Blocks(uint16_t crc, const uint8_t* p, int length) {
+#ifdef TVM_UTIL_CLMUL
+  if (length >= 64 && HasClmul()) {
+    uint8_t folded[16];
+    FoldStretches(crc, p, length, kCrc16Fold, folded);
+    crc = Crc16Slices(0, folded, 16);
+  }
+#endif
+  return Crc16Slices(crc, p, length);
+}
+
+uint32_t Crc32Blocks(uint32_t crc, const uint8_t* p, int length) {
+#ifdef TVM_UTIL_CLMUL
+  if (length >= 64 && HasClmul()) {
+    uint8_t folded[16];
+    FoldStretches(crc, p, length, kCrc32Fold, folded);
+    crc = Crc32Slices(0, folded, 16);
+  }
+#endif
+  return Crc32Slices(crc, p, length);
+}
+
 template <typename T, typename Compare>
 int BinarySearch(const T* table, uint32_t count, Compare compare) {
   if (table == nullptr || count == 0) return -1;
@@ -136,7 +245,7 @@ uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length) {
     return crc;
   }
 #endif
-  return Crc16Slices(crc, p, length);
+  return Crc16Blocks(crc, p, length);
 }
 uint16_t Crc16_Compute(const void* data, int length) {
   return Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), data, length));
@@ -154,7 +263,7 @@ uint32_t Crc32_UpdateBlock(uint32_t crc, const void* data, int length) {
     return crc;
   }
 #endif
-  return Crc32Slices(crc, p, length);
+  return Crc32Blocks(crc, p, length);
 }
 uint32_t Crc32_Compute(const uint8_t* data, int length) {
   return Crc32_Final(Crc32_UpdateBlock(Crc32_Init(), data, length));

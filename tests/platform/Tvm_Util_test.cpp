@@ -25,13 +25,32 @@ TEST(Util, ChecksumsGiveThePublishedCheckValues) {
 // The eight-bytes-at-a-time CRCs against the byte-by-byte ones: every length
 // from 0 to a few stretches, at every alignment, split anywhere, on bytes of
 // every value.
+// Every length and alignment, past the lengths that the long folds (64
+// bytes and more, 16 at a time, where the processor multiplies without
+// carries) take on: each stretch and each tail the tables finish.
 TEST(Util, CrcBlocksFoldLikeByteByByte) {
-  uint8_t data[80 + 7];
-  for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i * 97 + 13);
+  uint8_t data[600 + 15];
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < sizeof data; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    data[i] = i < 100 ? static_cast<uint8_t>(i * 97 + 13) : static_cast<uint8_t>(seed >> 24);
+  }
   EXPECT_EQ(Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), "123456789", 9)), 0x906E);
   EXPECT_EQ(Crc32_Final(Crc32_UpdateBlock(Crc32_Init(), "123456789", 9)), 0xCBF43926u);
-  for (int offset = 0; offset < 8; ++offset) {
-    for (int length = 0; length <= 80; ++length) {
+  // A long run of one byte value, and of all bits set, fold alike too.
+  for (uint8_t fill : {0x00, 0xFF}) {
+    std::vector<uint8_t> run(20000, fill);
+    uint16_t bytewise = Crc16_Init();
+    uint32_t bytewise32 = Crc32_Init();
+    for (uint8_t b : run) {
+      bytewise = Crc16_Update(bytewise, b);
+      bytewise32 = Crc32_Update(bytewise32, b);
+    }
+    EXPECT_EQ(Crc16_UpdateBlock(Crc16_Init(), run.data(), static_cast<int>(run.size())), bytewise) << int{fill};
+    EXPECT_EQ(Crc32_UpdateBlock(Crc32_Init(), run.data(), static_cast<int>(run.size())), bytewise32) << int{fill};
+  }
+  for (int offset = 0; offset < 16; ++offset) {
+    for (int length = 0; length <= 600; ++length) {
       const uint8_t* p = data + offset;
       uint16_t bytewise = Crc16_Init();
       uint32_t bytewise32 = Crc32_Init();
