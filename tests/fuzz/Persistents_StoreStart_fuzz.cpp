@@ -58,15 +58,22 @@ std::map<int, std::vector<uint8_t>> stored;
 std::vector<std::pair<int, uint32_t>> touched;
 PersistentStore store;
 
+// Puts back the page at offset of an area from the stored bytes.
+void PutBackPage(int area, uint32_t offset) {
+  // The two areas looked up once, not at every page.
+  static std::vector<uint8_t>* const bytesOf[2] = {&fake::StorageAreaBytes(0), &fake::StorageAreaBytes(1)};
+  static const std::vector<uint8_t>* const storedOf[2] = {&stored[0], &stored[1]};
+  std::vector<uint8_t>& bytes = area == 0 || area == 1 ? *bytesOf[area] : fake::StorageAreaBytes(area);
+  const std::vector<uint8_t>& from = area == 0 || area == 1 ? *storedOf[area] : stored[area];
+  const uint32_t end = std::min<uint32_t>(offset + kPage, static_cast<uint32_t>(bytes.size()));
+  std::memcpy(bytes.data() + offset, from.data() + offset, end - offset);
+}
+
 // Puts back every page the last input or the store changed.
 void PutBack() {
-  for (auto [area, offset] : fake::StorageArea().writeLog) touched.emplace_back(area, static_cast<uint32_t>(offset));
+  for (auto [area, offset] : fake::StorageArea().writeLog) PutBackPage(area, static_cast<uint32_t>(offset));
   fake::StorageArea().writeLog.clear();
-  for (auto [area, offset] : touched) {
-    std::vector<uint8_t>& bytes = fake::StorageAreaBytes(area);
-    const uint32_t end = std::min<uint32_t>(offset + kPage, static_cast<uint32_t>(bytes.size()));
-    std::memcpy(bytes.data() + offset, stored[area].data() + offset, end - offset);
-  }
+  for (auto [area, offset] : touched) PutBackPage(area, offset);
   touched.clear();
 }
 
