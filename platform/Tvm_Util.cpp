@@ -144,7 +144,9 @@ constexpr FoldConstants kCrc16Fold = MakeFold(0x1021, 16);
 constexpr FoldConstants kCrc32Fold = MakeFold(0x04C11DB7u, 32);
 
 bool HasClmul() {
-  static const bool has = __builtin_cpu_supports("pclmul") != 0;
+  // The processor's features are read here, so that a checksum summed by a
+  // constructor that runs before the runtime's own finds them too.
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") != 0);
   return has;
 }
 
