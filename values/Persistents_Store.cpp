@@ -405,9 +405,8 @@ bool CountValidPages(PersistentStore* s, uint32_t offset, uint32_t count, uint32
 }
 
 bool Erased(const uint8_t* bytes, uint32_t length) {
-  for (uint32_t i = 0; i < length; ++i)
-    if (bytes[i] != 0xFF) return false;
-  return true;
+  // The first byte 0xFF and every byte equal to the one before it.
+  return length == 0 || (bytes[0] == 0xFF && std::memcmp(bytes, bytes + 1, length - 1) == 0);
 }
 
 // What storage holds of a block that failed its check.
