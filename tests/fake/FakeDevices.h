@@ -17,7 +17,8 @@ struct FakeFile {
 };
 
 struct DeviceState {
-  std::set<std::string> bound;  // "Led", "Display", ...
+  // "Led", "Display", ...; looked up by name without building a string
+  std::set<std::string, std::less<>> bound;
 
   std::vector<std::pair<int, int>> ledStates;  // (led, pattern)
 
