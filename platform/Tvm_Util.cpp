@@ -185,26 +185,18 @@ __attribute__((target("pclmul,sse2"))) TVM_UTIL_UNCHECKED void FoldStretches(uin
 #undef TVM_LOAD
 #endif
 
-uint16_t Crc16Blocks(uint16_t crc, const uint8_t* p, int length) {
+// The fold of a whole block: the stretches of 64 bytes and more by
+// carry-less multiplication where the processor has it, the rest by the tables.
+template <typename T, T (*Slices)(T, const uint8_t*, int)>
+T CrcBlocks(T crc, const uint8_t* p, int length) {
 #ifdef TVM_UTIL_CLMUL
   if (length >= 64 && HasClmul()) {
     uint8_t folded[16];
-    FoldStretches(crc, p, length, kCrc16Fold, folded);
-    crc = Crc16Slices(0, folded, 16);
+    FoldStretches(crc, p, length, sizeof(T) == 2 ? kCrc16Fold : kCrc32Fold, folded);
+    crc = Slices(0, folded, 16);
   }
 #endif
-  return Crc16Slices(crc, p, length);
-}
-
-uint32_t Crc32Blocks(uint32_t crc, const uint8_t* p, int length) {
-#ifdef TVM_UTIL_CLMUL
-  if (length >= 64 && HasClmul()) {
-    uint8_t folded[16];
-    FoldStretches(crc, p, length, kCrc32Fold, folded);
-    crc = Crc32Slices(0, folded, 16);
-  }
-#endif
-  return Crc32Slices(crc, p, length);
+  return Slices(crc, p, length);
 }
 
 template <typename T, typename Compare>
@@ -247,7 +239,7 @@ uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length) {
     return crc;
   }
 #endif
-  return Crc16Blocks(crc, p, length);
+  return CrcBlocks<uint16_t, Crc16Slices>(crc, p, length);
 }
 uint16_t Crc16_Compute(const void* data, int length) {
   return Crc16_Final(Crc16_UpdateBlock(Crc16_Init(), data, length));
@@ -265,7 +257,7 @@ uint32_t Crc32_UpdateBlock(uint32_t crc, const void* data, int length) {
     return crc;
   }
 #endif
-  return Crc32Blocks(crc, p, length);
+  return CrcBlocks<uint32_t, Crc32Slices>(crc, p, length);
 }
 uint32_t Crc32_Compute(const uint8_t* data, int length) {
   return Crc32_Final(Crc32_UpdateBlock(Crc32_Init(), data, length));

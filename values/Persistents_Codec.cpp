@@ -73,61 +73,6 @@ uint32_t GetU32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// A number of a number type at p, as Values_GetRaw reads it and
-// Values_SetRaw writes it for a record of that type (the types VariableSize
-// gives a size other than the byte types).
-[[gnu::always_inline]] inline int32_t GetNumber(const uint8_t* p, uint16_t type) {
-  if (Values_IsBitType(type)) return (*p >> Values_BitOfType(type)) & 1;
-  switch (type) {
-    case VALUE_TYPE_I8:
-      return static_cast<int8_t>(*p);
-    case VALUE_TYPE_U8:
-      return *p;
-    case VALUE_TYPE_I16: {
-      int16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case VALUE_TYPE_U16: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case VALUE_TYPE_32: {
-      int32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-    default:
-      return 0;
-  }
-}
-
-void SetNumber(uint8_t* p, uint16_t type, int32_t value) {
-  if (Values_IsBitType(type)) {
-    const auto mask = static_cast<uint8_t>(1u << Values_BitOfType(type));
-    *p = value != 0 ? static_cast<uint8_t>(*p | mask) : static_cast<uint8_t>(*p & ~mask);
-    return;
-  }
-  switch (type) {
-    case VALUE_TYPE_I8:
-    case VALUE_TYPE_U8:
-      *p = static_cast<uint8_t>(value);
-      break;
-    case VALUE_TYPE_I16:
-    case VALUE_TYPE_U16: {
-      const auto v = static_cast<uint16_t>(value);
-      std::memcpy(p, &v, 2);
-      break;
-    }
-    case VALUE_TYPE_32:
-      std::memcpy(p, &value, 4);
-      break;
-    default:
-      break;
-  }
-}
-
 // Cbor_WriteHead, Cbor_WriteInteger and Cbor_WriteByteString as inline
 // steps for the writer's loop over kept values, where p is never negative:
 // the position after the item written at p, or -1 when it does not fit below
@@ -399,7 +344,7 @@ void ApplyKept(ReadState* state, const KeptValue& k, int32_t value, int valuePos
       return;
     std::memmove(target, state->buffer + p, length);
   } else {
-    SetNumber(target, k.type, value);
+    Values_WriteNumber(target, k.type, value);
   }
   ++store->codecApplied;
   if (k.heldMask != 0 && store->heldMap != nullptr && !Values_IsBitType(k.type))
@@ -645,7 +590,7 @@ int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int le
       int end = PutInteger(buffer, limit, position, static_cast<int32_t>(key));
       if (end >= 0)
         end = k.bytes ? PutByteString(buffer, limit, end, variable, k.size)
-                      : PutInteger(buffer, limit, end, GetNumber(variable, k.type));
+                      : PutInteger(buffer, limit, end, Values_ReadNumber(variable, k.type));
       if (end >= 0) {
         position = end;
       } else if (position != first) {

@@ -3,6 +3,7 @@
 // value of the model, and the lookups that reach them by id, name or key.
 // The tables themselves are generated from model/ at build time.
 #include <cstdint>
+#include <cstring>
 
 // Identifier of a value: 1..19105, sparse; 0 is "none" in every lookup.
 using ValueId = uint16_t;
@@ -88,6 +89,65 @@ inline constexpr uint32_t VALUE_INFO_QUICK = 0x0001;
 // True for the bit storage types; the bit number is then 0xFFFF - type.
 inline bool Values_IsBitType(uint16_t type) { return type >= VALUE_TYPE_BIT7; }
 inline int Values_BitOfType(uint16_t type) { return 0xFFFF - type; }
+
+// The number a variable of a number or bit type holds at p, as it is stored
+// (little-endian host order, signed types sign-extended); 0 for the types
+// that hold no number.
+[[gnu::always_inline]] inline int32_t Values_ReadNumber(const void* p, uint16_t type) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  if (Values_IsBitType(type)) return (*b >> Values_BitOfType(type)) & 1;
+  switch (type) {
+    case VALUE_TYPE_I8:
+      return static_cast<int8_t>(*b);
+    case VALUE_TYPE_U8:
+      return *b;
+    case VALUE_TYPE_I16: {
+      int16_t v;
+      std::memcpy(&v, b, 2);
+      return v;
+    }
+    case VALUE_TYPE_U16: {
+      uint16_t v;
+      std::memcpy(&v, b, 2);
+      return v;
+    }
+    case VALUE_TYPE_32: {
+      int32_t v;
+      std::memcpy(&v, b, 4);
+      return v;
+    }
+    default:
+      return 0;
+  }
+}
+
+// Writes a number into a variable of a number or bit type at p (a bit type
+// changes its one bit); the types that hold no number are left alone.
+[[gnu::always_inline]] inline void Values_WriteNumber(void* p, uint16_t type, int32_t value) {
+  auto* b = static_cast<uint8_t*>(p);
+  if (Values_IsBitType(type)) {
+    const auto mask = static_cast<uint8_t>(1u << Values_BitOfType(type));
+    *b = value != 0 ? static_cast<uint8_t>(*b | mask) : static_cast<uint8_t>(*b & ~mask);
+    return;
+  }
+  switch (type) {
+    case VALUE_TYPE_I8:
+    case VALUE_TYPE_U8:
+      *b = static_cast<uint8_t>(value);
+      break;
+    case VALUE_TYPE_I16:
+    case VALUE_TYPE_U16: {
+      const auto v = static_cast<uint16_t>(value);
+      std::memcpy(b, &v, 2);
+      break;
+    }
+    case VALUE_TYPE_32:
+      std::memcpy(b, &value, 4);
+      break;
+    default:
+      break;
+  }
+}
 
 // Lookups (binary searches over the generated tables; they never fail loudly).
 const ValueRecord* Values_FindRecordById(ValueId id);
