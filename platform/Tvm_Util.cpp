@@ -233,8 +233,9 @@ uint16_t Crc16_UpdateBlock(uint16_t crc, const void* data, int length) {
   if (p == nullptr || length <= 0) return crc;
 #ifdef TVM_UTIL_ASAN
   // Bytes the program may not read: folded one by one, so that the
-  // sanitizer reports the first of them.
-  if (__asan_region_is_poisoned(const_cast<uint8_t*>(p), static_cast<size_t>(length)) != nullptr) {
+  // sanitizer reports the first of them. A short block is folded so anyway:
+  // checked byte by byte it costs less than a look at its whole range.
+  if (length < 64 || __asan_region_is_poisoned(const_cast<uint8_t*>(p), static_cast<size_t>(length)) != nullptr) {
     for (; length > 0; --length, ++p) crc = Crc16_Update(crc, *p);
     return crc;
   }
@@ -252,7 +253,7 @@ uint32_t Crc32_UpdateBlock(uint32_t crc, const void* data, int length) {
   const auto* p = static_cast<const uint8_t*>(data);
   if (p == nullptr || length <= 0) return crc;
 #ifdef TVM_UTIL_ASAN
-  if (__asan_region_is_poisoned(const_cast<uint8_t*>(p), static_cast<size_t>(length)) != nullptr) {
+  if (length < 64 || __asan_region_is_poisoned(const_cast<uint8_t*>(p), static_cast<size_t>(length)) != nullptr) {
     for (; length > 0; --length, ++p) crc = Crc32_Update(crc, *p);
     return crc;
   }
