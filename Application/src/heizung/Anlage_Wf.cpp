@@ -45,11 +45,8 @@ constexpr TypEintrag kTypen[13] = {
 bool KlasseGueltig(int klasse) { return klasse >= 1 && klasse <= 12 && kTypen[klasse].einheit != nullptr; }
 
 // The system family for the slot engine.
-struct AnlageWfArt {
-  using Knoten = Anlage_WfRecord;
-  using TeilA = Anlage_WfTeilA;
-  using TeilRam = Anlage_WfTeilRam;
-  using Slot = AnlageWfSlot;
+struct AnlageWfArt : RegelungWf::Art<Anlage_WfRecord, Anlage_WfTeilA, Anlage_WfTeilRam, AnlageWfSlot,
+                                       Anlage_Wf_DescriptorOf, Anlage_Wf_TeilA, Anlage_Wf_TeilRam> {
   static constexpr int8_t GRUPPE = ANLAGE_WF_GRUPPE;
   static constexpr int ANZAHL = ANLAGE_WF_ANZAHL;
   static constexpr int KLASSEN = 12;
@@ -62,9 +59,6 @@ struct AnlageWfArt {
   static constexpr bool PRIORITAETEN = false;
   static constexpr uint8_t NEU_BIT = Anlage_Wf_NeueFunktion_Bit;
 
-  static const Knoten* Beschreibung(int n) { return Anlage_Wf_DescriptorOf(n); }
-  static TeilA* A(const Knoten* k) { return Anlage_Wf_TeilA(k); }
-  static TeilRam* Ram(const Knoten* k) { return Anlage_Wf_TeilRam(k); }
   static uint8_t* Optionen(TeilA* p) { return &p->Optionen1; }
   static RegelungWfKlasse Einheit(uint8_t klasse) {
     return KlasseGueltig(klasse) ? *kTypen[klasse].einheit : RegelungWfKlasse{};
@@ -79,12 +73,7 @@ struct AnlageWfArt {
     if (p->Relais2_Nr != 0) Aktor_Release(env, p->Relais2_Nr);
     if (p->SchaltuhrNr != 0) Wsu_Free(p->SchaltuhrNr);
   }
-  static bool Menus(const BlockKontext* k, RegelungWfMenus* m) {
-    *m = {RegelungWf::MenuVon(Anlage_WfMenuBasis(k->klasse), k->objekt),
-          RegelungWf::MenuVon(Anlage_WfStatusMenuBasis(k->klasse), k->objekt)};
-    return true;
-  }
-  static void Gelistet(const BlockKontext*, TeilRam*, uint16_t, RegelungWf::Lauf*) {}
+  static constexpr auto Menus = RegelungWf::MenusJeSlot<Anlage_WfMenuBasis, Anlage_WfStatusMenuBasis>;
 };
 using Slots = RegelungWf::Familie<AnlageWfArt>;
 

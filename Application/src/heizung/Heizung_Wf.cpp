@@ -30,11 +30,8 @@ constexpr TypEintrag kTypen[HEIZUNG_WF_TYPEN + 1] = {
 bool KlasseGueltig(int klasse) { return klasse >= 1 && klasse <= HEIZUNG_WF_TYPEN; }
 
 // The heating family for the slot engine.
-struct HeizungWfArt {
-  using Knoten = HeizungWfRecord;
-  using TeilA = HeizungWfTeilA;
-  using TeilRam = HeizungWfTeilRam;
-  using Slot = HeizungWfSlot;
+struct HeizungWfArt : RegelungWf::Art<HeizungWfRecord, HeizungWfTeilA, HeizungWfTeilRam, HeizungWfSlot,
+                                        HeizungWf_DescriptorOf, HeizungWf_TeilA, HeizungWf_TeilRam> {
   static constexpr int8_t GRUPPE = HEIZUNG_WF_GRUPPE;
   static constexpr int ANZAHL = HEIZUNG_WF_ANZAHL;
   static constexpr int KLASSEN = HEIZUNG_WF_TYPEN;
@@ -49,9 +46,6 @@ struct HeizungWfArt {
   static constexpr bool PRIORITAETEN = false;
   static constexpr uint8_t NEU_BIT = HeizungWf_NeueFunktion_Bit;
 
-  static const Knoten* Beschreibung(int n) { return HeizungWf_DescriptorOf(n); }
-  static TeilA* A(const Knoten* k) { return HeizungWf_TeilA(k); }
-  static TeilRam* Ram(const Knoten* k) { return HeizungWf_TeilRam(k); }
   static uint8_t* Optionen(TeilA* p) { return &p->Optionen1; }
   static RegelungWfKlasse Einheit(uint8_t klasse) {
     return KlasseGueltig(klasse) ? *kTypen[klasse].einheit : RegelungWfKlasse{};
@@ -65,12 +59,7 @@ struct HeizungWfArt {
     if (p->NhRelais1_Nr != 0) Aktor_Release(env, p->NhRelais1_Nr);
     if (p->SchaltuhrNr != 0) Wsu_Free(p->SchaltuhrNr);
   }
-  static bool Menus(const BlockKontext* k, RegelungWfMenus* m) {
-    *m = {RegelungWf::MenuVon(Heizung_WfMenuBasis(k->klasse), k->objekt),
-          RegelungWf::MenuVon(Heizung_WfStatusMenuBasis(k->klasse), k->objekt)};
-    return true;
-  }
-  static void Gelistet(const BlockKontext*, TeilRam*, uint16_t, RegelungWf::Lauf*) {}
+  static constexpr auto Menus = RegelungWf::MenusJeSlot<Heizung_WfMenuBasis, Heizung_WfStatusMenuBasis>;
 };
 using Slots = RegelungWf::Familie<HeizungWfArt>;
 

@@ -10,7 +10,9 @@
 //
 // A family describes itself by a plain structure F of constants and small
 // functions (its records, its sizes and value names, its constant table of
-// types) and uses RegelungWf::Familie<F>:
+// types), derived from RegelungWf::Art (the record types and their accessors
+// from the generated descriptors, and an empty Gelistet), and uses
+// RegelungWf::Familie<F>:
 //   using Knoten, TeilA, TeilRam         the generated record types
 //   using Slot                            RegelungWfSlot<Knoten> or derived;
 //                                         SlotZusatz(&slot) fills what it adds
@@ -100,6 +102,31 @@ struct Daten {
   uint8_t reserviert[3];
   alignas(4) uint8_t daten[Groesse];
 };
+
+// What every family says alike: its record types, and how the generated
+// descriptors give slot n's records and their parameter and live parts. A
+// family derives from it and adds its own; one that adds to the sorted
+// list's entries hides Gelistet with its own.
+template <typename K, typename A_, typename R, typename S, auto BeschreibungVon, auto AVon, auto RamVon>
+struct Art {
+  using Knoten = K;
+  using TeilA = A_;
+  using TeilRam = R;
+  using Slot = S;
+
+  static const Knoten* Beschreibung(int n) { return BeschreibungVon(n); }
+  static TeilA* A(const Knoten* k) { return AVon(k); }
+  static TeilRam* Ram(const Knoten* k) { return RamVon(k); }
+  static void Gelistet(const BlockKontext*, TeilRam*, uint16_t, Lauf*) {}
+};
+
+// The menus of a family whose types have a menu basis each: index 1 plus
+// the slot.
+template <auto MenuBasis, auto StatusMenuBasis>
+bool MenusJeSlot(const BlockKontext* k, RegelungWfMenus* m) {
+  *m = {MenuVon(MenuBasis(k->klasse), k->objekt), MenuVon(StatusMenuBasis(k->klasse), k->objekt)};
+  return true;
+}
 
 template <typename F>
 class Familie {

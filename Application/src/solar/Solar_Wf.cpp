@@ -99,11 +99,8 @@ void ListenZusatz(const BlockKontext* kontext, Solar_WfTeilRam* live, uint16_t k
 }
 
 // The solar family for the slot engine.
-struct SolarWfArt {
-  using Knoten = Solar_WfRecord;
-  using TeilA = Solar_WfTeilA;
-  using TeilRam = Solar_WfTeilRam;
-  using Slot = SolarWfSlot;
+struct SolarWfArt : RegelungWf::Art<Solar_WfRecord, Solar_WfTeilA, Solar_WfTeilRam, SolarWfSlot,
+                                     Solar_Wf_DescriptorOf, Solar_Wf_TeilA, Solar_Wf_TeilRam> {
   static constexpr int8_t GRUPPE = SOLAR_WF_GRUPPE;
   static constexpr int ANZAHL = SOLAR_WF_ANZAHL;
   static constexpr int KLASSEN = SOLAR_WF_TYPEN;
@@ -115,9 +112,6 @@ struct SolarWfArt {
   static constexpr bool PRIORITAETEN = true;
   static constexpr uint8_t NEU_BIT = Solar_Wf_NeueFunktion_Bit;
 
-  static const Knoten* Beschreibung(int n) { return Solar_Wf_DescriptorOf(n); }
-  static TeilA* A(const Knoten* k) { return Solar_Wf_TeilA(k); }
-  static TeilRam* Ram(const Knoten* k) { return Solar_Wf_TeilRam(k); }
   static uint8_t* Optionen(TeilA* p) { return &p->Optionen; }
   static void SlotZusatz(Slot* s) { s->ids = static_cast<uint32_t>(s->nameId) | static_cast<uint32_t>(s->sortName) << 16; }
   static RegelungWfKlasse Einheit(uint8_t typ) {
