@@ -8,7 +8,7 @@
 Each glycol medium has two tables (specific heat in kJ/(kg K), density in
 kg/m3) of 12 quadratic rows {a, b, c}, one per 10 % of concentration. The
 given rows are written exactly as the model holds them; the rows between them
-are completed from the reference readings of the published property tables
+are completed from the reference readings of the property tables
 (see the model file's comment); the rows outside the filled range are zero.
 
 Standard library only.

@@ -208,7 +208,7 @@ class MenuModel:
         self.awaiting_values: set = set()      # values the value model does not have yet
         self.left_out: list = []               # (where, what) rows and actions waiting for a value
         self.actions: list[Action] = []
-        self.published: dict = {}
+        self.totals: dict = {}
         self.unreached_reasons: list = []       # (regex, reason)
         self.untranslated: set = set()          # labels of field rows without a text
         self.internal: list = []                # (regex, reason): values no field row shows
@@ -222,7 +222,7 @@ class MenuModel:
         mm.values = values
         d = os.path.join(model_dir, "menus")
         doc = read_json(os.path.join(d, "model.json"), MenuError)
-        mm.published = doc.get("published", {})
+        mm.totals = doc.get("totals", {})
         mm.awaiting_values = set(doc.get("awaiting_values", []))
         mm.runtime_actions = dict(doc.get("runtime_actions", {}))
         mm.left_out_menus = dict(doc.get("left_out_menus", {}))

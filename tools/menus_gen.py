@@ -264,19 +264,19 @@ def rows_alike(m: mm.MenuModel) -> list:
 
 
 def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
-    """The totals against the published ones, and the list of the values no menu reaches."""
-    pub = m.published
+    """The totals against the controller's own, and the list of the values no menu reaches."""
+    pub = m.totals
     items = sum(len(x.items) for x in m.menus)
     with_action = sum(1 for x in m.menus for it in x.items if it.action)
     singles = sum(1 for c in m.conditions.values() if c.kind != "COMBINED")
     runtime = sorted(a.name for a in m.actions if a.name not in m.used_actions and a.name in m.runtime_actions)
     unused = sorted(a.name for a in m.actions if a.name not in m.used_actions and a.name not in m.runtime_actions)
     lines = ["Menu model:",
-             f"  menus {len(m.menus)} (published {pub.get('menus', '-')}), fixed ids {sum(1 for x in m.menus if x.fixed)}",
-             f"  items {items}, with an action {with_action} (published {pub.get('items_with_action', '-')})",
-             f"  conditions {len(m.conditions)} (published {pub.get('conditions', '-')}): single {singles}, "
+             f"  menus {len(m.menus)} (the controller's {pub.get('menus', '-')}), fixed ids {sum(1 for x in m.menus if x.fixed)}",
+             f"  items {items}, with an action {with_action} (the controller's {pub.get('items_with_action', '-')})",
+             f"  conditions {len(m.conditions)} (the controller's {pub.get('conditions', '-')}): single {singles}, "
              f"combined {len(m.conditions) - singles}",
-             f"  actions {len(m.actions)} (published {pub.get('actions', '-')}), "
+             f"  actions {len(m.actions)} (the controller's {pub.get('actions', '-')}), "
              f"referenced by no row {len(unused)}, used by rows built at run time {len(runtime)}"]
     if m.awaiting:
         lines.append(f"  conditions waiting for their values: {len(m.awaiting)}")

@@ -132,7 +132,7 @@ class Model:
         self.blocks: dict = {}
         self.windows: list = []  # (first, last, module, where)
         self.registry: list = []  # (name, key, retired, line)
-        self.published: dict = {}
+        self.totals: dict = {}
         self.modules: list[str] = []
 
     # ------------------------------------------------------------------ loading
@@ -141,7 +141,7 @@ class Model:
         m = cls()
         blocks_path = os.path.join(model_dir, "blocks.json")
         blocks = read_json(blocks_path, ModelError)
-        m.published = blocks.get("published", {})
+        m.totals = blocks.get("totals", {})
         for name in BLOCKS:
             b = blocks["blocks"].get(name)
             if b is None:

@@ -33,9 +33,9 @@ PLACEHOLDER_RE = re.compile(r"\{([a-z])\}")
 # Partners are read from their variables: number types only (no partner of the model is u16).
 PARTNER_TYPES = ("int8_t", "uint8_t", "int16_t", "int32_t", "uint32_t")
 
-# The published totals the generator reports against.
-PUBLISHED_HOOKS = 1461
-PUBLISHED_GETTERS = 1633
+# The controller's own totals the generator reports against.
+CONTROLLER_HOOKS = 1461
+CONTROLLER_GETTERS = 1633
 
 
 class Rule:
@@ -207,8 +207,8 @@ def hook_kinds(rules: list) -> dict:
 
 
 def report(rules: list, redirects: int) -> str:
-    lines = [f"Value rules: hooks {len(rules)} (published {PUBLISHED_HOOKS}), "
-             f"unit getters {redirects} (published {PUBLISHED_GETTERS})"]
+    lines = [f"Value rules: hooks {len(rules)} (the controller's {CONTROLLER_HOOKS}), "
+             f"unit getters {redirects} (the controller's {CONTROLLER_GETTERS})"]
     for label, n in hook_kinds(rules).items():
         lines.append(f"    {label:<50} {n:>5}")
     return "\n".join(lines)

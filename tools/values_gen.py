@@ -273,18 +273,18 @@ def _storage(m: vm.Model, v: vm.Value) -> str:
 
 
 def report(m: vm.Model) -> str:
-    pub = m.published
+    pub = m.totals
     lines = ["Value model:"]
-    lines.append(f"  values {len(m.values)} (published {pub.get('values', '-')})")
+    lines.append(f"  values {len(m.values)} (the controller's {pub.get('values', '-')})")
     for label, test in TYPE_NAMES:
         count = sum(1 for v in m.values if test(v.type))
-        lines.append(f"    {label:<14} {count:>6} (published {pub.get('types', {}).get(label, '-')})")
+        lines.append(f"    {label:<14} {count:>6} (the controller's {pub.get('types', {}).get(label, '-')})")
     for block in vm.BLOCKS:
         count = sum(1 for v in m.values if v.block == block)
         lines.append(f"  block {block:<3} {count:>6} values, {m.used_bytes(block):>5} of "
-                     f"{m.blocks[block]['size']} bytes used (published {pub.get('blocks', {}).get(block, '-')} values)")
+                     f"{m.blocks[block]['size']} bytes used (the controller's {pub.get('blocks', {}).get(block, '-')} values)")
     keys = sum(1 for v in m.values if v.key)
-    lines.append(f"  storage keys {keys} (published {pub.get('keys', '-')})")
+    lines.append(f"  storage keys {keys} (the controller's {pub.get('keys', '-')})")
     given = {s: sum(1 for v in m.values if v.source == s) for s in vm.SOURCES}
     lines.append("  ids " + ", ".join(f"{k} {n}" for k, n in given.items()))
     return "\n".join(lines)

@@ -55,7 +55,7 @@ TEST(Calendar, MakeAndSplitAgreeWithTheStandardCalendarOnEveryDay) {
   }
 }
 
-TEST(Calendar, StatedDatesAndWeeks) {
+TEST(Calendar, KnownDatesAndWeeks) {
   EXPECT_EQ(Time_MakeSeconds(2019, 1, 1, 12, 1, 0), 568036860u);
   int y = 0, m = 0, d = 0, wd = -1;
   Time_SplitSeconds(0, &y, &m, &d, &wd, nullptr, nullptr, nullptr);

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(Util, ChecksumsGiveThePublishedCheckValues) {
+TEST(Util, ChecksumsGiveTheStandardCheckValues) {
   const char* digits = "123456789";
   EXPECT_EQ(Crc16_Compute(digits, 9), 0x906E);
   EXPECT_EQ(Crc32_Compute(reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);

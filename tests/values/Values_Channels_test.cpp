@@ -188,7 +188,7 @@ TEST(ValuesChannels, RecordPartsLieInTheirBlocksAndMatchTheValueRecords) {
   EXPECT_EQ(Values_FindRecordById(2701)->storage.variable, &Aktor_TeilA(a9)->RelaisNr);
 }
 
-TEST(ValuesChannels, DefaultImagesHoldTheDocumentedDefaults) {
+TEST(ValuesChannels, DefaultImagesHoldTheFactoryDefaults) {
   auto offA = [](const void* p) {
     return static_cast<size_t>(static_cast<const uint8_t*>(p) - Persistents_BlockA);
   };

@@ -18,7 +18,7 @@ struct NamedId {
   ValueId id;
 };
 
-// Every (name, id) pair that the documentation gives for the global values and
+// Every fixed (name, id) pair of the global values and
 // the channel families, directly or through the formulas of the channel tables.
 const NamedId kGivenIds[] = {
     {"WsuMenu_Ueberschrift", 2},

@@ -1,4 +1,4 @@
-// The heating values: every documented (name, id) pair, the instance accessors,
+// The heating values: every fixed (name, id) pair, the instance accessors,
 // the record layouts in the settings blocks and their default images.
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ std::string Wf(int n, const char* rest) {
   return *rest ? s + "_" + rest : s;
 }
 
-// Every pair the documentation gives, expanded over the instances by their strides.
-std::vector<NameId> DocumentedIds() {
+// Every fixed pair, expanded over the instances by their strides.
+std::vector<NameId> FixedIds() {
   std::vector<NameId> out;
   // Heating circuits: 495 ids each from 13682.
   const struct {
@@ -147,15 +147,15 @@ std::vector<NameId> DocumentedIds() {
   return out;
 }
 
-TEST(ValuesHeating, DocumentedNamesHaveTheirIds) {
-  std::vector<NameId> pairs = DocumentedIds();
+TEST(ValuesHeating, FixedNamesHaveTheirIds) {
+  std::vector<NameId> pairs = FixedIds();
   EXPECT_EQ(pairs.size(), 7u * 26 + 2 * (15 + 5 + 3) + 16u * 32 + 12);
   for (const NameId& p : pairs) {
     EXPECT_EQ(Values_FindIdByName(p.name.c_str()), p.id) << p.name;
     const char* name = Values_GetName(static_cast<ValueId>(p.id));
     EXPECT_STREQ(name != nullptr ? name : "(none)", p.name.c_str()) << p.id;
   }
-  // Spot checks the documentation makes outside the tables.
+  // Spot checks of fixed ids outside the tables.
   EXPECT_EQ(Values_FindIdByName("Heizung_Heizkreis3_TVorlaufMax_F"), 14725);
   EXPECT_EQ(Values_FindIdByName("Heizung_Heizkreis3_TVorlaufMin_F"), 14806);
   EXPECT_EQ(Values_FindIdByName("Heizung_Wf3_ThBwErwaermung_TEin_C"), 11682);
@@ -307,7 +307,7 @@ TEST(ValuesHeating, FieldOffsets) {
 
 int16_t I16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
-// The default images hold the documented defaults in every instance.
+// The default images hold the factory defaults in every instance.
 TEST(ValuesHeating, Defaults) {
   auto dflt = [](const void* part) {
     return Persistents_DefaultsA + (static_cast<const uint8_t*>(part) - Persistents_BlockA);

@@ -21,9 +21,9 @@ struct NamedId {
 
 std::string N(const char* prefix, int n, const char* rest) { return prefix + std::to_string(n) + rest; }
 
-// Every (name, id) pair documented for these modules, the numbered instances
+// Every fixed (name, id) pair of these modules, the numbered instances
 // expanded over their strides.
-std::vector<NamedId> DocumentedIds() {
+std::vector<NamedId> FixedIds() {
   std::vector<NamedId> v = {
       {"Solar_SystemId", 3416},
       {"Solar_Spreizladung_dTDifferenz", 3425},
@@ -186,8 +186,8 @@ std::vector<NamedId> DocumentedIds() {
   return v;
 }
 
-TEST(ValuesSolarAnlageWmz, DocumentedIdsAndNamesResolveBothWays) {
-  for (const NamedId& e : DocumentedIds()) {
+TEST(ValuesSolarAnlageWmz, FixedIdsAndNamesResolveBothWays) {
+  for (const NamedId& e : FixedIds()) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Values_FindIdByName(e.name.c_str()), e.id);
     const char* name = Values_GetName(e.id);

@@ -53,7 +53,7 @@ class GeneratorTest(ModelCopy):
         self.assertEqual(code, 0, err)
         # The statistics go to the report file; the console of a build stays quiet.
         self.assertEqual(out, "")
-        self.assertIn("published 15683", self.report())
+        self.assertIn("the controller's 15683", self.report())
         self.assertIn("storage keys", self.report())
         for f in ("Values_Model.cpp", "Values_Model.h"):
             self.assertTrue(os.path.exists(os.path.join(self.tmp, "out", f)))
@@ -129,12 +129,12 @@ class GeneratorTest(ModelCopy):
     def rule(doc, value):
         return next(r for r in doc["rules"] if r["value"] == value)
 
-    def test_committed_rules_are_counted_against_the_published_ones(self):
+    def test_committed_rules_are_counted_against_the_controllers_own(self):
         code, err, _ = self.run_gen()
         self.assertEqual(code, 0, err)
         out = self.report()
-        self.assertIn("hooks 1461 (published 1461)", out)
-        self.assertIn("unit getters 1633 (published 1633)", out)
+        self.assertIn("hooks 1461 (the controller's 1461)", out)
+        self.assertIn("unit getters 1633 (the controller's 1633)", out)
         self.assertRegex(out, r"of them guarded +32")
 
     def test_partner_rules_name_values_of_the_model(self):

@@ -1,5 +1,5 @@
 // Heat capacity of the media: water's polynomial, the glycol tables against
-// the published property tables, and no concentration that reads an empty row.
+// the reference property tables, and no concentration that reads an empty row.
 #include <gtest/gtest.h>
 
 #include "wmz/Wmz_Medien.h"
@@ -42,7 +42,7 @@ TEST(WmzWaermekapazitaet, GivenRowsAreKeptExactly) {
   EXPECT_EQ(Wmz_GlykolTabellen[1].dichte[6].c, 1096.79);
 }
 
-// Readings of the published tables (per cent by mass): specific heat and density.
+// Readings of the reference tables (per cent by mass): specific heat and density.
 struct Referenz {
   int medium, konzentration, temperatur;
   double waerme, dichte;
@@ -53,11 +53,11 @@ constexpr Referenz kReferenz[] = {
     {2, 60, 20, 3.16, 1076}, {2, 70, 40, 3.05, 1074},
 };
 
-TEST(WmzWaermekapazitaet, CompletedRowsStayNearThePublishedProperties) {
+TEST(WmzWaermekapazitaet, CompletedRowsStayNearTheReferenceProperties) {
   for (const Referenz& r : kReferenz) {
     const double t = r.temperatur;
     const double ist = Wmz_GetWaermekapazitaet(t, t, r.medium, r.konzentration);
-    // The controller's given rows lie up to 5 % beside the published heat; the
+    // The controller's given rows lie up to 5 % beside the reference heat; the
     // completed rows follow them, so they may not stray further.
     EXPECT_NEAR(ist / Kapazitaet(r.waerme, r.dichte), 1.0, 0.06)
         << "medium " << r.medium << " at " << r.konzentration << " % and " << r.temperatur << " degrees";

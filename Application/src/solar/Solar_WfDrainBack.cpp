@@ -2,7 +2,7 @@
 // collector loop is empty while the pump is off. When a collector is to load,
 // its loop is first filled (optionally with a booster pump), then runs, and
 // after a stop it may give a drain pulse. The loading release takes the
-// published initialisation and fill times as pre-run and minimum run, the
+// initialisation and fill times it keeps for each collector as pre-run and minimum run, the
 // loading control runs the pump while a collector fills or pulses, and the
 // output stage drives the booster.
 #include "Persistents_Settings.h"

@@ -6,7 +6,7 @@ import java.util.Arrays;
 
 import org.junit.jupiter.api.Test;
 
-/** Channel settings read through the value export by their documented ids hold their factory defaults. */
+/** Channel settings read through the value export by their fixed ids hold their factory defaults. */
 class ChannelValueIdsTest {
     // Relays: 14 ids each from 1968; minimum speed at + 6, maximum speed at + 7.
     static final int R1_MIN = 1974;             // Relais_Regler_R1_MinDrehzahl
@@ -101,7 +101,7 @@ class ChannelValueIdsTest {
     }
 
     @Test
-    void channelSettingsHoldTheirDefaultsAtTheDocumentedIds() throws Exception {
+    void channelSettingsHoldTheirDefaultsAtTheirFixedIds() throws Exception {
         String out = ExportScenarios.run(Scenario.class);
         assertPrinted(out,
                 "RELAYS [30, 100, 100, 30, 100, 2]",

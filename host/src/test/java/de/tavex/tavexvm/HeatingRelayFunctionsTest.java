@@ -103,7 +103,7 @@ class HeatingRelayFunctionsTest {
             for (int t = 20; t <= 260; t += 5) {
                 await(platform, t);
                 if (t == 150) {
-                    // Back to automatic: the stand-in solar block keeps R1 off
+                    // Back to automatic: the solar control keeps R1 off
                     // with S1 below S2.
                     set("Relais_Regler_R1_Handbetrieb", 2);
                     continue;

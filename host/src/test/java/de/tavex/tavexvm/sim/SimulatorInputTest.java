@@ -123,13 +123,13 @@ class SimulatorInputTest {
 
 
     /**
-     * In virtual time the controller's clock starts at the run's stated time
+     * In virtual time the controller's clock starts at the run's given time
      * (or the fixed default), never at the wall clock's: two runs of the idle
      * controller show the same panel and leave the same files, and the clock
-     * shown is the one stated.
+     * shown is the one given.
      */
     @Test
-    void twoVirtualRunsFromTheStatedTimeAreAlike(@TempDir Path dir) throws Exception {
+    void twoVirtualRunsFromTheGivenTimeAreAlike(@TempDir Path dir) throws Exception {
         List<ChildJvm.Result> runs = new ArrayList<>();
         List<Path> folders = new ArrayList<>();
         for (int i = 0; i < 2; i++) {

@@ -1,4 +1,4 @@
-// Every (name, id) pair that the documentation of the controller states, directly
+// Every fixed (name, id) pair of the controller, given directly
 // or through a rule over numbered instances, checked against the generated value
 // directory. A pair that moves here moves for the bus, the menus, the SD-card files
 // and every peer that addresses values by id.
@@ -14,13 +14,13 @@
 
 namespace {
 
-struct StatedId {
+struct FixedId {
   const char* name;
   ValueId id;
 };
 
-// Pairs stated one by one.
-const StatedId kStatedIds[] = {
+// Fixed pairs one by one.
+const FixedId kFixedIds[] = {
     {"Language", 54},
     {"Systemdatum", 57},
     {"Systemzeit", 58},
@@ -267,11 +267,11 @@ const StatedId kStatedIds[] = {
     {"ShortChangesetId", 19091},
 };
 
-// Pairs stated by a rule: the name with {n} for the instance number (and {m} for
+// Fixed pairs by a rule: the name with {n} for the instance number (and {m} for
 // the module where there is one), the numbers, the id of the first instance, the
 // stride between instances and the stride between modules (modules 1 to 5). A
 // number list that starts with '@' counts by place in the list, not by number.
-struct StatedRule {
+struct FixedRule {
   const char* pattern;
   const char* numbers;
   int base;
@@ -279,7 +279,7 @@ struct StatedRule {
   int moduleStride;
 };
 
-const StatedRule kStatedRules[] = {
+const FixedRule kFixedRules[] = {
 {"Sensor_Regler_S{n}_Wert", "1-21", 224, 17, 0},
 {"Sensor_Regler_S{n}_Wert_C", "1-21", 225, 17, 0},
 {"Sensor_Regler_S{n}_MinimumWert", "1-21", 231, 17, 0},
@@ -437,8 +437,8 @@ std::string Expand(const char* pattern, int m, int n) {
   return s;
 }
 
-TEST(ValuesStatedIds, EveryStatedPairNamesItsValue) {
-  for (const StatedId& e : kStatedIds) {
+TEST(ValuesFixedIds, EveryFixedPairNamesItsValue) {
+  for (const FixedId& e : kFixedIds) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Values_FindIdByName(e.name), e.id);
     const char* name = Values_GetName(e.id);
@@ -447,9 +447,9 @@ TEST(ValuesStatedIds, EveryStatedPairNamesItsValue) {
   }
 }
 
-TEST(ValuesStatedIds, EveryStatedRuleHoldsForEachInstance) {
+TEST(ValuesFixedIds, EveryFixedRuleHoldsForEachInstance) {
   int checked = 0;
-  for (const StatedRule& r : kStatedRules) {
+  for (const FixedRule& r : kFixedRules) {
     const std::vector<int> numbers = Numbers(r.numbers);
     const bool byPlace = r.numbers[0] == '@';
     const int modules = r.moduleStride != 0 ? 5 : 1;
@@ -491,7 +491,7 @@ const RepeatedModule kRepeated[] = {
     {"Solar_Wf", 4502, 4518, 120, 16},
 };
 
-TEST(ValuesStatedIds, RepeatedModulesShiftEveryValueByTheirStride) {
+TEST(ValuesFixedIds, RepeatedModulesShiftEveryValueByTheirStride) {
   for (const RepeatedModule& mod : kRepeated) {
     SCOPED_TRACE(mod.prefix);
     const std::string one = std::string(mod.prefix) + "1";
@@ -511,7 +511,7 @@ TEST(ValuesStatedIds, RepeatedModulesShiftEveryValueByTheirStride) {
   }
 }
 
-// Values the documentation names without an id, with the block their variable
+// Values the controller names without a fixed id, with the block their variable
 // lies in: 'A' and 'B' are stored, 'R' is the RAM block.
 struct NamedValue {
   const char* name;
@@ -557,7 +557,7 @@ char BlockOf(const void* p) {
   return '?';
 }
 
-TEST(ValuesStatedIds, NamedValuesExistInTheirBlocks) {
+TEST(ValuesFixedIds, NamedValuesExistInTheirBlocks) {
   for (const NamedValue& v : kNamedValues) {
     SCOPED_TRACE(v.name);
     const ValueId id = Values_FindIdByName(v.name);
@@ -571,7 +571,7 @@ TEST(ValuesStatedIds, NamedValuesExistInTheirBlocks) {
 
 // The SD card's request bits share their byte only with the flags the SD card
 // never touches; the weekly-timer screens keep theirs elsewhere.
-TEST(ValuesStatedIds, RequestAndStatusBytesOfTheSdCard) {
+TEST(ValuesFixedIds, RequestAndStatusBytesOfTheSdCard) {
   auto var = [](const char* name) { return Values_FindRecordById(Values_FindIdByName(name))->storage.variable; };
   const void* anfrage = var("SDKarte_Anfrage_KarteEntfernen");
   for (const char* n : {"SDKarte_Status_KarteEntfernen", "SDKarte_Anfrage_SchreibeEinstellwerte",
