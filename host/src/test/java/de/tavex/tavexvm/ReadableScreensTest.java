@@ -173,7 +173,7 @@ class ReadableScreensTest {
             m.step(100_000L);
             MenuButtons.Row target = m.rows().stream().filter(r -> r.index() == n).findFirst().orElse(null);
             if (target == null || !target.action() || target.text().startsWith("zur")) return "";
-            if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neu")) return null;
+            if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neue Funktion")) return null;
             if (!m.moveTo(DOWN, () -> m.selection() == n, 40)) return "";
             m.press(OK);
             String opened = m.menu();
