@@ -28,10 +28,12 @@ import org.junit.jupiter.api.io.TempDir;
  * starts nothing; a selection list's group switch closes and opens its group
  * by the OK key; the number edit names the partner that raised its minimum by
  * the partner's row text; the status page chosen for the home key in its
- * edit list is the one the home key opens. The atlas draws every menu and the
- * edit screens in German and English as PNG sheets and fails when, in any of
- * the seven languages, a drawn text is a value's identifier, a title runs into
- * its parameter or a row's label or value is cut short.
+ * edit list is the one the home key opens. The atlas creates an object of
+ * every type it can by the buttons, draws every menu a person reaches (an
+ * object's menus only while the object exists) and the edit screens opened by
+ * OK on their rows in German and English as PNG sheets, and fails when, in any
+ * of the seven languages, a drawn text is a value's identifier, a title runs
+ * into its parameter or is cut short, or a row's label or value is cut short.
  */
 class ReadableScreensTest {
 
@@ -148,50 +150,202 @@ class ReadableScreensTest {
         static final List<String> faults = new ArrayList<>();
         static int screens;
 
-        /** The edits drawn for the atlas: a number with a partner, a choice, a bit set, a date, a time. */
-        static final String[] EDITS = {"Solar_Sp1_dTein", "Language", "Heizung_Estrichtrocknung_HeizkreisMaske",
-            "Systemdatum", "Systemzeit", "Bedienercode"};
+        /**
+         * The edits drawn for the atlas, each opened by OK on its row as a person opens it: a number
+         * with a partner, a choice, a bit set, a date, a time. The language is not edited as a value
+         * anywhere (its rows in "Sprache" set it) and the operator code is its own screen; both are
+         * drawn as menus.
+         */
+        static final String[] EDITS = {"Solar_Sp1_dTein", "Solar_Sp1_Aktiviert_Modus", "Heizung_Estrichtrocknung_HeizkreisMaske",
+            "Systemdatum", "Systemzeit"};
+
+        /** The menus that create an object of every type of every family, by OK on each of their rows. */
+        static final String[] NEW_OBJECT_MENUS = {"Heizung_Heizkreise", "Heizung_NeueWahlfunktion",
+            "Wmz_NeueWahlfunktion", "Anlage_NeueWahlfunktion", "Solar_NeueWahlfunktion"};
+
+        /**
+         * OK on row n of a new-object menu and back with "yes": the object is kept, as a person keeps it.
+         * The name of the object's menu, null when the row creates nothing, "" when the menu has no row n.
+         */
+        static String createObject(String menu, int n) throws Exception {
+            m.call(MenuProbe::home);
+            m.call(() -> MenuProbe.jump(menu));
+            m.step(100_000L);
+            MenuButtons.Row target = m.rows().stream().filter(r -> r.index() == n).findFirst().orElse(null);
+            if (target == null || !target.action() || target.text().startsWith("zur")) return "";
+            if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neue Funktion")) return null;
+            if (!m.moveTo(DOWN, () -> m.selection() == n, 40)) return "";
+            m.press(OK);
+            String opened = m.menu();
+            if (m.shown(menu)) return null;
+            // Back from the new object's menu asks whether to keep it: yes, through any warning on the way.
+            m.press(BACK);
+            for (int k = 0; k < 12 && !m.shown(menu) && !m.menu().equals("Hauptmenu"); k++) {
+                if (m.shown("ConfirmSave")) m.answer(true);
+                else m.press(OK);
+            }
+            return opened;
+        }
+
+        /** "Löschen" in the object's menu and yes to the question: the object is gone. */
+        static void deleteObject(String menu) throws Exception {
+            m.call(MenuProbe::home);
+            m.call(() -> MenuProbe.jump(menu));
+            m.step(100_000L);
+            if (!m.select("Löschen")) {
+                // Its menu offers no delete (the solar functions of one instance, the pulse counter): it stays.
+                System.out.println("KEPT " + menu);
+                m.call(MenuProbe::home);
+                return;
+            }
+            m.press(OK);
+            for (int k = 0; k < 4 && m.shown("ConfirmDelete"); k++) m.answer(true);
+            m.call(MenuProbe::home);
+        }
+
+        static final java.util.regex.Pattern SLOT = java.util.regex.Pattern.compile(
+                "(?:Status_)?(?:(?:Anlage|Solar|Heizung)_Wf\\d+|Wmz\\d+|(Heizung_Heizkreis\\d+))(?:_.*)?");
+
+        /** The menus of the objects that exist: the links of every slot and of the sorted lists. */
+        static final java.util.Set<Integer> held = new java.util.HashSet<>();
+
+        static void collectObjectMenus() {
+            held.clear();
+            for (String family : new String[] {"Anlage", "Solar", "Heizung"}) {
+                for (int k = 1; k <= 16; k++) {
+                    for (String v : new String[] {family + "_Wf" + k + "_MenuId", family + "_Wf" + k + "_StatusMenuId",
+                        family + "_SortierteWf" + k + "_MenuId", family + "_SortierteWf" + k + "_StatusMenuId"}) {
+                        Integer page = value(v);
+                        if (page != null) held.add(page);
+                    }
+                }
+            }
+            for (int k = 1; k <= 7; k++) {
+                for (String v : new String[] {"Wmz" + k + "_MenuId", "Wmz_SortierterWmz" + k + "_MenuId",
+                    "Wmz_SortierterWmz" + k + "_StatusMenuId"}) {
+                    Integer page = value(v);
+                    if (page != null) held.add(page);
+                }
+            }
+        }
+
+        static boolean isSlotMenu(String menu) {
+            return SLOT.matcher(menu).matches();
+        }
+
+        /** A menu of an object's slot is drawn only while an object has it: "Bypass Frei" is no screen. */
+        static boolean holdsObject(String menu, int id) {
+            java.util.regex.Matcher s = SLOT.matcher(menu);
+            if (!s.matches()) return true;
+            if (s.group(1) != null) {
+                Integer type = value(s.group(1) + "_Type");
+                return type != null && type != 0;
+            }
+            return held.contains(id);
+        }
+
+        static Integer value(String name) {
+            try {
+                return m.get(name);
+            } catch (IllegalStateException e) {
+                return null;
+            }
+        }
+
+        static final String[] LANGUAGES = {"de", "en", "fr", "es", "it", "fi", "nl"};
+        static final java.util.Map<Integer, List<BufferedImage>> cells = new java.util.HashMap<>();
+        static final java.util.Map<Integer, List<String>> captions = new java.util.HashMap<>();
+        static final String[] names = new String[993];
+
+        /** Draws the menu as a jump opens it, in the language set; false when a jump does not enter it. */
+        static boolean drawMenu(int language, int id) throws Exception {
+            String name = names[id];
+            m.call(MenuProbe::home);
+            m.call(() -> MenuProbe.jump(name));
+            // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
+            if (m.run(MenuProbe::currentMenu) != id) return false;
+            m.step(100_000L);
+            m.forgetTexts();
+            m.call(MenuProbe::draw);
+            add(language, screen(name, LANGUAGES[language]), name);
+            cuts(name, LANGUAGES[language]);
+            return true;
+        }
+
+        static void add(int language, BufferedImage cell, String caption) {
+            if (language >= 2) return;
+            cells.computeIfAbsent(language, k -> new ArrayList<>()).add(cell);
+            captions.computeIfAbsent(language, k -> new ArrayList<>()).add(caption);
+        }
 
         public static void main(String[] args) throws Exception {
             start(args[0]);
             Path out = Path.of(args[1]);
             Files.createDirectories(out);
-            // Sheets of German and English; every language is checked for identifiers, titles and cut rows.
-            String[] languages = {"de", "en", "fr", "es", "it", "fi", "nl"};
-            for (int language = 0; language < languages.length; language++) {
+            for (int id = 0; id < names.length; id++) {
+                final int menu = id;
+                m.call(() -> names[menu] = MenuProbe.menuName(menu));
+            }
+            // Every language is checked for identifiers, titles and cut rows; German and English are drawn.
+            // First the menus without objects, and the edits opened by OK on their rows.
+            // The objects the controller starts with (none on a fresh store) are drawn with the rest.
+            collectObjectMenus();
+            java.util.Set<Integer> before = new java.util.HashSet<>(held);
+            for (int language = 0; language < LANGUAGES.length; language++) {
                 m.set("Language", language);
-                List<BufferedImage> cells = new ArrayList<>();
-                List<String> captions = new ArrayList<>();
-                for (int id = 0; id < 993; id++) {
-                    String[] name = new String[1];
-                    final int menu = id;
-                    m.call(() -> name[0] = MenuProbe.menuName(menu));
-                    if (name[0].isEmpty()) continue;
-                    m.call(MenuProbe::home);
-                    m.call(() -> MenuProbe.jump(name[0]));
-                    // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
-                    if (m.run(MenuProbe::currentMenu) != menu) continue;
-                    m.step(100_000L);
-                    m.forgetTexts();
-                    m.call(MenuProbe::draw);
-                    cells.add(screen(name[0], languages[language]));
-                    captions.add(name[0]);
-                    cuts(name[0], languages[language]);
+                for (int id = 0; id < names.length; id++) {
+                    if (!names[id].isEmpty() && holdsObject(names[id], id)) drawMenu(language, id);
                 }
                 for (String edit : EDITS) {
+                    // By the buttons: the menu that holds the value's row, down to the row, OK.
+                    String holder = m.run(() -> MenuProbe.editRowMenu(edit));
                     m.call(MenuProbe::home);
-                    if (m.run(() -> MenuProbe.editValue(edit)) != 0) {
-                        faults.add("no value " + edit);
+                    m.call(() -> MenuProbe.jump(holder));
+                    m.step(100_000L);
+                    int want = m.id(edit);
+                    if (holder.isEmpty() || !m.moveTo(DOWN, () -> m.selectedValue() == want, 80)) {
+                        faults.add(LANGUAGES[language] + " no row opens the edit of " + edit);
                         continue;
                     }
+                    m.press(OK);
                     m.step(100_000L);
                     m.forgetTexts();
                     m.call(MenuProbe::draw);
-                    cells.add(screen("edit " + edit, languages[language]));
-                    captions.add("edit " + edit);
+                    add(language, screen("edit " + edit, LANGUAGES[language]), "edit " + edit);
                 }
-                if (language < 2) write(out, languages[language], cells, captions);
             }
+            // Then one object of every type at a time: created by the buttons, its menus drawn in every
+            // language, deleted by the buttons again, so that every type finds its relays free.
+            int objects = 0;
+            m.set("Language", 0);
+            for (String menu : NEW_OBJECT_MENUS) {
+                for (int row = 1; row < 40; row++) {
+                    String opened = createObject(menu, row);
+                    if (opened == null) continue;
+                    if (opened.isEmpty()) break;
+                    objects++;
+                    collectObjectMenus();
+                    List<Integer> own = new ArrayList<>();
+                    for (int id = 0; id < names.length; id++) {
+                        if (!names[id].isEmpty() && isSlotMenu(names[id]) && holdsObject(names[id], id)
+                                && !before.contains(id)) own.add(id);
+                    }
+                    for (int language = 0; language < LANGUAGES.length; language++) {
+                        m.set("Language", language);
+                        for (int id : own) drawMenu(language, id);
+                    }
+                    m.set("Language", 0);
+                    deleteObject(opened);
+                    collectObjectMenus();
+                    // What could not be deleted stays drawn once.
+                    before.addAll(held);
+                    System.out.println("OBJECT " + opened + " " + own.size());
+                }
+            }
+            for (int language = 0; language < 2; language++) {
+                write(out, LANGUAGES[language], cells.get(language), captions.get(language));
+            }
+            System.out.println("OBJECTS " + objects);
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
             faults.stream().limit(100000).forEach(f -> System.out.println("FAULT " + f));
@@ -209,6 +363,11 @@ class ReadableScreensTest {
         }
 
         static BufferedImage screen(String caption, String language) {
+            String[][] titles = new String[1][];
+            m.call(() -> titles[0] = MenuProbe.drawnTitles());
+            for (String t : titles[0]) {
+                if (t.endsWith("...")) faults.add(language + " " + caption + ": title cut short: " + t);
+            }
             List<String> texts = m.drawnTexts();
             String[][] title = new String[1][];
             m.call(() -> title[0] = MenuProbe.titleParts());
@@ -288,9 +447,11 @@ class ReadableScreensTest {
     void atlasOfEveryMenuDrawsNoIdentifierAndNoTitleRunTogether(@TempDir Path data) throws Exception {
         Path out = Path.of(System.getProperty("tavex.specimenDir", "specimen")).toAbsolutePath().resolveSibling("atlas");
         String result = DeviceJvm.runLong(900, AtlasScenario.class, data.toString(), out.toString()).assertClean().out();
-        assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1500, result);
+        // Objects of the families are created by the buttons first; only the menus of objects that exist are drawn.
+        assertTrue(Integer.parseInt(MenuButtons.line(result, "OBJECTS")) >= 8, result);
+        assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1300, result);
         try (Stream<Path> files = Files.list(out)) {
-            assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 25, result);
+            assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 6, result);
         }
         assertEquals("0", MenuButtons.line(result, "FAULTS"), result);
         System.out.println("atlas: " + out);
