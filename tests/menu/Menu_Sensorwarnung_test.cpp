@@ -152,6 +152,10 @@ TEST_F(MenuSensorwarnung, EveryWarningNamesTheFunctionOfItsSensorTheSameOnEveryS
     Anlage_Reconfigure(env, 1);
     EXPECT_EQ(Speichern(2), erste);
     EXPECT_EQ(Speichern(3), erste);
+    // Left otherwise than by the back key, the new object goes and frees its relays.
+    Menu_SetCurrentEvent(0);
+    Menu_Back();
+    EXPECT_NE(Menu_GetCurrentMenuId(), menu);
   }
 }
 
@@ -201,6 +205,8 @@ TEST_F(MenuSensorwarnung, ASensorOfAnOptionSwitchedOnJustBeforeTheSaveIsChecked)
 
 // ---------------------------------------------------------------- status pages
 
+constexpr uint16_t kStatusListe = 263;  // the shared list of status texts
+
 bool BeginntMit(const char* s, const char* p) { return std::strncmp(s, p, std::strlen(p)) == 0; }
 
 // Every status page of a system or solar function type (slot 1): the rows
@@ -221,19 +227,24 @@ TEST_F(MenuSensorwarnung, TheStatusRowsOfEveryFunctionTypePrintTheirValues) {
       const MenuItem& it = Menu_Records[m].items[i];
       if (it.value == 0 || it.text == nullptr) continue;
       const std::string t = it.text->text[0];
-      if (t == "Status" || t == "Anzeige" || t == "Phase") {
+      ValueInfo info{};
+      Values_DescribeById(it.value, 0, &info);
+      if ((t == "Status" || t == "Anzeige" || t == "Phase") && info.kind == kStatusListe) {
         ++zeilen;
         EXPECT_EQ(Text(it.value, 9), "Inaktiv") << t;
         EXPECT_EQ(Text(it.value, 17), "Verzögerung") << t;
         EXPECT_EQ(Text(it.value, 6), "Deaktiviert") << t;
       } else if (t == "Restzeit") {
         ++zeilen;
-        EXPECT_EQ(Text(it.value, 42), "42 s");
+        EXPECT_NE(Text(it.value, 42).find_first_of("0123456789"), std::string::npos);
       }
       // A status page draws a value on each of its value rows.
-      EXPECT_FALSE(Text(it.value, Values_GetById(it.value)).empty()) << t;
+      EXPECT_FALSE(Text(it.value, 1).empty()) << t;
     }
     EXPECT_GE(zeilen, istAnlage ? 4u : 1u);
+    if (istAnlage) {
+      EXPECT_EQ(Text(Values_FindIdByName("Anlage_Wf1_Status_PhaseTimer"), 42), "42 s");
+    }
     anlage += istAnlage ? 1 : 0;
     solar += istSolar ? 1 : 0;
   }

@@ -96,12 +96,15 @@ class StatusPagesTest {
                     String v = valueBeside(texts, label);
                     if (v != null) line.append(" ").append(label).append("=").append(v);
                 }
-                System.out.println(line);
                 jump(settings);
+                // The menus of the solar types kept per instance offer no delete: the function stays.
+                String deleted = "none";
                 if (m.select("Löschen")) {
                     m.press(OK);
                     m.answer(true);
+                    deleted = String.valueOf(!m.menu().equals(settings));
                 }
+                System.out.println(line + " deleted=" + deleted);
                 created++;
             }
             return created;
@@ -181,7 +184,7 @@ class StatusPagesTest {
     }
 
     static final Pattern ROW =
-            Pattern.compile("(Status|Anzeige|Phase|Restzeit)=(.*?)(?= (?:Status|Anzeige|Phase|Restzeit)=|$)");
+            Pattern.compile("(Status|Anzeige|Phase|Restzeit)=(.*?)(?= (?:Status|Anzeige|Phase|Restzeit|deleted)=|$)");
 
     static String out;
     static Path dir;
@@ -217,6 +220,7 @@ class StatusPagesTest {
                 else assertTrue(STATUS_TEXTS.contains(value), t);
             }
             assertTrue(rows >= (allFour ? 4 : 1), t);
+            assertFalse(t.endsWith(" deleted=false"), t + "\n" + out);
         }
     }
 
