@@ -21,7 +21,7 @@ struct MenuSonderTest : MenuScreensFixture {
     uint32_t n = 0;
     for (uint32_t i = 1; i < Menu_GetVisibleCount(); ++i) {
       const ValueId id = Menu_GetVisibleState(i)->item->value;
-      if (id != 0 && SensorRef(id) && Values_GetById(id) == 0) ++n;
+      if (id != 0 && SensorRef(id) && Values_GetById(id) == 0 && Menu_SensorReferenzFunktion(id).benoetigt != 0) ++n;
     }
     return n;
   }
@@ -95,14 +95,16 @@ uint32_t continued = 0;
 void Continue(uint32_t argument) { continued = argument; }
 
 TEST_F(MenuSonderTest, UnassignedSensorsWarnOneAfterAnotherUntilIgnoredThenSaveContinues) {
-  // The boiler loading of system function 1 shows its sensor references.
+  // A new boiler loading, system function 1, shows its sensor references.
+  const MenuItem neu{nullptr, 0, 0, 0, ValueId_Anlage_NeueWfTypeBoilerladung_Name, nullptr};
+  Menu_ActionCommand_Anlage_NeueWf(&neu);
+  ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_Anlage_Wf1_Boilerladung);
   const ValueId s1 = Id("Anlage_Wf1_Sensor1_Nr");
   const ValueId s2 = Id("Anlage_Wf1_Sensor2_Nr");
   Values_SetRawById(s1, 0);
   Values_SetRawById(s2, 0);
   // The enable switch comes first in the menu; assigned, the sensors are the first references missing.
   Values_SetRawById(Id("Anlage_Wf1_Aktiviert_SensorSchalter_Nr"), 1);
-  Menu_Jump(MENU_Anlage_Wf1_Boilerladung);
   ASSERT_NE(VisibleRowWithValue(s1), nullptr);
   ASSERT_NE(VisibleRowWithValue(s2), nullptr);
 

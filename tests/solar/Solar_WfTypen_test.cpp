@@ -609,11 +609,19 @@ TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
   EXPECT_EQ(d->drehzahlStufe, 0);
   EXPECT_EQ(live->Status_dTZiel_K, -50);
   EXPECT_EQ(Anfrage(F(4, 0)), min);
-  // A faulty sensor: status 8, the speed from the stores again.
+  // A faulty sensor: status 8, the speed from the stores again, and no
+  // difference to the target shown (not the fault value minus the target).
   Temperatur(3, 670, 0);
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 8);
   EXPECT_EQ(d->sensorFehlerKopie, 1);
+  EXPECT_EQ(live->Status_dTZiel_K, 0);
+  EXPECT_EQ(live->Status_dTZiel_R, 0);
+  // No sensor assigned: no difference either.
+  p->Sensor1_Nr = 0;
+  Layout(10101);
+  Zyklus(2);
+  EXPECT_EQ(live->Status_dTZiel_K, 0);
   // Inactive: not present.
   p->Aktiviert_Modus = 0;
   Zyklus();

@@ -6,6 +6,7 @@
 #include "Tvm_Devices.h"
 #include "Ui_Resources.h"
 #include "Values_Access.h"
+#include "Values_Directory.h"
 #include "Values_Model.h"
 #include "Values_Text.h"
 #include "anzeige/Anzeige.h"
@@ -13,6 +14,9 @@
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
 #include "menu/Menu_Screens.h"
+#include "regelung/Regelung_Bausteine.h"
+
+#include <cstring>
 
 namespace {
 
@@ -43,6 +47,51 @@ bool IstSensorReferenz(uint16_t kind) {
       return false;
   }
 }
+
+constexpr uint16_t kSensorFunktionKind = 171;
+
+// The value named like the given one with its suffix replaced (Wmz1_Sensor1_Nr
+// -> Wmz1_Sensor1_Funktion); 0 when the name does not end so or there is none.
+ValueId Geschwister(ValueId id, const char* eigen, const char* anderes) {
+  const char* name = Values_GetName(id);
+  if (name == nullptr) return 0;
+  const size_t n = std::strlen(name);
+  const size_t e = std::strlen(eigen);
+  const size_t a = std::strlen(anderes);
+  char puffer[128];
+  if (n < e || std::strcmp(name + n - e, eigen) != 0 || n - e + a >= sizeof puffer) return 0;
+  std::memcpy(puffer, name, n - e);
+  std::memcpy(puffer + n - e, anderes, a + 1);
+  return Values_FindIdByName(puffer);
+}
+
+bool IstSensorFunktion(ValueId id) {
+  if (id == 0 || Values_FindRecordById(id) == nullptr) return false;
+  ValueInfo info{};
+  Values_DescribeById(id, Values_GetById(id), &info);
+  return info.kind == kSensorFunktionKind;
+}
+
+}  // namespace
+
+SensorReferenzFunktion Menu_SensorReferenzFunktion(uint16_t referenz) {
+  const ValueId ref = static_cast<ValueId>(referenz);
+  // An activation switch is a sensor only while the function is switched by it.
+  const ValueId modus = Geschwister(ref, "_Aktiviert_SensorSchalter_Nr", "_Aktiviert_Modus");
+  if (modus != 0) {
+    if (Values_GetById(modus) != AKTIVIERT_MODUS_SCHALTER) return {0, 0};
+    return {1, AKTIVIERT_SCHALTER_FUNKTION};
+  }
+  // The function the reference feeds: the value after it, or its own function value.
+  ValueId funktion = static_cast<ValueId>(ref + 1);
+  if (!IstSensorFunktion(funktion)) funktion = Geschwister(ref, "_Nr", "_Funktion");
+  if (!IstSensorFunktion(funktion)) return {0, 0};
+  // A reference its function does not bind (its option is off) needs no sensor.
+  const int32_t f = Values_GetById(funktion);
+  return {f != 0 ? 1u : 0u, f};
+}
+
+namespace {
 
 // The line buffer as a text the graphics draw.
 struct Zeile {
@@ -234,6 +283,9 @@ void Menu_SaveWithSensorCheck(MenuSaveContinuation callback, uint32_t argument) 
 }
 
 void Menu_ScanSensorRefs() {
+  // The control task binds changed settings at its next reconfiguration; the
+  // check binds them now, so what it finds does not depend on that moment.
+  Anzeige_ReconfigureAnlage();
   Menu_Enter(pruefung.menu);
   uint32_t uebersprungen = 0;
   const uint32_t count = Menu_GetVisibleCount();
@@ -245,6 +297,7 @@ void Menu_ScanSensorRefs() {
     ValueInfo info{};
     Values_DescribeById(item->value, v, &info);
     if (!IstSensorReferenz(info.kind) || v != 0) continue;
+    if (Menu_SensorReferenzFunktion(item->value).benoetigt == 0) continue;
     if (uebersprungen < pruefung.ignoriert) {
       ++uebersprungen;
       continue;
@@ -262,7 +315,7 @@ void Menu_ScanSensorRefs() {
 
 void Menu_ShowSensorWarning(uint16_t valueId, uint32_t rowIndex, const MenuItem* rowItem) {
   Values_SetRawById(ValueId_WarnungNichtKonfigurierteSensorRef_SensorFunktion,
-                    Values_GetById(static_cast<ValueId>(valueId + 1)));
+                    Menu_SensorReferenzFunktion(valueId).funktion);
   pruefung.zeile = rowIndex;
   pruefung.zeilenItem = rowItem;
   Menu_Enter(MENU_WarnungNichtKonfigurierteSensorRef);

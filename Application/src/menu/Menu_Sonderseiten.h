@@ -33,3 +33,12 @@ using MenuSaveContinuation = void (*)(uint32_t argument);
 void Menu_SaveWithSensorCheck(MenuSaveContinuation callback, uint32_t argument);
 void Menu_ScanSensorRefs();
 void Menu_ShowSensorWarning(uint16_t valueId, uint32_t rowIndex, const MenuItem* rowItem);
+// The function a sensor reference feeds, as the warning names it, and whether
+// the reference needs a sensor at all: an activation switch only while its
+// function is switched by it, another reference only while its function
+// binds it (a reference of an option that is off does not).
+struct SensorReferenzFunktion {
+  uint32_t benoetigt;  // 1: an unassigned reference is a missing sensor
+  int32_t funktion;    // input function (type in the low byte, number above)
+};
+SensorReferenzFunktion Menu_SensorReferenzFunktion(uint16_t referenz);

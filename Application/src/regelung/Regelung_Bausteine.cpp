@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t kSchalterId = 2;  // input function id of an activation switch
+constexpr uint8_t kSchalterId = AKTIVIERT_SCHALTER_FUNKTION;
 
 }  // namespace
 

@@ -14,6 +14,8 @@ struct AktiviertRecord {
 inline constexpr int8_t AKTIVIERT_MODUS_DEAKTIVIERT = 0;
 inline constexpr int8_t AKTIVIERT_MODUS_AKTIVIERT = 1;
 inline constexpr int8_t AKTIVIERT_MODUS_SCHALTER = 2;  // on while the switch sensor is closed
+// Input function of an activation switch (its index is 0).
+inline constexpr uint8_t AKTIVIERT_SCHALTER_FUNKTION = 2;
 
 // Results of activation and switch decisions.
 inline constexpr int32_t SCHALT_STATUS_DEAKTIVIERT = 6;

@@ -48,6 +48,7 @@ struct ZielRahmen {
   // Results of the pass.
   uint8_t status;
   int16_t temperatur;
+  uint8_t temperaturGueltig;
 };
 
 const Solar_Wf_ZieltemperaturRecord* ZielKnoten() { return Solar_WfZieltemperatur_DescriptorOf(1); }
@@ -101,6 +102,7 @@ void ZielLadeParameter(Umgebung* env, const BlockKontext*, void* frame) {
 void ZielAlgorithmus(Umgebung* env, ZielRahmen* r, SolarZieltemperaturDaten* d) {
   uint8_t status = 0;
   r->temperatur = Lese(env, r->sensorFunktion, &status);
+  r->temperaturGueltig = status == GUELTIG ? 1 : 0;
   if (r->aktiv == 0) {
     r->status = SCHALT_STATUS_DEAKTIVIERT;
     return;
@@ -123,7 +125,8 @@ int32_t ZielSpeichereErgebnisse(Umgebung* env, const BlockKontext* k, void* fram
   Solar_WfZieltemperaturTeilRam* live = ZielLive();
   if (live == nullptr) return 0;
   live->Status_Anzeige = static_cast<int8_t>(r->aktiv != 0 ? 0 : SCHALT_STATUS_DEAKTIVIERT);
-  const int16_t differenz = static_cast<int16_t>(r->temperatur - r->ziel);
+  // Without a valid reading there is no difference to the target to show.
+  const int16_t differenz = r->temperaturGueltig != 0 ? static_cast<int16_t>(r->temperatur - r->ziel) : 0;
   const bool f = Fahrenheit(env);
   live->Status_dTZiel_K = f ? 0 : differenz;
   live->Status_dTZiel_R = f ? differenz : 0;
