@@ -6,7 +6,6 @@
 #include "Tvm_ValuesEntries.h"
 
 #include "Tvm_Buttons.h"
-#include "Tvm_ClockValues.h"
 #include "Tvm_ClockSync.h"
 #include "Tvm_Devices.h"
 #include "Tvm_Host.h"
@@ -210,8 +209,8 @@ void App_AfterDefaults(int resetMain, int resetSecond, int setClock) {
   if (resetMain) Tvm_Values_Entries.Values_SetRawByName("Heizung_Estrichtrocknung_AbbruchAnfrage", 1);
   Tvm_Values_Entries.Values_SetRawByName("IsParameterizationOnly", 1);
   if (setClock) {
-    ClockValues_SetSystemzeit(APP_DEFAULT_SYSTEMZEIT);
-    ClockValues_SetSystemdatum(APP_DEFAULT_SYSTEMDATUM);
+    Tvm_Values_Entries.Clock_SetSystemzeit(APP_DEFAULT_SYSTEMZEIT);
+    Tvm_Values_Entries.Clock_SetSystemdatum(APP_DEFAULT_SYSTEMDATUM);
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include "Tvm_App.h"
 #include "Tvm_Calendar.h"
-#include "Tvm_ClockValues.h"
 #include "Tvm_Devices.h"
+#include "Tvm_ValuesEntries.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ namespace {
 constexpr int kMinimumQuality = 3;
 
 void WriteClock(bool summerTime) {
-  uint32_t local = ClockValues_GetSystemdatum() / TIME_SECONDS_PER_DAY * TIME_SECONDS_PER_DAY +
-                   static_cast<uint32_t>(ClockValues_GetSystemzeit()) * 60u;
+  uint32_t local = Tvm_Values_Entries.Clock_GetSystemdatum() / TIME_SECONDS_PER_DAY * TIME_SECONDS_PER_DAY +
+                   static_cast<uint32_t>(Tvm_Values_Entries.Clock_GetSystemzeit()) * 60u;
   uint32_t clock = summerTime ? Time_ClockFromLocalDst(local, TIME_LOCAL_OFFSET)
                               : Time_ClockFromLocal(local, TIME_LOCAL_OFFSET);
   if (Rtc_SetTime(static_cast<int>(clock)) < 0) return;  // the request stays for the next pass
@@ -34,8 +34,8 @@ void ReadClock(bool summerTime) {
     uint32_t c = static_cast<uint32_t>(clock);
     uint32_t local = summerTime ? Time_LocalFromClockDst(c, TIME_LOCAL_OFFSET)
                                 : Time_LocalFromClock(c, TIME_LOCAL_OFFSET);
-    ClockValues_SetSystemdatum(local);
-    ClockValues_SetSystemzeit(static_cast<uint16_t>(local % TIME_SECONDS_PER_DAY / 60));
+    Tvm_Values_Entries.Clock_SetSystemdatum(local);
+    Tvm_Values_Entries.Clock_SetSystemzeit(static_cast<uint16_t>(local % TIME_SECONDS_PER_DAY / 60));
   }
   App_ClearFlags(APP_FLAG_CLOCK_READ);
   if (valid)
@@ -47,7 +47,7 @@ void ReadClock(bool summerTime) {
 }  // namespace
 
 int Time_SyncClock() {
-  bool summerTime = ClockValues_GetAutoSommerWinterzeit() != 0;
+  bool summerTime = Tvm_Values_Entries.Clock_GetAutoSommerWinterzeit() != 0;
   if ((App_GetFlags() & APP_FLAG_CLOCK_WRITE) != 0) {
     WriteClock(summerTime);
     // A failed write skips the read: the clock still holds the old time.

@@ -17,6 +17,16 @@ struct Tvm_ValuesEntries {
   // Writes the raw value of the value of that name (no limits, no hook).
   void (*Values_SetRawByName)(const char* name, int32_t raw);
 
+  // The clock values the clock synchronisation keeps in step with the
+  // real-time clock, read and written raw: Systemdatum (seconds of the local
+  // date and time), Systemzeit (minutes since local midnight) and whether
+  // summer time is automatic (1) or not (0).
+  uint32_t (*Clock_GetSystemdatum)();
+  void (*Clock_SetSystemdatum)(uint32_t seconds);
+  uint16_t (*Clock_GetSystemzeit)();
+  void (*Clock_SetSystemzeit)(uint16_t minutes);
+  int (*Clock_GetAutoSommerWinterzeit)();
+
   // Main cycle: whether the store has a job now; its step every pass; its
   // 1 s tick with the settings locks' ages (the locks only when the tick
   // succeeded).

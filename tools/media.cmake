@@ -1,6 +1,6 @@
 # The heat meters' media: the glycol tables of model/media/, completed from
 # their reference readings, become the tables of the heat capacity.
-tavex_generate(SCRIPT media_gen.py
+tavex_generate(SCRIPT media_gen.py FLOOR application
   OUTPUTS Wmz_Medien.cpp
   DEPENDS ${CMAKE_SOURCE_DIR}/model/media/frostschutz.json
   COMMENT "Generating the heat meters' media tables")

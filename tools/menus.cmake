@@ -3,7 +3,7 @@
 # report of the values that no menu reaches (Menu_Report.txt).
 file(GLOB TAVEX_MENU_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/menus/*.json)
 file(GLOB TAVEX_MENU_VALUE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/values/*.json)
-tavex_generate(SCRIPT menus_gen.py
+tavex_generate(SCRIPT menus_gen.py FLOOR application
   OUTPUTS Menu_Tables.cpp Menu_Tables.h
   DEPENDS ${TAVEX_MENU_MODEL_FILES} ${TAVEX_MENU_VALUE_FILES}
           ${CMAKE_SOURCE_DIR}/tools/menumodel.py ${CMAKE_SOURCE_DIR}/tools/valuemodel.py

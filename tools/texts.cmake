@@ -1,7 +1,7 @@
 # The translated texts: validates model/texts/ and generates the enumeration
 # and word tables in all seven languages.
 file(GLOB TAVEX_TEXT_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/texts/*.json)
-tavex_generate(SCRIPT texts_gen.py
+tavex_generate(SCRIPT texts_gen.py FLOOR values
   OUTPUTS Values_TextTables.cpp Values_TextTables.h
   DEPENDS ${TAVEX_TEXT_MODEL_FILES}
   COMMENT "Generating the text tables")

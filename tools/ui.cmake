@@ -3,7 +3,7 @@
 file(GLOB TAVEX_UI_MODEL_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/model/fonts/*.txt
   ${CMAKE_SOURCE_DIR}/model/pictures/*.txt)
-tavex_generate(SCRIPT ui_gen.py
+tavex_generate(SCRIPT ui_gen.py FLOOR ui
   OUTPUTS Ui_Resources.cpp Ui_Resources.h
   DEPENDS ${TAVEX_UI_MODEL_FILES}
   COMMENT "Generating the display fonts and pictures")

@@ -11,8 +11,11 @@ set(TAVEX_VALUE_MODEL_INPUTS
   ${CMAKE_SOURCE_DIR}/tools/valuemodel.py
   ${CMAKE_SOURCE_DIR}/tools/valuerules.py
   ${CMAKE_SOURCE_DIR}/tools/modelcommon.py)
-tavex_generate(SCRIPT values_gen.py
+# The records, the value rules and the unit getters name handlers of every
+# floor: the application's floor builds them (Values_Records.cpp).
+tavex_generate(SCRIPT values_gen.py FLOOR values
   OUTPUTS Values_Model.cpp Values_Model.h
+  COMPOSITION Values_Records.cpp
   DEPENDS ${TAVEX_VALUE_MODEL_INPUTS}
   COMMENT "Generating the value model")
 

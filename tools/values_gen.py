@@ -2,7 +2,7 @@
 """Generates the value directory, the settings blocks and the channel records
 from the value model.
 
-    values_gen.py --model DIR --out DIR     write Values_Model.cpp and Values_Model.h
+    values_gen.py --model DIR --out DIR     write Values_Model.cpp, Values_Records.cpp and Values_Model.h
     values_gen.py --model DIR --check       validate only
 
 A broken model stops with a message naming the entry and exit status 1.
@@ -125,6 +125,8 @@ def generate_source(m: vm.Model, rules: list | None = None, getters: list | None
     out.append("")
     # Channel records and their accessor triples.
     for fam in m.families:
+        # Declared extern first: the records of the directory (Values_Records.cpp) point into them.
+        out.append(f"extern const {fam.record} {fam.name}_Records[{len(fam.instances)}];")
         out.append(f"const {fam.record} {fam.name}_Records[{len(fam.instances)}] = {{")
         for inst in fam.instances:
             ptrs = ", ".join(f"{BLOCK_ARRAY[b]} + {inst.cells[b].offset}" for b in fam.parts)
@@ -156,29 +158,13 @@ def generate_source(m: vm.Model, rules: list | None = None, getters: list | None
         out.append("}")
         out.append("")
     out += templaterows.generate(m.values)
-    apply_rules(m, rules)
-    # Describe and print functions named by the model.
-    fns = sorted({v.describe for v in m.values if v.describe} | {r.template for r in rules})
-    for f in fns:
-        out.append(f"void {f}(ValueId id, int32_t value, ValueInfo* info);")
-    fns = sorted({v.print for v in m.values if v.print})
-    for f in fns:
-        out.append(f"void {f}(ValueId id, int32_t value, ValueTextMode mode);")
-    for f in sorted({r.on_change for r in rules if r.on_change}):
-        out.append(f"void {f}(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);")
-    out += rule_table(rules)
-    # Directory tables.
+    # Directory tables; the records, the rules and the unit getters, which
+    # name handlers of every floor, are in Values_Records.cpp.
     n = len(m.values)
     out.append(f"const uint32_t Values_Count = {n};")
     out.append(f"const uint16_t Values_SortedIds[{n}] = {{")
     out.append(array_rows([str(v.id) for v in m.values]))
     out.append("};")
-    out.append(f"const ValueRecord Values_Records[{n}] = {{")
-    for v in m.values:
-        out.append(f"  {{{_storage(m, v)}, 0x{v.type:04X}, {v.flags}, {v.describe or 'nullptr'}, "
-                   f"{v.print or 'nullptr'}}},  // {v.id}")
-    out.append("};")
-    out += unit_getter_table(m, getters)
     out.append(f"const char* const Values_Names[{n}] = {{")
     out.append(array_rows([c_string(v.name) for v in m.values], 4))
     out.append("};")
@@ -203,6 +189,41 @@ def generate_source(m: vm.Model, rules: list | None = None, getters: list | None
     out.append(f"const uint16_t Values_KeysSortedIds[{max(1, len(keyed))}] = {{")
     out.append(array_rows([str(v.id) for v in keyed]))
     out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def generate_records(m: vm.Model, rules: list | None = None, getters: list | None = None) -> str:
+    """The tables of the directory that name handlers of every floor: the
+    records with their describe and print functions, the value rules with
+    their templates and on-change callbacks, and the unit getters. The
+    application's floor builds them; values/ declares and walks them."""
+    rules = rules or []
+    getters = getters or []
+    out = ["// Generated from model/ by tools/values_gen.py. Do not edit.",
+           "#include <cstddef>", "#include <cstdint>", "",
+           '#include "Persistents_Blocks.h"', '#include "Values_Model.h"', '#include "Values_Tables.h"',
+           '#include "Values_Rules.h"', '#include "Values_TextTables.h"', ""]
+    apply_rules(m, rules)
+    # The channel records of Values_Model.cpp that group values point to.
+    for fam in m.families:
+        out.append(f"extern const {fam.record} {fam.name}_Records[{len(fam.instances)}];")
+    # Describe and print functions named by the model.
+    fns = sorted({v.describe for v in m.values if v.describe} | {r.template for r in rules})
+    for f in fns:
+        out.append(f"void {f}(ValueId id, int32_t value, ValueInfo* info);")
+    fns = sorted({v.print for v in m.values if v.print})
+    for f in fns:
+        out.append(f"void {f}(ValueId id, int32_t value, ValueTextMode mode);")
+    for f in sorted({r.on_change for r in rules if r.on_change}):
+        out.append(f"void {f}(ValueId id, const ValueRecord* record, int32_t oldValue, int32_t newValue);")
+    out += rule_table(rules)
+    n = len(m.values)
+    out.append(f"const ValueRecord Values_Records[{n}] = {{")
+    for v in m.values:
+        out.append(f"  {{{_storage(m, v)}, 0x{v.type:04X}, {v.flags}, {v.describe or 'nullptr'}, "
+                   f"{v.print or 'nullptr'}}},  // {v.id}")
+    out.append("};")
+    out += unit_getter_table(m, getters)
     return "\n".join(out) + "\n"
 
 
@@ -314,6 +335,7 @@ def main(argv=None) -> int:
     write_if_changed(os.path.join(args.out, "Values_Report.txt"), statistics + "\n")
     write_if_changed(os.path.join(args.out, "Values_Model.h"), generate_header(m, getters))
     write_if_changed(os.path.join(args.out, "Values_Model.cpp"), generate_source(m, rules, getters))
+    write_if_changed(os.path.join(args.out, "Values_Records.cpp"), generate_records(m, rules, getters))
     return 0
 
 

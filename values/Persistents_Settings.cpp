@@ -7,8 +7,8 @@
 #include "Persistents_Locks.h"
 #include "Persistents_Store.h"
 #include "Tvm_App.h"
-#include "Tvm_ClockValues.h"
 #include "Values_Access.h"
+#include "Values_ClockValues.h"
 #include "Values_Model.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // clock synchronisation writes them raw, straight into their variables.
 #include <cstring>
 
-#include "Tvm_ClockValues.h"
+#include "Values_ClockValues.h"
 #include "Values_Directory.h"
 #include "Values_Model.h"
 

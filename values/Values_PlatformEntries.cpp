@@ -6,6 +6,7 @@
 #include "Persistents_Store.h"
 #include "Tvm_ValuesEntries.h"
 #include "Values_Access.h"
+#include "Values_ClockValues.h"
 #include "Values_Exports.h"
 
 namespace {
@@ -34,6 +35,11 @@ const Tvm_ValuesEntries Tvm_Values_Entries = {
     .Config_Initialize = Config_Initialize,
     .Settings_Open = OpenSettings,
     .Values_SetRawByName = SetRawByName,
+    .Clock_GetSystemdatum = ClockValues_GetSystemdatum,
+    .Clock_SetSystemdatum = ClockValues_SetSystemdatum,
+    .Clock_GetSystemzeit = ClockValues_GetSystemzeit,
+    .Clock_SetSystemzeit = ClockValues_SetSystemzeit,
+    .Clock_GetAutoSommerWinterzeit = ClockValues_GetAutoSommerWinterzeit,
     .Settings_HasStepWork = SettingsHaveStepWork,
     .Settings_Step = SettingsStep,
     .Settings_Tick1s = SettingsTick1s,

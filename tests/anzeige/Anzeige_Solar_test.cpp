@@ -30,14 +30,19 @@ TEST_F(AnzeigeSolar, NewNumberRebuildsOnceAndLinksTheSpeedOutputs) {
   }
   // 1-1-1: relay 1 on output 1, for the actuator of solar relay 1.
   Values_SetById(ValueId_Solar_SystemId, 10101);
-  const int32_t aktor = Values_GetById(Values_FindIdByName("Solar_Relais1_Nr"));
-  if (aktor > 0) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Aktor%d_AusgangNr", aktor);
-    EXPECT_EQ(Values_GetById(Values_FindIdByName(name)), 1);
-    EXPECT_EQ(Values_GetById(Values_FindIdByName("Relais_Regler_R1_ODrehzahl")), 0);
-    EXPECT_EQ(Values_GetById(Values_FindIdByName("Ausgang_Regler_A1_ODrehzahl")), 1);
-  }
+  const ValueId relais = Values_FindIdByName("Solar_Relais1_Nr");
+  ASSERT_NE(relais, 0) << "Solar_Relais1_Nr";
+  const int32_t aktor = Values_GetById(relais);
+  ASSERT_GT(aktor, 0) << "1-1-1 gives solar relay 1 an actuator";
+  char name[32];
+  std::snprintf(name, sizeof name, "Aktor%d_AusgangNr", aktor);
+  const ValueId ausgang = Values_FindIdByName(name);
+  ASSERT_NE(ausgang, 0) << name;
+  EXPECT_EQ(Values_GetById(ausgang), 1);
+  for (const char* speed : {"Relais_Regler_R1_ODrehzahl", "Ausgang_Regler_A1_ODrehzahl"})
+    ASSERT_NE(Values_FindIdByName(speed), 0) << speed;
+  EXPECT_EQ(Values_GetById(Values_FindIdByName("Relais_Regler_R1_ODrehzahl")), 0);
+  EXPECT_EQ(Values_GetById(Values_FindIdByName("Ausgang_Regler_A1_ODrehzahl")), 1);
 }
 
 }  // namespace

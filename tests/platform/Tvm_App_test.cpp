@@ -9,7 +9,7 @@
 #include "Persistents_Blocks.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
-#include "Tvm_ClockValues.h"
+#include "Values_ClockValues.h"
 #include "Tvm_Platform.h"
 #include "Values_Access.h"
 #include "fake/FakeDevices.h"

@@ -4,7 +4,7 @@
 
 #include "Tvm_App.h"
 #include "Tvm_Calendar.h"
-#include "Tvm_ClockValues.h"
+#include "Values_ClockValues.h"
 #include "fake/FakePlatform.h"
 #include "fake/FakeRtc.h"
 

@@ -9,7 +9,7 @@
 #include "Persistents_Blocks.h"
 #include "Persistents_Store.h"
 #include "Tvm_App.h"
-#include "Tvm_ClockValues.h"
+#include "Values_ClockValues.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "ValuesTestState.h"

@@ -14,7 +14,7 @@
 #include "Persistents_Store.h"
 #include "Tvm_App.h"
 #include "Tvm_ClockSync.h"
-#include "Tvm_ClockValues.h"
+#include "Values_ClockValues.h"
 #include "Tvm_Util.h"
 #include "Values_Access.h"
 #include "fake/FakePlatform.h"

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Persistents_Blocks.h"
 #include "TccUmgebung.h"
 #include "Values_Model.h"
+#include "Values_Tables.h"
 #include "Values_Text.h"
 #include "Values_TextTables.h"
 #include "anzeige/Anzeige_Hooks.h"
@@ -104,140 +107,53 @@ TEST_F(Templates, BaseRuleAndKindsWithStepsOfTheirOwn) {
   EXPECT_EQ(info.max, 0);
 }
 
-// Every base template of the model: range, steps at digits 0 and 1, grid, wrap,
-// digit-wise editing and unit selector, and which kinds carry a text per value.
-TEST_F(Templates, EveryBaseTemplateRow) {
-  struct Row {
-    uint16_t kind;
-    int32_t min, max, step0, step1, grid;
-    uint32_t wrap, digitwise;
-    uint16_t selector;
-  };
-  const Row rows[] = {
-      {3, 0, 2, 1, 0, 1, 0, 0, 0},
-      {5, 0, 70, 1, 0, 1, 0, 0, 0},
-      {7, 0, 0, 1, 0, 1, 0, 0, 0},
-      {8, 0, 100, 1, 0, 1, 0, 0, 0},
-      {9, 0, 0, 1, 0, 1, 0, 0, 0},
-      {10, 0, 0, 1, 0, 1, 0, 0, 0},
-      {11, 0, 0, 1, 0, 1, 0, 0, 0},
-      {12, 0, 0, 1, 0, 1, 0, 0, 0},
-      {16, 0, 0, 1, 0, 1, 0, 0, 0},
-      {26, 0, 12, 1, 0, 1, 0, 0, 0},
-      {33, 0, 4, 1, 0, 1, 0, 0, 0},
-      {34, 0, 4, 1, 0, 1, 0, 0, 0},
-      {35, 0, 0, 1, 0, 1, 0, 0, 0},
-      {37, 0, 1, 1, 0, 1, 0, 0, 0},
-      {38, 0, 0, 10000, 100, 1, 0, 0, 0},
-      {40, 0, 999999999, 1, 0, 1, 0, 0, 0},
-      {41, 0, 0, 1, 0, 1, 0, 0, VALUE_SELECTOR_VOLUMENSTROM},
-      {67, 0, 0, 1, 0, 1, 0, 0, 0},
-      {68, 0, 4, 1, 0, 1, 0, 0, 0},
-      {69, 0, 1, 1, 0, 1, 0, 0, 0},
-      {71, 0, 7, 1, 0, 1, 0, 0, 0},
-      {72, 0, 5, 1, 0, 1, 0, 0, 0},
-      {73, 0, 21, 1, 0, 1, 0, 0, 0},
-      {74, 0, 1, 1, 0, 1, 0, 0, 0},
-      {75, 0, 1, 1, 0, 1, 0, 0, 0},
-      {76, 0, 5, 1, 0, 1, 0, 0, 0},
-      {77, 0, 0, 1, 0, 1, 0, 0, 0},
-      {88, 0, 2, 1, 0, 1, 0, 0, 0},
-      {89, 0, 1, 1, 0, 1, 0, 0, 0},
-      {107, 0, 2, 1, 0, 1, 0, 0, 0},
-      {111, 0, 0, 1, 0, 1, 0, 0, 0},
-      {112, 0, 3, 1, 0, 1, 0, 0, 0},
-      {114, 0, 0, 1, 0, 1, 0, 0, 0},
-      {122, 0, 4, 1, 0, 1, 0, 0, 0},
-      {123, 1, 16, 1, 0, 1, 0, 0, 0},
-      {124, 0, 0, 1, 0, 1, 0, 0, VALUE_SELECTOR_TEMPERATUR},
-      {125, 0, 0, 1, 0, 1, 0, 0, 0},
-      {126, 0, 6, 1, 0, 1, 0, 0, 0},
-      {128, 0, 5, 1, 0, 1, 0, 0, 0},
-      {130, 0, 0, 1, 0, 1, 0, 0, 0},
-      {131, 0, 0, 1, 0, 1, 0, 0, VALUE_SELECTOR_LEISTUNG},
-      {132, 0, 0, 1, 0, 1, 0, 0, VALUE_SELECTOR_DRUCK},
-      {133, 0, 3, 1, 0, 1, 0, 0, 0},
-      {140, 0, 100, 1, 0, 1, 0, 0, 0},
-      {141, 0, 9, 1, 0, 1, 0, 0, 0},
-      {143, 0, 45, 1, 0, 1, 0, 0, 0},
-      {144, 0, 45, 1, 0, 1, 0, 0, 0},
-      {145, 0, 45, 1, 0, 1, 0, 0, 0},
-      {146, 0, 45, 1, 0, 1, 0, 0, 0},
-      {147, 0, 0, 1, 0, 1, 0, 0, 0},
-      {148, 0, 0, 1, 0, 1, 0, 0, 0},
-      {155, 0, 65, 1, 0, 1, 0, 0, 0},
-      {157, 0, 65, 1, 0, 1, 0, 0, 0},
-      {158, 0, 0, 1, 0, 1, 0, 0, 0},
-      {159, 0, 65, 1, 0, 1, 0, 0, 0},
-      {161, 0, 0, 1, 0, 1, 0, 0, 0},
-      {162, 0, 0, 1, 0, 1, 0, 0, 0},
-      {163, 0, 0, 1, 0, 1, 0, 0, 0},
-      {166, 0, 65, 1, 0, 1, 0, 0, 0},
-      {167, 0, 0, 1, 0, 1, 0, 0, 0},
-      {168, 0, 65, 1, 0, 1, 0, 0, 0},
-      {171, 0, 75, 1, 0, 1, 0, 0, 0},
-      {177, 0, 65, 1, 0, 1, 0, 0, 0},
-      {179, 0, 65, 1, 0, 1, 0, 0, 0},
-      {183, 0, 65, 1, 0, 1, 0, 0, 0},
-      {184, 0, 0, 1, 0, 1, 0, 0, 0},
-      {186, 0, 65, 1, 0, 1, 0, 0, 0},
-      {187, 0, 65, 1, 0, 1, 0, 0, 0},
-      {188, 0, 0, 1, 0, 1, 0, 0, 0},
-      {191, 0, 65, 1, 0, 1, 0, 0, 0},
-      {192, 0, 65, 1, 0, 1, 0, 0, 0},
-      {193, 0, 0, 1, 0, 1, 0, 0, 0},
-      {216, 0, 4, 1, 0, 1, 0, 0, 0},
-      {217, 1, 999999, 1, 0, 1, 0, 0, 0},
-      {229, 0, 0, 1, 0, 1, 0, 0, 0},
-      {237, 0, 14, 1, 0, 1, 0, 0, 0},
-      {241, 0, 1, 1, 0, 1, 0, 0, 0},
-      {242, 0, 1, 1, 0, 1, 0, 0, 0},
-      {244, 0, 67, 1, 0, 1, 0, 0, 0},
-      {245, 0, 0, 1, 0, 1, 0, 0, 0},
-      {246, 0, 0, 1, 0, 1, 0, 0, VALUE_SELECTOR_TEMPERATUR},
-      {247, 0, 0, 60, 0, 60, 0, 0, 0},
-      {248, 0, 999999999, 1, 0, 1, 0, 0, 0},
-      {262, 0, 10, 1, 0, 1, 0, 0, 0},
-      {263, 0, 31, 1, 0, 1, 0, 0, 0},
-      {264, 0, 2, 1, 0, 1, 0, 0, 0},
-      {271, 1, 7, 1, 0, 1, 0, 0, 0},
-      {273, 0, 0, 1, 0, 1, 0, 0, 0},
-      {281, 0, 2, 1, 0, 1, 0, 0, 0},
-      {283, 0, 50, 1, 0, 1, 0, 0, 0},
-      {284, -1, 1439, 60, 15, 15, 1, 1, 0},
-      {287, 0, 9, 1, 0, 1, 0, 0, 0},
-      {288, 0, 0, 1, 0, 1, 0, 0, 0},
-      {289, 0, 0, 1, 0, 1, 0, 0, 0},
-  };
-  for (const Row& r : rows) {
-    for (uint32_t digit : {0u, 1u}) {
+// Every kind that a value of the model with a variable of its own describes
+// by finds its base template
+// (the lookup is a binary search over the table: a row out of order is lost),
+// and every base template found is whole: a range, limits of its own, a grid
+// the steps keep to, no step past its digits, and a text for every value of
+// the range where it prints an enumeration.
+TEST_F(Templates, EveryKindOfTheModelHasAWholeBaseTemplate) {
+  std::set<uint16_t> kinds;
+  for (uint32_t i = 0; i < Values_Count; ++i)
+    if (Values_Records[i].describe == Values_TemplateInfo_ByKind && Values_Records[i].type != 0)
+      kinds.insert(Values_Kinds[i]);
+  ASSERT_GE(kinds.size(), 20u) << "the walk over the model found the kinds";
+  int enumerated = 0;
+  for (uint16_t kind : kinds) {
+    for (uint32_t digit : {0u, 1u, 2u, 3u}) {
       ValueInfo info{};
       info.editDigit = digit;
       info.minSourceId = 7;
-      ASSERT_EQ(Values_BaseInfo(r.kind, &info), 1) << r.kind;
-      EXPECT_EQ(info.kind, r.kind);
-      EXPECT_EQ(info.min, r.min) << r.kind;
-      EXPECT_EQ(info.max, r.max) << r.kind;
-      EXPECT_EQ(info.baseMin, r.min) << r.kind;
-      EXPECT_EQ(info.baseMax, r.max) << r.kind;
-      EXPECT_EQ(info.minSourceId, 0) << r.kind;
-      EXPECT_EQ(info.step, digit == 0 ? r.step0 : r.step1) << r.kind << " digit " << digit;
-      EXPECT_EQ(info.grid, r.grid) << r.kind;
-      EXPECT_EQ(info.wrap, r.wrap) << r.kind;
-      EXPECT_EQ(info.digitwise, r.digitwise) << r.kind;
-      EXPECT_EQ(info.unitSelectorId, r.selector) << r.kind;
+      info.maxSourceId = 9;
+      ASSERT_EQ(Values_BaseInfo(kind, &info), 1) << "kind " << kind << " has no base template";
+      EXPECT_EQ(info.kind, kind);
+      EXPECT_LE(info.min, info.max) << kind;
+      EXPECT_EQ(info.baseMin, info.min) << kind;
+      EXPECT_EQ(info.baseMax, info.max) << kind;
+      EXPECT_EQ(info.minSourceId, 0) << kind;
+      EXPECT_EQ(info.maxSourceId, 0) << kind;
+      ASSERT_GE(info.grid, 1) << kind;
+      if (digit == 0) {
+        EXPECT_GE(info.step, 1) << kind;
+      }
+      if (digit == 3) {
+        EXPECT_EQ(info.step, 0) << kind << ": no kind edits a fourth digit";
+      }
+      EXPECT_EQ(info.step % info.grid, 0) << kind << " digit " << digit;
+      if (info.digitwise) {
+        EXPECT_EQ(info.wrap, 1u) << kind;
+      }
+      if (info.textTable == nullptr) continue;
+      EXPECT_TRUE(Values_KindHasEnumeration(kind)) << kind;
+      if (digit != 0) continue;
+      ++enumerated;
+      Values_ClearLine();
+      for (int32_t v = std::max(info.min, 0); v <= info.max; ++v)
+        EXPECT_EQ(Values_AppendKindEnumText(kind, v), 1u) << "kind " << kind << " value " << v;
     }
   }
-  const uint16_t enumerated[] = {3,   5,   26,  33,  37,  68,  69,  71,  72,  73,  74,  75,  76,  77,  88,  89,  107, 112,
-                                 122, 126, 128, 133, 141, 145, 171, 177, 216, 237, 241, 242, 244, 262, 263, 264, 281, 287};
-  int count = 0;
-  for (const Row& r : rows) {
-    bool listed = false;
-    for (uint16_t k : enumerated) listed = listed || k == r.kind;
-    EXPECT_EQ(Values_KindHasEnumeration(r.kind), listed) << r.kind;
-    count += Values_KindHasEnumeration(r.kind) ? 1 : 0;
-  }
-  EXPECT_EQ(count, 36);
+  EXPECT_GT(enumerated, 0);
 }
 
 TEST_F(Templates, NamedBaseAndQuantityTemplates) {

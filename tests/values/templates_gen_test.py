@@ -22,8 +22,11 @@ class ModelCopy(modelfixtures.ModelCopy):
 
 class TemplateRowTest(ModelCopy):
     def generated(self):
-        with open(os.path.join(self.tmp, "out", "Values_Model.cpp"), encoding="utf-8") as f:
-            return f.read()
+        text = ""
+        for name in ("Values_Model.cpp", "Values_Records.cpp"):
+            with open(os.path.join(self.tmp, "out", name), encoding="utf-8") as f:
+                text += f.read()
+        return text
 
     def test_row_reaches_the_record_and_the_row_table(self):
         self.add_value(kind=130, tag="T", range=[0, 940], step="10", text='v/10, " °C"')

@@ -55,7 +55,7 @@ class GeneratorTest(ModelCopy):
         self.assertEqual(out, "")
         self.assertIn("the controller's 15683", self.report())
         self.assertIn("storage keys", self.report())
-        for f in ("Values_Model.cpp", "Values_Model.h"):
+        for f in ("Values_Model.cpp", "Values_Records.cpp", "Values_Model.h"):
             self.assertTrue(os.path.exists(os.path.join(self.tmp, "out", f)))
 
     def test_unchanged_output_keeps_its_time_stamp(self):
@@ -188,8 +188,10 @@ class GeneratorTest(ModelCopy):
     def test_a_partner_of_another_width_is_read_at_its_own(self):
         code, err, _ = self.run_gen()
         self.assertEqual(code, 0, err)
-        with open(os.path.join(self.tmp, "out", "Values_Model.cpp"), encoding="utf-8") as f:
-            text = f.read()
+        text = ""
+        for name in ("Values_Model.cpp", "Values_Records.cpp"):
+            with open(os.path.join(self.tmp, "out", name), encoding="utf-8") as f:
+                text += f.read()
         # The byte-wide planned disinfection time bounds the 16-bit abort time, guarded by the option.
         m = vm.load_laid_out(self.model)
         ids = {v.name: v for v in m.values}

@@ -18,7 +18,10 @@ class RtcFailureTest {
             Thread run = new Thread(() -> System.out.println("RUN ENDED " + c.nativeRun()), "tavex-start");
             run.setDaemon(true);
             run.start();
-            Rtc rtc = waitFor(c, () -> c.getComponent(Rtc.class));
+            // The devices are there once the controller's clock runs.
+            waitUntil(c, 100_000L);
+            Rtc rtc = c.getComponent(Rtc.class);
+            if (rtc == null) throw new IllegalStateException("no clock");
             waitUntil(c, c.getPlatform().now() + 100_000L);
             rtc.setFailing(true);
             // Each one-second tick makes the main cycle read the clock; virtual
@@ -35,22 +38,14 @@ class RtcFailureTest {
             System.exit(0);
         }
 
-        private interface Probe<T> {
-            T get();
-        }
-
-        private static <T> T waitFor(Controller c, Probe<T> probe) throws InterruptedException {
-            for (int i = 0; i < 2000; i++) {
-                T v = probe.get();
-                if (v != null) return v;
-                Thread.sleep(5);
-            }
-            throw new IllegalStateException("no clock");
-        }
-
+        /**
+         * Waits on the controller's clock until it reads the time given. The
+         * wait has no wall-clock limit of its own: the test run's time-out ends
+         * a controller whose time stands still.
+         */
         private static void waitUntil(Controller c, long micros) throws InterruptedException {
-            for (int i = 0; i < 4000 && c.getPlatform().now() < micros; i++) Thread.sleep(5);
-            if (c.getPlatform().now() < micros) throw new IllegalStateException("virtual time stands still");
+            if (!c.getPlatform().awaitTime(micros, Long.MAX_VALUE / 2_000_000L))
+                throw new IllegalStateException("virtual time stands still");
         }
     }
 

@@ -7,7 +7,8 @@
 // Writes are raw: they store the variable and nothing else. No limits, no
 // on-change callback and no change tracking, so the synchronisation neither
 // raises the clock-write request again nor loses the seconds of the date.
-// The value registry holds them (values/Values_ClockValues.cpp).
+// The value registry holds them (Values_ClockValues.cpp); the platform's clock
+// synchronisation and start-up chain reach them through Tvm_ValuesEntries.
 #include <cstdint>
 
 uint32_t ClockValues_GetSystemdatum();
