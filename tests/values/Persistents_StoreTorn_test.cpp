@@ -185,4 +185,139 @@ TEST_F(PersistentsStoreTorn, RawCopiesTornByTwoSavesGiveTheKeyValueCopysSave) {
   }
 }
 
+// One value from each raw page of block B.
+std::vector<Value> OnePerPageOfBlockB() {
+  std::vector<Value> out;
+  uint32_t taken = 0;
+  for (const Value& v : NumbersOf(Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE)) {
+    const uint32_t at = v.offset / kPayload;
+    if (at >= taken && (v.offset + 3) / kPayload == at && v.offset > 2 && v.offset + 4 < PERSISTENTS_BLOCK_B_CHECK_OFFSET) {
+      out.push_back(v);
+      taken = at + 1;
+    }
+  }
+  return out;
+}
+
+// Both raw copies of a block torn at every pair of pages: the primary holds
+// its first p pages from the new save and the rest from the old, the backup
+// its first q; the key-value copies hold the old save, the new, or the new
+// in the primary and the old in the backup (a save cut off between them).
+// Every start is silent and gives one save whole: the save of a raw copy
+// that is whole (the primary's before the backup's), else that of the
+// primary key-value copy.
+TEST_F(PersistentsStoreTorn, EveryPairOfTornPagesGivesOneWholeSave) {
+  const struct {
+    bool blockA;
+    uint32_t base;
+    uint32_t pages;
+    std::vector<Value> values;
+  } blocks[] = {{true, 0, kRawPagesA, ElevenOfBlockA()}, {false, kHalf, kRawPagesB, OnePerPageOfBlockB()}};
+  Start();
+  Ticks(6);
+  ASSERT_EQ(Start(), 0);
+  for (const auto& b : blocks) {
+    SCOPED_TRACE(b.blockA ? "block A" : "block B");
+    ASSERT_GE(b.values.size(), b.blockA ? 11u : 5u);
+    Commit(b.values, 1, b.blockA);
+    const Bytes oldImage = b.blockA ? ImageA() : ImageB();
+    const Area oldArea = StoredArea();
+    Commit(b.values, 3, b.blockA);
+    const Bytes newImage = b.blockA ? ImageA() : ImageB();
+    const Area newArea = StoredArea();
+    const Bytes otherBlock = b.blockA ? ImageB() : ImageA();
+    // The raw pages in which the two saves differ: a copy torn at a page
+    // holds one save whole when every page it took from the new save, or
+    // every page it kept of the old, is the same in both.
+    uint32_t firstDiff = b.pages;
+    uint32_t lastDiff = 0;
+    for (uint32_t i = 0; i < oldImage.size(); ++i) {
+      if (oldImage[i] == newImage[i]) continue;
+      firstDiff = std::min(firstDiff, i / kPayload);
+      lastDiff = std::max(lastDiff, i / kPayload);
+    }
+    ASSERT_LT(firstDiff, lastDiff);
+    // 0: the old save whole, 1: the new, -1: pages of both.
+    auto SaveOfTear = [&](uint32_t tear) { return tear <= firstDiff ? 0 : tear > lastDiff ? 1 : -1; };
+    struct KeyValueCopies {
+      const char* name;
+      const Area* primary;
+      const Area* backup;
+    } keyValues[] = {{"key-value copies old", &oldArea, &oldArea},
+                     {"key-value copies new", &newArea, &newArea},
+                     {"key-value copies new, then old", &newArea, &oldArea}};
+    for (const KeyValueCopies& kv : keyValues) {
+      Area torn = oldArea;
+      TakeKeyValueCopy(torn, *kv.primary, b.base);
+      TakeKeyValueCopy(torn, *kv.backup, b.base + kBackup);
+      for (uint32_t p = 0; p <= b.pages; ++p) {
+        for (uint32_t q = 0; q <= b.pages; ++q) {
+          SCOPED_TRACE(testing::Message() << kv.name << ", primary torn at page " << p << ", backup at " << q);
+          Area& area = StoredArea();
+          area = torn;
+          TakePages(area, newArea, b.base, 0, p);
+          TakePages(area, newArea, b.base + kBackup, 0, q);
+          const int primary = SaveOfTear(p);
+          const int backup = SaveOfTear(q);
+          const bool newSave = primary >= 0 ? primary == 1 : backup >= 0 ? backup == 1 : kv.primary == &newArea;
+          ASSERT_EQ(Start(), 0);
+          ASSERT_EQ(fake::Host().printed, "");
+          const Bytes image = b.blockA ? ImageA() : ImageB();
+          ASSERT_TRUE(image == (newSave ? newImage : oldImage)) << "the old save: " << (image == oldImage);
+          ASSERT_TRUE((b.blockA ? ImageB() : ImageA()) == otherBlock);
+        }
+      }
+    }
+    StoredArea() = newArea;
+  }
+}
+
+// A first save cut short: the storage holds nothing but the first raw pages
+// of block A, written with four values changed from their defaults. Nothing
+// was ever committed, and the rest of that save is nowhere: the start keeps
+// the defaults of the whole block rather than those pages over them, says
+// so, and writes the defaults; the start after that is clean. Storage that
+// was never written starts without a word.
+TEST_F(PersistentsStoreTorn, AFirstSaveCutShortIsReported) {
+  // A value from each of raw pages 1, 3, 5 and 7.
+  std::vector<Value> four;
+  for (const Value& v : NumbersOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE)) {
+    const uint32_t page = v.offset / kPayload;
+    if (v.offset > 2 && page % 2 == 1 && page <= 7 && page == 2 * four.size() + 1) four.push_back(v);
+  }
+  ASSERT_EQ(four.size(), 4u);
+  Start();
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
+  Commit(four, 3, true);
+  const Area saved = StoredArea();
+  for (const Value& v : four) ASSERT_LT(v.offset, 10 * kPayload);
+
+  const struct {
+    const char* name;
+    uint32_t pages;     // raw pages of the primary copy of block A kept
+    uint32_t tornHalf;  // bytes of the page after them kept
+    const char* said;
+  } cases[] = {
+      {"never written", 0, 0, ""},
+      {"pages 0-9", 10, 0, "Settings block A: the first save was cut short, the defaults are in use\n"},
+      {"pages 0-9 and half of page 10", 10, kPage / 2,
+       "Settings block A: the first save was cut short, the defaults are in use\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Area& area = StoredArea();
+    std::memcpy(area.data(), saved.data(), c.pages * kPage + c.tornHalf);
+    Start();
+    EXPECT_EQ(fake::Host().printed, c.said);
+    EXPECT_TRUE(ImageA() == defaultsA);
+    EXPECT_TRUE(ImageB() == defaultsB);
+    Ticks(6);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(fake::Host().printed, "");
+    EXPECT_TRUE(ImageA() == defaultsA);
+  }
+}
+
 }  // namespace
