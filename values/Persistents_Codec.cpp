@@ -141,8 +141,16 @@ bool AllHeldBits(const uint8_t* map, uint32_t from, uint32_t to) {
   return true;
 }
 
+// Whether the store's held maps hold a value at offset (of the data range) already.
+bool HeldAlready(const PersistentStore* store, uint32_t offset, uint16_t type, uint32_t size) {
+  if (Values_IsBitType(type))
+    return store->heldBitMap != nullptr && (store->heldBitMap[offset] & BitOfType(type)) != 0;
+  return store->heldMap != nullptr && AllHeldBits(store->heldMap, offset, offset + size);
+}
+
 // Notes in the store's held maps that a value at offset (of the data range) came back.
 void MarkApplied(PersistentStore* store, uint32_t offset, uint16_t type, uint32_t size) {
+  if (store->heldMap != nullptr && HeldAlready(store, offset, type, size)) ++store->codecRepeats;
   if (Values_IsBitType(type)) {
     // Only this bit of the byte came back: the byte's other bit values did not.
     if (store->heldBitMap != nullptr)
@@ -347,10 +355,12 @@ void ApplyKept(ReadState* state, const KeptValue& k, int32_t value, int valuePos
     Values_WriteNumber(target, k.type, value);
   }
   ++store->codecApplied;
-  if (k.heldMask != 0 && store->heldMap != nullptr && !Values_IsBitType(k.type))
+  if (k.heldMask != 0 && store->heldMap != nullptr && !Values_IsBitType(k.type)) {
+    if ((store->heldMap[k.offset >> 3] & k.heldMask) == k.heldMask) ++store->codecRepeats;
     store->heldMap[k.offset >> 3] = static_cast<uint8_t>(store->heldMap[k.offset >> 3] | k.heldMask);
-  else
+  } else {
     MarkApplied(store, k.offset, k.type, k.size);
+  }
 }
 
 // Applies a pair to the value the registry gives for its id. Apart, so that

@@ -57,6 +57,12 @@ uint8_t heldBits[(PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTE
 // The bits of each byte that a bit value restored.
 uint8_t heldBitValues[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
                                                                          : PERSISTENTS_BLOCK_B_SIZE];
+// A page held aside while the page buffer reads the same page of the other copy.
+alignas(8) uint8_t asidePage[STORE_PAGE_SIZE];
+// Per block, of the start under way: every raw page of a copy read whole,
+// and still the block they make failed its checksum. The raw copies then
+// hold pages of two saves, and no page of them tells which.
+bool rawTwoSaves[2] = {false, false};
 
 const PersistentStoreDescriptor mainDescriptor = {
     Persistents_BlockA,
@@ -348,8 +354,9 @@ void ResetBlocks(uint32_t blockA, uint32_t blockB) {
 }
 
 // Reads one copy of a block alone into the scratch image; true when that
-// copy is whole and valid, and the live block then holds it.
-bool ReadSingleCopy(PersistentStore* s, uint32_t index, uint32_t mode) {
+// copy is whole and valid, and the live block then holds it. *torn tells
+// that every page of the copy read whole but their block failed its checksum.
+bool ReadSingleCopy(PersistentStore* s, uint32_t index, uint32_t mode, bool* torn) {
   ClearJobParameters(s);
   if (!StartRead(s, index, STORE_JOB_READ)) return false;
   s->readMode = mode;
@@ -362,7 +369,10 @@ bool ReadSingleCopy(PersistentStore* s, uint32_t index, uint32_t mode) {
   BlockView v;
   GetBlock(s, index, &v);
   FinishJob(s);
-  if (r < 0 || ValidateImage(s, index, v, scratch) != 0) return false;
+  if (r < 0) return false;
+  const int bits = ValidateImage(s, index, v, scratch);
+  if (bits == STORE_CHECK_A_CHECKSUM) *torn = true;
+  if (bits != 0) return false;
   std::memcpy(v.start, scratch, v.size);
   return true;
 }
@@ -374,6 +384,7 @@ int LoadBlock(PersistentStore* s, uint32_t index, bool* rewrite) {
   BlockView v;
   if (!GetBlock(s, index, &v)) return STORE_CHECK_A_READ;
   s->requests |= index == STORE_DATA_A ? STORE_REQ_READ_A : STORE_REQ_READ_B;
+  rawTwoSaves[index] = false;
   int bits = 0;
   if (Persistents_RunUntilIdle(s) < 0)
     bits = STORE_CHECK_A_READ;
@@ -383,12 +394,16 @@ int LoadBlock(PersistentStore* s, uint32_t index, bool* rewrite) {
     if (!s->primaryGoodOf[index]) *rewrite = true;  // the primary copy lost a page
     return 0;
   }
+  // Every page read whole, each from the primary copy else the backup, and
+  // the block they make fails its checksum: the pages are of two saves.
+  bool torn = bits == STORE_CHECK_A_CHECKSUM;
   // Pages of two different saves may mix badly: each copy on its own may
   // still be one whole save.
-  if (ReadSingleCopy(s, index, STORE_READ_PRIMARY) || ReadSingleCopy(s, index, STORE_READ_BACKUP)) {
+  if (ReadSingleCopy(s, index, STORE_READ_PRIMARY, &torn) || ReadSingleCopy(s, index, STORE_READ_BACKUP, &torn)) {
     *rewrite = true;
     return 0;
   }
+  rawTwoSaves[index] = torn;
   return bits;
 }
 
@@ -475,42 +490,129 @@ Remains ClassifyRemains(PersistentStore* s, uint32_t index) {
   return result;
 }
 
-// Puts a block that failed its check together from whatever any copy still
-// holds, over the defaults it was reset to: the values of the key-value
-// copies (page by page from either copy), then every raw page that reads
-// whole in either copy. Raw pages are taken only from a copy whose first page
-// carries this store's version, or from either when neither first page reads.
-// False when no copy gave anything; else *lost is the count of values no copy
-// holds, left at their defaults.
-bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
-  BlockView v;
-  *lost = 0;
-  if (!GetBlock(s, index, &v) || !SetBlockJob(s, index)) return false;
-  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
-  std::memcpy(scratch, v.start, v.size);
-  std::memset(heldBits, 0, (v.size + 7) / 8);
-  std::memset(heldBitValues, 0, v.size);
+// What a read of a block's key-value copy met.
+struct KeyValueRead {
+  bool end;          // it reached the copy's end markers
+  uint32_t badPages; // pages before them that read in no copy it reads, or gave no value
+  bool disagree;     // (mixed) a page read whole in both copies, with other bytes in each
+};
+
+// The scratch image set up for a key-value read of block `index` over the
+// block as it stands (its defaults), with empty held maps.
+bool BeginPiecesRead(PersistentStore* s, uint32_t index, BlockView* v) {
+  if (!GetBlock(s, index, v) || !SetBlockJob(s, index)) return false;
+  std::memcpy(scratch, v->start, v->size);
+  std::memset(heldBits, 0, (v->size + 7) / 8);
+  std::memset(heldBitValues, 0, v->size);
   s->heldMap = heldBits;
   s->heldBitMap = heldBitValues;
   s->codecTarget = scratch;
   s->codecApplied = 0;
+  s->codecRepeats = 0;
   s->formatWord = -1;
-  bool any = false;
+  return true;
+}
 
-  const uint32_t kvEnd = s->regionBase + s->backupOffset;
-  for (uint32_t at = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset); at + s->pageSize <= kvEnd;
+void EndPiecesRead(PersistentStore* s) {
+  s->heldMap = nullptr;
+  s->heldBitMap = nullptr;
+  ClearJobParameters(s);
+  s->pagesValid = 0;
+  s->pagesUnread = 0;
+}
+
+// Applies the key-value copy of the block set up by BeginPiecesRead to the
+// scratch image, page by page: from the primary copy, the backup copy, or
+// (mixed) the primary else the backup. Pages that read in neither are passed
+// over; the read ends at the end markers or where every copy it reads is erased.
+void ReadKeyValuePages(PersistentStore* s, uint32_t mode, KeyValueRead* out) {
+  *out = KeyValueRead{};
+  const int payload = Persistents_PayloadSize(s);
+  const uint32_t end = s->regionBase + s->backupOffset;
+  for (uint32_t at = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset); at + s->pageSize <= end;
        at += s->pageSize) {
-    int kind = PageKind(s, at);
-    const bool primaryErased = kind == 0;
-    if (kind != 1) kind = PageKind(s, at + s->backupOffset);
+    int kind = -1;
+    bool erased = true;  // in every copy read
+    if (mode != STORE_READ_BACKUP) {
+      kind = PageKind(s, at);
+      erased = kind == 0;
+      if (kind == 1 && mode == STORE_READ_MIXED) {
+        std::memcpy(asidePage, s->page, s->pageSize);
+        if (PageKind(s, at + s->backupOffset) == 1 && std::memcmp(asidePage, s->page, static_cast<size_t>(payload)) != 0)
+          out->disagree = true;
+        std::memcpy(s->page, asidePage, s->pageSize);
+      }
+    }
+    if (kind != 1 && mode != STORE_READ_PRIMARY) {
+      kind = PageKind(s, at + s->backupOffset);
+      erased = erased && kind == 0;
+    }
     if (kind == 1) {
-      const int r = Persistents_BufferToStorage(s, static_cast<int>(payload));
-      if (r == 0) break;  // the end markers
+      const int r = Persistents_BufferToStorage(s, payload);
+      if (r == 0) {
+        out->end = true;
+        return;
+      }
+      if (r < 0) ++out->badPages;
       continue;
     }
-    if (primaryErased && kind == 0) break;  // past the end of both copies
+    ++out->badPages;
+    if (erased) return;  // past the end of every copy read
   }
-  any = s->codecApplied > 0;
+}
+
+// Reads a key-value copy of a block whole: every page from its first to its
+// end markers read, each value of the block in it once, and (mixed) the two
+// copies alike wherever both read. Such a copy is one save, as the save that
+// wrote it; the live block then holds it. A save writes each key-value copy
+// from one sealed image, the primary before the backup.
+bool ReadWholeKeyValueCopy(PersistentStore* s, uint32_t index, uint32_t mode) {
+  BlockView v;
+  if (!BeginPiecesRead(s, index, &v)) return false;
+  KeyValueRead kv;
+  ReadKeyValuePages(s, mode, &kv);
+  const bool whole = kv.end && kv.badPages == 0 && !kv.disagree && s->codecApplied > 0 && s->codecRepeats == 0 &&
+                     Persistents_CountUnheld(s) == 0;
+  EndPiecesRead(s);
+  if (whole) std::memcpy(v.start, scratch, v.size);
+  return whole;
+}
+
+// Whether a raw page agrees with every byte (and bit) of [from, from +
+// length) of the scratch image that the key-value copy restored.
+bool AgreesWithHeld(const uint8_t* page, uint32_t from, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    const uint32_t o = from + i;
+    const uint8_t held = ((heldBits[o >> 3] >> (o & 7)) & 1) != 0 ? 0xFF : heldBitValues[o];
+    if (((page[i] ^ scratch[o]) & held) != 0) return false;
+  }
+  return true;
+}
+
+// Puts a block that no whole copy holds together from whatever its copies
+// still hold, over the defaults it was reset to: the values of the key-value
+// copies (page by page from either copy; from the primary alone when the two
+// hold different pages), then every raw page that reads whole in either
+// copy. Raw pages are taken only from a copy whose first page carries this
+// store's version, or from either when neither first page reads, and only
+// when nothing shows pages of two saves: raw copies whose whole pages fail
+// their checksum, two whole raw pages that differ, or a raw page that
+// differs from a value the key-value copy gave. Then only the key-value
+// copy's values are taken, all of one save. False when no copy gave
+// anything; else *lost is the count of values left at their defaults.
+bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
+  BlockView v;
+  *lost = 0;
+  if (!BeginPiecesRead(s, index, &v)) return false;
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  KeyValueRead kv;
+  ReadKeyValuePages(s, STORE_READ_MIXED, &kv);
+  if (kv.disagree) {
+    BeginPiecesRead(s, index, &v);
+    ReadKeyValuePages(s, STORE_READ_PRIMARY, &kv);
+  }
+  bool any = s->codecApplied > 0;
+  bool twoSaves = rawTwoSaves[index] || kv.disagree || s->codecRepeats != 0;
 
   const uint32_t rawPages = payload != 0 ? (v.size + payload - 1) / payload : 0;
   const uint32_t versionAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(v.version) - v.start);
@@ -525,7 +627,23 @@ bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
                 static_cast<uint16_t>(s->page[versionAt] | (s->page[versionAt + 1] << 8)) == s->descriptor->version;
   }
   if (!firstReads) usable[0] = usable[1] = true;
-  for (uint32_t p = 0; p < rawPages; ++p) {
+  // The raw pages are looked at before any is taken: both copies of a page,
+  // and each against the key-value copy's values.
+  for (uint32_t p = 0; p < rawPages && !twoSaves; ++p) {
+    const uint32_t chunk = std::min(v.size - p * payload, payload);
+    bool first = true;
+    for (int c = 0; c < 2 && !twoSaves; ++c) {
+      if (!usable[c] || PageKind(s, copies[c] + p * s->pageSize) != 1) continue;
+      if (first) {
+        std::memcpy(asidePage, s->page, chunk);
+        twoSaves = !AgreesWithHeld(s->page, p * payload, chunk);
+        first = false;
+      } else {
+        twoSaves = std::memcmp(asidePage, s->page, chunk) != 0;
+      }
+    }
+  }
+  for (uint32_t p = 0; p < rawPages && !twoSaves; ++p) {
     for (int c = 0; c < 2; ++c) {
       if (!usable[c] || PageKind(s, copies[c] + p * s->pageSize) != 1) continue;
       const uint32_t chunk = std::min(v.size - p * payload, payload);
@@ -539,11 +657,7 @@ bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
     std::memcpy(v.start, scratch, v.size);
     *lost = Persistents_CountUnheld(s);
   }
-  s->heldMap = nullptr;
-  s->heldBitMap = nullptr;
-  ClearJobParameters(s);
-  s->pagesValid = 0;
-  s->pagesUnread = 0;
+  EndPiecesRead(s);
   return any;
 }
 
@@ -583,8 +697,10 @@ enum Outcome {
 
 // Mends a block that failed its check (bits in block A's numbering, the block
 // reset to its defaults): a tolerated wrong version only needs writing again;
-// on a new device the defaults stand; else the block is put together from
-// what its copies still hold. *lost counts the values lost.
+// on a new device the defaults stand; else the block is one whole save of a
+// key-value copy (the primary, the backup, or the two page by page where
+// they agree), or put together from what its copies still hold. *lost
+// counts the values lost.
 Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDevice, int* bits, int* lost) {
   *lost = 0;
   if (tolerance && (*bits & STORE_CHECK_A_VERSION) != 0) {
@@ -592,6 +708,11 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDe
     if (*bits == 0) return OUTCOME_WHOLE;
   }
   if (newDevice) return OUTCOME_FIRST;
+  if (ReadWholeKeyValueCopy(s, index, STORE_READ_PRIMARY) || ReadWholeKeyValueCopy(s, index, STORE_READ_BACKUP) ||
+      ReadWholeKeyValueCopy(s, index, STORE_READ_MIXED)) {
+    *bits = 0;
+    return OUTCOME_WHOLE;
+  }
   if (!PatchBlock(s, index, lost)) {
     const Remains r = ClassifyRemains(s, index);
     return r == REMAINS_ERASED || r == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
@@ -606,11 +727,12 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDe
 // finished; a start writes the statistics only after the blocks' first save).
 // Anything else without a readable copy is a loss, even where it may be the
 // remains of a first start cut off: a needless report rather than a silent loss.
-bool NewDevice(PersistentStore* s, const int bits[2]) {
+// remains[] tells, of a new device, which block holds a first save cut short.
+bool NewDevice(PersistentStore* s, const int bits[2], Remains remains[2]) {
   if (bits[0] == 0 || bits[1] == 0 || statisticsStored) return false;
   for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
-    const Remains r = ClassifyRemains(s, index);
-    if (r != REMAINS_ERASED && r != REMAINS_UNFINISHED) return false;
+    remains[index] = ClassifyRemains(s, index);
+    if (remains[index] != REMAINS_ERASED && remains[index] != REMAINS_UNFINISHED) return false;
   }
   return StatisticsErased(s);
 }
@@ -754,9 +876,10 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   Outcome outcome[2] = {OUTCOME_WHOLE, OUTCOME_WHOLE};
   bool unfinished[2] = {false, false};
   int lost[2] = {0, 0};
+  Remains remains[2] = {REMAINS_ERASED, REMAINS_ERASED};
   if (bits[0] != 0 || bits[1] != 0) {
     ResetBlocks(bits[0] != 0, bits[1] != 0);
-    const bool newDevice = NewDevice(store, bits);
+    const bool newDevice = NewDevice(store, bits, remains);
     for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
       if (bits[index] == 0) continue;
       outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
@@ -804,6 +927,12 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
     if (outcome[index] == OUTCOME_LOST || outcome[index] == OUTCOME_EMPTY)
       Tvm_JniKernel_PrintF("Settings block %s: no stored copy could be read, the defaults are in use\n", names[index]);
+    // A first save that never finished committed nothing: its pages are one
+    // save's beginning, and the rest of that save is nowhere. The block
+    // starts from the defaults, as before that save, and the start says so:
+    // only storage that was never written starts without a word.
+    else if (outcome[index] == OUTCOME_FIRST && remains[index] == REMAINS_UNFINISHED)
+      Tvm_JniKernel_PrintF("Settings block %s: the first save was cut short, the defaults are in use\n", names[index]);
     else if (outcome[index] == OUTCOME_PARTIAL)
       Tvm_JniKernel_PrintF("Settings block %s: %d stored values could not be read, their defaults are in use\n",
                            names[index], lost[index]);

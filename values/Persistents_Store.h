@@ -173,6 +173,9 @@ struct PersistentStore {
   // byte that bit values the codec applied restored (a byte of bit values can
   // be held only in part, so heldMap alone would count the others as held).
   uint8_t* heldBitMap;
+  // Values the codec applied while the held maps already held them: a copy
+  // whose pages name a value twice holds pages of two saves.
+  uint32_t codecRepeats;
   uint8_t statisticsAfterDefaults;  // the statistics follow the first write of the defaults
   // Of the save under way: the save its kept key-value pages belong to (0:
   // none kept), and the page of the key-value copy being written.

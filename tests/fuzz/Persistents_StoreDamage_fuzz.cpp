@@ -237,12 +237,14 @@ bool LooksNew() {
   return true;
 }
 
-// What the start said of a block: -2 nothing, -1 no copy read, else the count lost.
+// What the start said of a block: -2 nothing, -1 the defaults (no copy read,
+// or a first save cut short), else the count lost.
 int Reported(const std::string& printed, char block) {
   const std::string head = std::string("Settings block ") + block + ": ";
   for (size_t at = printed.find(head); at != std::string::npos; at = printed.find(head, at + 1)) {
     const char* text = printed.c_str() + at + head.size();
     if (std::strncmp(text, "no stored copy could be read", 28) == 0) return -1;
+    if (std::strncmp(text, "the first save was cut short", 28) == 0) return -1;
     int n = 0;
     if (std::sscanf(text, "%d stored values could not be read", &n) == 1) return n;
   }

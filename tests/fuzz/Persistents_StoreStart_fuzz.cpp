@@ -2,17 +2,22 @@
 // as a real store left them (the defaults of both blocks in all their copies,
 // and the statistics), and the input then changes them page by page: bytes
 // written with or without a fresh page trailer, pages erased, bits flipped,
-// reads and writes failing, the power cut during the settling. The store is
-// started on that, left to settle, and started again.
+// reads and writes failing, the power cut during the settling, and copies
+// torn between that save and a later one (the first pages of a raw copy, or
+// a whole key-value copy, from a save with every value changed). The store
+// is started on that, left to settle, and started again.
 //
 // After any start both live blocks are sealed as the store left them, and a
 // start that found both blocks whole leaves storage from which the next
-// start is clean.
+// start is clean. A start over copies torn between the two saves and nothing
+// else says nothing and holds each block as one of the two saves, whole.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Fuzz_Firmware.h"
@@ -20,6 +25,9 @@
 #include "Persistents_Blocks.h"
 #include "Persistents_Pages.h"
 #include "Persistents_Store.h"
+#include "Values_Access.h"
+#include "Values_Directory.h"
+#include "fake/FakePlatform.h"
 #include "fake/FakeStorageArea.h"
 
 namespace {
@@ -35,25 +43,35 @@ struct Copy {
   int area;
   uint32_t base;
   uint32_t pages;  // pages the input may reach from the copy's start
+  bool keyValue;
 };
 
 // Raw and key-value copies, primary and backup, of blocks A and B; then the
 // two copies of the statistics.
 const Copy kCopies[] = {
-    {1, 0, 32},
-    {1, kBackup, 32},
-    {1, kKeyValue, 64},
-    {1, kBackup + kKeyValue, 64},
-    {1, kHalf, 8},
-    {1, kHalf + kBackup, 8},
-    {1, kHalf + kKeyValue, 32},
-    {1, kHalf + kBackup + kKeyValue, 32},
-    {0, 0, 2},
-    {0, 524288 / 2, 2},
+    {1, 0, 32, false},
+    {1, kBackup, 32, false},
+    {1, kKeyValue, 64, true},
+    {1, kBackup + kKeyValue, 64, true},
+    {1, kHalf, 8, false},
+    {1, kHalf + kBackup, 8, false},
+    {1, kHalf + kKeyValue, 32, true},
+    {1, kHalf + kBackup + kKeyValue, 32, true},
+    {0, 0, 2, false},
+    {0, 524288 / 2, 2, false},
 };
+// Kinds of change from this one on take pages of the later save.
+constexpr uint8_t kLaterKinds = 0xFC;
 constexpr int kCopyCount = sizeof kCopies / sizeof kCopies[0];
 
 std::map<int, std::vector<uint8_t>> stored;
+// Area 1 after a later save with every value of both blocks changed, and the
+// blocks of either save.
+std::vector<uint8_t> later;
+std::vector<uint8_t> storedA, storedB, laterA, laterB;
+// The last input changed nothing but copies taken from the later save (and
+// what fails or is cut during the settling).
+bool onlyLaterCopies = true;
 // Pages the last input changed, to be put back from the stored areas.
 std::vector<std::pair<int, uint32_t>> touched;
 PersistentStore store;
@@ -93,6 +111,24 @@ void Setup() {
   Start();
   Settle(6);
   stored = fake::StorageArea().areas;
+  storedA.assign(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE);
+  storedB.assign(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
+  // The later save: every value of both blocks one step from its default.
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->type == VALUE_TYPE_REDIRECT || r->type == VALUE_TYPE_GROUP || r->storage.variable == nullptr)
+      continue;
+    const auto* at = static_cast<const uint8_t*>(r->storage.variable);
+    const bool inA = at >= Persistents_BlockA && at < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE;
+    const bool inB = at >= Persistents_BlockB && at < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE;
+    if (inA || inB) Values_SetRaw(id, r, Values_GetRaw(id, r, 0) + 1);
+  }
+  Persistents_RequestWrite(&store, 1, 1);
+  Settle(6);
+  later = fake::StorageArea().areas[1];
+  laterA.assign(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE);
+  laterB.assign(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
+  fake::StorageArea().areas = stored;
   fake::StorageArea().writeLog.clear();
   // Seeds: the untouched store, and each raw primary page rewritten whole.
   const uint8_t none[] = {0};
@@ -101,6 +137,30 @@ void Setup() {
   Fuzz_Firmware::WriteSeed("erase_first_pages", erasePrimaryA, sizeof erasePrimaryA);
   const uint8_t flipBackupB[] = {3, 5, 1, 100, 0, 1, 0x10, 3, 6, 0, 7, 0, 1, 0x01};
   Fuzz_Firmware::WriteSeed("flip_backup_b", flipBackupB, sizeof flipBackupB);
+  // Both raw copies of block A torn: the primary's pages 0-16 and the
+  // backup's 0-8 from the later save; the key-value copies of the stored
+  // save, or (second seed) both of the later.
+  const uint8_t tornA[] = {kLaterKinds, 0, 17, 0, 0, 0, kLaterKinds, 1, 9, 0, 0, 0};
+  Fuzz_Firmware::WriteSeed("torn_raw_copies_a", tornA, sizeof tornA);
+  const uint8_t tornALater[] = {kLaterKinds, 0, 17, 0, 0, 0, kLaterKinds, 1, 9, 0, 0, 0,
+                                kLaterKinds, 2, 0,  0, 0, 0, kLaterKinds, 3, 0, 0, 0, 0};
+  Fuzz_Firmware::WriteSeed("torn_raw_copies_a_later_key_values", tornALater, sizeof tornALater);
+  // Block B: the primary's pages 0-3, the backup's page 0.
+  const uint8_t tornB[] = {kLaterKinds, 4, 4, 0, 0, 0, kLaterKinds, 5, 1, 0, 0, 0};
+  Fuzz_Firmware::WriteSeed("torn_raw_copies_b", tornB, sizeof tornB);
+}
+
+// Pages of a copy taken from the later save: the first `pages` of a raw
+// copy, or the whole of a key-value copy (up to the copy after it).
+void TakeFromLater(const Copy& c, uint32_t pages) {
+  if (c.area != 1) return;
+  if (c.keyValue) pages = (kBackup - kKeyValue) / kPage;
+  std::vector<uint8_t>& area = fake::StorageAreaBytes(1);
+  for (uint32_t i = 0; i < pages; ++i) {
+    const uint32_t at = c.base + i * kPage;
+    std::memcpy(area.data() + at, later.data() + at, kPage);
+    touched.emplace_back(1, at);
+  }
 }
 
 // One change of storage: kind, copy, page, offset in the page, length, bytes.
@@ -112,6 +172,12 @@ void Apply(Reader& in) {
   const uint32_t length = in.U8();
   std::vector<uint8_t>& area = fake::StorageAreaBytes(c.area);
   touched.emplace_back(c.area, page);
+  if (kind >= kLaterKinds) {
+    TakeFromLater(c, (page - c.base) / kPage);
+    return;
+  }
+  // What fails or is cut during the settling leaves the start alone.
+  if (kind % 7 < 5) onlyLaterCopies = false;
   switch (kind % 7) {
     case 0:  // bytes written, the page's trailer made to match
     case 1:  // bytes written as they come
@@ -148,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_Store::FreshDevice();
 
   Reader in{data, size};
+  onlyLaterCopies = true;
   int cut = -1;
   int torn = -1;
   while (in.More()) {
@@ -159,9 +226,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fake::StorageArea().writesBeforePowerCut = -1;
     }
   }
+  fake::Host().printed.clear();
   const int first = Start();
   if (!Sealed(Persistents_BlockA, PERSISTENTS_BLOCK_A_CHECK_OFFSET)) __builtin_trap();
   if (!Sealed(Persistents_BlockB, PERSISTENTS_BLOCK_B_CHECK_OFFSET)) __builtin_trap();
+  // Copies torn between two whole saves: each block one of them, without a word.
+  if (onlyLaterCopies) {
+    const bool oneA = std::memcmp(Persistents_BlockA, storedA.data(), storedA.size()) == 0 ||
+                      std::memcmp(Persistents_BlockA, laterA.data(), laterA.size()) == 0;
+    const bool oneB = std::memcmp(Persistents_BlockB, storedB.data(), storedB.size()) == 0 ||
+                      std::memcmp(Persistents_BlockB, laterB.data(), laterB.size()) == 0;
+    if (!oneA || !oneB || fake::Host().printed.find("Settings block") != std::string::npos) {
+      std::fprintf(stderr, "torn copies: block A one save %d, block B %d:\n%s", oneA, oneB,
+                   fake::Host().printed.c_str());
+      __builtin_trap();
+    }
+  }
   fake::StorageArea().failReads = 0;
   fake::StorageArea().failWrites = 0;
   fake::StorageArea().writesBeforePowerCut = cut;
