@@ -71,6 +71,22 @@ public final class ChildJvm {
     /** The same with further options of the JVM (system properties). */
     public static Result run(long wallSeconds, List<String> jvmOptions, String library, String classPath,
             Class<?> mainClass, String... args) throws IOException, InterruptedException {
+        List<String> command = command(jvmOptions, library, classPath, mainClass, args);
+        return run(new ProcessBuilder(command), wallSeconds, mainClass.getSimpleName());
+    }
+
+    /**
+     * The command line of a scenario's JVM with the library and class path of
+     * this test run (JNI checking on), for a test that starts it itself (in a
+     * shell, under a pseudo-terminal).
+     */
+    public static List<String> command(Class<?> mainClass, String... args) throws IOException {
+        return command(List.of(), System.getProperty("tavex.library"),
+                System.getProperty("tavex.classpath", System.getProperty("java.class.path")), mainClass, args);
+    }
+
+    private static List<String> command(List<String> jvmOptions, String library, String classPath, Class<?> mainClass,
+            String... args) throws IOException {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
@@ -82,14 +98,23 @@ public final class ChildJvm {
         command.add(classPath);
         command.add(mainClass.getName());
         command.addAll(List.of(args));
-        Process p = new ProcessBuilder(command).start();
+        return command;
+    }
+
+    /**
+     * Runs the process (a scenario's JVM, or a script or shell that starts
+     * one) to its end, at most the wall seconds given, and checks both of its
+     * outputs for complaints of JNI checking.
+     */
+    public static Result run(ProcessBuilder builder, long wallSeconds, String name) throws IOException, InterruptedException {
+        Process p = builder.start();
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ByteArrayOutputStream err = new ByteArrayOutputStream();
         Thread o = pump(p.getInputStream(), out);
         Thread e = pump(p.getErrorStream(), err);
         if (!p.waitFor(wallSeconds, TimeUnit.SECONDS)) {
             p.destroyForcibly();
-            throw new IllegalStateException("scenario " + mainClass.getSimpleName() + " did not end");
+            throw new IllegalStateException("scenario " + name + " did not end");
         }
         o.join();
         e.join();
@@ -98,7 +123,7 @@ public final class ChildJvm {
         // to complain about, on either output.
         List<String> complaints = jniComplaints(r.out() + "\n" + r.err());
         if (!complaints.isEmpty())
-            throw new AssertionError("JNI checking in " + mainClass.getSimpleName() + ": " + complaints
+            throw new AssertionError("JNI checking in " + name + ": " + complaints
                     + "\n--- out:\n" + r.out() + "\n--- err:\n" + r.err());
         return r;
     }
