@@ -174,13 +174,14 @@ public final class Simulator {
             if (startEpoch < 0 || startEpoch > Integer.MAX_VALUE)
                 refuse("--date " + d + ": not a date and time from 2001 on such as 2026-06-21T08:00", 2);
         }
-        String problem = Storage.checkDataFolder(data);
-        if (problem != null) refuse(problem, 2);
+        String problem;
         String sdcard = System.getProperty("tavex.sdcard");
-        if (sdcard != null && (problem = notAFolder(Path.of(sdcard))) != null) refuse("--sdcard " + sdcard + ": " + problem, 2);
         // The card's folder of the data folder: a file in its place would leave the controller without a card.
-        if (sdcard == null && (problem = notAFolder(data.resolve("sdcard"))) != null)
+        if (sdcard == null && Files.isDirectory(data) && (problem = notAFolder(data.resolve("sdcard"))) != null)
             refuse("Data folder " + data + " cannot be used: " + problem, 2);
+        problem = Storage.checkDataFolder(data);
+        if (problem != null) refuse(problem, 2);
+        if (sdcard != null && (problem = notAFolder(Path.of(sdcard))) != null) refuse("--sdcard " + sdcard + ": " + problem, 2);
         if (png != null && Files.isDirectory(png)) refuse("--png " + png + ": a folder, not a file", 2);
         if (png != null && png.toAbsolutePath().getParent() != null
                 && (problem = notAFolder(png.toAbsolutePath().getParent())) != null)
