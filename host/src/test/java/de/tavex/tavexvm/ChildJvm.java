@@ -71,29 +71,45 @@ public final class ChildJvm {
     /** The same with further options of the JVM (system properties). */
     public static Result run(long wallSeconds, List<String> jvmOptions, String library, String classPath,
             Class<?> mainClass, String... args) throws IOException, InterruptedException {
-        List<String> command = command(jvmOptions, library, classPath, mainClass, args);
-        return run(new ProcessBuilder(command), wallSeconds, mainClass.getSimpleName());
+        // Each scenario starts from storage and an SD card of its own, never
+        // from an earlier run's; they go with the run (the storage areas take
+        // megabytes).
+        Path data = java.nio.file.Files.createTempDirectory("tavex-scenario");
+        List<String> options = new ArrayList<>(jvmOptions);
+        options.add("-Dtavex.dataDir=" + data);
+        try {
+            return run(new ProcessBuilder(command(options, library, classPath, mainClass, args)), wallSeconds,
+                    mainClass.getSimpleName());
+        } finally {
+            deleteTree(data);
+        }
+    }
+
+    private static void deleteTree(Path dir) {
+        try (java.util.stream.Stream<Path> all = java.nio.file.Files.walk(dir)) {
+            for (Path p : all.sorted(java.util.Comparator.reverseOrder()).toList()) java.nio.file.Files.deleteIfExists(p);
+        } catch (IOException | java.io.UncheckedIOException ignored) {
+            // a temporary folder left behind
+        }
     }
 
     /**
      * The command line of a scenario's JVM with the library and class path of
      * this test run (JNI checking on), for a test that starts it itself (in a
-     * shell, under a pseudo-terminal).
+     * shell, under a pseudo-terminal); the arguments name its data folder.
      */
-    public static List<String> command(Class<?> mainClass, String... args) throws IOException {
+    public static List<String> command(Class<?> mainClass, String... args) {
         return command(List.of(), System.getProperty("tavex.library"),
                 System.getProperty("tavex.classpath", System.getProperty("java.class.path")), mainClass, args);
     }
 
     private static List<String> command(List<String> jvmOptions, String library, String classPath, Class<?> mainClass,
-            String... args) throws IOException {
+            String... args) {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         command.addAll(jvmOptions);
         if (library != null) command.add("-Dtavex.library=" + library);
-        // Each scenario starts from storage and an SD card of its own, never from an earlier run's.
-        command.add("-Dtavex.dataDir=" + java.nio.file.Files.createTempDirectory("tavex-scenario"));
         command.add("-cp");
         command.add(classPath);
         command.add(mainClass.getName());
