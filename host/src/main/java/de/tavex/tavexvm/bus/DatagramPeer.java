@@ -87,20 +87,24 @@ public final class DatagramPeer implements BusWire.Listener {
         }
     }
 
+    /** Sends a request without waiting for anything (the caller chooses when it arrives). */
+    public void send(int command, int parameter, int value) {
+        wire.send(this, BusCodec.datagram(CONTROLLER, address, command, parameter, value, variant));
+    }
+
     /**
-     * Sends a request without waiting for anything. A pacing peer hands it
-     * over while the firmware rests at the time it holds, so it arrives at
+     * Sends a request of the peer's own steps. A pacing peer hands it over
+     * while the firmware rests at the time it holds, so that it arrives at
      * the same time on every run.
      */
-    public void send(int command, int parameter, int value) {
-        byte[] frame = BusCodec.datagram(CONTROLLER, address, command, parameter, value, variant);
+    private void handOver(int command, int parameter, int value) {
         if (paces()) {
             threading.runExport(() -> {
-                wire.send(this, frame);
+                send(command, parameter, value);
                 return null;
             });
         } else {
-            wire.send(this, frame);
+            send(command, parameter, value);
         }
     }
 
@@ -145,7 +149,7 @@ public final class DatagramPeer implements BusWire.Listener {
         }
         if (paces() && heldUs < 0) holdAt(platform.now());
         long handedOver = getTime();
-        send(command, parameter, value);
+        handOver(command, parameter, value);
         if (!paces()) return awaitAnswer(command, parameter, value, handedOver);
         for (long t = handedOver + POLL_US; t <= handedOver + ANSWER_TIMEOUT_US; t += POLL_US) {
             holdAt(t);
@@ -239,7 +243,7 @@ public final class DatagramPeer implements BusWire.Listener {
             String result;
             try {
                 result = step(line.split("\\s+"));
-            } catch (RuntimeException e) {
+            } catch (IllegalArgumentException | IndexOutOfBoundsException e) {
                 result = "not understood (" + e.getMessage() + ")";
             }
             out.println(line + " -> " + result);
@@ -257,14 +261,14 @@ public final class DatagramPeer implements BusWire.Listener {
             case "checksum" -> { return answer(0x1704, n(w[1]), (n(w[2]) & 0xFFFF) | (n(w[3]) << 16)); }
             case "resume" -> {
                 if (w.length > 1) {
-                    send(0x0800, 0, 0);
+                    handOver(0x0800, 0, 0);
                     return "sent";
                 }
-                send(0x0600, 0, 0);
+                handOver(0x0600, 0, 0);
                 return "sent";
             }
             case "pause" -> {
-                send(0x0700, 0, 0);
+                handOver(0x0700, 0, 0);
                 return "sent";
             }
             case "wait" -> {
