@@ -65,6 +65,15 @@ class TerminalScreenTest {
                 for (String line : sim.screen(Integer.parseInt(size[0]), Integer.parseInt(size[1])))
                     System.out.println("LINE " + line);
             }
+            // The SD card's folder turned into a file while the controller runs:
+            // the screen says the controller cannot use the card.
+            de.tavex.tavexvm.platform.File card = c.getComponent(de.tavex.tavexvm.platform.File.class);
+            card.unmount();
+            try (var all = Files.walk(card.getRoot())) {
+                for (Path p : all.sorted(java.util.Comparator.reverseOrder()).toList()) Files.delete(p);
+            }
+            Files.writeString(card.getRoot(), "x");
+            for (String line : sim.screen(24, 200)) if (line.startsWith("time ")) System.out.println("CARD " + line);
             System.out.flush();
             System.exit(0);
         }
@@ -78,6 +87,8 @@ class TerminalScreenTest {
         args[0] = data.toString();
         System.arraycopy(sizes, 0, args, 1, sizes.length);
         String out = ChildJvm.run(Sizes.class, args).assertClean().out();
+        assertTrue(out.contains("\nCARD time 5.0 s   backlight 100%   SD card unusable: " + data.resolve("sdcard").toAbsolutePath()
+                + " is a file, not a folder\n"), out);
         for (String size : sizes) {
             int rows = Integer.parseInt(size.split("x")[0]);
             int cols = Integer.parseInt(size.split("x")[1]);
