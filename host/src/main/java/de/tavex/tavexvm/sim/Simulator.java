@@ -39,15 +39,21 @@ import java.util.Locale;
  * --bus-monitor FILE (every frame on both bus ports decoded into a line of
  * the file; - for the standard output), --bus-script FILE (a peer on the
  * device bus runs the datagram requests of the file once the controller
- * runs, see DatagramPeer.runScript, and prints each answer), --quiet (no
+ * runs, see DatagramPeer.runScript, and prints each answer; in virtual time
+ * it paces the controller's clock, so the script gives the same run every
+ * time, and the run stops at --seconds or at the script's end, whichever is
+ * later, without --seconds at the script's end), --quiet (no
  * terminal screen), --platform N (the platform number of the boot stage),
  * --date YYYY-MM-DDThh:mm (the controller's clock starts at this local time;
  * in virtual time without the option at {@link #VIRTUAL_START}, never at the
  * wall clock's time, so that the same inputs give the same run).
  * Without --data the storage areas and the SD card live in the user's own
  * data folder (HostConfig.userDataFolder), named at the start of the run.
- * A mistake in an option or an input file ends the run before the
- * controller starts, with one line naming it and exit code 2.
+ * Paths are taken as given, a relative one from the working folder. A
+ * mistake in an option or an input file (also an option whose value is
+ * missing or is another option, a data folder without room for the storage
+ * areas) ends the run before the controller starts, with one line naming it
+ * and exit code 2.
  *
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
  * Backspace or q back, h the sixth button; an upper-case letter holds the
@@ -55,9 +61,12 @@ import java.util.Locale;
  * a second; p writes the display as PNG into the data folder; k takes the
  * SD card out or puts it back, j switches its write protection; Ctrl-C ends.
  *
- * The screen shows the display in half blocks when the terminal is large
+ * The screen shows what the run reported (the data folder, the controller's
+ * start reports), the display in half blocks when the terminal is large
  * enough and in Braille cells otherwise (TerminalView), the LED as what it
- * means with a legend (LedView), the outputs, the SD card and the time.
+ * means with a legend where there is room (LedView), the outputs, the time,
+ * the backlight, the SD card and the keys, and fits the terminal whole
+ * (see {@link #screen}).
  */
 public final class Simulator {
     private static final String[] BUTTON_NAMES = {"left", "right", "up", "down", "OK", "back", "home"};
