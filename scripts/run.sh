@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Builds the controller and runs it in the Java host. Extra arguments go to the
-# simulator (for example --virtual, --seconds 60, --headless).
+# simulator (for example --virtual, --seconds 60, --headless). Paths in them
+# (--data, --scenario, --bus-script, ...) are taken as typed: a relative one
+# from the folder run.sh is called from.
+#
+# TAVEX_HOST_BUILD=DIR runs the host of an existing build folder (DIR/host
+# holds libtavexvm.so and tavexvm-host.jar) without setting up or building.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/setup.sh
-source scripts/env.sh
-cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/host
-exec java -Xcheck:jni -Dtavex.library="$PWD/build/host/host/libtavexvm.so" \
-  -jar build/host/host/tavexvm-host.jar "$@"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TAVEX_HOST_BUILD:-}"
+if [ -z "$build" ]; then
+  build="$root/build/host"
+  # Set up and build in the project's folder; the run stays in the caller's.
+  (
+    cd "$root"
+    scripts/setup.sh
+    source scripts/env.sh
+    cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
+    cmake --build build/host
+  )
+fi
+source "$root/scripts/env.sh"
+exec java -Xcheck:jni -Dtavex.library="$build/host/libtavexvm.so" \
+  -jar "$build/host/tavexvm-host.jar" "$@"

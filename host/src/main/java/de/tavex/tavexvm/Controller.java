@@ -27,6 +27,7 @@ public class Controller {
     private volatile Consumer<String> printListener;
     private volatile boolean fatalReported;
     private volatile boolean initializationCompleted;
+    private volatile String deviceProblem;
 
     public Controller(HostConfig config) {
         this.config = config;
@@ -240,7 +241,13 @@ public class Controller {
 
     public void addPlatformComponent(PlatformComponent component) {
         components.add(component);
-        component.attach(this);
+        try {
+            component.attach(this);
+        } catch (de.tavex.tavexvm.platform.DeviceException e) {
+            // The firmware gets the failure code; the host keeps the reason for its user.
+            if (deviceProblem == null) deviceProblem = e.getMessage();
+            throw e;
+        }
         for (Consumer<PlatformComponent> l : componentListeners) l.accept(component);
     }
 
@@ -269,6 +276,13 @@ public class Controller {
     public void setPrintListener(Consumer<String> listener) { printListener = listener; }
     public boolean isFatalReported() { return fatalReported; }
     public boolean isInitializationCompleted() { return initializationCompleted; }
+
+    /**
+     * Why the host could not set up a device the firmware created (one line
+     * naming the file and the reason, such as a storage area it cannot hold),
+     * or null; the firmware's start then fails with the failure code.
+     */
+    public String getDeviceProblem() { return deviceProblem; }
 
     public List<PlatformComponent> getComponents() {
         synchronized (components) {

@@ -71,25 +71,66 @@ public final class ChildJvm {
     /** The same with further options of the JVM (system properties). */
     public static Result run(long wallSeconds, List<String> jvmOptions, String library, String classPath,
             Class<?> mainClass, String... args) throws IOException, InterruptedException {
+        // Each scenario starts from storage and an SD card of its own, never
+        // from an earlier run's; they go with the run (the storage areas take
+        // megabytes).
+        Path data = java.nio.file.Files.createTempDirectory("tavex-scenario");
+        List<String> options = new ArrayList<>(jvmOptions);
+        options.add("-Dtavex.dataDir=" + data);
+        try {
+            return run(new ProcessBuilder(command(options, library, classPath, mainClass, args)), wallSeconds,
+                    mainClass.getSimpleName());
+        } finally {
+            deleteTree(data);
+        }
+    }
+
+    private static void deleteTree(Path dir) {
+        try (java.util.stream.Stream<Path> all = java.nio.file.Files.walk(dir)) {
+            for (Path p : all.sorted(java.util.Comparator.reverseOrder()).toList()) java.nio.file.Files.deleteIfExists(p);
+        } catch (IOException | java.io.UncheckedIOException ignored) {
+            // a temporary folder left behind
+        }
+    }
+
+    /**
+     * The command line of a scenario's JVM with the library and class path of
+     * this test run (JNI checking on), for a test that starts it itself (in a
+     * shell, under a pseudo-terminal); the arguments name its data folder.
+     */
+    public static List<String> command(Class<?> mainClass, String... args) {
+        return command(List.of(), System.getProperty("tavex.library"),
+                System.getProperty("tavex.classpath", System.getProperty("java.class.path")), mainClass, args);
+    }
+
+    private static List<String> command(List<String> jvmOptions, String library, String classPath, Class<?> mainClass,
+            String... args) {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         command.addAll(jvmOptions);
         if (library != null) command.add("-Dtavex.library=" + library);
-        // Each scenario starts from storage and an SD card of its own, never from an earlier run's.
-        command.add("-Dtavex.dataDir=" + java.nio.file.Files.createTempDirectory("tavex-scenario"));
         command.add("-cp");
         command.add(classPath);
         command.add(mainClass.getName());
         command.addAll(List.of(args));
-        Process p = new ProcessBuilder(command).start();
+        return command;
+    }
+
+    /**
+     * Runs the process (a scenario's JVM, or a script or shell that starts
+     * one) to its end, at most the wall seconds given, and checks both of its
+     * outputs for complaints of JNI checking.
+     */
+    public static Result run(ProcessBuilder builder, long wallSeconds, String name) throws IOException, InterruptedException {
+        Process p = builder.start();
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ByteArrayOutputStream err = new ByteArrayOutputStream();
         Thread o = pump(p.getInputStream(), out);
         Thread e = pump(p.getErrorStream(), err);
         if (!p.waitFor(wallSeconds, TimeUnit.SECONDS)) {
             p.destroyForcibly();
-            throw new IllegalStateException("scenario " + mainClass.getSimpleName() + " did not end");
+            throw new IllegalStateException("scenario " + name + " did not end");
         }
         o.join();
         e.join();
@@ -98,7 +139,7 @@ public final class ChildJvm {
         // to complain about, on either output.
         List<String> complaints = jniComplaints(r.out() + "\n" + r.err());
         if (!complaints.isEmpty())
-            throw new AssertionError("JNI checking in " + mainClass.getSimpleName() + ": " + complaints
+            throw new AssertionError("JNI checking in " + name + ": " + complaints
                     + "\n--- out:\n" + r.out() + "\n--- err:\n" + r.err());
         return r;
     }

@@ -237,8 +237,8 @@ class DeviceBindingsTest {
         assertTrue(r.out().contains("READ"), r.out());
         // The fault is the failure code, not an exception printed by the host.
         assertFalse(r.err().contains("Exception"), r.err());
-        // The area file grows only as far as written.
-        assertEquals(1_000_005, Files.size(data.resolve("storage/area1.bin")));
+        // The start made the area file hold its area whole; the writes stayed within it.
+        assertEquals(1_572_864, Files.size(data.resolve("storage/area1.bin")));
     }
 
     // ---- UARTs, inputs, outputs --------------------------------------------

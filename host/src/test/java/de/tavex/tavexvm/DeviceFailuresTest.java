@@ -33,14 +33,13 @@ class DeviceFailuresTest {
     public static final class BindingsScenario {
         public static void main(String[] args) throws Exception {
             Path data = Path.of(args[0]);
-            // Storage area 1 lies on a disk that is always full.
-            Files.createDirectories(data.resolve("storage"));
-            Files.createSymbolicLink(data.resolve("storage").resolve("area1.bin"), FULL_DISK);
             Controller c = DeviceBindingsTest.start(data);
 
-            System.out.println("STORAGE full " + DeviceProbe.storageWrite(1, 0, new byte[512]));
+            // A disk that fails under the storage areas once the controller runs
+            // (a disk without the room is found at the start, see SimulatorInputTest).
             Storage storage = c.getComponent(Storage.class);
             storage.setFault(true);
+            System.out.println("STORAGE write " + DeviceProbe.storageWrite(1, 0, new byte[512]));
             System.out.println("STORAGE fault " + DeviceProbe.storageRead(0, 0, 16, new byte[16]));
             storage.setFault(false);
             System.out.println("STORAGE again " + DeviceProbe.storageRead(0, 0, 16, new byte[16]));
@@ -72,7 +71,7 @@ class DeviceFailuresTest {
     void everyDeviceClassTurnsItsFailuresIntoTheFailureCodeWithoutExceptionOutput(@TempDir Path dir) throws Exception {
         ChildJvm.Result r = DeviceJvm.run(BindingsScenario.class, dir.toString()).assertClean();
         ExportScenarios.assertPrinted(r.out(),
-                "STORAGE full -1024",
+                "STORAGE write -1024",
                 "STORAGE fault -1024",
                 "STORAGE again 0",
                 "FILE folder -1024 -1024",

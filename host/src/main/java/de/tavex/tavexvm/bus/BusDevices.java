@@ -65,7 +65,7 @@ public final class BusDevices {
             if (m != null) m.watch(w[port]);
         }
         monitor = m;
-        peer = w.length > 1 ? new DatagramPeer(w[1], controller.getPlatform()) : null;
+        peer = w.length > 1 ? new DatagramPeer(w[1], controller.getPlatform(), controller.getThreading()) : null;
         modules = w.length > 1 ? new ExtensionModules(w[1], () -> controller.getComponent(Input.class),
                 controller.getPlatform()::now) : null;
         sensors = new DigitalSensors(w[0], () -> controller.getComponent(Input.class), controller.getPlatform()::now);

@@ -45,6 +45,8 @@ public class Platform {
     // idle at the time limit, and only once the earliest time waited for has come.
     private final Object clockWatch = new Object();
     private volatile long watchedUs = Long.MAX_VALUE;
+    // The time limit the firmware idles at now, -1 while it runs (see holdAt).
+    private volatile long parkedAtUs = -1;
 
     // Held while an interrupt runs in the firmware: disabling waits for it.
     private final ReentrantLock delivery = new ReentrantLock();
@@ -268,6 +270,31 @@ public class Platform {
         return true;
     }
 
+    /**
+     * In virtual time: runs the controller's clock on to the time given, holds
+     * it there (see {@link #runUntil}) and waits until the firmware idles at
+     * it, its work of that time done. The clock reaching the time is not
+     * enough: a second's interrupt wakes the waiters before the firmware has
+     * done that second's work. So what the caller reads or hands over next
+     * finds the firmware at rest at that time on every run. True when it got
+     * there within the wall-clock wait limit (a guard against a stopped
+     * controller, not a measure of time).
+     */
+    public boolean holdAt(long us, long limitMs) throws InterruptedException {
+        setTimeLimit(us);
+        long end = System.nanoTime() + limitMs * 1_000_000L;
+        synchronized (clockWatch) {
+            for (;;) {
+                // Named before the look, so that a park in between wakes this wait.
+                watchedUs = Math.min(watchedUs, us);
+                if (parkedAtUs == us) return true;
+                long left = (end - System.nanoTime()) / 1_000_000L;
+                if (left <= 0) return false;
+                clockWatch.wait(Math.min(left, 100));
+            }
+        }
+    }
+
     /** Raises one interrupt: delivered now when enabled, else once they are enabled again. */
     public void raise(int irq) {
         delivery.lock();
@@ -411,6 +438,7 @@ public class Platform {
     }
 
     private void parkUntilStopped() {
+        parkedAtUs = limitUs;
         wakeWatchers();
         idleLock.lock();
         try {
@@ -418,6 +446,7 @@ public class Platform {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         } finally {
+            parkedAtUs = -1;
             idleLock.unlock();
         }
     }

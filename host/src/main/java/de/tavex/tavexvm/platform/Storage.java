@@ -4,17 +4,23 @@ import de.tavex.tavexvm.Controller;
 
 import java.io.IOException;
 import java.io.RandomAccessFile;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
 
 /**
  * The persistent storage areas, each kept in a file "storage/area&lt;n&gt;.bin"
  * under the controller's data folder so that settings survive a restart.
  * Bytes never written read 0xFF, as erased flash does, and so do the bytes
- * beyond the end of a file cut short by a crash. A write returns only when its
- * bytes are on disk. A read or write outside an area, while a fault is
- * switched on, or that the disk under the data folder refuses (full, gone)
+ * beyond the end of a file cut short by a crash. At the start every file is
+ * made to hold its area whole (see {@link #attach}), so that no later write
+ * needs room the disk may not have; a data folder that cannot hold them
+ * fails the start with one line naming the file. A write returns only when
+ * its bytes are on disk. A read or write outside an area, while a fault is
+ * switched on, or that the disk under the data folder refuses (gone, broken)
  * fails with a {@link DeviceException}: the firmware gets the failure code.
  */
 public class Storage implements PlatformComponent {
@@ -31,30 +37,103 @@ public class Storage implements PlatformComponent {
         }
     }
 
-    /** Opens the area files in the data folder and loads what they hold. */
+    /**
+     * Opens the area files in the data folder, loads what they hold and makes
+     * sure the disk holds every area whole: a file shorter than its area is
+     * filled up with erased bytes (0xFF, what a read of them gives anyway)
+     * and forced to disk. An area the host cannot hold (a link to nothing,
+     * not a file, a disk without the room) fails with a DeviceException
+     * whose message is one line naming the file and the reason (the
+     * controller's start then fails, see Controller.getDeviceProblem);
+     * files this start created are removed again and files it lengthened
+     * cut back, so that a refused start leaves the folder as it found it.
+     */
     @Override
     public void attach(Controller controller) {
-        Path folder = controller.getConfig().dataDir().resolve("storage");
+        Path dataDir = controller.getConfig().dataDir();
+        Path folder = dataDir.resolve("storage");
+        String cannot = "Data folder " + dataDir + " cannot be used: ";
         try {
             Files.createDirectories(folder);
-            for (int i = 0; i < areas.length; i++) {
-                RandomAccessFile f = new RandomAccessFile(folder.resolve("area" + i + ".bin").toFile(), "rw");
+        } catch (IOException e) {
+            throw new DeviceException(cannot + describe(e), e);
+        }
+        Path[] paths = new Path[areas.length];
+        for (int i = 0; i < areas.length; i++) {
+            paths[i] = folder.resolve("area" + i + ".bin");
+            String problem = checkAreaFile(paths[i]);
+            if (problem != null) throw new DeviceException(cannot + problem);
+        }
+        long[] before = new long[areas.length];
+        Arrays.fill(before, -2);  // not looked at yet
+        int i = 0;
+        try {
+            for (; i < areas.length; i++) {
+                before[i] = Files.exists(paths[i]) ? Files.size(paths[i]) : -1;
+                RandomAccessFile f = new RandomAccessFile(paths[i].toFile(), "rw");
+                files[i] = f;
                 byte[] a = areas[i];
                 synchronized (a) {
                     int stored = (int) Math.min(f.length(), a.length);
                     f.seek(0);
                     f.readFully(a, 0, stored);
-                    files[i] = f;
+                    if (stored < a.length) {
+                        f.seek(stored);
+                        f.write(a, stored, a.length - stored);
+                        f.getChannel().force(false);
+                    }
+                    if (f.length() < a.length) throw new IOException("the file keeps only " + f.length() + " bytes");
                 }
             }
         } catch (IOException e) {
-            throw new DeviceException("storage areas in " + folder + ": " + e.getMessage(), e);
+            String line = cannot + paths[i] + " cannot hold the storage area's " + areas[i].length + " bytes: " + describe(e);
+            undo(paths, before);
+            throw new DeviceException(line, e);
+        }
+    }
+
+    // Puts the area files back as a refused start found them.
+    private void undo(Path[] paths, long[] before) {
+        for (int i = 0; i < paths.length; i++) {
+            try {
+                if (files[i] != null) {
+                    if (before[i] >= 0 && files[i].length() > before[i]) files[i].setLength(before[i]);
+                    files[i].close();
+                    files[i] = null;
+                }
+                if (before[i] == -1) Files.deleteIfExists(paths[i]);
+            } catch (IOException ignored) {
+                // the start is refused for the first reason either way
+            }
         }
     }
 
     /**
+     * What keeps the file from holding a storage area: a link that leads
+     * nowhere, something other than a readable and writable file; null when
+     * nothing does (also when there is no file yet).
+     */
+    static String checkAreaFile(Path area) {
+        if (Files.isSymbolicLink(area) && !Files.exists(area)) {
+            String target;
+            try {
+                target = Files.readSymbolicLink(area).toString();
+            } catch (IOException e) {
+                target = "?";
+            }
+            return area + " is a link to " + target + ", which does not exist";
+        }
+        if (!Files.exists(area)) return null;
+        if (!Files.isRegularFile(area) || !Files.isReadable(area) || !Files.isWritable(area))
+            return area + " is not a readable and writable file";
+        return null;
+    }
+
+    /**
      * Checks that the data folder can hold the storage areas: null when it
-     * can, else one line naming the folder and the reason.
+     * can, else one line naming the folder and the reason. The areas' sizes
+     * come with the firmware: whether the disk has their room is found when
+     * it creates them (see {@link #attach}).
      */
     public static String checkDataFolder(Path dataDir) {
         Path folder = dataDir.resolve("storage");
@@ -66,11 +145,14 @@ public class Storage implements PlatformComponent {
             Files.createDirectories(folder);
             if (!Files.isReadable(folder) || !Files.isWritable(folder))
                 return "Data folder " + dataDir + " cannot be used: " + folder + " is not readable and writable";
-            for (int i = 0; ; i++) {
-                Path area = folder.resolve("area" + i + ".bin");
-                if (!Files.exists(area)) break;
-                if (!Files.isRegularFile(area) || !Files.isReadable(area) || !Files.isWritable(area))
-                    return "Data folder " + dataDir + " cannot be used: " + area + " is not a readable and writable file";
+            List<Path> found = new ArrayList<>();
+            try (DirectoryStream<Path> entries = Files.newDirectoryStream(folder, "area*.bin")) {
+                for (Path p : entries) found.add(p);
+            }
+            found.sort(null);
+            for (Path area : found) {
+                String problem = checkAreaFile(area);
+                if (problem != null) return "Data folder " + dataDir + " cannot be used: " + problem;
             }
             return null;
         } catch (IOException e) {
@@ -80,6 +162,7 @@ public class Storage implements PlatformComponent {
 
     private static String describe(IOException e) {
         if (e instanceof java.nio.file.AccessDeniedException d) return d.getFile() + ": access denied";
+        if (e instanceof java.nio.file.FileSystemException f && f.getReason() != null) return f.getReason();
         return e.getMessage() != null ? e.getMessage() : e.toString();
     }
 

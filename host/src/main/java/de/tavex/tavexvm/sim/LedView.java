@@ -37,6 +37,13 @@ public final class LedView {
         return String.format(Locale.ROOT, "LED %s%s (0x%04X)", look(p, false), meaning != null ? ": " + meaning : "", p);
     }
 
+    /** The same in fewer words, for a narrow terminal: "LED green steady: normal operation". */
+    public static String describeShort(int pattern) {
+        int p = pattern & 0xFFFF;
+        String meaning = MEANINGS.get(p);
+        return "LED " + look(p, true) + (meaning != null ? ": " + meaning : String.format(Locale.ROOT, " (0x%04X)", p));
+    }
+
     /** The legend of the patterns the controller uses, in lines no wider than the width given. */
     public static List<String> legend(int width) {
         List<String> lines = new ArrayList<>();

@@ -13,6 +13,8 @@ import de.tavex.tavexvm.platform.Stage2;
 import de.tavex.tavexvm.platform.Storage;
 
 import de.tavex.tavexvm.bus.BusDevices;
+import de.tavex.tavexvm.bus.DatagramPeer;
+import de.tavex.tavexvm.platform.Platform;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -20,6 +22,7 @@ import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 
@@ -36,15 +39,21 @@ import java.util.Locale;
  * --bus-monitor FILE (every frame on both bus ports decoded into a line of
  * the file; - for the standard output), --bus-script FILE (a peer on the
  * device bus runs the datagram requests of the file once the controller
- * runs, see DatagramPeer.runScript, and prints each answer), --quiet (no
+ * runs, see DatagramPeer.runScript, and prints each answer; in virtual time
+ * it paces the controller's clock, so the script gives the same run every
+ * time, and the run stops at --seconds or at the script's end, whichever is
+ * later, without --seconds at the script's end), --quiet (no
  * terminal screen), --platform N (the platform number of the boot stage),
  * --date YYYY-MM-DDThh:mm (the controller's clock starts at this local time;
  * in virtual time without the option at {@link #VIRTUAL_START}, never at the
  * wall clock's time, so that the same inputs give the same run).
  * Without --data the storage areas and the SD card live in the user's own
  * data folder (HostConfig.userDataFolder), named at the start of the run.
- * A mistake in an option or an input file ends the run before the
- * controller starts, with one line naming it and exit code 2.
+ * Paths are taken as given, a relative one from the working folder. A
+ * mistake in an option or an input file (also an option whose value is
+ * missing or is another option, a data folder without room for the storage
+ * areas) ends the run before the controller starts, with one line naming it
+ * and exit code 2.
  *
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
  * Backspace or q back, h the sixth button; an upper-case letter holds the
@@ -52,9 +61,12 @@ import java.util.Locale;
  * a second; p writes the display as PNG into the data folder; k takes the
  * SD card out or puts it back, j switches its write protection; Ctrl-C ends.
  *
- * The screen shows the display in half blocks when the terminal is large
+ * The screen shows what the run reported (the data folder, the controller's
+ * start reports), the display in half blocks when the terminal is large
  * enough and in Braille cells otherwise (TerminalView), the LED as what it
- * means with a legend (LedView), the outputs, the SD card and the time.
+ * means with a legend where there is room (LedView), the outputs, the time,
+ * the backlight, the SD card and the keys, and fits the terminal whole
+ * (see {@link #screen}).
  */
 public final class Simulator {
     private static final String[] BUTTON_NAMES = {"left", "right", "up", "down", "OK", "back", "home"};
@@ -68,6 +80,13 @@ public final class Simulator {
     private Simulator(Controller controller, boolean screen) {
         this.controller = controller;
         this.screen = screen;
+    }
+
+    /** The live screen of the controller, without a terminal of its own (see {@link #screen}). */
+    static Simulator onScreen(Controller controller) {
+        Simulator sim = new Simulator(controller, true);
+        controller.setPrintListener(sim::printed);
+        return sim;
     }
 
     private static final String USAGE = "usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
@@ -111,7 +130,10 @@ public final class Simulator {
                         "--bus-script", "--platform", "--date" -> true;
                 default -> false;
             };
-            if (valued && i + 1 >= args.length) refuse(option + " needs a value; " + USAGE, 2);
+            // A value is missing when the option ends the line or another option follows it ("--bus-monitor -" is one).
+            if (valued && (i + 1 >= args.length || args[i + 1].startsWith("--")))
+                refuse(option + " needs a value" + (i + 1 < args.length ? ", not the option " + args[i + 1] : "")
+                        + "; " + USAGE, 2);
             switch (option) {
                 case "--headless" -> headless = true;
                 case "--virtual" -> virtual = true;
@@ -161,9 +183,13 @@ public final class Simulator {
             if (startEpoch < 0 || startEpoch > Integer.MAX_VALUE)
                 refuse("--date " + d + ": not a date and time from 2001 on such as 2026-06-21T08:00", 2);
         }
-        String problem = Storage.checkDataFolder(data);
-        if (problem != null) refuse(problem, 2);
+        String problem;
         String sdcard = System.getProperty("tavex.sdcard");
+        // The card's folder of the data folder: a file in its place would leave the controller without a card.
+        if (sdcard == null && Files.isDirectory(data) && (problem = notAFolder(data.resolve("sdcard"))) != null)
+            refuse("Data folder " + data + " cannot be used: " + problem, 2);
+        problem = Storage.checkDataFolder(data);
+        if (problem != null) refuse(problem, 2);
         if (sdcard != null && (problem = notAFolder(Path.of(sdcard))) != null) refuse("--sdcard " + sdcard + ": " + problem, 2);
         if (png != null && Files.isDirectory(png)) refuse("--png " + png + ": a folder, not a file", 2);
         if (png != null && png.toAbsolutePath().getParent() != null
@@ -214,8 +240,11 @@ public final class Simulator {
 
         Controller.loadLibrary();
         boolean interactive = System.console() != null && !quiet;
-        Controller controller = new Controller(new HostConfig(virtual, data, !interactive));
+        Controller controller = new Controller(new HostConfig(virtual, data, false));
         Simulator sim = new Simulator(controller, interactive);
+        // What the controller prints (the start's reports among it) goes to the
+        // output at once in a quiet run, and stays on the screen of an interactive one.
+        controller.setPrintListener(sim::printed);
         if (startEpoch >= 0) {
             int start = (int) startEpoch;
             controller.addComponentListener(c -> {
@@ -223,41 +252,52 @@ public final class Simulator {
             });
         }
         // Where the settings and the SD card of this run live, before anything else is shown.
-        System.out.println("Data folder: " + data.toAbsolutePath());
-        System.out.flush();
+        sim.report("Data folder: " + data.toAbsolutePath());
         controller.getPlatform().passOverEmptyPasses();
         BusDevices bus = BusDevices.install(controller, monitorOut);
         if (imageBytes != null) {
             int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, imageBytes);
             if (r < 0) refuse("Configuration image " + image + " not taken by the controller: " + Controller.describeResult(r), 2);
         }
-        // In virtual time the clock stops at the end of the run, unless a bus
-        // script is to run to its end (below).
-        if (seconds >= 0 && virtual && busScript == null) controller.getPlatform().setTimeLimit(seconds * 1_000_000L);
+        Platform platform = controller.getPlatform();
+        // In virtual time a bus script paces the controller's clock (see
+        // DatagramPeer): the clock waits at its first look for the started
+        // controller. Otherwise the clock stops at the end of the run.
+        boolean paced = virtual && scriptLines != null && !headless;
+        if (paced) platform.setTimeLimit(SCRIPT_LOOK_US);
+        else if (seconds >= 0 && virtual) platform.setTimeLimit(seconds * 1_000_000L);
         if (headless) {
             controller.runHeadless();
             sim.finish(png);
             return;
         }
-        controller.getPlatform().startRealTime();
+        platform.startRealTime();
         Thread run = new Thread(() -> {
             int result = controller.run();
             sim.restoreTerminal();
+            // A device the host could not set up (a storage area it cannot hold) is a mistake in the input.
+            String device = controller.getDeviceProblem();
+            if (device != null) refuse(device, 2);
             System.err.println("Controller start failed: " + Controller.describeResult(result));
             System.exit(1);
         }, "tavex-start");
         run.setDaemon(true);
         run.start();
         if (interactive) sim.startKeyboard();
-        Thread script = scriptLines != null ? startBusScript(controller, bus, scriptLines) : null;
+        Thread script = scriptLines != null ? sim.startBusScript(bus, scriptLines, paced, seconds) : null;
         long lastFrame = -1;
         int lastLed = -1;
         String lastOutputs = "";
-        // A bus script runs to its end even past the time limit: in virtual
-        // time the controller's clock can run far ahead of the script.
+        int lastReports = -1;
         int loops = 0;
-        while (run.isAlive() && (seconds < 0 || controller.getPlatform().now() < seconds * 1_000_000L
-                || (script != null && script.isAlive()))) {
+        for (;;) {
+            if (!run.isAlive()) break;
+            if (paced) {
+                // The script holds the clock at the run's end when it is done.
+                if (!script.isAlive()) break;
+            } else if (seconds >= 0 && platform.now() >= seconds * 1_000_000L && (script == null || !script.isAlive())) {
+                break;
+            }
             Thread.sleep(100);
             if (!interactive) continue;
             // A resized terminal may now take the other view.
@@ -274,25 +314,56 @@ public final class Simulator {
             long frame = d != null ? d.getFrames() : -1;
             int ledState = led != null ? led.getState() : -1;
             String outputs = out != null ? out.describe() : "";
-            if (frame != lastFrame || ledState != lastLed || !outputs.equals(lastOutputs)) {
+            int reports = sim.reportCount();
+            if (frame != lastFrame || ledState != lastLed || !outputs.equals(lastOutputs) || reports != lastReports) {
                 sim.draw();
                 lastFrame = frame;
                 lastLed = ledState;
                 lastOutputs = outputs;
+                lastReports = reports;
             }
         }
+        // In virtual time the run ends with the firmware at rest at its last
+        // second, so that the files it leaves are the same on every run.
+        if (!paced && virtual && seconds >= 0 && run.isAlive()) platform.holdAt(seconds * 1_000_000L, 600_000);
         sim.finish(png);
         System.exit(0);
     }
 
-    /** Runs the peer's script once the controller has started its bus. */
-    private static Thread startBusScript(Controller controller, BusDevices bus, List<String> script) {
+    /** In virtual time, how often a bus script looks whether the controller has started (controller time). */
+    static final long SCRIPT_LOOK_US = 100_000;
+
+    /**
+     * Runs the peer's script once the controller has started its bus. In
+     * virtual time (paced) the peer holds the controller's clock: the script
+     * starts at the first look (every {@link #SCRIPT_LOOK_US}) that finds the
+     * controller started, each step at the time the last one ended, and the
+     * run ends at the script's end or at --seconds, whichever is later.
+     */
+    private Thread startBusScript(BusDevices bus, List<String> script, boolean paced, long seconds) {
+        Platform platform = controller.getPlatform();
+        PrintStream out = reportStream();
         Thread t = new Thread(() -> {
             try {
-                while (bus.getPeer() == null || !controller.isInitializationCompleted()) Thread.sleep(10);
-                bus.getPeer().runScript(script, System.out);
+                if (paced) {
+                    long at = SCRIPT_LOOK_US;
+                    for (;; at += SCRIPT_LOOK_US) {
+                        if (!platform.holdAt(at, 600_000)) throw new IllegalStateException("the controller stopped");
+                        if (bus.getPeer() != null && controller.isInitializationCompleted()) break;
+                    }
+                    DatagramPeer peer = bus.getPeer();
+                    peer.holdAt(at);
+                    peer.runScript(script, out);
+                    peer.holdAt(Math.max(peer.getTime(), seconds * 1_000_000L));
+                } else {
+                    // Real time: the controller's clock is the wall clock.
+                    while (bus.getPeer() == null || !controller.isInitializationCompleted()) Thread.sleep(10);
+                    bus.getPeer().runScript(script, out);
+                }
             } catch (InterruptedException e) {
                 Thread.currentThread().interrupt();
+            } catch (IllegalStateException e) {
+                // The controller stopped: the run's own thread says why.
             }
         }, "tavex-bus-script");
         t.setDaemon(true);
@@ -300,41 +371,92 @@ public final class Simulator {
         return t;
     }
 
-    /** The whole screen: display, LED, outputs and the key help; in half blocks when the terminal takes them. */
-    String render() {
-        int[] size = terminal;
-        if (!screen || size == null) return render(true);
-        String wide = render(true);
-        int lines = 0;
-        int columns = 0;
-        for (String line : wide.split("\n")) {
-            lines++;
-            columns = Math.max(columns, line.replaceAll("\033\\[[0-9;]*m", "").length());
+    // ---- What the run reports ----------------------------------------------
+
+    // The lines the run reported (the data folder, what the controller
+    // printed, a bus script's answers): the first ones and the latest.
+    private static final int REPORTS_KEPT = 50;
+    private final List<String> reports = new ArrayList<>();
+    private int reportCount;
+    private final StringBuilder printedLine = new StringBuilder();
+
+    /** A line the run reports: printed at once in a quiet run, kept for the screen of an interactive one. */
+    void report(String line) {
+        synchronized (reports) {
+            if (reports.size() >= REPORTS_KEPT) reports.remove(1);
+            reports.add(line);
+            reportCount++;
         }
-        // The screen ends in a line feed: it needs a line more than it has, or the terminal scrolls.
-        return lines < size[0] && columns <= size[1] ? wide : render(false);
+        if (!screen) {
+            System.out.println(line);
+            System.out.flush();
+        }
     }
 
-    /** The screen with the display in half blocks or in Braille cells. */
-    String render(boolean halfBlocks) {
+    /** What the controller prints, a line at a time. */
+    private void printed(String text) {
+        synchronized (printedLine) {
+            for (int i = 0; i < text.length(); i++) {
+                char c = text.charAt(i);
+                if (c == '\n') {
+                    report(printedLine.toString());
+                    printedLine.setLength(0);
+                } else if (c != '\r') {
+                    printedLine.append(c);
+                }
+            }
+        }
+    }
+
+    /** The reported lines, oldest first. */
+    List<String> reports() {
+        synchronized (reports) {
+            return new ArrayList<>(reports);
+        }
+    }
+
+    private int reportCount() {
+        synchronized (reports) {
+            return reportCount;
+        }
+    }
+
+    /** A stream whose lines are reported. */
+    private PrintStream reportStream() {
+        return new PrintStream(new java.io.OutputStream() {
+            private final java.io.ByteArrayOutputStream line = new java.io.ByteArrayOutputStream();
+
+            @Override
+            public synchronized void write(int b) {
+                if (b == '\n') {
+                    report(line.toString(StandardCharsets.UTF_8));
+                    line.reset();
+                } else {
+                    line.write(b);
+                }
+            }
+        }, true, StandardCharsets.UTF_8);
+    }
+
+    /**
+     * The screen at the end of a quiet run: the display in half blocks in a
+     * frame, the backlight, the LED with its legend, the outputs, the SD card
+     * and the time. What the run reported was printed as it came.
+     */
+    String render() {
         StringBuilder sb = new StringBuilder();
         Display d = controller.getComponent(Display.class);
-        int columns = halfBlocks ? (d != null ? d.getWidth() : 128) : (d != null ? d.getWidth() / 2 : 64);
+        int columns = d != null ? d.getWidth() : 128;
         String border = "+" + "-".repeat(columns) + "+\n";
         sb.append(border);
         if (d != null) {
-            // On the live screen the panel is drawn as a person sees it: dark dots
-            // on a light panel, dimmer when the backlight is off.
-            String panel = screen ? (d.getBacklightDuty() > 0 ? "\033[38;5;234;48;5;151m" : "\033[38;5;234;48;5;65m") : "";
-            String plain = screen ? "\033[0m" : "";
-            String picture = halfBlocks ? TerminalView.halfBlocks(d.getFrameBuffer(), d.getWidth(), d.getHeight()) : d.toBraille();
-            for (String line : picture.split("\n"))
-                sb.append('|').append(panel).append(line).append(plain).append("|\n");
+            for (String line : TerminalView.halfBlocks(d.getFrameBuffer(), d.getWidth(), d.getHeight()).split("\n"))
+                sb.append('|').append(line).append("|\n");
         } else {
             sb.append("| (no display)").append(" ".repeat(columns - 13)).append("|\n");
         }
         sb.append(border);
-        if (d != null) sb.append(String.format(Locale.ROOT, "backlight %d%%  frames %d%n", d.getBacklightDuty(), d.getFrames()));
+        if (d != null) sb.append(backlightLine(d)).append('\n');
         Led led = controller.getComponent(Led.class);
         if (led != null) {
             sb.append(LedView.describe(led.getState())).append('\n');
@@ -343,33 +465,161 @@ public final class Simulator {
         Output out = controller.getComponent(Output.class);
         if (out != null) sb.append(out.describe()).append('\n');
         File card = controller.getComponent(File.class);
-        if (card != null) {
-            int state = card.getState();
-            sb.append("SD card ").append((state & File.STATE_PRESENT) != 0 ? "in" : "out")
-                    .append((state & File.STATE_WRITE_PROTECTED) != 0 ? ", write-protected" : "")
-                    .append(" (").append(card.getRoot()).append(")\n");
-        }
-        sb.append(String.format(Locale.ROOT, "time %.1f s   data folder %s%n", controller.getPlatform().now() / 1e6,
-                controller.getConfig().dataDir().toAbsolutePath()));
-        if (screen) {
-            sb.append("keys: w/a/s/d up/left/down/right, Enter OK, q back, h home, Shift long, c combination, p PNG,"
-                    + " k card in/out, j write protection\n");
-            sb.append("Ctrl-C quits\n");
-        }
+        if (card != null) sb.append(cardText(card, true)).append('\n');
+        sb.append(timeText()).append("   data folder ").append(controller.getConfig().dataDir().toAbsolutePath()).append('\n');
         return sb.toString();
     }
 
+    private static String backlightLine(Display d) {
+        return String.format(Locale.ROOT, "backlight %d%%  frames %d", d.getBacklightDuty(), d.getFrames());
+    }
+
+    private String timeText() {
+        return String.format(Locale.ROOT, "time %.1f s", controller.getPlatform().now() / 1e6);
+    }
+
+    /**
+     * What the SD card is, as the controller finds it: in (and write-protected)
+     * or out; a card whose folder is a file cannot be used by the controller.
+     */
+    static String cardText(File card, boolean withFolder) {
+        int state = card.getState();
+        Path root = card.getRoot();
+        String folder = withFolder ? " (" + root + ")" : "";
+        if ((state & File.STATE_PRESENT) == 0) return "SD card out" + folder;
+        if (root != null && Files.exists(root) && !Files.isDirectory(root))
+            return "SD card unusable: " + root + " is a file, not a folder";
+        return "SD card in" + ((state & File.STATE_WRITE_PROTECTED) != 0 ? ", write-protected" : "") + folder;
+    }
+
+    /** The key help, the longest that fits the width. */
+    static final String[] KEY_HELP = {
+        "keys: w/a/s/d up/left/down/right, Enter OK, q back, h home, Shift long, c combination, p PNG,"
+                + " k card in/out, j write protection; Ctrl-C quits",
+        "w/a/s/d Enter=OK q=back h=home Shift=long c=combo p=PNG k=card j=lock ^C=quit"};
+
+    /**
+     * The live screen for a terminal of the lines and columns given, a line
+     * each: what the run reported (the data folder, the controller's start
+     * reports and later prints), the display, the LED, the outputs, the time
+     * with the backlight and the SD card, and the keys. It fits the terminal
+     * whole, so that a redraw never scrolls: the display in half blocks where
+     * they fit with everything else, else in Braille cells; the frame around
+     * the display and the LED's legend where room is left. When the
+     * reports do not all fit, the first (the data folder) and the latest are
+     * shown. No line is wider than the terminal.
+     */
+    List<String> screen(int rows, int cols) {
+        int room = Math.max(1, rows - 1);  // the screen ends in a line feed
+        Display d = controller.getComponent(Display.class);
+        Led led = controller.getComponent(Led.class);
+        Output out = controller.getComponent(Output.class);
+        File card = controller.getComponent(File.class);
+
+        List<String> reported = new ArrayList<>();
+        for (String r : reports()) reported.addAll(TerminalView.wrap(r, cols));
+        // Always shown: the LED, the outputs, the time with the SD card and the keys.
+        List<String> ledLines = new ArrayList<>();
+        if (led != null) {
+            String line = LedView.describe(led.getState());
+            ledLines.addAll(TerminalView.wrap(line.length() <= cols ? line : LedView.describeShort(led.getState()), cols));
+        }
+        List<String> rest = new ArrayList<>();
+        if (out != null) rest.addAll(TerminalView.wrap(out.describe(), cols));
+        // The time, the backlight and the SD card with its folder, as much as fits.
+        List<String> statusForms = new ArrayList<>();
+        String backlightText = d != null ? "   backlight " + d.getBacklightDuty() + "%" : "";
+        if (card != null) {
+            statusForms.add(timeText() + backlightText + "   " + cardText(card, true));
+            statusForms.add(timeText() + backlightText + "   " + cardText(card, false));
+            statusForms.add(timeText() + "   " + cardText(card, false));
+        }
+        statusForms.add(timeText() + backlightText);
+        String status = statusForms.get(statusForms.size() - 1);
+        for (String form : statusForms) {
+            if (form.length() <= cols) {
+                status = form;
+                break;
+            }
+        }
+        rest.addAll(TerminalView.wrap(status, cols));
+        if (screen) {
+            String keys = KEY_HELP[KEY_HELP.length - 1];
+            for (String k : KEY_HELP) {
+                if (k.length() <= cols) {
+                    keys = k;
+                    break;
+                }
+            }
+            rest.add(TerminalView.clip(keys, cols));
+        }
+        int infoLines = ledLines.size() + rest.size();
+
+        List<String> picture = new ArrayList<>();
+        int pictureWidth = 0;
+        if (d != null) {
+            String half = TerminalView.halfBlocks(d.getFrameBuffer(), d.getWidth(), d.getHeight());
+            int halfLines = d.getHeight() / 2 + d.getHeight() % 2;
+            boolean halfFits = d.getWidth() + 2 <= cols && reported.size() + halfLines + infoLines <= room;
+            String text = halfFits ? half : d.toBraille();
+            for (String line : text.split("\n")) picture.add(TerminalView.clip(line, Math.max(0, cols - 2)));
+            pictureWidth = picture.isEmpty() ? 0 : picture.get(0).length();
+        } else {
+            picture.add(TerminalView.clip(" (no display)", Math.max(0, cols - 2)));
+            pictureWidth = picture.get(0).length();
+        }
+        int left = room - picture.size() - infoLines;
+        List<String> shownReports = new ArrayList<>();
+        if (reported.size() <= left) {
+            shownReports.addAll(reported);
+        } else if (left >= 1) {
+            shownReports.add(reported.get(0));
+            shownReports.addAll(reported.subList(reported.size() - (left - 1), reported.size()));
+        }
+        left -= shownReports.size();
+        boolean frame = left >= 2;
+        if (frame) left -= 2;
+        List<String> legend = led != null ? LedView.legend(cols) : List.of();
+        boolean withLegend = !legend.isEmpty() && legend.size() <= left;
+
+        // On the live screen the panel is drawn as a person sees it: dark dots
+        // on a light panel, dimmer when the backlight is off.
+        String panel = screen && d != null ? (d.getBacklightDuty() > 0 ? "\033[38;5;234;48;5;151m" : "\033[38;5;234;48;5;65m") : "";
+        String plain = screen && d != null ? "\033[0m" : "";
+        List<String> lines = new ArrayList<>(shownReports);
+        String border = "+" + "-".repeat(pictureWidth) + "+";
+        if (frame) lines.add(border);
+        for (String line : picture) lines.add("|" + panel + line + plain + "|");
+        if (frame) lines.add(border);
+        lines.addAll(ledLines);
+        if (withLegend) for (String l : legend) lines.add(TerminalView.clip(l, cols));
+        lines.addAll(rest);
+        return lines;
+    }
+
     private synchronized void draw() {
+        int[] size = terminal;
+        List<String> lines = size != null ? screen(size[0], size[1]) : screen(Integer.MAX_VALUE, Integer.MAX_VALUE);
         // Home, then the screen, then clear what an earlier longer screen left.
-        System.out.print("\033[H" + render().replace("\n", "\033[K\r\n") + "\033[J");
+        StringBuilder sb = new StringBuilder("\033[H");
+        for (String line : lines) sb.append(line).append("\033[K\r\n");
+        sb.append("\033[J");
+        System.out.print(sb);
         System.out.flush();
     }
 
     private void finish(Path png) throws IOException {
-        restoreTerminal();
+        synchronized (printedLine) {
+            if (printedLine.length() > 0) report(printedLine.toString());
+            printedLine.setLength(0);
+        }
         Display d = controller.getComponent(Display.class);
-        if (!screen) {
-            if (d != null) System.out.print(render());
+        if (screen) {
+            // The last screen stays, with the terminal's own settings back.
+            draw();
+            restoreTerminal();
+        } else if (d != null) {
+            System.out.print(render());
         }
         if (png != null && d != null) {
             d.writePng(png, 4);

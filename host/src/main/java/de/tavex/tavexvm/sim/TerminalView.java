@@ -2,6 +2,8 @@ package de.tavex.tavexvm.sim;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * The display's picture for a terminal. Half blocks draw one pixel column
@@ -32,6 +34,29 @@ final class TerminalView {
             sb.append('\n');
         }
         return sb.toString();
+    }
+
+    /** The line cut to the columns given (a line of one-column characters). */
+    static String clip(String line, int columns) {
+        return line.length() <= columns ? line : line.substring(0, Math.max(0, columns));
+    }
+
+    /**
+     * The text in lines no wider than the columns given, broken at spaces
+     * where it can be (a longer word is cut into pieces); at least one line.
+     */
+    static List<String> wrap(String text, int columns) {
+        List<String> lines = new ArrayList<>();
+        int width = Math.max(1, columns);
+        String rest = text;
+        while (rest.length() > width) {
+            int cut = rest.lastIndexOf(' ', width);
+            if (cut <= 0) cut = width;
+            lines.add(rest.substring(0, cut).stripTrailing());
+            rest = rest.substring(cut).stripLeading();
+        }
+        lines.add(rest);
+        return lines;
     }
 
     /** The terminal's lines and columns, or null when there is no terminal to ask. */

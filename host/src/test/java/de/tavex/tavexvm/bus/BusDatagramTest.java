@@ -28,21 +28,26 @@ import org.junit.jupiter.api.Test;
 class BusDatagramTest {
     static final int LANGUAGE = 54;      // u8 setting in block A, 0..6
     static final int COMPUTED = 2;       // a value without a variable
+    static final long LOOK_US = 100_000; // how often the scenario looks for the started controller
 
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
             Controller.loadLibrary();
             Controller c = new Controller(HostConfig.defaults());
             BusDevices bus = BusDevices.installKeepingMonitor(c);
+            Platform platform = c.getPlatform();
+            // The clock waits at the first look for the started controller; from
+            // there on the peer paces it (every wait below is controller time).
+            platform.setTimeLimit(LOOK_US);
             Thread start = new Thread(c::run, "tavex-start");
             start.setDaemon(true);
             start.start();
-            Platform platform = c.getPlatform();
-            long wallEnd = System.nanoTime() + 60_000_000_000L;
-            while ((bus.getPeer() == null || !c.isInitializationCompleted()) && System.nanoTime() < wallEnd) {
-                Thread.sleep(5);
+            long at = LOOK_US;
+            for (;; at += LOOK_US) {
+                if (!platform.holdAt(at, 60_000)) throw new IllegalStateException("the controller stopped");
+                if (bus.getPeer() != null && c.isInitializationCompleted()) break;
             }
-            platform.awaitTime(platform.now() + 2_000_000, 60_000);
+            bus.getPeer().holdAt(at + 2_000_000);
             DatagramPeer peer = bus.getPeer();
             Uart uart = c.getComponent(Uart.class);
             uart.clearSent(1);
@@ -57,8 +62,7 @@ class BusDatagramTest {
             System.out.println("UNKNOWN " + peer.read(1));
 
             // Remote mode: raw writes, a value that cannot be written, then silence until
-            // it times out (ten minutes: virtual time can run far ahead of this thread
-            // between two requests on a loaded machine).
+            // it times out.
             System.out.println("REMOTE ON " + peer.remoteOn(600));
             System.out.println("REMOTE WRITE " + peer.remoteWrite(LANGUAGE, 150) + " EXPORT " + c.getValues(LANGUAGE)[0]);
             System.out.println("REMOTE COMPUTED " + peer.remoteWrite(COMPUTED, 1));

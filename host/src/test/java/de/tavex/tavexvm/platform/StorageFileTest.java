@@ -36,11 +36,15 @@ class StorageFileTest {
         for (int i = 0; i < 10; i++) want[i] = (byte) (i + 1);
         assertArrayEquals(want, read);
 
-        // A write stands in the file when it returns, the gap before it erased.
+        // The start made each file hold its area whole: what the crash left, then erased bytes.
+        byte[] held = Files.readAllBytes(folder.resolve("area0.bin"));
+        assertArrayEquals(want, held);
+
+        // A write stands in the file when it returns, the bytes around it erased.
         s.writeStorage(1, 20, new byte[] {0x11, 0x22, 0x33}, 0, 3);
         byte[] file = Files.readAllBytes(folder.resolve("area1.bin"));
-        assertEquals(23, file.length);
-        for (int i = 0; i < 20; i++) assertEquals((byte) 0xFF, file[i], "byte " + i);
+        assertEquals(32, file.length);
+        for (int i = 0; i < 32; i++) if (i < 20 || i >= 23) assertEquals((byte) 0xFF, file[i], "byte " + i);
         assertArrayEquals(new byte[] {0x11, 0x22, 0x33}, Arrays.copyOfRange(file, 20, 23));
         // And a restart reads it back.
         byte[] again = new byte[32];

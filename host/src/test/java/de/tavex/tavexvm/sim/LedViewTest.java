@@ -26,6 +26,21 @@ class LedViewTest {
         for (String[] c : cases) assertEquals(c[1], LedView.describe(Integer.parseInt(c[0], 16)), c[0]);
     }
 
+    /** On a terminal of 80 columns every meaning fits one line. */
+    @Test
+    void theShortLineFitsEightyColumns() {
+        String[][] cases = {
+                {"F000", "LED green steady: normal operation"},
+                {"4004", "LED green+yellow flash 2nd quarter: manual mode, or screed drying running"},
+                {"0202", "LED red+yellow flash 3rd quarter: a fault: see the messages"},
+                {"2200", "LED green+red flash 3rd quarter (0x2200)"}};
+        for (String[] c : cases) {
+            String line = LedView.describeShort(Integer.parseInt(c[0], 16));
+            assertEquals(c[1], line, c[0]);
+            assertTrue(line.length() <= 80, line);
+        }
+    }
+
     @Test
     void theLegendNamesEveryMeaningWithinTheWidth() {
         for (int width : new int[] {80, 130}) {

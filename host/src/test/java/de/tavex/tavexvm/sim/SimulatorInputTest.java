@@ -1,5 +1,6 @@
 package de.tavex.tavexvm.sim;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -85,6 +86,20 @@ class SimulatorInputTest {
         cases.add(new Case("seconds not a number", List.of("--virtual", "--seconds", "sixty"),
                 "--seconds sixty: not a number of seconds"));
         cases.add(new Case("option without its value", List.of("--virtual", "--data"), "--data needs a value"));
+        cases.add(new Case("option whose value is an option", List.of("--virtual", "--data", "--quiet"),
+                "--data needs a value, not the option --quiet"));
+        // A storage area that is a link to nothing: its target is not made.
+        Path dangling = Files.createDirectories(dir.resolve("dangling").resolve("storage"));
+        Path nowhere = dir.resolve("gone").resolve("area0.bin");
+        Files.createSymbolicLink(dangling.resolve("area0.bin"), nowhere);
+        cases.add(new Case("storage area a link to nothing", List.of("--virtual", "--data", dangling.getParent().toString()),
+                "Data folder " + dangling.getParent() + " cannot be used: " + dangling.resolve("area0.bin")
+                        + " is a link to " + nowhere + ", which does not exist"));
+        // The SD card's folder a plain file: the controller would have no card.
+        Path cardFile = Files.createDirectories(dir.resolve("cardfile"));
+        Files.writeString(cardFile.resolve("sdcard"), "x");
+        cases.add(new Case("SD card a file in the data folder", List.of("--virtual", "--data", cardFile.toString()),
+                "Data folder " + cardFile + " cannot be used: " + cardFile.resolve("sdcard") + " is a file, not a folder"));
         cases.add(new Case("SD card folder is a file", List.of("--virtual", "--data", data.toString(), "--sdcard",
                 notAFolder.toString()), "--sdcard " + notAFolder + ": " + notAFolder + " is a file, not a folder"));
         Path pngUnder = notAFolder.resolve("display.png");
@@ -97,9 +112,9 @@ class SimulatorInputTest {
                 "--date 2026-13-01T08:00: not a date and time"));
         cases.add(new Case("date before 2001", List.of("--virtual", "--date", "1999-06-01T08:00"),
                 "--date 1999-06-01T08:00: not a date and time"));
-        Path nowhere = dir.resolve("nowhere").resolve("bus.log");
+        Path noFolder = dir.resolve("nowhere").resolve("bus.log");
         cases.add(new Case("bus monitor into a missing folder", List.of("--virtual", "--data", data.toString(),
-                "--bus-monitor", nowhere.toString()), "--bus-monitor " + nowhere + ": no folder " + nowhere.getParent()));
+                "--bus-monitor", noFolder.toString()), "--bus-monitor " + noFolder + ": no folder " + noFolder.getParent()));
 
         // Bus scripts: a request the peer does not know, a request short of its
         // arguments, an argument that is no number.
@@ -119,6 +134,43 @@ class SimulatorInputTest {
             String line = oneLine(r, c.name());
             assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
         }
+        assertFalse(Files.exists(nowhere.getParent()), "the link's target made");
+        assertEquals("x", Files.readString(cardFile.resolve("sdcard")));
+        assertFalse(Files.exists(Path.of("--quiet")), "a folder named --quiet");
+    }
+
+    /**
+     * A data folder on a disk without room for the storage areas (a file
+     * that cannot grow: the shell's limit of a file's size) ends the run
+     * before the controller starts, with one line naming the file and exit
+     * code 2, and leaves the folder as it found it: the file it had is as
+     * short as before, the file it made is gone.
+     */
+    @Test
+    void aDiskWithoutRoomForTheStorageAreasIsRefusedAtTheStart(@TempDir Path dir) throws Exception {
+        Path data = Files.createDirectories(dir.resolve("data"));
+        Path storage = Files.createDirectories(data.resolve("storage"));
+        byte[] kept = new byte[300];
+        new Random(5).nextBytes(kept);
+        Files.write(storage.resolve("area0.bin"), kept);
+        StringBuilder command = new StringBuilder("ulimit -f 256 && exec");
+        for (String word : ChildJvm.command(Simulator.class, "--virtual", "--quiet", "--seconds", "5", "--data",
+                data.toString()))
+            command.append(" '").append(word.replace("'", "'\\''")).append('\'');
+        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+        assertEquals(2, r.exitCode(), r.err() + r.out());
+        String line = oneLine(r, "full disk");
+        assertTrue(line.startsWith("Data folder " + data + " cannot be used: " + storage.resolve("area0.bin")
+                + " cannot hold the storage area's 524288 bytes: "), line);
+        assertArrayEquals(kept, Files.readAllBytes(storage.resolve("area0.bin")));
+        assertFalse(Files.exists(storage.resolve("area1.bin")));
+        assertFalse(Files.exists(data.resolve("sdcard")));
+
+        // With room, the same folder is taken and each area is held whole.
+        r = ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "5", "--data", data.toString());
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertEquals(524288, Files.size(storage.resolve("area0.bin")));
+        assertEquals(1572864, Files.size(storage.resolve("area1.bin")));
     }
 
 

@@ -1,0 +1,79 @@
+package de.tavex.tavexvm.sim;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.ChildJvm;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * scripts/run.sh as a person starts it from a folder of their own: the paths
+ * they type are taken from that folder, and an option whose value is
+ * missing (or is another option) is refused with one line. The script runs
+ * the host of this test run's build (TAVEX_HOST_BUILD) instead of building.
+ */
+class RunScriptTest {
+    /** The project's folder: the one above the library's build that holds scripts/run.sh. */
+    static Path project() {
+        for (Path p = Path.of(System.getProperty("tavex.library")).toAbsolutePath(); p != null; p = p.getParent())
+            if (Files.isRegularFile(p.resolve("scripts").resolve("run.sh"))) return p;
+        throw new IllegalStateException("no scripts/run.sh above " + System.getProperty("tavex.library"));
+    }
+
+    static ChildJvm.Result runSh(Path from, String... args) throws Exception {
+        Path library = Path.of(System.getProperty("tavex.library")).toAbsolutePath();
+        List<String> command = new ArrayList<>(List.of("bash", project().resolve("scripts/run.sh").toString()));
+        command.addAll(List.of(args));
+        ProcessBuilder pb = new ProcessBuilder(command).directory(from.toFile());
+        // The build folder whose host/ holds the library and the host's jar.
+        pb.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
+        return ChildJvm.run(pb, 120, "run.sh");
+    }
+
+    @Test
+    void relativePathsAreTakenFromTheCallersFolder(@TempDir Path from) throws Exception {
+        Path project = project();
+        boolean relBefore = Files.exists(project.resolve("rel"));
+        Files.writeString(from.resolve("sc.txt"), "S1 pt1000 65.5\n");
+        Files.writeString(from.resolve("s.bus"), "identify\n");
+        ChildJvm.Result r = runSh(from, "--virtual", "--quiet", "--seconds", "2", "--scenario", "sc.txt", "--data", "rel",
+                "--bus-script", "s.bus", "--bus-monitor", "bus.log");
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertEquals("", r.err().strip());
+        assertTrue(r.out().startsWith("Data folder: " + from.resolve("rel").toAbsolutePath() + "\n"), r.out());
+        assertTrue(r.out().contains("identify -> 174\n"), r.out());
+        assertTrue(Files.isRegularFile(from.resolve("rel/storage/area0.bin")));
+        assertTrue(Files.size(from.resolve("bus.log")) > 0);
+        assertEquals(relBefore, Files.exists(project.resolve("rel")), "a folder rel in the project");
+        assertFalse(Files.exists(project.resolve("bus.log")));
+
+        // Named as typed when it is not there.
+        r = runSh(from, "--virtual", "--quiet", "--seconds", "2", "--scenario", "none.txt", "--data", "rel");
+        assertEquals(2, r.exitCode(), r.err());
+        assertEquals("Scenario none.txt: no such file", r.err().strip());
+    }
+
+    @Test
+    void anOptionWithoutItsValueIsRefusedAndMakesNothing(@TempDir Path from) throws Exception {
+        for (String[] args : new String[][] {{"--virtual", "--data", "--quiet"}, {"--virtual", "--quiet", "--data"},
+                {"--virtual", "--bus-monitor", "--quiet"}}) {
+            ChildJvm.Result r = runSh(from, args);
+            String what = String.join(" ", args);
+            assertEquals(2, r.exitCode(), what + ": " + r.err());
+            String err = SimulatorInputTest.oneLine(r, what);
+            assertTrue(err.startsWith(args[1].equals("--quiet") ? "--data needs a value; "
+                    : args[1] + " needs a value, not the option --quiet; "), what + ": " + err);
+            try (var left = Files.list(from)) {
+                assertEquals(List.of(), left.toList(), what);
+            }
+        }
+    }
+}
