@@ -55,6 +55,9 @@ public final class DayRun {
     static final String USAGE = "usage: DayRun [--installation NAME|FILE] [--weather sunny|cloudy] [--days N]"
             + " [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS]";
 
+    private static final List<String> OPTIONS = List.of("--installation", "--weather", "--days", "--out", "--scenario",
+            "--start", "--end", "--trace", "--resume");
+
     // Options.
     private String installationName = "one-store";
     private String weatherName = "sunny";
@@ -139,7 +142,10 @@ public final class DayRun {
     private void options(String[] args) {
         for (int i = 0; i < args.length; i++) {
             String o = args[i];
-            if (!o.startsWith("--") || i + 1 >= args.length) throw new IllegalArgumentException(USAGE);
+            if (!OPTIONS.contains(o))
+                throw new IllegalArgumentException((o.startsWith("--") ? o + ": no such option; " : o + ": not an option; ") + USAGE);
+            if (i + 1 >= args.length || (args[i + 1].startsWith("--") && OPTIONS.contains(args[i + 1])))
+                throw new IllegalArgumentException(o + " needs a value; " + USAGE);
             String v = args[++i];
             switch (o) {
                 case "--installation" -> installationName = v;
@@ -222,6 +228,7 @@ public final class DayRun {
             Output o = output;
             return o != null ? o.getValue(i) : 0;
         });
+        checkSensorPoints();
         chosen = file.has("trace.values") ? List.of(file.text("trace.values", "").split("\\s+")) : List.of();
         for (String name : chosen)
             if (ValueNames.idOf(name) < 0) throw file.bad("trace.values", "no value " + name);
@@ -298,9 +305,9 @@ public final class DayRun {
             if (c instanceof Output o) output = o;
             if (c instanceof Rtc rtc) rtc.setTime((int) (startEpoch + offset));
             if (c instanceof Input in) {
-                for (Plant.Probe p : plant.probes.values()) {
-                    int input = Input.inputOfSensor(Integer.parseInt(p.sensor().substring(1)));
-                    if (input >= 0) in.setSensor(input, sensor(p));
+                for (Plant.Probe p : fitted()) {
+                    if (p.module() > 0) in.setModuleSensor(p.module(), p.number(), sensor(p));
+                    else in.setSensor(Input.inputOfSensor(p.number()), sensor(p));
                 }
             }
         });
@@ -314,6 +321,34 @@ public final class DayRun {
         start.setDaemon(true);
         start.start();
         if (!platform.awaitTime(SETUP_START * 1_000_000L, 120_000)) throw new IllegalStateException("the controller did not start");
+    }
+
+    /**
+     * The sensors the run feeds: the installation's, and those only the
+     * scenario gives readings of (a Pt1000, on S16 the irradiation sensor).
+     */
+    private List<Plant.Probe> fitted() {
+        List<Plant.Probe> list = new ArrayList<>(plant.probes.values());
+        for (String s : timeline.sensors())
+            if (!plant.probes.containsKey(s)) list.add(new Plant.Probe(s, null, s.equals("S16") ? "irradiation" : "pt1000"));
+        return list;
+    }
+
+    /** Refuses a scenario's reading the sensor's kind cannot report, with its line. */
+    private void checkSensorPoints() {
+        java.util.Map<String, String> kinds = new java.util.HashMap<>();
+        for (Plant.Probe p : fitted()) kinds.put(p.sensor(), p.kind());
+        for (Timeline.SensorPoint p : timeline.sensorPoints()) {
+            String kind = kinds.get(p.sensor());
+            double[] range = Input.temperatureRange(kind);
+            String what = kind.equals("irradiation") ? "an irradiation sensor" : "a " + kind;
+            String problem = p.value() < range[0] ? "below " + fmt(range[0], 1) + ", the least " + what + " reports"
+                    : p.value() > range[1] ? "above " + fmt(range[1], 1) + ", the most " + what + " reports" : null;
+            String v = p.value() == Math.rint(p.value()) ? Long.toString((long) p.value()) : Double.toString(p.value());
+            if (problem != null)
+                throw new IllegalArgumentException("Scenario " + scenario + " line " + p.number() + ": " + p.sensor() + " "
+                        + v + " is " + problem + ": " + p.line());
+        }
     }
 
     /** A sensor fitted to a part of the installation: the plant steps to the controller's time, then answers. */
@@ -570,7 +605,7 @@ public final class DayRun {
         }
         for (Plant.Probe p : plant.probes.values()) {
             if (p.kind().equals("irradiation")) continue;
-            int id = ValueNames.idOf("Sensor_Regler_" + p.sensor() + "_Wert_C");
+            int id = ValueNames.idOf(p.measuredValue());
             if (id < 0) continue;
             ids.add(id);
             columns.add(p.sensor() + " measured [C controller]");
