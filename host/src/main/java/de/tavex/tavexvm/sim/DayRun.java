@@ -240,6 +240,7 @@ public final class DayRun {
             prepareOut();
             // The controller starts early enough to take the installation's settings before the first second.
             offset = firstSecond - setupSeconds(setUpWrites().size());
+            cardAfterSetUp = setupSeconds(setUpWrites().size()) > STARTUP_DELAY;
             plant.second = firstSecond;
             plant.observeWeather();
             // Events before the first second are not part of the run.
@@ -303,6 +304,7 @@ public final class DayRun {
         long startEpoch = clock.unix(0) - Rtc.EPOCH_2001_UNIX;
         controller.addComponentListener(c -> {
             if (c instanceof Output o) output = o;
+            if (c instanceof File card && cardAfterSetUp) card.setPresent(false);
             if (c instanceof Rtc rtc) rtc.setTime((int) (startEpoch + offset));
             if (c instanceof Input in) {
                 for (Plant.Probe p : fitted()) {
@@ -409,7 +411,23 @@ public final class DayRun {
             else if (answer != w.value()) setupFaults.add(w.key() + ": the controller keeps " + answer);
         }
         for (String f : setupFaults) System.err.println(f);
+        if (cardAfterSetUp) {
+            holdAt(micros(firstSecond));
+            File card = controller.getComponent(File.class);
+            if (card != null) card.setPresent(true);
+        }
     }
+
+    /**
+     * The controller writes its first day-log line once its start-up delay
+     * is over. A set-up that outlasts the delay would leave lines of the
+     * minutes before the run on the card (a day log of the day before when
+     * the run starts at midnight), so the SD card goes in once such a set-up
+     * is done, at the run's first second, as an installer puts it in after
+     * setting the controller up.
+     */
+    static final int STARTUP_DELAY = 15;
+    private boolean cardAfterSetUp;
 
     /** Lets the controller's clock run to the time given (microseconds) and holds it there. */
     private void holdAt(long micros) throws InterruptedException {
@@ -729,9 +747,23 @@ public final class DayRun {
     }
 
     private String title() {
-        return String.format(Locale.ROOT, "%s, %s weather, %d day%s from %s (%s) at %.1f\u00B0 latitude",
-                installationName, weatherName, days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
+        return String.format(Locale.ROOT, "%s, %s, %d day%s from %s (%s) at %.1f\u00B0 latitude",
+                installationName, weatherText(), days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
                 plant.weather.latitude);
+    }
+
+    /**
+     * The run's weather in words: the weather named, or the scenario's where
+     * its points give the sun (irradiation or clearness) or the outdoor
+     * temperature.
+     */
+    private String weatherText() {
+        boolean sun = timeline.hasPoints("irradiation") || timeline.hasPoints("clearness");
+        boolean air = timeline.hasPoints("ambient");
+        if (sun && air) return "the scenario's weather";
+        if (sun) return weatherName + " weather with the scenario's sun";
+        if (air) return weatherName + " weather with the scenario's outdoor temperature";
+        return weatherName + " weather";
     }
 
     private String summary() {
