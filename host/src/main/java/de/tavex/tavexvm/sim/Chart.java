@@ -92,7 +92,15 @@ public final class Chart {
             }
             // The relays of the extension modules get a panel of their own, a lane each.
             List<Integer> modules = cols.stream().filter(c -> isModuleRelay(header[c])).toList();
-            List<Integer> own = cols.stream().filter(c -> !isModuleRelay(header[c])).toList();
+            // The mixers of several circuits, too.
+            List<Integer> mixers = cols.stream().filter(c -> header[c].startsWith("mixer ")).toList();
+            if (mixers.size() < 2) mixers = List.of();
+            final List<Integer> apart = mixers;
+            List<Integer> own = cols.stream().filter(c -> !isModuleRelay(header[c]) && !apart.contains(c)).toList();
+            if (!mixers.isEmpty()) {
+                panels.add(mixers.stream().mapToInt(Integer::intValue).toArray());
+                titles.add("Mixers open (%)");
+            }
             if (!own.isEmpty()) {
                 panels.add(own.stream().mapToInt(Integer::intValue).toArray());
                 titles.add(p[1]);
@@ -118,7 +126,7 @@ public final class Chart {
                 g.setColor(Color.WHITE);
         g.fillRect(0, 0, WIDTH, height);
         g.setColor(Color.BLACK);
-        if (titleLines.size() == 1) {
+        if (titleFitsLarge(title)) {
             BitmapText.draw(g, title, LEFT, 32, 3);
         } else {
             for (int i = 0; i < titleLines.size(); i++) BitmapText.draw(g, titleLines.get(i), LEFT, 26 + TITLE_LINE * i, 2);
@@ -149,8 +157,8 @@ public final class Chart {
      * width, else lines of the smaller scale broken after its commas.
      */
     static List<String> titleLines(String title) {
-        int room = WIDTH - LEFT - 20;
-        if (BitmapText.width(title, 3) <= room) return List.of(title);
+        int room = TITLE_ROOM;
+        if (titleFitsLarge(title)) return List.of(title);
         List<String> lines = new ArrayList<>();
         StringBuilder line = new StringBuilder();
         for (String part : title.split("(?<=, )")) {
@@ -169,6 +177,11 @@ public final class Chart {
         if (line.length() > 0) lines.add(line.toString().stripTrailing());
         return lines;
     }
+
+    /** The title's room: the picture's width right of the left margin, less a margin on the right. */
+    static final int TITLE_ROOM = WIDTH - LEFT - 20;
+
+    static boolean titleFitsLarge(String title) { return BitmapText.width(title, 3) <= TITLE_ROOM; }
 
     /** The time between two labels of the time axis: at least the label's width and a gap apart. */
     static long tickSeconds(double t0, double t1) {
@@ -219,12 +232,13 @@ public final class Chart {
             lo = 0;
             hi = 1;
         }
-        if (title.startsWith("Outputs")) {
+        if (title.startsWith("Outputs") || title.startsWith("Mixers")) {
             lo = 0;
             hi = 100;
         } else if (lo >= 0 && !title.startsWith("Temperatures")) {
             lo = 0;
         }
+        boolean lanes = title.equals(MODULE_PANEL);
         double step = niceStep((hi - lo) / 5);
         lo = Math.floor(lo / step) * step;
         hi = Math.max(lo + step, Math.ceil(hi / step) * step);
@@ -233,7 +247,7 @@ public final class Chart {
         BitmapText.draw(g, title, LEFT, top + 16, 2);
         // Grid and axes: values on the left, time of day at the bottom.
         g.setStroke(new BasicStroke(1));
-        for (double v = lo; v <= hi + step / 2; v += step) {
+        for (double v = lo; !lanes && v <= hi + step / 2; v += step) {
             int y = y0 + plotH - (int) Math.round((v - lo) / (hi - lo) * plotH);
             g.setColor(new Color(0xE0E0E0));
             g.drawLine(LEFT, y, LEFT + plotW, y);
