@@ -42,6 +42,8 @@ import java.util.Properties;
  * (points and events over time, see Timeline), --start hh:mm and --end hh:mm
  * (the first day's start and the last day's end, 00:00 and 24:00), --trace N
  * (seconds between two rows of the trace, 60; 1 for every control cycle).
+ * An option the run does not know, or one without its value, is named in
+ * one line with the usage, and the run ends with exit code 2.
  *
  * The controller keeps its storage areas and SD card in DIR/data; a new run
  * starts from the factory settings and takes the installation's settings
