@@ -15,11 +15,20 @@ set -euo pipefail
 here="$PWD"
 args=()
 out="out"
+usage="usage: scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS]"
+# An option without its value is one line and exit code 2, as the run's own mistakes are.
+needs_value() {
+  if [ $# -lt 2 ] || [ -z "$2" ] || [[ "$2" == --* ]]; then
+    echo "$1 needs a value; $usage" >&2
+    exit 2
+  fi
+}
 while [ $# -gt 0 ]; do
   case "$1" in
-    --out) out="${2:?--out needs a folder}"; shift 2 ;;
+    --out) needs_value "$@"; out="$2"; shift 2 ;;
     --installation|--scenario)
-      value="${2:?$1 needs a value}"
+      needs_value "$@"
+      value="$2"
       # A file given relative to where the script was called from.
       if [ -f "$here/$value" ]; then value="$here/$value"; fi
       args+=("$1" "$value"); shift 2 ;;

@@ -33,7 +33,9 @@ import java.util.function.LongToDoubleFunction;
  * operating-mode switch: the mode 1, 3, 5 or 6 the controller shows, and the
  * adjustment in kelvin), "S13 pulses 600 1.0" (l/h and litres per pulse),
  * "S16 irradiation 800" (W/m^2, sensor class A), "S16 irradiation 800 C".
- * Temperatures and adjustments read back to the tenth given. Inputs the
+ * Temperatures and adjustments read back to the tenth given; a value the
+ * sensor kind cannot report (a Pt1000 above 408.5 degrees reads an open
+ * circuit, an adjustment beyond 15 kelvin its end) is refused. Inputs the
  * scenario does not name keep a Pt1000 at 20 degrees (the irradiation input: 0).
  * The same scenario drives the simulated devices on the serial bus: a sensor
  * of extension module m (1..5), sensor k (1..6) is "M&lt;m&gt;.S&lt;k&gt; &lt;kind&gt;
@@ -203,6 +205,13 @@ public class Input implements PlatformComponent {
         }
     }
 
+    /** Gives sensor k (1..6) of extension module m (1..5) a sensor; the module answers on the bus from now on. */
+    public void setModuleSensor(int module, int sensor, Sensor s) {
+        synchronized (sensors) {
+            moduleSensors[module - 1][sensor - 1] = s;
+        }
+    }
+
     public int[] getTypeMasks() { return typeMasks.clone(); }
 
     /** The host input of a controller sensor S1..S21, or -1 when it has none. */
@@ -356,23 +365,84 @@ public class Input implements PlatformComponent {
         return v;
     }
 
-    private static double temperature(String word) { return number(word, ABSOLUTE_ZERO, LARGEST); }
     private static double quantity(String word) { return number(word, -LARGEST, LARGEST); }
+
+    /** A temperature the sensor kind can report: above absolute zero and inside the kind's range. */
+    private static double temperature(String word, String kind) {
+        return reportable(number(word, ABSOLUTE_ZERO, LARGEST), word, kind, temperatureRange(kind));
+    }
+
+    /** A quantity of a sensor kind inside the range the controller reads of it. */
+    private static double reportable(double v, String word, String kind, double[] range) {
+        String r = kind.equals("irradiation") ? "an irradiation sensor" : "a " + kind;
+        if (v < range[0]) throw new IllegalArgumentException(word + " is below " + text(range[0]) + ", the least " + r + " reports");
+        if (v > range[1]) throw new IllegalArgumentException(word + " is above " + text(range[1]) + ", the most " + r + " reports");
+        return v;
+    }
+
+    private static String text(double v) {
+        return v == Math.rint(v) ? Long.toString((long) v) : String.format(Locale.ROOT, "%.1f", v);
+    }
+
+    /** At or below this resistance a sensor reads a short circuit, ohms. */
+    private static final double SHORT_OHMS = 100;
+
+    /** At or above this resistance a sensor of the kind reads an open circuit, ohms. */
+    private static double openOhms(String kind) {
+        return switch (kind) {
+            case "kty" -> 5000;
+            case "pt500" -> 1250;
+            default -> 2500;
+        };
+    }
+
+    /**
+     * The temperatures a sensor of the kind (pt1000, pt500, kty) reports,
+     * degrees Celsius to the tenth: outside them its resistance reads a short
+     * or an open circuit (a KTY's characteristic turns below its lowest).
+     * Other kinds: the range the controller reads of them (irradiation in
+     * W/m^2, remote and room unit adjustments in kelvin); null for a kind
+     * without one.
+     */
+    public static double[] temperatureRange(String kind) {
+        double lo, hi;
+        switch (kind) {
+            case "pt1000", "pt500" -> {
+                double r0 = kind.equals("pt500") ? 500 : 1000;
+                lo = platinumCelsius(r0, (long) (SHORT_OHMS * 1000) + 1);
+                hi = platinumCelsius(r0, (long) (openOhms(kind) * 1000) - 1);
+            }
+            case "kty" -> {
+                lo = 25 - 0.00788 / 3.874e-5;
+                hi = ktyCelsius((long) (openOhms(kind) * 1000) - 1);
+            }
+            case "irradiation" -> {
+                return new double[] {0, 1350};
+            }
+            case "remote", "bas" -> {
+                return new double[] {-15, 15};
+            }
+            default -> {
+                return null;
+            }
+        }
+        return new double[] {Math.ceil(lo * 10) / 10, Math.floor(hi * 10) / 10};
+    }
 
     private static Sensor parseSensor(String[] w, String line) {
         try {
             return switch (w[1].toLowerCase(Locale.ROOT)) {
-                case "pt1000" -> pt1000(temperature(w[2]));
-                case "pt500" -> pt500(temperature(w[2]));
-                case "kty" -> kty(temperature(w[2]));
+                case "pt1000" -> pt1000(temperature(w[2], "pt1000"));
+                case "pt500" -> pt500(temperature(w[2], "pt500"));
+                case "kty" -> kty(temperature(w[2], "kty"));
                 case "ohms" -> ohms(number(w[2], 0, LARGEST));
                 case "switch" -> switchContact(w[2].equalsIgnoreCase("closed") || w[2].equals("1"));
                 case "open" -> open();
                 case "short" -> shorted();
-                case "remote" -> remoteAdjuster(quantity(w[2]));
-                case "bas" -> roomUnit(Integer.parseInt(w[2]), quantity(w[3]));
+                case "remote" -> remoteAdjuster(reportable(quantity(w[2]), w[2], "remote adjuster", temperatureRange("remote")));
+                case "bas" -> roomUnit(Integer.parseInt(w[2]), reportable(quantity(w[3]), w[3], "room unit", temperatureRange("bas")));
                 case "pulses" -> pulseFlow(quantity(w[2]), quantity(w[3]));
-                case "irradiation" -> irradiation(quantity(w[2]),
+                case "irradiation" -> irradiation(reportable(quantity(w[2]), w[2], "irradiation", temperatureRange("irradiation")),
                         w.length > 3 ? irradiationClass(w[3]) : 0);
                 case "volts" -> volts(quantity(w[2]));
                 case "rotor" -> flowRotor(Integer.parseInt(w[2]), quantity(w[3]));

@@ -90,15 +90,34 @@ public final class Chart {
                 }
                 cols.add(c);
             }
-            if (cols.isEmpty()) continue;
-            panels.add(cols.stream().mapToInt(Integer::intValue).toArray());
-            titles.add(p[1]);
+            // The relays of the extension modules get a panel of their own, a lane each.
+            List<Integer> modules = cols.stream().filter(c -> isModuleRelay(header[c])).toList();
+            // The mixers of several circuits, too.
+            List<Integer> mixers = cols.stream().filter(c -> header[c].startsWith("mixer ")).toList();
+            if (mixers.size() < 2) mixers = List.of();
+            final List<Integer> apart = mixers;
+            List<Integer> own = cols.stream().filter(c -> !isModuleRelay(header[c]) && !apart.contains(c)).toList();
+            if (!mixers.isEmpty()) {
+                panels.add(mixers.stream().mapToInt(Integer::intValue).toArray());
+                titles.add("Mixers open (%)");
+            }
+            if (!own.isEmpty()) {
+                panels.add(own.stream().mapToInt(Integer::intValue).toArray());
+                titles.add(p[1]);
+            }
+            if (!modules.isEmpty()) {
+                panels.add(modules.stream().mapToInt(Integer::intValue).toArray());
+                titles.add(MODULE_PANEL);
+            }
         }
+        List<String> titleLines = titleLines(title);
+        int top = TOP + TITLE_LINE * (titleLines.size() - 1);
         // A panel grows to hold its legend, a line of it per column.
         int[] heights = new int[panels.size()];
-        int height = TOP + 20;
+        int height = top + 20;
         for (int p = 0; p < panels.size(); p++) {
-            heights[p] = Math.max(PANEL_HEIGHT, 50 + 20 * panels.get(p).length);
+            heights[p] = titles.get(p).equals(MODULE_PANEL) ? 30 + LANE * panels.get(p).length
+                    : Math.max(PANEL_HEIGHT, 50 + 20 * panels.get(p).length);
             height += heights[p] + GAP;
         }
         BufferedImage image = new BufferedImage(WIDTH, height, BufferedImage.TYPE_INT_RGB);
@@ -107,11 +126,15 @@ public final class Chart {
                 g.setColor(Color.WHITE);
         g.fillRect(0, 0, WIDTH, height);
         g.setColor(Color.BLACK);
-        BitmapText.draw(g, title, LEFT, 32, 3);
+        if (titleFitsLarge(title)) {
+            BitmapText.draw(g, title, LEFT, 32, 3);
+        } else {
+            for (int i = 0; i < titleLines.size(); i++) BitmapText.draw(g, titleLines.get(i), LEFT, 26 + TITLE_LINE * i, 2);
+        }
         double t0 = rows > 0 ? data[0][0] : 0;
         double t1 = rows > 0 ? data[0][rows - 1] : 1;
         if (t1 <= t0) t1 = t0 + 1;
-        int y = TOP;
+        int y = top;
         for (int p = 0; p < panels.size(); p++) {
             drawPanel(g, y, heights[p], titles.get(p), header, data, panels.get(p), rows, t0, t1);
             drawMarkers(g, y, heights[p], markers, t0, t1, p == 0);
@@ -120,6 +143,77 @@ public final class Chart {
         g.dispose();
         Files.createDirectories(png.toAbsolutePath().getParent());
         ImageIO.write(image, "png", png.toFile());
+    }
+
+    private static final String MODULE_PANEL = "Relays of the extension modules (share of each row, a lane each)";
+    private static final int LANE = 20;
+    private static final int TITLE_LINE = 20;
+
+    /** An output of an extension module: "M2R4 mean [%]". */
+    private static boolean isModuleRelay(String column) { return column.matches("M[1-5]R[1-5] .*"); }
+
+    /**
+     * The title's lines: one at the large scale when it fits the picture's
+     * width, else lines of the smaller scale broken after its commas.
+     */
+    static List<String> titleLines(String title) {
+        int room = TITLE_ROOM;
+        if (titleFitsLarge(title)) return List.of(title);
+        List<String> lines = new ArrayList<>();
+        StringBuilder line = new StringBuilder();
+        for (String part : title.split("(?<=, )")) {
+            if (line.length() > 0 && BitmapText.width(line + part.stripTrailing(), 2) > room) {
+                lines.add(line.toString().stripTrailing());
+                line.setLength(0);
+            }
+            // A part longer than a line (a long path) is cut into lines of its own.
+            while (BitmapText.width(part, 2) > room) {
+                int fit = room / BitmapText.width("x", 2);
+                lines.add(part.substring(0, fit));
+                part = part.substring(fit);
+            }
+            line.append(part);
+        }
+        if (line.length() > 0) lines.add(line.toString().stripTrailing());
+        return lines;
+    }
+
+    /** The title's room: the picture's width right of the left margin, less a margin on the right. */
+    static final int TITLE_ROOM = WIDTH - LEFT - 20;
+
+    static boolean titleFitsLarge(String title) { return BitmapText.width(title, 3) <= TITLE_ROOM; }
+
+    /** The time between two labels of the time axis: at least the label's width and a gap apart. */
+    static long tickSeconds(double t0, double t1) {
+        double span = t1 - t0;
+        int plotW = WIDTH - LEFT - RIGHT;
+        long tick = span <= 6 * 3600 ? 1800 : span <= 2 * 86_400 ? 3600 * (span <= 26 * 3600 ? 2 : 4) : 86_400 / 2;
+        long[] steps = {1800, 3600, 7200, 10_800, 14_400, 21_600, 43_200, 86_400, 2 * 86_400, 7 * 86_400, 14 * 86_400,
+                28 * 86_400, 56 * 86_400, 112 * 86_400, 224 * 86_400};
+        int width = BitmapText.width(span > 26 * 3600 ? "d" + ((long) t1 / 86_400 + 1) + " 00:00" : "00:00", 2) + 12;
+        for (long step : steps)
+            if (step >= tick && (step * plotW / span >= width || step == steps[steps.length - 1])) return step;
+        return tick;
+    }
+
+    /** The time axis's labels: their text and left edge in the picture. */
+    record TimeLabel(long at, String text, int x) {
+        int width() { return BitmapText.width(text, 2); }
+    }
+
+    static List<TimeLabel> timeLabels(double t0, double t1) {
+        int plotW = WIDTH - LEFT - RIGHT;
+        double span = t1 - t0;
+        long tickSeconds = tickSeconds(t0, t1);
+        List<TimeLabel> list = new ArrayList<>();
+        for (long t = (long) Math.ceil(t0 / tickSeconds) * tickSeconds; t <= t1; t += tickSeconds) {
+            int x = LEFT + (int) Math.round((t - t0) / span * plotW);
+            long day = t / 86_400;
+            String label = String.format(Locale.ROOT, "%02d:%02d", (t % 86_400) / 3600, (t % 3600) / 60);
+            if (span > 26 * 3600) label = "d" + (day + 1) + " " + label;
+            list.add(new TimeLabel(t, label, x - BitmapText.width(label, 2) / 2));
+        }
+        return list;
     }
 
     private static void drawPanel(Graphics2D g, int top, int panelHeight, String title, String[] header, double[][] data,
@@ -138,12 +232,13 @@ public final class Chart {
             lo = 0;
             hi = 1;
         }
-        if (title.startsWith("Outputs")) {
+        if (title.startsWith("Outputs") || title.startsWith("Mixers")) {
             lo = 0;
             hi = 100;
         } else if (lo >= 0 && !title.startsWith("Temperatures")) {
             lo = 0;
         }
+        boolean lanes = title.equals(MODULE_PANEL);
         double step = niceStep((hi - lo) / 5);
         lo = Math.floor(lo / step) * step;
         hi = Math.max(lo + step, Math.ceil(hi / step) * step);
@@ -152,7 +247,7 @@ public final class Chart {
         BitmapText.draw(g, title, LEFT, top + 16, 2);
         // Grid and axes: values on the left, time of day at the bottom.
         g.setStroke(new BasicStroke(1));
-        for (double v = lo; v <= hi + step / 2; v += step) {
+        for (double v = lo; !lanes && v <= hi + step / 2; v += step) {
             int y = y0 + plotH - (int) Math.round((v - lo) / (hi - lo) * plotH);
             g.setColor(new Color(0xE0E0E0));
             g.drawLine(LEFT, y, LEFT + plotW, y);
@@ -161,19 +256,19 @@ public final class Chart {
             BitmapText.draw(g, label, LEFT - 8 - BitmapText.width(label, 2), y + 7, 2);
         }
         double span = t1 - t0;
-        long tickSeconds = span <= 6 * 3600 ? 1800 : span <= 2 * 86_400 ? 3600 * (span <= 26 * 3600 ? 2 : 4) : 86_400 / 2;
-        for (long t = (long) Math.ceil(t0 / tickSeconds) * tickSeconds; t <= t1; t += tickSeconds) {
-            int x = LEFT + (int) Math.round((t - t0) / span * plotW);
+        for (TimeLabel label : timeLabels(t0, t1)) {
+            int x = label.x() + label.width() / 2;
             g.setColor(new Color(0xE0E0E0));
             g.drawLine(x, y0, x, y0 + plotH);
             g.setColor(Color.DARK_GRAY);
-            long day = t / 86_400;
-            String label = String.format(Locale.ROOT, "%02d:%02d", (t % 86_400) / 3600, (t % 3600) / 60);
-            if (span > 26 * 3600) label = "d" + (day + 1) + " " + label;
-            BitmapText.draw(g, label, x - BitmapText.width(label, 2) / 2, y0 + plotH + 20, 2);
+            BitmapText.draw(g, label.text(), label.x(), y0 + plotH + 20, 2);
         }
         g.setColor(Color.BLACK);
         g.drawRect(LEFT, y0, plotW, plotH);
+        if (title.equals(MODULE_PANEL)) {
+            drawLanes(g, y0, plotW, header, data, cols, rows, t0, span);
+            return;
+        }
 
         boolean steps = title.startsWith("Outputs") && java.util.Arrays.stream(cols).noneMatch(c -> header[c].contains(" mean "));
         int legendY = y0 + 12;
@@ -207,6 +302,34 @@ public final class Chart {
             String name = header[c].substring(0, header[c].lastIndexOf(" [")).replace(" mean", " (share of each row)");
             BitmapText.draw(g, name, LEFT + plotW + 38, legendY + 3, 2);
             legendY += 20;
+        }
+    }
+
+    /**
+     * Outputs in lanes, one above the other: each lane filled to the
+     * output's share of each row, its name beside it.
+     */
+    private static void drawLanes(Graphics2D g, int y0, int plotW, String[] header, double[][] data, int[] cols, int rows,
+                                  double t0, double span) {
+        for (int k = 0; k < cols.length; k++) {
+            int c = cols[k];
+            int bottom = y0 + LANE * (k + 1) - 2;
+            int h = LANE - 4;
+            g.setColor(new Color(0xE0E0E0));
+            g.drawLine(LEFT, y0 + LANE * (k + 1), LEFT + plotW, y0 + LANE * (k + 1));
+            g.setColor(COLORS[k % COLORS.length]);
+            for (int r = 1; r < rows; r++) {
+                double v = data[c][r];
+                if (Double.isNaN(v) || v <= 0) continue;
+                // The row's value is the mean since the row before: it fills that span.
+                int x0 = LEFT + (int) Math.round((data[0][r - 1] - t0) / span * plotW);
+                int x1 = LEFT + (int) Math.round((data[0][r] - t0) / span * plotW);
+                int fill = (int) Math.round(Math.min(100, v) / 100 * h);
+                if (fill > 0) g.fillRect(x0, bottom - fill, Math.max(1, x1 - x0), fill);
+            }
+            g.setColor(Color.BLACK);
+            String name = header[c].substring(0, header[c].indexOf(' '));
+            BitmapText.draw(g, name, LEFT + plotW + 12, bottom - 2, 2);
         }
     }
 

@@ -42,6 +42,8 @@ import java.util.Properties;
  * (points and events over time, see Timeline), --start hh:mm and --end hh:mm
  * (the first day's start and the last day's end, 00:00 and 24:00), --trace N
  * (seconds between two rows of the trace, 60; 1 for every control cycle).
+ * An option the run does not know, or one without its value, is named in
+ * one line with the usage, and the run ends with exit code 2.
  *
  * The controller keeps its storage areas and SD card in DIR/data; a new run
  * starts from the factory settings and takes the installation's settings
@@ -54,6 +56,9 @@ import java.util.Properties;
 public final class DayRun {
     static final String USAGE = "usage: DayRun [--installation NAME|FILE] [--weather sunny|cloudy] [--days N]"
             + " [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS]";
+
+    private static final List<String> OPTIONS = List.of("--installation", "--weather", "--days", "--out", "--scenario",
+            "--start", "--end", "--trace", "--resume");
 
     // Options.
     private String installationName = "one-store";
@@ -139,7 +144,10 @@ public final class DayRun {
     private void options(String[] args) {
         for (int i = 0; i < args.length; i++) {
             String o = args[i];
-            if (!o.startsWith("--") || i + 1 >= args.length) throw new IllegalArgumentException(USAGE);
+            if (!OPTIONS.contains(o))
+                throw new IllegalArgumentException((o.startsWith("--") ? o + ": no such option; " : o + ": not an option; ") + USAGE);
+            if (i + 1 >= args.length || (args[i + 1].startsWith("--") && OPTIONS.contains(args[i + 1])))
+                throw new IllegalArgumentException(o + " needs a value; " + USAGE);
             String v = args[++i];
             switch (o) {
                 case "--installation" -> installationName = v;
@@ -222,6 +230,7 @@ public final class DayRun {
             Output o = output;
             return o != null ? o.getValue(i) : 0;
         });
+        checkSensorPoints();
         chosen = file.has("trace.values") ? List.of(file.text("trace.values", "").split("\\s+")) : List.of();
         for (String name : chosen)
             if (ValueNames.idOf(name) < 0) throw file.bad("trace.values", "no value " + name);
@@ -233,6 +242,7 @@ public final class DayRun {
             prepareOut();
             // The controller starts early enough to take the installation's settings before the first second.
             offset = firstSecond - setupSeconds(setUpWrites().size());
+            cardAfterSetUp = setupSeconds(setUpWrites().size()) > STARTUP_DELAY;
             plant.second = firstSecond;
             plant.observeWeather();
             // Events before the first second are not part of the run.
@@ -296,11 +306,12 @@ public final class DayRun {
         long startEpoch = clock.unix(0) - Rtc.EPOCH_2001_UNIX;
         controller.addComponentListener(c -> {
             if (c instanceof Output o) output = o;
+            if (c instanceof File card && cardAfterSetUp) card.setPresent(false);
             if (c instanceof Rtc rtc) rtc.setTime((int) (startEpoch + offset));
             if (c instanceof Input in) {
-                for (Plant.Probe p : plant.probes.values()) {
-                    int input = Input.inputOfSensor(Integer.parseInt(p.sensor().substring(1)));
-                    if (input >= 0) in.setSensor(input, sensor(p));
+                for (Plant.Probe p : fitted()) {
+                    if (p.module() > 0) in.setModuleSensor(p.module(), p.number(), sensor(p));
+                    else in.setSensor(Input.inputOfSensor(p.number()), sensor(p));
                 }
             }
         });
@@ -314,6 +325,34 @@ public final class DayRun {
         start.setDaemon(true);
         start.start();
         if (!platform.awaitTime(SETUP_START * 1_000_000L, 120_000)) throw new IllegalStateException("the controller did not start");
+    }
+
+    /**
+     * The sensors the run feeds: the installation's, and those only the
+     * scenario gives readings of (a Pt1000, on S16 the irradiation sensor).
+     */
+    private List<Plant.Probe> fitted() {
+        List<Plant.Probe> list = new ArrayList<>(plant.probes.values());
+        for (String s : timeline.sensors())
+            if (!plant.probes.containsKey(s)) list.add(new Plant.Probe(s, null, s.equals("S16") ? "irradiation" : "pt1000"));
+        return list;
+    }
+
+    /** Refuses a scenario's reading the sensor's kind cannot report, with its line. */
+    private void checkSensorPoints() {
+        java.util.Map<String, String> kinds = new java.util.HashMap<>();
+        for (Plant.Probe p : fitted()) kinds.put(p.sensor(), p.kind());
+        for (Timeline.SensorPoint p : timeline.sensorPoints()) {
+            String kind = kinds.get(p.sensor());
+            double[] range = Input.temperatureRange(kind);
+            String what = kind.equals("irradiation") ? "an irradiation sensor" : "a " + kind;
+            String problem = p.value() < range[0] ? "below " + fmt(range[0], 1) + ", the least " + what + " reports"
+                    : p.value() > range[1] ? "above " + fmt(range[1], 1) + ", the most " + what + " reports" : null;
+            String v = p.value() == Math.rint(p.value()) ? Long.toString((long) p.value()) : Double.toString(p.value());
+            if (problem != null)
+                throw new IllegalArgumentException("Scenario " + scenario + " line " + p.number() + ": " + p.sensor() + " "
+                        + v + " is " + problem + ": " + p.line());
+        }
     }
 
     /** A sensor fitted to a part of the installation: the plant steps to the controller's time, then answers. */
@@ -374,7 +413,23 @@ public final class DayRun {
             else if (answer != w.value()) setupFaults.add(w.key() + ": the controller keeps " + answer);
         }
         for (String f : setupFaults) System.err.println(f);
+        if (cardAfterSetUp) {
+            holdAt(micros(firstSecond));
+            File card = controller.getComponent(File.class);
+            if (card != null) card.setPresent(true);
+        }
     }
+
+    /**
+     * The controller writes its first day-log line once its start-up delay
+     * is over. A set-up that outlasts the delay would leave lines of the
+     * minutes before the run on the card (a day log of the day before when
+     * the run starts at midnight), so the SD card goes in once such a set-up
+     * is done, at the run's first second, as an installer puts it in after
+     * setting the controller up.
+     */
+    static final int STARTUP_DELAY = 15;
+    private boolean cardAfterSetUp;
 
     /** Lets the controller's clock run to the time given (microseconds) and holds it there. */
     private void holdAt(long micros) throws InterruptedException {
@@ -570,7 +625,7 @@ public final class DayRun {
         }
         for (Plant.Probe p : plant.probes.values()) {
             if (p.kind().equals("irradiation")) continue;
-            int id = ValueNames.idOf("Sensor_Regler_" + p.sensor() + "_Wert_C");
+            int id = ValueNames.idOf(p.measuredValue());
             if (id < 0) continue;
             ids.add(id);
             columns.add(p.sensor() + " measured [C controller]");
@@ -694,9 +749,23 @@ public final class DayRun {
     }
 
     private String title() {
-        return String.format(Locale.ROOT, "%s, %s weather, %d day%s from %s (%s) at %.1f\u00B0 latitude",
-                installationName, weatherName, days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
+        return String.format(Locale.ROOT, "%s, %s, %d day%s from %s (%s) at %.1f\u00B0 latitude",
+                installationName, weatherText(), days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
                 plant.weather.latitude);
+    }
+
+    /**
+     * The run's weather in words: the weather named, or the scenario's where
+     * its points give the sun (irradiation or clearness) or the outdoor
+     * temperature.
+     */
+    private String weatherText() {
+        boolean sun = timeline.hasPoints("irradiation") || timeline.hasPoints("clearness");
+        boolean air = timeline.hasPoints("ambient");
+        if (sun && air) return "the scenario's weather";
+        if (sun) return weatherName + " weather with the scenario's sun";
+        if (air) return weatherName + " weather with the scenario's outdoor temperature";
+        return weatherName + " weather";
     }
 
     private String summary() {

@@ -60,10 +60,25 @@ final class Plant {
     final Backup backup;
     private final double drawRate, coldWater;
 
-    /** The inputs the installation fits with a sensor: what each reads and its kind. */
+    /**
+     * The inputs the installation fits with a sensor: what each reads and its
+     * kind. "sensor.S4" is input S4 of the controller, "sensor.M2S1" sensor 1
+     * of extension module 2.
+     */
     final Map<String, Probe> probes = new LinkedHashMap<>();
 
-    record Probe(String sensor, String node, String kind) {}
+    record Probe(String sensor, String node, String kind) {
+        /** The extension module (1..5) of a module sensor, 0 for an input of the controller. */
+        int module() { return sensor.startsWith("M") ? sensor.charAt(1) - '0' : 0; }
+
+        /** The sensor's number on its module (1..6) or on the controller. */
+        int number() { return Integer.parseInt(sensor.substring(sensor.indexOf('S') + 1)); }
+
+        /** The controller's value of what it measured at this sensor. */
+        String measuredValue() {
+            return module() > 0 ? "Sensor_Modul" + module() + "_S" + number() + "_Wert_C" : "Sensor_Regler_" + sensor + "_Wert_C";
+        }
+    }
 
     // State and what the run has gathered.
     long second;
@@ -216,7 +231,8 @@ final class Plant {
         collectorTemperature = f.number("collector.start", weather.ambient(0), -40, 100);
         for (String key : f.keysWithPrefix("sensor.")) {
             String sensor = key.substring("sensor.".length()).toUpperCase(Locale.ROOT);
-            if (!sensor.matches("S\\d+")) throw f.bad(key, "not a sensor (S1 .. S16)");
+            if (!Timeline.isSensor(sensor))
+                throw f.bad(key, "not a sensor input (S1 .. S8, S13, S16, or MmSs: sensor s of extension module m, M1S1 .. M5S6)");
             String[] w = f.text(key, "").split("\\s+");
             String kind = w.length > 1 ? w[1].toLowerCase(Locale.ROOT) : w[0].equals("irradiation") ? "irradiation" : "pt1000";
             if (!List.of("pt1000", "pt500", "kty", "irradiation").contains(kind))

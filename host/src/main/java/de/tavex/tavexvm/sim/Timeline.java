@@ -18,7 +18,8 @@ import java.util.TreeMap;
  * Points: "07:00 irradiation 0", "12:00 irradiation 850" (W/m^2 on the
  * collector plane), "ambient 18" (degrees Celsius outdoors), "clearness 0.4"
  * (share of the clear-sky irradiance), "S3 55" (sensor S3 reads that
- * temperature, whatever it is fitted to). A quantity with points follows
+ * temperature, whatever it is fitted to; "M2S1 45" sensor 1 of extension
+ * module 2; a sensor the run has no input for is refused). A quantity with points follows
  * them, linear in between, and keeps the first point's value before it and
  * the last one's after it; "S3 off" ends a sensor's points there.
  *
@@ -36,7 +37,11 @@ public final class Timeline {
     /** One event at its run second. */
     public record Event(long at, String what, String[] words, int line) {}
 
+    /** A sensor's reading the scenario gives, with its line: checked against the sensor's kind once the installation is known. */
+    public record SensorPoint(String sensor, double value, int number, String line) {}
+
     private final Map<String, TreeMap<Long, Double>> points = new TreeMap<>();
+    private final List<SensorPoint> sensorPoints = new ArrayList<>();
     private final List<Event> events = new ArrayList<>();
 
     public static Timeline empty() { return new Timeline(); }
@@ -125,10 +130,17 @@ public final class Timeline {
                 events.add(new Event(at, what, args, number));
             }
             default -> {
-                if (what.matches("s\\d+")) {
+                if (what.matches("(m\\d+)?s\\d+")) {
+                    String sensor = what.toUpperCase(Locale.ROOT);
+                    if (!isSensor(sensor))
+                        throw new IllegalArgumentException("no sensor " + sensor + " (S1 .. S8, S13, S16, or MmSs: sensor s of"
+                                + " extension module m, M1S1 .. M5S6): " + line);
                     if (args.length == 1 && args[0].equalsIgnoreCase("off"))
-                        points.computeIfAbsent(what.toUpperCase(Locale.ROOT), k -> new TreeMap<>()).put(at, Double.NaN);
-                    else point(what.toUpperCase(Locale.ROOT), at, args, line);
+                        points.computeIfAbsent(sensor, k -> new TreeMap<>()).put(at, Double.NaN);
+                    else {
+                        point(sensor, at, args, line);
+                        sensorPoints.add(new SensorPoint(sensor, points.get(sensor).get(at), number, line));
+                    }
                 } else {
                     throw new IllegalArgumentException("unknown: " + line);
                 }
@@ -179,6 +191,26 @@ public final class Timeline {
     }
 
     public boolean hasPoints(String quantity) { return points.containsKey(quantity); }
+
+    /** The sensors the scenario gives readings of, in their order. */
+    public java.util.Set<String> sensors() {
+        java.util.Set<String> set = new java.util.TreeSet<>();
+        for (String q : points.keySet()) if (isSensor(q)) set.add(q);
+        return set;
+    }
+
+    public List<SensorPoint> sensorPoints() { return sensorPoints; }
+
+    /**
+     * A sensor a run can feed: S1 .. S8, S13 and S16 on the controller's own
+     * inputs, or MmSs, sensor s (1..6) of extension module m (1..5).
+     */
+    static boolean isSensor(String name) {
+        java.util.regex.Matcher m = java.util.regex.Pattern.compile("(?:M([1-5]))?S(\\d{1,2})").matcher(name);
+        if (!m.matches()) return false;
+        int n = Integer.parseInt(m.group(2));
+        return m.group(1) != null ? n >= 1 && n <= 6 : de.tavex.tavexvm.platform.Input.inputOfSensor(n) >= 0;
+    }
 
     public List<Event> events() { return events; }
 }

@@ -39,13 +39,18 @@ class HostDevicesTest {
         assertEquals(0.0, Input.remoteKelvin(1_360_000), 1e-12);
         Input in = inputs();
         for (double t : new double[] {-30.0, -20.3, -0.1, 0.0, 0.1, 20.0, 21.7, 65.5, 99.9, 120.7, 180.3}) {
-            in.applyScenario(List.of("S1 pt1000 " + t, "S2 pt500 " + t, "S3 kty " + t));
+            // A KTY reads an open circuit above 166.2 degrees: a scenario cannot give it more.
+            in.applyScenario(t < 150 ? List.of("S1 pt1000 " + t, "S2 pt500 " + t, "S3 kty " + t)
+                    : List.of("S1 pt1000 " + t, "S2 pt500 " + t));
             long want = Math.round(t * 10);
             assertEquals(want, tenths(Input.platinumCelsius(1000, read(in, 0, OHMS))), "pt1000 " + t);
             assertEquals(want, tenths(Input.platinumCelsius(500, read(in, 1, OHMS))), "pt500 " + t);
             if (t > -30 && t < 150) assertEquals(want, tenths(Input.ktyCelsius(read(in, 2, OHMS))), "kty " + t);
             assertEquals(0, read(in, 0, Input.TYPE_MICROVOLTS));
         }
+        IllegalArgumentException refused = org.junit.jupiter.api.Assertions.assertThrows(IllegalArgumentException.class,
+                () -> in.applyScenario(List.of("S3 kty 180.3")));
+        assertEquals("line 1: 180.3 is above 166.2, the most a kty reports: S3 kty 180.3", refused.getMessage());
         for (double k : new double[] {-15, -2.5, -0.1, 0, 0.3, 2.5, 14.9, 15}) {
             in.applyScenario(List.of("S8 remote " + k));
             assertEquals(Math.round(k * 10), tenths(Input.remoteKelvin(read(in, 7, OHMS))), "remote " + k);

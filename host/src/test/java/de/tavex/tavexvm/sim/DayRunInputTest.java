@@ -83,6 +83,19 @@ class DayRunInputTest {
         cases.add(new Case("misspelled key of the other weather", List.of("--out", fresh.toString(), "--installation",
                 cloudy.toString()), cloudy + " line " + lineOf(cloudy, "weather.cloudy.variaton")
                 + ": weather.cloudy.variaton: no such key; the nearest known key is weather.cloudy.variation"));
+        Path noSensor = Files.writeString(dir.resolve("nosensor.txt"), "# a sensor the controller has no input for\n12:00 S99 55\n");
+        cases.add(new Case("scenario sensor that does not exist", List.of("--out", fresh.toString(), "--scenario",
+                noSensor.toString()), "Scenario " + noSensor + " line 2: no sensor S99 (S1 .. S8, S13, S16, or MmSs"));
+        Path hot = Files.writeString(dir.resolve("hot.txt"), "12:00 S1 20\n13:00 S1 99999\n");
+        cases.add(new Case("reading a Pt1000 cannot report", List.of("--out", fresh.toString(), "--scenario",
+                hot.toString()), "Scenario " + hot + " line 2: S1 99999 is above 408.4, the most a pt1000 reports: 13:00 S1 99999"));
+        Path cold = Files.writeString(dir.resolve("cold.txt"), "12:00 S3 -250\n");
+        cases.add(new Case("reading below a Pt1000's range", List.of("--out", fresh.toString(), "--scenario",
+                cold.toString()), "Scenario " + cold + " line 1: S3 -250 is below -222.9, the least a pt1000 reports"));
+        cases.add(new Case("out without its value", List.of("--out"), "--out needs a value; usage: DayRun"));
+        cases.add(new Case("out followed by an option", List.of("--out", "--days", "2"), "--out needs a value; usage: DayRun"));
+        cases.add(new Case("unknown option", List.of("--out", fresh.toString(), "--day", "2"),
+                "--day: no such option; usage: DayRun"));
         cases.add(new Case("days not a number", List.of("--out", fresh.toString(), "--days", "two"),
                 "--days two: a whole number from 1 to 366"));
 

@@ -40,6 +40,7 @@ class DaySimulationTest {
     private static CompletableFuture<Run> winter;
     private static CompletableFuture<Run> full1;
     private static CompletableFuture<Run> full2;
+    private static CompletableFuture<Run> fullDays;
 
     /** A finished run: its output and the folder with trace, chart and summary. */
     record Run(ChildJvm.Result result, Path out) {
@@ -123,6 +124,8 @@ class DaySimulationTest {
                 "--start", "04:00", "--end", "12:00");
         full1 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
         full2 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
+        // Two whole days of the full installation from midnight.
+        fullDays = start("--installation", "full", "--days", "2", "--trace", "300");
     }
 
     private static String resource(String name) throws IOException {
@@ -239,6 +242,59 @@ class DaySimulationTest {
             double room = a.number("Heating circuit " + n + ": [0-9.]+ kWh to the room, room at ([0-9.]+) C");
             assertTrue(kWh > 1 && Math.abs(room - 20) <= 1, a.summary());
         }
+    }
+
+    /**
+     * Over two days every circuit of the full installation holds its room
+     * within a kelvin of the 20 degrees its heating curve is sized for, from
+     * 06:00 of the first day on; the controller measures each circuit's own
+     * flow sensor; the SD card holds the day logs of the run's two days only;
+     * the chart's time labels and title fit.
+     */
+    @Test
+    void theFullInstallationHeatsEveryRoomOverTwoDays() throws Exception {
+        Run run = fullDays.join();
+        Trace t = run.trace();
+        List<String> header = List.of(t.lines().get(0).split(","));
+        for (int n = 1; n <= 7; n++) {
+            String room = n == 1 ? "room [C]" : "room" + n + " [C]";
+            for (double[] r : t.rows("time [s from local midnight]", room))
+                if (r[0] >= 6 * 3600) assertTrue(Math.abs(r[1] - 20) <= 1, room + " at " + r[1] + " at " + r[0] + " s");
+            String flow = n == 1 ? "S7 heating.flow [C]" : "M1S" + (n - 1) + " heating" + n + ".flow [C]";
+            String measured = n == 1 ? "S7 measured [C controller]" : "M1S" + (n - 1) + " measured [C controller]";
+            assertTrue(header.contains(flow) && header.contains(measured), header.toString());
+            // The controller reads the circuit's own flow once the modules answer (a module's
+            // packet comes a few seconds apart, so a flow that swings is read a little late).
+            List<Double> off = new ArrayList<>();
+            for (double[] r : t.rows("time [s from local midnight]", flow, measured))
+                if (r[0] >= 600) off.add(Math.abs(r[1] - r[2]));
+            off.sort(null);
+            double median = off.get(off.size() / 2);
+            assertTrue(median <= 0.3, measured + " is " + median + " K off " + flow + " in the median");
+        }
+        java.util.TreeMap<String, String> data = FolderFiles.hex(run.out().resolve("data"));
+        List<String> dayLogs = data.keySet().stream().filter(f -> f.endsWith(".TXT")).toList();
+        assertEquals(List.of("sdcard/TAVEX/2026/03/20260331.TXT", "sdcard/TAVEX/2026/04/20260401.TXT"), dayLogs,
+                data.keySet().toString());
+        String first = Files.readAllLines(run.out().resolve("data/sdcard/TAVEX/2026/03/20260331.TXT"),
+                StandardCharsets.ISO_8859_1).get(1);
+        assertTrue(first.startsWith("31.03.2026 00:00"), first);
+        BufferedImage chart = ImageIO.read(run.out().resolve("chart.png").toFile());
+        assertTitleFits(chart);
+    }
+
+    /** The title's band of the chart has no dark dot in the right margin: nothing is cut. */
+    private static void assertTitleFits(BufferedImage chart) {
+        for (int y = 0; y < 45; y++)
+            for (int x = chart.getWidth() - 18; x < chart.getWidth(); x++)
+                assertTrue((chart.getRGB(x, y) & 0xFF) > 0x80, "the title reaches the right edge at " + x + "," + y);
+    }
+
+    @Test
+    void aScenarioOfItsOwnWeatherIsNamedAndTheLongTitleFits() throws Exception {
+        Run run = winter.join();
+        assertTrue(run.summary().startsWith("Run: solar-heating, the scenario's weather, 1 day from 2026-03-31"), run.summary());
+        assertTitleFits(ImageIO.read(run.out().resolve("chart.png").toFile()));
     }
 
     @Test
