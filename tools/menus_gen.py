@@ -23,6 +23,10 @@ KINDS = ["COMBINED", "NOP", "NEVER", "CHEVRON", "SUBHEADER", "CHEVRON_IF_JUMP", 
          "USERLEVEL", "VALUE", "VALUE_CHECKBOX", "PREDICATE"]
 
 
+BOOKKEEPING_REASON = ("bookkeeping the controller keeps for itself (an instance number, new-object flag, type "
+                      "code, menu id, time-switch number or function code): no row edits it")
+
+
 def ident(name: str) -> str:
     return re.sub(r"[^A-Za-z0-9_]", "_", name)
 
@@ -287,6 +291,8 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
         if v.name in reached or v.type == vm.TYPE_GROUP:
             continue
         reason = next((r for rx, r in m.unreached_reasons if rx.fullmatch(v.name)), None)
+        if reason is None and v.bookkeeping:
+            reason = BOOKKEEPING_REASON
         unreached.append((v, reason))
     unexplained = [v for v, r in unreached if r is None]
     lines.append(f"  values no menu reaches: {len(unreached)}, of them without a reason {len(unexplained)}")
