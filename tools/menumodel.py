@@ -213,6 +213,7 @@ class MenuModel:
         self.untranslated: set = set()          # labels of field rows without a text
         self.internal: list = []                # (regex, reason): values no field row shows
         self.left_out_menus: dict = {}          # menu name -> why the model has no rows for it
+        self.kept_differences: dict = {}        # action or menu -> why it differs from the controller's tables
 
     # ------------------------------------------------------------------ loading
     @classmethod
@@ -226,6 +227,7 @@ class MenuModel:
         mm.awaiting_values = set(doc.get("awaiting_values", []))
         mm.runtime_actions = dict(doc.get("runtime_actions", {}))
         mm.left_out_menus = dict(doc.get("left_out_menus", {}))
+        mm.kept_differences = dict(doc.get("kept_differences", {}))
         for r in doc.get("unreached", []):
             mm.unreached_reasons.append((re.compile(r["values"]), r["reason"]))
         for r in doc.get("internal", []):
@@ -602,6 +604,9 @@ class MenuModel:
         self._layout_menus()
         self._check_items()
         self._check_actions()
+        for name in self.kept_differences:
+            if name not in self.action_by_name and name not in self.menu_by_name:
+                raise MenuError(f"model.json: the kept difference {name} names no action or menu of the model")
         self._number_conditions()
 
     def _value(self, name: str, where: str):

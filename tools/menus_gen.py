@@ -301,6 +301,7 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     alike = rows_alike(m)
     lines.append(f"  rows that read like another row of their menu: {len(alike)}")
     lines.append(f"  menus left out, with the reason: {len(m.left_out_menus)}")
+    lines.append(f"  differences from the controller's tables kept, with the reason: {len(m.kept_differences)}")
     out = ["# Actions that no row of the tables names.", ""]
     out += [f"{n}: {m.runtime_actions[n]}" for n in runtime] + [f"{n}: NOT USED" for n in unused]
     out += ["", "# Rows and actions left out until their values exist.", ""]
@@ -311,6 +312,8 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     out += alike
     out += ["", "# Menus that the model leaves out, with the reason.", ""]
     out += [f"{n}: {r}" for n, r in sorted(m.left_out_menus.items())]
+    out += ["", "# Differences from the controller's tables that stay, with the reason.", ""]
+    out += [f"{n}: {r}" for n, r in sorted(m.kept_differences.items())]
     out += ["", "# Values that no menu row shows or edits, with the reason.", ""]
     for v, r in unreached:
         out.append(f"{v.id:5} {v.name}: {r or 'NOT REACHED'}")
