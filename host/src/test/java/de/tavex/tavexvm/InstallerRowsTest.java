@@ -43,15 +43,15 @@ class InstallerRowsTest {
             Path dir = Path.of(args[0]);
             MenuButtons m = MenuButtons.start(dir);
             m.recordTexts();
-            // In English first: leaving the entry before the fourth digit keeps the level.
-            m.set("Language", 1);
-            m.step(200_000L);
+            // In English first (chosen under "Sprache"): leaving the entry before the fourth digit keeps the level.
+            m.open("Sprache");
+            m.open("English");
             m.forgetTexts();
             m.open("Bedienercode");
             System.out.println("CODE_EN " + m.menu() + " " + m.drawnTexts().contains("User code:"));
             m.press(BACK);
-            m.set("Language", 0);
-            m.step(200_000L);
+            m.open("Sprache");
+            m.open("Deutsch");
             m.forgetTexts();
             m.open("Bedienercode");
             System.out.println("CODE_DE " + m.menu() + " " + m.drawnTexts().contains("Bedienercode:"));
@@ -72,11 +72,12 @@ class InstallerRowsTest {
             System.out.println("ROWS " + values(m));
             // Every row of the menu, drawn as the selection moves down to the last one.
             m.forgetTexts();
-            int rows = m.rows().size();
-            m.press(DOWN, rows);
-            Set<String> drawn = new LinkedHashSet<>(m.drawnTexts());
+            Set<String> drawn = new LinkedHashSet<>();
+            for (int i = m.rows().size(); i > 0; i--) {
+                m.press(DOWN);
+                drawn.addAll(m.drawnTexts());
+            }
             System.out.println("DRAWN " + String.join("|", drawn));
-            m.select(1);
             m.open("Timer");
             System.out.println("TIMER " + m.menu() + " " + values(m));
             System.out.flush();
