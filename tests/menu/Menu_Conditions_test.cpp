@@ -199,6 +199,8 @@ TEST_F(MenuModelTest, AnOptionalFunctionShowsItsRelayRowsOnlyWhereItHasAnActuato
       {MENU_Anlage_Wf3_Mischer, "Anlage_Wf3_Relais3_Nr", "Anlage_Wf3_Relais3_Funktion"},
       {MENU_Heizung_Wf2_Zirkulation, "Heizung_Wf2_NhRelais1_Nr", "Heizung_Wf2_NhRelais1_Funktion"},
       {MENU_Solar_Wf5_Parallelrelais, "Solar_Wf5_Relais2_Nr", "Solar_Wf5_Relais2_Funktion"},
+      // A circuit's second pump has no actuator of its own unless one was given to it.
+      {MENU_Heizung_Heizkreis2, "Heizung_Heizkreis2_Relais4_Nr", "Heizung_Heizkreis2_Relais4_Funktion"},
   };
   for (const Case& c : cases) {
     const MenuRecord& record = Menu_Records[c.menu];

@@ -102,6 +102,8 @@ class InstallerRowsTest {
                 "Relais6_TemperaturAktorFunktion", "OSchaltuhr", "ModusSchaltuhr")) {
             assertFalse(rows.contains(kept), kept + " shown: " + rows);
         }
+        // The second pump's row would open nothing: a new circuit has no actuator there.
+        assertFalse(rows.contains("Relais4_Nr"), rows.toString());
         List<String> drawn = List.of(line(out, "DRAWN").split("\\|"));
         assertTrue(drawn.contains("Betriebsart") && drawn.contains("Heizkurve"), drawn.toString());
         for (String label : List.of("Schaltuhr-Nr.", "Neue Funktion", "Nummer", "Typ", "Pumpe", "T-Anford.")) {
