@@ -188,6 +188,40 @@ TEST_F(MenuModelTest, CombinedConditionsAreAnAndOfTheirParts) {
   EXPECT_EQ(Menu_GetItemState(16)->visible, 1u);
 }
 
+// A row that edits an actuator of an optional function shows only while the function has an actuator
+// there: OK on it opens the assignment of that actuator, which a function without one cannot offer.
+TEST_F(MenuModelTest, AnOptionalFunctionShowsItsRelayRowsOnlyWhereItHasAnActuator) {
+  struct Case {
+    uint16_t menu;
+    const char* row;
+    const char* function;
+  } cases[] = {
+      {MENU_Anlage_Wf3_Mischer, "Anlage_Wf3_Relais3_Nr", "Anlage_Wf3_Relais3_Funktion"},
+      {MENU_Heizung_Wf2_Zirkulation, "Heizung_Wf2_NhRelais1_Nr", "Heizung_Wf2_NhRelais1_Funktion"},
+      {MENU_Solar_Wf5_Parallelrelais, "Solar_Wf5_Relais2_Nr", "Solar_Wf5_Relais2_Funktion"},
+      // A circuit's second pump has no actuator of its own unless one was given to it.
+      {MENU_Heizung_Heizkreis2, "Heizung_Heizkreis2_Relais4_Nr", "Heizung_Heizkreis2_Relais4_Funktion"},
+  };
+  for (const Case& c : cases) {
+    const MenuRecord& record = Menu_Records[c.menu];
+    uint32_t place = 0;
+    while (place < record.count && record.items[place].value != Id(c.row)) ++place;
+    ASSERT_LT(place, record.count) << c.row;
+    for (int32_t function : {0, 0x0125}) {
+      Values_SetRawById(Id(c.function), function);
+      Menu_Enter(c.menu);
+      EXPECT_EQ(Menu_GetItemState(place)->visible, function != 0 ? 1u : 0u) << c.row << " " << function;
+    }
+  }
+}
+
+TEST_F(MenuModelTest, TheOperatorCodeScreenNamesTheCodeItAsksFor) {
+  const MenuText* text = Menu_Records[MENU_Bedienercode].items[0].text;
+  EXPECT_STREQ(text->text[0], "Bedienercode:");
+  EXPECT_STREQ(text->text[1], "User code:");
+  EXPECT_EQ(Menu_Records[MENU_Bedienercode].items[0].value, ValueId_Bedienercode);
+}
+
 // One case per family of value tests.
 TEST_F(MenuModelTest, ValueTests) {
   struct Case {

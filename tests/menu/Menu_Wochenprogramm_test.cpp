@@ -12,6 +12,7 @@
 #include "Values_Text.h"
 #include "menu/Menu_EditRequest.h"
 #include "menu/Menu_Dialoge.h"
+#include "menu/Menu_Standard.h"
 #include "regelung/Wsu.h"
 
 namespace {
@@ -201,6 +202,8 @@ TEST_F(MenuWsuTest, TheOptionTakesATimeSwitchOrSaysThatAllAreTaken) {
   EXPECT_EQ(Values_GetById(nr), 0);
   EXPECT_EQ(Menu_GetEditRequest(), 0);
   EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_OutOfWochenschaltuhren);
+  // A message, not a choice: the plain list, without selection marker or scroll marks.
+  EXPECT_EQ(Menu_Records[MENU_OutOfWochenschaltuhren].handler, &Menu_HandlePlainList);
 }
 
 TEST_F(MenuWsuTest, EachTimerScreenMarksTheRowsAboveAndBelowItsPage) {
