@@ -213,6 +213,7 @@ class MenuModel:
         self.untranslated: set = set()          # labels of field rows without a text
         self.internal: list = []                # (regex, reason): values no field row shows
         self.left_out_menus: dict = {}          # menu name -> why the model has no rows for it
+        self.kept_differences: dict = {}        # action or menu -> why it differs from the controller's tables
 
     # ------------------------------------------------------------------ loading
     @classmethod
@@ -226,6 +227,7 @@ class MenuModel:
         mm.awaiting_values = set(doc.get("awaiting_values", []))
         mm.runtime_actions = dict(doc.get("runtime_actions", {}))
         mm.left_out_menus = dict(doc.get("left_out_menus", {}))
+        mm.kept_differences = dict(doc.get("kept_differences", {}))
         for r in doc.get("unreached", []):
             mm.unreached_reasons.append((re.compile(r["values"]), r["reason"]))
         for r in doc.get("internal", []):
@@ -419,9 +421,25 @@ class MenuModel:
         """One row per value whose name matches the pattern, in id order: stored settings are
         edited, everything else is shown. The text is the text of the name's label (the first
         group of the pattern), or the label itself where the texts have none."""
-        pattern = re.compile(substitute(row["fields"], env))
+        fields = row["fields"]
+        if isinstance(fields, list):
+            # The settings an installer sets, named one by one after the object's prefix ("of"):
+            # each entry a field name, or a pattern of one field of numbered parts
+            # ("Raumthermostat\\d_TRaum").
+            prefix = substitute(row.get("of"), env)
+            if not prefix or not fields or not all(isinstance(f, str) and f for f in fields):
+                raise MenuError(f"{where}: a list of fields needs 'of' (the prefix) and the field names")
+            entries = [re.compile(re.escape(prefix) + substitute(f, env)) for f in fields]
+            pattern = re.compile(re.escape(prefix) + "(" + "|".join(f"(?:{substitute(f, env)})" for f in fields) + ")")
+            for f, rx in zip(fields, entries):
+                if not any(rx.fullmatch(n) for n in self._names_from(prefix)):
+                    raise MenuError(f"{where}: the field {f} names no value of {prefix}")
+        elif "of" in row:
+            raise MenuError(f"{where}: 'of' goes with a list of fields")
+        else:
+            pattern = re.compile(substitute(fields, env))
         shown = {it.value for it in before}
-        if not hasattr(self, "_names"):
+        if not hasattr(self, "_variants"):
             self._names = sorted(self.values)
             self._variants = {v.id + d for v in self.values.values() if v.type == TYPE_REDIRECT for d in (1, 2)}
         variants = self._variants
@@ -461,6 +479,14 @@ class MenuModel:
                             self._action_name(action, where), where, installer_order(label, v.id),
                             label, known))
         return out
+
+    def _names_from(self, head: str) -> list:
+        """The value names that start with head."""
+        if not hasattr(self, "_names"):
+            self._names = sorted(self.values)
+        first = bisect.bisect_left(self._names, head)
+        last = bisect.bisect_left(self._names, head + "\x7f")
+        return self._names[first:last]
 
     def _qualifier(self, part: str, short: bool = True) -> list | None:
         """The words that name a label's part: its text with its number (Raumthermostat2 -> its text
@@ -578,6 +604,9 @@ class MenuModel:
         self._layout_menus()
         self._check_items()
         self._check_actions()
+        for name in self.kept_differences:
+            if name not in self.action_by_name and name not in self.menu_by_name:
+                raise MenuError(f"model.json: the kept difference {name} names no action or menu of the model")
         self._number_conditions()
 
     def _value(self, name: str, where: str):
@@ -662,7 +691,8 @@ class MenuModel:
             m.items = rows
             if len(m.items) > MAX_ITEMS and m.name not in LIST_ONLY_MENUS:
                 raise MenuError(f"{m.where}: {len(m.items)} rows, more than {MAX_ITEMS}")
-            for it in m.items:
+            for r, it in enumerate(m.items):
+                self._check_bookkeeping(m, r, it)
                 for t in it.text:
                     if len(t) > LINE_CHARS:
                         raise MenuError(f"{it.where}: text '{t}' is longer than {LINE_CHARS} characters")
@@ -693,6 +723,31 @@ class MenuModel:
         for name, c in combined.items():
             self.conditions[name] = c
         self.used_actions = used_actions
+
+    # Actions that write the value a row names: the edit of the row's value, of its second
+    # value, the confirmed reset and the direct setting.
+    EDITS_VALUE = ("Menu_ActionEditLineValue",)
+    EDITS_SECOND_VALUE = ("Menu_ActionCommand_EditExtraValue",)
+
+    def _check_bookkeeping(self, menu: Menu, row: int, it: Item):
+        """No row edits a value the controller keeps for itself (instance numbers, new-object
+        flags, type codes, menu ids, time-switch numbers, function codes), and no row made from
+        a value pattern shows one: a row shows a setting, a status or an action. A written row
+        may show one read-only (a list row prints an object's name from its key)."""
+        def bk(name):
+            v = self.values.get(name) if name else None
+            return v is not None and getattr(v, "bookkeeping", False)
+        where = f"menu {menu.name}, row {row} '{it.text[0]}' ({it.where})"
+        if it.action in self.EDITS_VALUE and bk(it.value):
+            raise MenuError(f"{where}: edits the bookkeeping value {it.value}")
+        if it.action in self.EDITS_SECOND_VALUE and bk(it.value2):
+            raise MenuError(f"{where}: edits the bookkeeping value {it.value2}")
+        a = self.action_by_name.get(it.action) if it.action else None
+        if a is not None and a.family in ("ResetValue", "SetValue") and bk(a.target):
+            raise MenuError(f"{where}: writes the bookkeeping value {a.target}")
+        if it.label is not None and bk(it.value):
+            raise MenuError(f"{where}: the field pattern takes the bookkeeping value {it.value}; "
+                            "list the fields an installer sets")
 
     def _derive_condition(self, name: str, where: str):
         """Conditions named after the value they test: V (a bit value is 1, a text is not

@@ -23,6 +23,10 @@ KINDS = ["COMBINED", "NOP", "NEVER", "CHEVRON", "SUBHEADER", "CHEVRON_IF_JUMP", 
          "USERLEVEL", "VALUE", "VALUE_CHECKBOX", "PREDICATE"]
 
 
+BOOKKEEPING_REASON = ("bookkeeping the controller keeps for itself (an instance number, new-object flag, type "
+                      "code, menu id, time-switch number or function code): no row edits it")
+
+
 def ident(name: str) -> str:
     return re.sub(r"[^A-Za-z0-9_]", "_", name)
 
@@ -287,6 +291,8 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
         if v.name in reached or v.type == vm.TYPE_GROUP:
             continue
         reason = next((r for rx, r in m.unreached_reasons if rx.fullmatch(v.name)), None)
+        if reason is None and v.bookkeeping:
+            reason = BOOKKEEPING_REASON
         unreached.append((v, reason))
     unexplained = [v for v, r in unreached if r is None]
     lines.append(f"  values no menu reaches: {len(unreached)}, of them without a reason {len(unexplained)}")
@@ -295,6 +301,7 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     alike = rows_alike(m)
     lines.append(f"  rows that read like another row of their menu: {len(alike)}")
     lines.append(f"  menus left out, with the reason: {len(m.left_out_menus)}")
+    lines.append(f"  differences from the controller's tables kept, with the reason: {len(m.kept_differences)}")
     out = ["# Actions that no row of the tables names.", ""]
     out += [f"{n}: {m.runtime_actions[n]}" for n in runtime] + [f"{n}: NOT USED" for n in unused]
     out += ["", "# Rows and actions left out until their values exist.", ""]
@@ -305,6 +312,8 @@ def report(m: mm.MenuModel, values: list) -> tuple[str, str]:
     out += alike
     out += ["", "# Menus that the model leaves out, with the reason.", ""]
     out += [f"{n}: {r}" for n, r in sorted(m.left_out_menus.items())]
+    out += ["", "# Differences from the controller's tables that stay, with the reason.", ""]
+    out += [f"{n}: {r}" for n, r in sorted(m.kept_differences.items())]
     out += ["", "# Values that no menu row shows or edits, with the reason.", ""]
     for v, r in unreached:
         out.append(f"{v.id:5} {v.name}: {r or 'NOT REACHED'}")

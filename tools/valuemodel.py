@@ -75,6 +75,7 @@ class Value:
     row_spec: dict = field(default_factory=dict)  # the template row as the model gives it
     row: "templaterows.Row | None" = None  # the template row (kind, tag, range, step, text)
     uses_row: bool = False  # describe or print reads the row table
+    bookkeeping: bool = False  # kept by the controller for itself: no menu row edits it
 
 
 @dataclass
@@ -229,6 +230,9 @@ class Model:
         val.row_spec = {k: v[k] for k in ROW_KEYS if k in v}
         val.describe = v.get("describe")
         val.print = v.get("print")
+        val.bookkeeping = v.get("bookkeeping", False)
+        if not isinstance(val.bookkeeping, bool):
+            raise ModelError(f"{where}: value {name}: 'bookkeeping' is true or false")
         for fn in (val.describe, val.print):
             if fn is not None and not FIELD_RE.match(fn):
                 raise ModelError(f"{where}: value {name}: {fn!r} is not a function name")
@@ -493,11 +497,23 @@ class Model:
         for a, b in zip(ordered, ordered[1:]):
             if compare_natural(a.name, b.name) == 0:
                 raise ModelError(f"{b.where}: name {b.name} equals {a.name} in natural order")
+        self._check_bookkeeping()
         self.values.sort(key=lambda x: x.id)
         self._derive_redirect_kinds(ids)
         self._check_registry()
         if keys:
             self._assign_registered_keys()
+
+    def _check_bookkeeping(self):
+        """The bookkeeping mark: on a value with a variable or a reading of its own, never on a
+        group; and on every value that is bookkeeping by what it is (an object's new-object flag,
+        menu ids, a time-switch pool number, an actuator or input function code)."""
+        for v in self.values:
+            if v.bookkeeping and v.type == TYPE_GROUP:
+                raise ModelError(f"{v.where}: the group {v.name} cannot be marked bookkeeping")
+            why = bookkeeping_by_nature(v)
+            if why and not v.bookkeeping:
+                raise ModelError(f"{v.where}: {v.name} is {why}: mark it \"bookkeeping\": true")
 
     def _derive_redirect_kinds(self, ids: dict):
         """A unit redirect without a kind takes the kind of its quantity from
@@ -694,9 +710,20 @@ def _check_window(val: Value, wins, where):
 
 
 ROW_KEYS = ("kind", "tag", "range", "step", "text", "wrap")
+# Values that are bookkeeping by what they are, whatever module holds them: the last part of
+# the name, or the kind (5 actuator function ids, 171 input function ids, 283 time-switch numbers).
+BOOKKEEPING_NAMES = {"NeueFunktion": "a new-object flag", "MenuId": "a menu id", "StatusMenuId": "a menu id",
+                     "SchaltuhrNr": "a time-switch pool number"}
+BOOKKEEPING_KINDS = {5: "an actuator function code", 171: "an input function code",
+                     283: "a time-switch pool number"}
+
+
+def bookkeeping_by_nature(v: "Value") -> str | None:
+    last = v.name.rsplit("_", 1)[-1]
+    return BOOKKEEPING_NAMES.get(last) or BOOKKEEPING_KINDS.get(v.kind)
 VALUE_KEYS = {"name", "id", "source", "rule", "comment", "type", "block", "cell", "bit", "size", "default",
               "defaults", "keyed", "change_handling", "kind", "tag", "wrap", "range", "step", "text", "describe", "print",
-              "unit_bit", "only", "at", "field", "bits", "reserved"}
+              "unit_bit", "only", "at", "field", "bits", "reserved", "bookkeeping"}
 FAMILY_KEYS = {"family", "record", "stride", "source", "member_source", "segments", "group", "parts", "values",
                "contiguous",
                "comment"}

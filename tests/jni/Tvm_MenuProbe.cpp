@@ -52,14 +52,16 @@ int32_t MenuOf(JNIEnv* env, jstring name) {
 constexpr int kDrawn = 64;
 constexpr int kDrawnChars = 40;
 jchar drawn[kDrawn][kDrawnChars];
+uint32_t drawnY[kDrawn];
 int drawnCount = 0;
 bool drawnObserved = false;
 
-void Observe(const uint16_t* text, uint32_t, uint32_t) {
+void Observe(const uint16_t* text, uint32_t, uint32_t y) {
   if (drawnCount >= kDrawn) return;
   int i = 0;
   for (; i < kDrawnChars - 1 && text[i] != 0; ++i) drawn[drawnCount][i] = text[i];
   drawn[drawnCount][i] = 0;
+  drawnY[drawnCount] = y;
   ++drawnCount;
 }
 
@@ -169,6 +171,39 @@ PROBE(jobjectArray, drawnTexts)(JNIEnv* env, jclass) {
   }
   drawnCount = 0;
   return out;
+}
+
+// The texts drawn in the title row (at the top of the screen) since the last
+// read of the drawn texts, in drawing order; the record is kept.
+PROBE(jobjectArray, drawnTitles)(JNIEnv* env, jclass) {
+  jclass string = env->FindClass("java/lang/String");
+  int count = 0;
+  for (int i = 0; i < drawnCount; ++i) count += drawnY[i] == 0 ? 1 : 0;
+  jobjectArray out = env->NewObjectArray(count, string, nullptr);
+  for (int i = 0, k = 0; i < drawnCount; ++i) {
+    if (drawnY[i] != 0) continue;
+    jsize n = 0;
+    while (drawn[i][n] != 0) ++n;
+    jstring s = env->NewString(drawn[i], n);
+    env->SetObjectArrayElement(out, k++, s);
+    env->DeleteLocalRef(s);
+  }
+  return out;
+}
+
+// The name of the first menu with a row that opens the value's edit ("" none):
+// where a person finds the value by the buttons.
+PROBE(jstring, editRowMenu)(JNIEnv* env, jclass, jstring name) {
+  const ValueId id = IdOf(env, name);
+  for (uint16_t menu = 0; id != 0 && menu < MENU_COUNT; ++menu) {
+    const MenuRecord& r = Menu_Records[menu];
+    for (uint32_t i = 1; r.items != nullptr && i < r.count; ++i) {
+      if (r.items[i].value == id && r.items[i].action == Menu_ActionEditLineValue && Menu_Names[menu] != nullptr) {
+        return env->NewStringUTF(Menu_Names[menu]);
+      }
+    }
+  }
+  return env->NewStringUTF("");
 }
 
 // The title row of the menu shown: its text in the current language and the

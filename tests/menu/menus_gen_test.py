@@ -142,6 +142,64 @@ class MenuGeneratorTest(unittest.TestCase):
             self.assertIn(text, message)
             self.assertIn("Zz", message)
 
+    def test_a_row_that_writes_or_lists_bookkeeping_stops_the_build(self):
+        head = {"t": "=Zz"}
+        cases = [
+            # An edit row, a second value edited by its command, a field pattern that takes a stored
+            # flag (an edit row) or a live function code (shown as a setting).
+            ([head, {"t": "=x", "e": "Heizung_Heizkreis1_NeueFunktion"}], "row 1", "Heizung_Heizkreis1_NeueFunktion"),
+            ([head, {"t": "=x", "a": "Cmd:EditExtraValue", "v2": "Wmz1_Nr"}], "row 1", "Wmz1_Nr"),
+            ([head, {"fields": "Heizung_Heizkreis1_(SchaltuhrNr|TVorlaufMax)"}], "Heizung_Heizkreis1_SchaltuhrNr",
+             "edits the bookkeeping value"),
+            ([head, {"of": "Heizung_Heizkreis1_", "fields": ["Betriebsart", "AktorFunktionPumpe"]}],
+             "Heizung_Heizkreis1_AktorFunktionPumpe", "field pattern"),
+            # A list of fields names each field: a name the object lacks is refused.
+            ([head, {"of": "Heizung_Heizkreis1_", "fields": ["Betriebsart", "Kein_Feld"]}], "Kein_Feld", "names no value"),
+        ]
+        for items, *words in cases:
+            with self.subTest(words=words):
+                message = self.with_menu({"name": "Zz_Buchhaltung", "items": items})
+                self.assertIn("Zz_Buchhaltung", message)
+                for w in words:
+                    self.assertIn(w, message)
+
+    def test_a_written_row_may_show_bookkeeping_read_only(self):
+        # A title's parameter prints the object's name from its key; a list row shows a sorted name.
+        path = os.path.join(self.tmp, "menus", "menus_zz_test.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"menus": [{"name": "Zz_Liste", "items": [
+                {"t": "=Zz", "p": "Heizung_Heizkreis1_Name"},
+                {"t": "=", "v": "Anlage_SortierteWf1_Name", "a": "Jump:Heizung"}]}]}, f)
+        try:
+            model, _ = self.build()
+            self.assertEqual(len(model.menu_by_name["Zz_Liste"].items), 2)
+        finally:
+            os.remove(path)
+
+    def test_the_heating_circuit_menu_shows_what_an_installer_sets(self):
+        model, _ = self.build()
+        edit = "Menu_ActionEditLineValue"
+        for n in range(1, 8):
+            items = model.menu_by_name[f"Heizung_Heizkreis{n}"].items
+            values = [it.value for it in items if it.value]
+            self.assertFalse([v for v in values if self.values[v].bookkeeping], n)
+            for field in ("Aktiviert_Modus", "Betriebsart", "Sensor1_Nr", "Relais1_Nr", "TVorlaufMax", "Heizkurve",
+                          "OFrostschutz", "Kopplung"):
+                self.assertIn(f"Heizung_Heizkreis{n}_{field}", values)
+            # The timer and its option are set on the timer page, where the option takes a time switch.
+            self.assertNotIn(f"Heizung_Heizkreis{n}_OSchaltuhr", values)
+        # No row of any menu edits bookkeeping; the thermostats' timers are switched as the circuit's is.
+        for m in model.menus:
+            for it in m.items:
+                self.assertFalse(it.action == edit and self.values[it.value].bookkeeping, (m.name, it.value))
+        rows = model.menu_by_name["Heizung_Heizkreis2_Raumthermostate"].items
+        toggle = next(it for it in rows if it.value == "Heizung_Heizkreis2_Raumthermostat4_OSchaltuhr")
+        self.assertEqual((toggle.action, toggle.value2), ("Menu_ActionCommand_ToggleWochenschaltuhrOption",
+                                                          "Heizung_Heizkreis2_Raumthermostat4_SchaltuhrNr"))
+        self.assertEqual(toggle.text[:2], ["Th. 4 Uhr", "Th. 4 timer"])
+        show = rows[rows.index(toggle) + 1]
+        self.assertEqual(show.action, "Menu_ActionCommand_ShowWochenschaltuhr")
+
     def test_a_jump_to_a_menu_that_does_not_exist_is_named(self):
         path = os.path.join(self.tmp, "menus", "actions.json")
         with open(path, encoding="utf-8") as f:

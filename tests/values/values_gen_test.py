@@ -235,6 +235,33 @@ class GeneratorTest(ModelCopy):
         self.edit_json("Relais.json", change)
         self.assertFails("family Relais", "part A", "5 bytes")
 
+    def test_bookkeeping_mark_is_checked(self):
+        def find(d, name):
+            return next(v for v in d["values"] if v.get("name") == name)
+        # An actuator function code without the mark, a mark that is no yes or no, a marked group.
+        self.edit_json("AktorAuswahl.json", lambda d: find(d, "AktorAuswahl_AktorFunktion").pop("bookkeeping"))
+        self.assertFails("AktorAuswahl_AktorFunktion", "actuator function code", "bookkeeping")
+        self.edit_json("AktorAuswahl.json", lambda d: find(d, "AktorAuswahl_AktorFunktion").update(
+            {"bookkeeping": "ja"}))
+        self.assertFails("AktorAuswahl_AktorFunktion", "'bookkeeping' is true or false")
+        self.edit_json("AktorAuswahl.json", lambda d: find(d, "AktorAuswahl_AktorFunktion").update(
+            {"bookkeeping": True}))
+        self.edit_json("Relais.json", lambda d: d["families"][0]["group"].update({"bookkeeping": True}))
+        self.assertFails("Relais_Regler_R1", "group", "bookkeeping")
+
+    def test_committed_marks_cover_the_objects_bookkeeping(self):
+        m = modelfixtures.load_model()
+        marked = {v.name for v in m.values if v.bookkeeping}
+        for name in ("Heizung_Heizkreis3_NeueFunktion", "Heizung_Heizkreis3_Nr", "Heizung_Heizkreis3_Type",
+                     "Heizung_Heizkreis3_SchaltuhrNr", "Heizung_Heizkreis3_AktorFunktionPumpe",
+                     "Heizung_Heizkreis3_Relais6_TemperaturAktorFunktion", "Anlage_Wf16_MenuId",
+                     "Solar_SortierteWf2_StatusMenuId", "Wmz7_Type", "Heizung_RelaisPumpe2_Nr"):
+            self.assertIn(name, marked)
+        # Settings an installer chooses stay unmarked: a sensor's type, the circuit's coupling and mode.
+        for name in ("Sensor_Regler_S1_Type", "Heizung_Heizkreis3_Kopplung", "Heizung_Heizkreis3_Betriebsart",
+                     "Heizung_Heizkreis3_Raumthermostat1_Typ"):
+            self.assertNotIn(name, marked)
+
 
 class NaturalOrderTest(unittest.TestCase):
     def test_matches_the_firmware_comparison(self):

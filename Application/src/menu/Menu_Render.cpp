@@ -14,6 +14,10 @@ namespace {
 constexpr uint32_t kTextSize = MENU_TEXT_CAPACITY + 1;
 constexpr uint32_t kIndent = 12;
 constexpr uint32_t kMarkRoom = 12;
+// The scroll marks sit at x 120 in the title row; a title beside them keeps
+// clear of their column, as the large value's title does.
+constexpr uint32_t kScrollMarkX = 120;
+constexpr uint32_t kTitleRoomBesideMarks = MENU_SCREEN_WIDTH - 10;
 
 uint32_t busyCounter = 0;
 
@@ -98,6 +102,27 @@ Text EditTitle() { return ItemText(Menu_GetEditState()->row.item); }
 
 bool IsTitleState(const MenuItemState* state) { return Menu_GetVisibleState(0) == state; }
 
+// A title centred in its room: shortened as a row's text is, and drawn with
+// its middle in the middle of the room.
+void DrawCentredTitle(Text* title, const Font* font, uint32_t room) {
+  const int32_t tw = static_cast<int32_t>(Shorten(title, font, static_cast<int32_t>(room)));
+  Draw(*title, font, (static_cast<int32_t>(room) - tw) / 2, 0);
+}
+
+// Whether the value list shows a scroll mark: an allowed value lies beyond its first or last row.
+bool ValueListMarks(int32_t variant, bool* up, bool* down) {
+  *up = false;
+  *down = false;
+  const uint32_t count = Menu_GetValueListCount();
+  if (count <= 2 || variant == 1) return false;
+  // Variant 0 lists the values from the top down: the highest is in row 1.
+  int32_t above = Menu_GetValueListValue(count - 1);
+  int32_t below = Menu_GetValueListValue(1);
+  *up = Menu_FindAllowedValue(&above, 1, 0) != 0;
+  *down = Menu_FindAllowedValue(&below, -1, 0) != 0;
+  return *up || *down;
+}
+
 void DrawSegments(uint32_t x0, uint32_t w, uint32_t y) {
   const int32_t left = static_cast<int32_t>(x0 + w / 2) - 38;
   for (int32_t k = 0; k < 5; ++k) DrawBitmap(left + 15 * k, static_cast<int32_t>(y), Symbol_GaugeSegment);
@@ -120,6 +145,8 @@ void DrawValueListRow(int32_t value, int32_t y, const Font* font, bool chosen) {
 
 uint32_t Menu_GetBusyCounter() { return busyCounter; }
 
+uint32_t Menu_ListShowsScrollMarks() { return Menu_GetVisibleCount() > Menu_GetRows() ? 1 : 0; }
+
 void Menu_ClearScreen(uint32_t underline) {
   Gfx_Clear();
   if (underline != 0) Gfx_FillRect(0, 15, MENU_SCREEN_WIDTH, 1, GFX_SET);
@@ -137,6 +164,8 @@ void Menu_DrawLine(const MenuItemState* state, uint32_t x0, uint32_t y, uint32_t
   const int32_t x = static_cast<int32_t>(x0 + kIndent * state->level);
   const bool hasMark = state->format >= MENU_FORMAT_CHECKBOX && state->format <= MENU_FORMAT_RADIO_ON;
   const int32_t textStart = x + (hasMark ? static_cast<int32_t>(kMarkRoom) : 0);
+  // A list longer than its page marks the rows beyond it at the right of the title row.
+  if (title && x0 + w > kScrollMarkX && Menu_ListShowsScrollMarks() != 0) w = kTitleRoomBesideMarks - x0;
   int32_t room = static_cast<int32_t>(w) - (textStart - static_cast<int32_t>(x0));
   const int32_t right = static_cast<int32_t>(x0 + w);
 
@@ -325,7 +354,7 @@ void Menu_DrawBitList(const Font* titleFont, const Font* itemFont, uint32_t, uin
   const MenuEditState* e = Menu_GetEditState();
   Menu_ClearScreen(1);
   Text title = EditTitle();
-  Draw(title, titleFont, (static_cast<int32_t>(MENU_SCREEN_WIDTH) - static_cast<int32_t>(Width(&title, titleFont))) / 2, 0);
+  DrawCentredTitle(&title, titleFont, Menu_ListShowsScrollMarks() != 0 ? kTitleRoomBesideMarks : MENU_SCREEN_WIDTH);
   const uint32_t rows = Menu_GetRows();
   const int32_t offered = e->info.max;
   for (uint32_t r = 1; r < rows; ++r) {
@@ -355,7 +384,9 @@ void Menu_DrawValueList(const Font* titleFont, const Font* itemFont, uint32_t, u
   Menu_BuildValueList();
   Menu_ClearScreen(1);
   Text title = EditTitle();
-  Draw(title, titleFont, (static_cast<int32_t>(MENU_SCREEN_WIDTH) - static_cast<int32_t>(Width(&title, titleFont))) / 2, 0);
+  bool up = false;
+  bool down = false;
+  DrawCentredTitle(&title, titleFont, ValueListMarks(variant, &up, &down) ? kTitleRoomBesideMarks : MENU_SCREEN_WIDTH);
   const uint32_t count = Menu_GetValueListCount();
   for (uint32_t r = 1; r < count; ++r) {
     const int32_t y = 16 + static_cast<int32_t>((r - 1) * itemFont->lineHeight);
@@ -365,13 +396,11 @@ void Menu_DrawValueList(const Font* titleFont, const Font* itemFont, uint32_t, u
 }
 
 void Menu_DrawScrollMarks(int32_t variant) {
-  const uint32_t count = Menu_GetValueListCount();
-  if (count <= 2 || variant == 1) return;
-  // Variant 0 lists the values from the top down: the highest is in row 1.
-  int32_t above = Menu_GetValueListValue(count - 1);
-  int32_t below = Menu_GetValueListValue(1);
-  if (Menu_FindAllowedValue(&above, 1, 0) != 0) DrawBitmap(120, 1, Symbol_ScrollUp);
-  if (Menu_FindAllowedValue(&below, -1, 0) != 0) DrawBitmap(120, 8, Symbol_ScrollDown);
+  bool up = false;
+  bool down = false;
+  ValueListMarks(variant, &up, &down);
+  if (up) DrawBitmap(kScrollMarkX, 1, Symbol_ScrollUp);
+  if (down) DrawBitmap(kScrollMarkX, 8, Symbol_ScrollDown);
 }
 
 void Menu_DrawBigValue(const Font* titleFont, uint32_t, const Font* valueFont) {
@@ -407,7 +436,7 @@ void Menu_DrawRangeList(const Font* titleFont, const Font* itemFont, uint32_t, u
   const MenuEditState* e = Menu_GetEditState();
   Menu_ClearScreen(1);
   Text title = EditTitle();
-  Draw(title, titleFont, (static_cast<int32_t>(MENU_SCREEN_WIDTH) - static_cast<int32_t>(Width(&title, titleFont))) / 2, 0);
+  DrawCentredTitle(&title, titleFont, MENU_SCREEN_WIDTH);
   const int64_t first = static_cast<int64_t>(Menu_GetSelection()) - Menu_GetCursorRow();
   for (uint32_t n = 0; n + 1 < Menu_GetRows(); ++n) {
     const int64_t v = ascending != 0 ? e->info.min + first + n : e->info.max - first - n;

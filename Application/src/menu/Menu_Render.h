@@ -81,3 +81,6 @@ void Gfx_DrawLineChart(const LineChartDesc* chart);
 void Menu_PrintChartNumber(uint32_t append, int32_t value, uint32_t mode);
 // The busy animation's position 0..7 (one counter for all busy rows).
 uint32_t Menu_GetBusyCounter();
+// 1 when the list shown has more rows than its page: its screen marks the rows
+// above or below at the right of the title row, and the title keeps clear of them.
+uint32_t Menu_ListShowsScrollMarks();

@@ -54,6 +54,12 @@ public final class MenuProbe {
     /** The texts drawn since the last call, in drawing order. */
     public static native String[] drawnTexts();
 
+    /** The texts drawn in the title row since the drawn texts were last read (the record is kept). */
+    public static native String[] drawnTitles();
+
+    /** The name of the first menu with a row that opens the value's edit, "" when none. */
+    public static native String editRowMenu(String valueName);
+
     /** The shown menu's title: its text in the current language and its parameter's text. */
     public static native String[] titleParts();
 

@@ -28,10 +28,12 @@ import org.junit.jupiter.api.io.TempDir;
  * starts nothing; a selection list's group switch closes and opens its group
  * by the OK key; the number edit names the partner that raised its minimum by
  * the partner's row text; the status page chosen for the home key in its
- * edit list is the one the home key opens. The atlas draws every menu and the
- * edit screens in German and English as PNG sheets and fails when, in any of
- * the seven languages, a drawn text is a value's identifier, a title runs into
- * its parameter or a row's label or value is cut short.
+ * edit list is the one the home key opens. The atlas creates an object of
+ * every type it can by the buttons, draws every menu a person reaches (an
+ * object's menus only while the object exists) and the edit screens opened by
+ * OK on their rows in German and English as PNG sheets, and fails when, in any
+ * of the seven languages, a drawn text is a value's identifier, a title runs
+ * into its parameter or is cut short, or a row's label or value is cut short.
  */
 class ReadableScreensTest {
 
@@ -148,14 +150,103 @@ class ReadableScreensTest {
         static final List<String> faults = new ArrayList<>();
         static int screens;
 
-        /** The edits drawn for the atlas: a number with a partner, a choice, a bit set, a date, a time. */
-        static final String[] EDITS = {"Solar_Sp1_dTein", "Language", "Heizung_Estrichtrocknung_HeizkreisMaske",
-            "Systemdatum", "Systemzeit", "Bedienercode"};
+        /**
+         * The edits drawn for the atlas, each opened by OK on its row as a person opens it: a number
+         * with a partner, a choice, a bit set, a date, a time. The language is not edited as a value
+         * anywhere (its rows in "Sprache" set it) and the operator code is its own screen; both are
+         * drawn as menus.
+         */
+        static final String[] EDITS = {"Solar_Sp1_dTein", "Solar_Sp1_Aktiviert_Modus", "Heizung_Estrichtrocknung_HeizkreisMaske",
+            "Systemdatum", "Systemzeit"};
+
+        /** The menus that create an object of every type of every family, by OK on each of their rows. */
+        static final String[] NEW_OBJECT_MENUS = {"Heizung_Heizkreise", "Heizung_NeueWahlfunktion",
+            "Wmz_NeueWahlfunktion", "Anlage_NeueWahlfunktion", "Solar_NeueWahlfunktion"};
+
+        /** Creates an object of every type the new-object menus offer and keeps it, as a person does. */
+        static int createObjects() throws Exception {
+            int created = 0;
+            for (String menu : NEW_OBJECT_MENUS) {
+                for (int row = 1; row < 40; row++) {
+                    m.call(MenuProbe::home);
+                    m.call(() -> MenuProbe.jump(menu));
+                    m.step(100_000L);
+                    List<MenuButtons.Row> rows = m.rows();
+                    final int index = row;
+                    MenuButtons.Row target = rows.stream().filter(r -> r.index() == index).findFirst().orElse(null);
+                    if (target == null || !target.action() || target.text().startsWith("zur")) break;
+                    if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neue Funktion")) continue;
+                    if (!m.moveTo(DOWN, () -> m.selection() == index, 40)) break;
+                    m.press(OK);
+                    String opened = m.menu();
+                    if (m.shown(menu)) continue;
+                    // Back from the new object's menu asks whether to keep it: yes, through any warning.
+                    m.press(BACK);
+                    StringBuilder path = new StringBuilder();
+                    for (int k = 0; k < 12 && !m.shown(menu) && !m.menu().equals("Hauptmenu"); k++) {
+                        path.append(' ').append(m.menu());
+                        if (m.shown("ConfirmSave")) m.answer(true);
+                        else m.press(OK);
+                    }
+                    created++;
+                    System.out.println("CREATED " + menu + " " + target.text() + " " + opened + path);
+                }
+            }
+            m.call(MenuProbe::home);
+            return created;
+        }
+
+        static final java.util.regex.Pattern SLOT = java.util.regex.Pattern.compile(
+                "(?:Status_)?(?:(?:Anlage|Solar|Heizung)_Wf\\d+|Wmz\\d+|(Heizung_Heizkreis\\d+))(?:_.*)?");
+
+        /** The menus of the objects that exist: the links of every slot and of the sorted lists. */
+        static final java.util.Set<Integer> held = new java.util.HashSet<>();
+
+        static void collectObjectMenus() {
+            held.clear();
+            for (String family : new String[] {"Anlage", "Solar", "Heizung"}) {
+                for (int k = 1; k <= 16; k++) {
+                    for (String v : new String[] {family + "_Wf" + k + "_MenuId", family + "_Wf" + k + "_StatusMenuId",
+                        family + "_SortierteWf" + k + "_MenuId", family + "_SortierteWf" + k + "_StatusMenuId"}) {
+                        Integer page = value(v);
+                        if (page != null) held.add(page);
+                    }
+                }
+            }
+            for (int k = 1; k <= 7; k++) {
+                for (String v : new String[] {"Wmz" + k + "_MenuId", "Wmz_SortierterWmz" + k + "_MenuId",
+                    "Wmz_SortierterWmz" + k + "_StatusMenuId"}) {
+                    Integer page = value(v);
+                    if (page != null) held.add(page);
+                }
+            }
+        }
+
+        /** A menu of an object's slot is drawn only while an object has it: "Bypass Frei" is no screen. */
+        static boolean holdsObject(String menu, int id) {
+            java.util.regex.Matcher s = SLOT.matcher(menu);
+            if (!s.matches()) return true;
+            if (s.group(1) != null) {
+                Integer type = value(s.group(1) + "_Type");
+                return type != null && type != 0;
+            }
+            return held.contains(id);
+        }
+
+        static Integer value(String name) {
+            try {
+                return m.get(name);
+            } catch (IllegalStateException e) {
+                return null;
+            }
+        }
 
         public static void main(String[] args) throws Exception {
             start(args[0]);
             Path out = Path.of(args[1]);
             Files.createDirectories(out);
+            System.out.println("OBJECTS " + createObjects());
+            collectObjectMenus();
             // Sheets of German and English; every language is checked for identifiers, titles and cut rows.
             String[] languages = {"de", "en", "fr", "es", "it", "fi", "nl"};
             for (int language = 0; language < languages.length; language++) {
@@ -171,6 +262,7 @@ class ReadableScreensTest {
                     m.call(() -> MenuProbe.jump(name[0]));
                     // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
                     if (m.run(MenuProbe::currentMenu) != menu) continue;
+                    if (!holdsObject(name[0], menu)) continue;
                     m.step(100_000L);
                     m.forgetTexts();
                     m.call(MenuProbe::draw);
@@ -179,11 +271,17 @@ class ReadableScreensTest {
                     cuts(name[0], languages[language]);
                 }
                 for (String edit : EDITS) {
+                    // By the buttons: the menu that holds the value's row, down to the row, OK.
+                    String holder = m.run(() -> MenuProbe.editRowMenu(edit));
                     m.call(MenuProbe::home);
-                    if (m.run(() -> MenuProbe.editValue(edit)) != 0) {
-                        faults.add("no value " + edit);
+                    m.call(() -> MenuProbe.jump(holder));
+                    m.step(100_000L);
+                    int want = m.id(edit);
+                    if (holder.isEmpty() || !m.moveTo(DOWN, () -> m.selectedValue() == want, 80)) {
+                        faults.add(languages[language] + " no row opens the edit of " + edit);
                         continue;
                     }
+                    m.press(OK);
                     m.step(100_000L);
                     m.forgetTexts();
                     m.call(MenuProbe::draw);
@@ -209,6 +307,11 @@ class ReadableScreensTest {
         }
 
         static BufferedImage screen(String caption, String language) {
+            String[][] titles = new String[1][];
+            m.call(() -> titles[0] = MenuProbe.drawnTitles());
+            for (String t : titles[0]) {
+                if (t.endsWith("...")) faults.add(language + " " + caption + ": title cut short: " + t);
+            }
             List<String> texts = m.drawnTexts();
             String[][] title = new String[1][];
             m.call(() -> title[0] = MenuProbe.titleParts());
@@ -288,9 +391,11 @@ class ReadableScreensTest {
     void atlasOfEveryMenuDrawsNoIdentifierAndNoTitleRunTogether(@TempDir Path data) throws Exception {
         Path out = Path.of(System.getProperty("tavex.specimenDir", "specimen")).toAbsolutePath().resolveSibling("atlas");
         String result = DeviceJvm.runLong(900, AtlasScenario.class, data.toString(), out.toString()).assertClean().out();
-        assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1500, result);
+        // Objects of the families are created by the buttons first; only the menus of objects that exist are drawn.
+        assertTrue(Integer.parseInt(MenuButtons.line(result, "OBJECTS")) >= 8, result);
+        assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1300, result);
         try (Stream<Path> files = Files.list(out)) {
-            assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 25, result);
+            assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 6, result);
         }
         assertEquals("0", MenuButtons.line(result, "FAULTS"), result);
         System.out.println("atlas: " + out);
