@@ -200,6 +200,18 @@ class MenuWalkTest {
             }
         }
 
+        /** Whether OK on the row makes a new object. */
+        static boolean creates(String menu, Row r) {
+            return menu.endsWith("NeueWahlfunktion") && !r.text().equals("zurück")
+                    || r.value().equals("Heizung_NeuerHeizkreisTypeIntern_Name");
+        }
+
+        /** Whether the screen edits the value of the row that opened it. */
+        static boolean editing(String menu) {
+            return isEdit(menu) || menu.endsWith("Auswahl") && !menu.startsWith("Wsu") || menu.equals("SensorKonfiguration")
+                    || menu.equals("EditStatusMenuVerknuepfung");
+        }
+
         static int closing(Row r) {
             return switch (r.text()) {
                 case "Speichern", "Löschen" -> 1;
@@ -211,15 +223,12 @@ class MenuWalkTest {
         /** Why a row is entered without its OK, or null. */
         String leftOut(String menu, Row r) {
             if (r.text().equals("zurück")) return null;
-            if (menu.startsWith("SDKarte") && r.text().startsWith("Einstellungen laden"))
-                return "reads stored settings over the plant being walked";
-            if (r.value().equals("Schema") || r.value().equals("Solar_SystemId"))
-                return "a new scheme or system rebuilds the plant being walked";
+            if (menu.equals("SDKarte_SettingsAuswahl") && !r.text().equals("zurück"))
+                return "loads the settings file over the plant being walked";
             if (r.text().equals("Werkseinstellung")) return "restores the factory settings and restarts the wizard";
             if (menu.equals("Hauptmenu") && r.text().equals("Bedienercode"))
                 return "entered once at the start: the operator code decides the level of the walk";
-            if (menu.endsWith("NeueWahlfunktion") || r.text().equals("Neue Funktion") && !menu.equals("Hauptmenu"))
-                return "every type was created and saved before the walk";
+            if (creates(menu, r)) return "every type is created, saved, walked and deleted on its own";
             if (r.text().equals("Löschen") && family(menu) != null) return "the objects are deleted after the walk";
             for (String[] k : KNOWN) if (template(menu).equals(k[0]) && r.text().equals(k[1])) return k[2];
             return null;
@@ -284,7 +293,7 @@ class MenuWalkTest {
             int depth = m.depth();
             see();
             entries.merge(menu, 1, Integer::sum);
-            if (entries.get(menu) > 40) return;
+            if (entries.get(menu) > 400) return;
             String t = template(menu);
             Set<Integer> tried = new LinkedHashSet<>();
             while (true) {
@@ -340,8 +349,15 @@ class MenuWalkTest {
                 faults.add("dead key: " + where + " (" + r.value() + ")");
                 return;
             }
-            if (!r.value().isEmpty() && bookkeeping.contains(r.value()) && m.depth() > depth)
+            if (!r.value().isEmpty() && bookkeeping.contains(r.value()) && editing(now))
                 faults.add("edits bookkeeping: " + where + " opens " + now + " on " + r.value());
+            if (isEdit(now) && (r.value().equals("Schema") || r.value().equals("Solar_SystemId"))) {
+                // A new scheme or system rebuilds the plant being walked: the edit is only opened and left.
+                press(BACK);
+                if (isQuestion(m.menu())) answer(false);
+                restore(menu, depth);
+                return;
+            }
             if (isEdit(now)) {
                 leaveEdit(menu, depth, r, where);
                 return;
@@ -448,7 +464,16 @@ class MenuWalkTest {
             for (int i = 0; i < 100 && !m.menu().equals("Sprache") && !m.menu().equals("Inbetriebnahme"); i++)
                 m.step(100_000L);
             see();
-            for (int i = 0; i < 40 && m.get("InbetriebnahmeAbgeschlossen") == 0; i++) press(OK);
+            boolean timeSet = false;
+            for (int i = 0; i < 40 && m.get("InbetriebnahmeAbgeschlossen") == 0; i++) {
+                if (!timeSet && m.menu().equals("EditTimeValue")) {
+                    // Two hours back: the anti-seize sweep at noon lies a short run of the clock after the walk.
+                    timeSet = true;
+                    press(DOWN);
+                    press(DOWN);
+                }
+                press(OK);
+            }
             if (m.get("InbetriebnahmeAbgeschlossen") == 0) faults.add("the wizard does not end by OK, at " + m.menu());
         }
 
@@ -516,16 +541,14 @@ class MenuWalkTest {
          */
         void objects(String family, String[] create, String[] list) {
             Set<Integer> tried = new LinkedHashSet<>();
-            boolean sameList = String.join("/", create).equals(String.join("/", list));
             for (int guard = 0; guard < 20; guard++) {
                 if (!open(create)) {
                     if (tried.isEmpty()) reasons.put(family, "no list of new objects at " + m.menu());
                     return;
                 }
                 String newList = m.menu();
-                Row type = m.rows().stream().filter(x -> x.index() > 0 && x.action() && !x.text().equals("zurück")
-                        && !tried.contains(x.place()) && (!sameList || x.text().equals("Neue Funktion")))
-                        .findFirst().orElse(null);
+                Row type = m.rows().stream().filter(x -> x.index() > 0 && creates(newList, x)
+                        && !tried.contains(x.place())).findFirst().orElse(null);
                 if (type == null) return;
                 tried.add(type.place());
                 if (!selectRow(type.index())) continue;
@@ -547,7 +570,7 @@ class MenuWalkTest {
             String listMenu = m.menu();
             int listDepth = m.depth();
             List<Row> objects = m.rows().stream().filter(x -> x.index() > 0 && x.action()
-                    && !x.text().equals("zurück") && !x.text().equals("Neue Funktion")).toList();
+                    && !x.text().equals("zurück") && !creates(listMenu, x)).toList();
             for (Row o : objects) {
                 if (!restore(listMenu, listDepth)) return;
                 Row again = m.rows().stream().filter(x -> x.place() == o.place()).findFirst().orElse(null);
@@ -557,8 +580,11 @@ class MenuWalkTest {
                 path.add(new String[] {listMenu, String.valueOf(o.place())});
                 walkMenu();
                 path.remove(path.size() - 1);
+                statusPages();
+                pageStatus();
+                if (menu.startsWith("Heizung_Heizkreis")) circuitExtras();
                 // Deleted from its own menu, where it has a delete.
-                if (!restore(listMenu, listDepth)) return;
+                if (!open(list)) return;
                 Row row = m.rows().stream().filter(x -> x.place() == o.place()).findFirst().orElse(null);
                 if (row == null || !selectRow(row.index())) return;
                 press(OK);
@@ -570,6 +596,68 @@ class MenuWalkTest {
             }
         }
 
+        /** The status pages that the Status menu lists for the objects there now, those not walked yet. */
+        void statusPages() {
+            if (!open("Status")) return;
+            String status = m.menu();
+            int depth = m.depth();
+            List<Row> pages = m.rows().stream().filter(x -> x.index() > 0 && x.action() && !x.text().equals("zurück"))
+                    .toList();
+            for (Row p : pages) {
+                if (!restore(status, depth)) return;
+                Row again = m.rows().stream().filter(x -> x.place() == p.place()).findFirst().orElse(null);
+                if (again == null || !selectRow(again.index())) continue;
+                press(OK);
+                String page = m.menu();
+                if (page.equals(status) || templates.contains(template(page)) && entries.containsKey(page)) continue;
+                path.add(new String[] {status, String.valueOf(p.place())});
+                rows.add(template(status) + "#" + p.place());
+                walkMenu();
+                path.remove(path.size() - 1);
+            }
+        }
+
+        /** From the solar system's status page the side key pages through every status page there is. */
+        void pageStatus() {
+            if (!open("Status", "Solar") || !m.menu().equals("Status_Solar_System")) return;
+            for (int i = 0; i < 40; i++) {
+                press(1);
+                String page = m.menu();
+                if (page.equals("Status_Solar_System")) return;
+                if (entries.containsKey(page)) continue;
+                path.clear();
+                walkMenu();
+            }
+        }
+
+        /** With a heating circuit: the screed drying's start, and the chimney-sweep key while the circuit runs. */
+        void circuitExtras() {
+            if (open("Heizung", "Estrichtrocknung")) {
+                // The circuit chosen for the drying (the first bit of the mask), then the start, answered no.
+                Row mask = m.rows().stream().filter(x -> x.value().equals("Heizung_Estrichtrocknung_HeizkreisMaske"))
+                        .findFirst().orElse(null);
+                if (mask != null && selectRow(mask.index())) {
+                    press(OK);
+                    if (m.menu().equals("EditMaskValue")) {
+                        press(OK);
+                        press(BACK);
+                        if (m.menu().equals("ConfirmSave")) answer(true);
+                    }
+                }
+                if (selectText("Starten")) {
+                    press(OK);
+                    if (isQuestion(m.menu())) answer(false);
+                }
+            }
+            toMain();
+            m.hold(300, BACK);
+            see();
+            if (m.menu().equals("Schornsteinfeger")) {
+                m.hold(300, BACK);
+                see();
+            }
+        }
+
         /** The weekly timer of the first time-switch row: a window on Monday makes a second group to copy from. */
         void weeklyTimer() {
             // Walked in the main walk; here only the group selection, which needs two groups.
@@ -578,16 +666,36 @@ class MenuWalkTest {
 
         /** The chimney-sweep key (a long press of back) with a heating circuit running. */
         void chimneySweep() {
-            toMain();
-            m.hold(300, BACK);
-            see();
-            if (m.menu().equals("Schornsteinfeger")) {
-                m.hold(300, BACK);
-                see();
-            } else {
+            if (!templates.contains("Schornsteinfeger")) {
                 reasons.put("Schornsteinfeger", "the chimney-sweep key opens it only while a heating circuit runs with its "
                         + "chimney-sweep option on");
             }
+        }
+
+        /** The screed drying's start without a heating circuit. */
+        void screedWithoutCircuit() {
+            if (open("Heizung", "Estrichtrocknung") && selectText("Starten")) {
+                press(OK);
+                if (isQuestion(m.menu())) answer(false);
+            }
+        }
+
+        /**
+         * The anti-seize sweep starts at its start time (12:00; the wizard set the clock to the morning): the
+         * clock runs on to it, and the home key then shows the sweep's status page.
+         */
+        void antiSeize() {
+            toMain();
+            // The clock runs on to the minute before the start (the time of day in minutes), then by seconds.
+            int minutes = Math.floorMod(m.get("Blockierschutz_tStartzeit") - m.get("Systemzeit") - 1, 1440);
+            m.step(minutes * 60_000_000L);
+            for (int i = 0; i < 150 && m.get("Blockierschutz_Status") != 10; i++) m.step(1_000_000L);
+            if (m.get("Blockierschutz_Status") != 10) {
+                reasons.put("Status_Blockierschutz", "the anti-seize sweep did not start at its start time");
+                return;
+            }
+            press(HOME);
+            see();
         }
     }
 
@@ -595,6 +703,8 @@ class MenuWalkTest {
         public static void main(String[] args) throws Exception {
             Path dir = Path.of(args[0]);
             List<String> model = Files.readAllLines(Path.of(args[1]));
+            // A card in the slot: the data folder's card folder.
+            Files.createDirectories(dir.resolve("sdcard"));
             RunningController run = RunningController.start(dir, 20_000L);
             // The temperature inputs S1 to S8 read 40 degrees (Pt1000), so the circuits and functions run.
             Input input = run.controller.getComponent(Input.class);
@@ -617,7 +727,9 @@ class MenuWalkTest {
             w.path.clear();
             w.walkMenu();
             w.weeklyTimer();
+            w.screedWithoutCircuit();
             w.chimneySweep();
+            w.antiSeize();
             w.toMain();
             System.out.println("DELETED " + w.deleted);
             System.out.println("HOME " + m.menu());
