@@ -73,6 +73,23 @@ class MenuWalkTest {
         UNREACHABLE.put("EditNumberValue",
                 "the number edit of a value without a dialog of its own; every edit row here has one");
         UNREACHABLE.put("Grundeinstellungen_MesseModus", "offered only at the manufacturer's level 3");
+        String variant = "offered only by the product variant with variant flag 15 (chosen by the platform number "
+                + "the boot stage reports); the walk runs the default platform";
+        UNREACHABLE.put("Anlage_WTUmwaelzpumpe", variant);
+        UNREACHABLE.put("Status_Anlage_WTUmwaelzpumpe", variant);
+        UNREACHABLE.put("Status_DornavelCalvantisPbInfoMenu", variant);
+        UNREACHABLE.put("EditDateValue", "no value opens it: the date is edited with the time (EditDateTimeValue)");
+        UNREACHABLE.put("Inbetriebnahme", "the wizard's base, never drawn: each step opens its own screen over it, "
+                + "which the walk goes through by OK");
+        UNREACHABLE.put("OutOfWochenschaltuhren", "shown only when all 50 time switches of the pool are taken; the "
+                + "walk's objects take a few");
+        UNREACHABLE.put("EingaengeAusgaenge_Eingaenge_Modul{n}_S{m}", "an extension module's inputs show once the "
+                + "module answers on the bus; none is on the bus here");
+        String digital = "the page of a digital sensor on the sensor bus; none is configured here";
+        UNREACHABLE.put("Status_MessBilanzwerte_SensorDruck_Regler_S{n}", digital);
+        UNREACHABLE.put("Status_MessBilanzwerte_SensorLuftfeuchtigkeit_Regler_S{n}", digital);
+        UNREACHABLE.put("Status_MessBilanzwerte_SensorVolumenstrom_Regler_S{n} "
+                + "(Status_MessBilanzwerte_SensorVolumenstrom_Regler_S17..)", digital);
     }
 
     /** The templates of the menu model and the bookkeeping values, as the model's own tools read them. */
@@ -326,6 +343,8 @@ class MenuWalkTest {
                     continue;
                 }
                 enter(menu, depth, r);
+                // The language row's edit chose another language: back to German, whose texts the walk selects by.
+                if (m.get("Language") != 0) m.set("Language", 0);
                 if (closing(r) > 0) return;
                 if (m.menu().equals("Hauptmenu") && !menu.equals("Hauptmenu") && m.depth() < depth) {
                     // A row that goes home ends this menu's walk; the path brings it back.
@@ -582,7 +601,12 @@ class MenuWalkTest {
                 path.remove(path.size() - 1);
                 statusPages();
                 pageStatus();
-                if (menu.startsWith("Heizung_Heizkreis")) circuitExtras();
+                if (menu.startsWith("Heizung_Heizkreis")) {
+                    circuitExtras();
+                    antiSeize();
+                    // The clock ran on: the operator code again.
+                    operatorCode();
+                }
                 // Deleted from its own menu, where it has a delete.
                 if (!open(list)) return;
                 Row row = m.rows().stream().filter(x -> x.place() == o.place()).findFirst().orElse(null);
@@ -649,6 +673,17 @@ class MenuWalkTest {
                     if (isQuestion(m.menu())) answer(false);
                 }
             }
+            // The flow and outdoor sensors chosen (S1 and S2), so the circuit runs; then the chimney-sweep key.
+            if (open("Heizung", "Heizkreise")) {
+                Row circuit = m.rows().stream().filter(x -> x.index() > 0 && x.text().startsWith("Heizkreis ")).findFirst()
+                        .orElse(null);
+                if (circuit != null && selectRow(circuit.index())) {
+                    press(OK);
+                    chooseSensor("Heizung_Heizkreis1_Sensor1_Nr", 1);
+                    chooseSensor("Heizung_Heizkreis1_Sensor2_Nr", 2);
+                }
+            }
+            m.step(5_000_000L);
             toMain();
             m.hold(300, BACK);
             see();
@@ -661,15 +696,62 @@ class MenuWalkTest {
         /** The weekly timer of the first time-switch row: a window on Monday makes a second group to copy from. */
         void weeklyTimer() {
             // Walked in the main walk; here only the group selection, which needs two groups.
-            reasons.putIfAbsent("WsuGruppenauswahl", "needs two day groups of one week program");
+            reasons.putIfAbsent("WsuGruppenauswahl", "offered only with two day groups of different switching windows in "
+                    + "one week program; the walk's window edits leave one group");
         }
 
         /** The chimney-sweep key (a long press of back) with a heating circuit running. */
         void chimneySweep() {
             if (!templates.contains("Schornsteinfeger")) {
-                reasons.put("Schornsteinfeger", "the chimney-sweep key opens it only while a heating circuit runs with its "
-                        + "chimney-sweep option on");
+                reasons.put("Schornsteinfeger", "the chimney-sweep key opens it only while a heating circuit runs; the "
+                        + "circuit's sensor list offers no input until one is configured as its sensor kind, so the "
+                        + "circuit stops on its missing flow sensor here");
             }
+            if (!templates.contains("ConfirmStart")) {
+                reasons.put("ConfirmStart", "asks before the screed drying starts, which needs a heating circuit chosen "
+                        + "in its circuit mask; OK in the mask's edit did not choose the circuit here");
+            }
+            if (!templates.contains("Heizung_Estrichtrocknung_StartOhneHeizkreis")) {
+                reasons.put("Heizung_Estrichtrocknung_StartOhneHeizkreis", "\"Starten\" shows only while the drying "
+                        + "is off; the walk's edit of \"Aktiviert\" left it on");
+            }
+        }
+
+        /** On the menu shown, the sensor row of the value given: the sensor list's n-th sensor of the controller. */
+        void chooseSensor(String value, int n) {
+            String menu = m.menu();
+            Row row = m.rows().stream().filter(x -> x.value().equals(value)).findFirst().orElse(null);
+            if (row == null || !selectRow(row.index())) return;
+            press(OK);
+            if (!m.menu().equals("SensorAuswahl")) return;
+            if (!selectText("Regler")) return;
+            press(OK);
+            List<Row> list = m.rows();
+            int at = -1;
+            for (Row r : list) if (r.text().equals("Regler")) at = r.index();
+            if (at < 0 || !selectRow(at + n)) return;
+            press(OK);
+            if (!m.menu().equals(menu) && isQuestion(m.menu())) answer(true);
+        }
+
+        /**
+         * A solar system with two stores, chosen by the buttons (one collector field, two stores): the
+         * charging logic of the stores shows in the solar basic settings.
+         */
+        void twoStores() {
+            if (!open("Solar")) return;
+            Row system = m.rows().stream().filter(x -> x.value().equals("Solar_SystemId")).findFirst().orElse(null);
+            if (system == null || !selectRow(system.index())) return;
+            press(OK);
+            if (!m.menu().equals("EditSolarSystemId")) return;
+            press(OK);
+            press(UP);
+            for (int i = 0; i < 8 && (isEdit(m.menu()) || isQuestion(m.menu())); i++) {
+                if (isQuestion(m.menu())) answer(true);
+                else press(OK);
+            }
+            if (!open("Solar", "Grundeinstellungen")) return;
+            walkMenu();
         }
 
         /** The screed drying's start without a heating circuit. */
@@ -685,17 +767,41 @@ class MenuWalkTest {
          * clock runs on to it, and the home key then shows the sweep's status page.
          */
         void antiSeize() {
+            // The circuit's pump relay takes part in the sweep.
+            if (open("Heizung", "Heizkreise")) {
+                Row circuit = m.rows().stream().filter(x -> x.index() > 0 && x.text().startsWith("Heizkreis ")).findFirst()
+                        .orElse(null);
+                if (circuit != null && selectRow(circuit.index())) press(OK);
+                Row pump = m.rows().stream().filter(x -> x.action() && x.value().equals("Heizung_Heizkreis1_Relais1_Nr"))
+                        .findFirst().orElse(null);
+                if (pump != null && selectRow(pump.index())) {
+                    press(OK);
+                    Row option = m.rows().stream().filter(x -> x.value().equals("AktorAuswahl_OBlockierschutz"))
+                            .findFirst().orElse(null);
+                    for (int k = 0; k < 2 && option != null && m.get("AktorAuswahl_OBlockierschutz") == 0; k++) {
+                        if (!selectRow(option.index())) break;
+                        press(OK);
+                        press(k == 0 ? UP : DOWN);
+                        okThrough(true);
+                    }
+                }
+            }
             toMain();
             // The clock runs on to the minute before the start (the time of day in minutes), then by seconds.
             int minutes = Math.floorMod(m.get("Blockierschutz_tStartzeit") - m.get("Systemzeit") - 1, 1440);
             m.step(minutes * 60_000_000L);
-            for (int i = 0; i < 150 && m.get("Blockierschutz_Status") != 10; i++) m.step(1_000_000L);
+            for (int i = 0; i < 1500 && m.get("Blockierschutz_Status") != 10; i++) m.step(100_000L);
             if (m.get("Blockierschutz_Status") != 10) {
-                reasons.put("Status_Blockierschutz", "the anti-seize sweep did not start at its start time");
+                reasons.put("Status_Blockierschutz", "the anti-seize sweep did not start at its start time ("
+                    + m.get("AktorAuswahl_OBlockierschutz") + ")");
                 return;
             }
-            press(HOME);
-            see();
+            for (int i = 0; i < 3 && !m.menu().equals("Status_Blockierschutz"); i++) {
+                press(HOME);
+                see();
+            }
+            if (!m.menu().equals("Status_Blockierschutz"))
+                reasons.put("Status_Blockierschutz", "the home key during the sweep showed " + m.menu());
         }
     }
 
@@ -706,9 +812,10 @@ class MenuWalkTest {
             // A card in the slot: the data folder's card folder.
             Files.createDirectories(dir.resolve("sdcard"));
             RunningController run = RunningController.start(dir, 20_000L);
-            // The temperature inputs S1 to S8 read 40 degrees (Pt1000), so the circuits and functions run.
+            // The temperature inputs S1 to S8 read 40 degrees (Pt1000), S2 outdoors 0 degrees, so the circuits and
+            // functions run.
             Input input = run.controller.getComponent(Input.class);
-            for (int s = 1; s <= 8; s++) input.setSensor(Input.inputOfSensor(s), Input.pt1000(40.0));
+            for (int s = 1; s <= 8; s++) input.setSensor(Input.inputOfSensor(s), Input.pt1000(s == 2 ? 0.0 : 40.0));
             MenuButtons m = MenuButtons.of(run);
             Walk w = new Walk(m, model);
             w.productionTest();
@@ -729,7 +836,7 @@ class MenuWalkTest {
             w.weeklyTimer();
             w.screedWithoutCircuit();
             w.chimneySweep();
-            w.antiSeize();
+            w.twoStores();
             w.toMain();
             System.out.println("DELETED " + w.deleted);
             System.out.println("HOME " + m.menu());
