@@ -66,8 +66,12 @@ class MenuGeneratorTest(unittest.TestCase):
         self.assertEqual(model.menu_by_name["Status_MessBilanzwerte"].id, 819)
         self.assertEqual(model.menu_by_name["Status_DornavelCalvantisPbInfoMenu"].id, 839)
         boiler = model.menu_by_name["Anlage_Wf1_Boilerladung"].items
-        # The title and the parameter it names stay apart in every language.
-        self.assertTrue(all(t.endswith(" ") for t in boiler[0].text), boiler[0].text)
+        # An object's menu is titled by the object's name alone, which fits beside the scroll marks.
+        self.assertEqual((boiler[0].text, boiler[0].param), ([""] * 7, "Anlage_Wf1_Name"))
+        # A title with a text of its own keeps it apart from the parameter it names, in every language.
+        language = model.menu_by_name["Sprache"].items
+        self.assertEqual(language[0].param, "Language")
+        self.assertTrue(all(t.endswith(" ") for t in language[0].text), language[0].text)
         values = [it.value for it in boiler if it.value]
         self.assertEqual(values[:12], [f"Anlage_Wf1_{n}" for n in (
             "Aktiviert_Modus", "Aktiviert_SensorSchalter_Nr", "Sensor1_Nr", "Sensor2_Nr", "Sensor3_Nr", "Sensor4_Nr",

@@ -22,7 +22,10 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "anzeige/Anzeige.h"
+#include "Gfx.h"
+#include "Ui_Resources.h"
 #include "menu/Menu_Engine.h"
+#include "menu/Menu_Render.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "sdkarte/SDKarte.h"
 #include "sdkarte/SDKarte_Aenderungen.h"
@@ -427,6 +430,45 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET029.SET");
   EXPECT_EQ(Name(9), "KQSET020.SET");
+}
+
+// The texts the list page draws.
+std::vector<std::string> drawnTexts;
+void ObserveDrawn(const uint16_t* text, uint32_t, uint32_t) {
+  std::string t;
+  for (size_t i = 0; text[i] != 0; ++i) t += static_cast<char>(text[i] < 0x80 ? text[i] : '?');
+  drawnTexts.push_back(t);
+}
+
+TEST_F(SdCard, TheSettingsFileListShowsEachNameOnceAndWholeAndLoadsTheChosenOne) {
+  PutFile("KQSET005.SET");
+  PutFile("kqset012.set");
+  SDKarte_ListSettingsFiles();
+  Anzeige_SetAccessLevel(2);
+  Menu_InitEngine();
+  Menu_Enter(MENU_SDKarte_SettingsAuswahl);
+  Menu_HandleListEvent(MENU_EVENT_ENTERED, 0, 0, 0);
+  ASSERT_EQ(Menu_GetVisibleCount(), 4u) << "title, two files, back";
+  drawnTexts.clear();
+  Gfx_SetTextObserver(ObserveDrawn);
+  Menu_DrawList(&Font_Small, &Font_Normal, 1);
+  Gfx_SetTextObserver(nullptr);
+  for (const char* name : {"kqset012.set", "KQSET005.SET"}) {
+    const auto named = std::count_if(drawnTexts.begin(), drawnTexts.end(),
+                                     [&](const std::string& t) { return t.find(name) != std::string::npos; });
+    EXPECT_EQ(named, 1) << name;
+    EXPECT_NE(std::find(drawnTexts.begin(), drawnTexts.end(), std::string(name)), drawnTexts.end()) << name;
+  }
+  for (const std::string& t : drawnTexts) EXPECT_EQ(t.find("..."), std::string::npos) << t;
+  // OK on the first file chooses it for the load.
+  Menu_SetSelectionAndCursor(1, 1);
+  const MenuItem* row = Menu_GetSelectedItem();
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->action, nullptr);
+  row->action(row);
+  EXPECT_STREQ(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "kqset012.set");
+  EXPECT_NE(Get(ValueId_SDKarte_Anfrage_LeseEinstellwerte), 0);
+  Menu_InitEngine();
 }
 
 TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {

@@ -163,37 +163,44 @@ class ReadableScreensTest {
         static final String[] NEW_OBJECT_MENUS = {"Heizung_Heizkreise", "Heizung_NeueWahlfunktion",
             "Wmz_NeueWahlfunktion", "Anlage_NeueWahlfunktion", "Solar_NeueWahlfunktion"};
 
-        /** Creates an object of every type the new-object menus offer and keeps it, as a person does. */
-        static int createObjects() throws Exception {
-            int created = 0;
-            for (String menu : NEW_OBJECT_MENUS) {
-                for (int row = 1; row < 40; row++) {
-                    m.call(MenuProbe::home);
-                    m.call(() -> MenuProbe.jump(menu));
-                    m.step(100_000L);
-                    List<MenuButtons.Row> rows = m.rows();
-                    final int index = row;
-                    MenuButtons.Row target = rows.stream().filter(r -> r.index() == index).findFirst().orElse(null);
-                    if (target == null || !target.action() || target.text().startsWith("zur")) break;
-                    if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neue Funktion")) continue;
-                    if (!m.moveTo(DOWN, () -> m.selection() == index, 40)) break;
-                    m.press(OK);
-                    String opened = m.menu();
-                    if (m.shown(menu)) continue;
-                    // Back from the new object's menu asks whether to keep it: yes, through any warning.
-                    m.press(BACK);
-                    StringBuilder path = new StringBuilder();
-                    for (int k = 0; k < 12 && !m.shown(menu) && !m.menu().equals("Hauptmenu"); k++) {
-                        path.append(' ').append(m.menu());
-                        if (m.shown("ConfirmSave")) m.answer(true);
-                        else m.press(OK);
-                    }
-                    created++;
-                    System.out.println("CREATED " + menu + " " + target.text() + " " + opened + path);
-                }
-            }
+        /**
+         * OK on row n of a new-object menu and back with "yes": the object is kept, as a person keeps it.
+         * The name of the object's menu, null when the row creates nothing, "" when the menu has no row n.
+         */
+        static String createObject(String menu, int n) throws Exception {
             m.call(MenuProbe::home);
-            return created;
+            m.call(() -> MenuProbe.jump(menu));
+            m.step(100_000L);
+            MenuButtons.Row target = m.rows().stream().filter(r -> r.index() == n).findFirst().orElse(null);
+            if (target == null || !target.action() || target.text().startsWith("zur")) return "";
+            if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neue Funktion")) return null;
+            if (!m.moveTo(DOWN, () -> m.selection() == n, 40)) return "";
+            m.press(OK);
+            String opened = m.menu();
+            if (m.shown(menu)) return null;
+            // Back from the new object's menu asks whether to keep it: yes, through any warning on the way.
+            m.press(BACK);
+            for (int k = 0; k < 12 && !m.shown(menu) && !m.menu().equals("Hauptmenu"); k++) {
+                if (m.shown("ConfirmSave")) m.answer(true);
+                else m.press(OK);
+            }
+            return opened;
+        }
+
+        /** "Löschen" in the object's menu and yes to the question: the object is gone. */
+        static void deleteObject(String menu) throws Exception {
+            m.call(MenuProbe::home);
+            m.call(() -> MenuProbe.jump(menu));
+            m.step(100_000L);
+            if (!m.select("Löschen")) {
+                // Its menu offers no delete (the solar functions of one instance, the pulse counter): it stays.
+                System.out.println("KEPT " + menu);
+                m.call(MenuProbe::home);
+                return;
+            }
+            m.press(OK);
+            for (int k = 0; k < 4 && m.shown("ConfirmDelete"); k++) m.answer(true);
+            m.call(MenuProbe::home);
         }
 
         static final java.util.regex.Pattern SLOT = java.util.regex.Pattern.compile(
@@ -222,6 +229,10 @@ class ReadableScreensTest {
             }
         }
 
+        static boolean isSlotMenu(String menu) {
+            return SLOT.matcher(menu).matches();
+        }
+
         /** A menu of an object's slot is drawn only while an object has it: "Bypass Frei" is no screen. */
         static boolean holdsObject(String menu, int id) {
             java.util.regex.Matcher s = SLOT.matcher(menu);
@@ -241,34 +252,49 @@ class ReadableScreensTest {
             }
         }
 
+        static final String[] LANGUAGES = {"de", "en", "fr", "es", "it", "fi", "nl"};
+        static final java.util.Map<Integer, List<BufferedImage>> cells = new java.util.HashMap<>();
+        static final java.util.Map<Integer, List<String>> captions = new java.util.HashMap<>();
+        static final String[] names = new String[993];
+
+        /** Draws the menu as a jump opens it, in the language set; false when a jump does not enter it. */
+        static boolean drawMenu(int language, int id) throws Exception {
+            String name = names[id];
+            m.call(MenuProbe::home);
+            m.call(() -> MenuProbe.jump(name));
+            // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
+            if (m.run(MenuProbe::currentMenu) != id) return false;
+            m.step(100_000L);
+            m.forgetTexts();
+            m.call(MenuProbe::draw);
+            add(language, screen(name, LANGUAGES[language]), name);
+            cuts(name, LANGUAGES[language]);
+            return true;
+        }
+
+        static void add(int language, BufferedImage cell, String caption) {
+            if (language >= 2) return;
+            cells.computeIfAbsent(language, k -> new ArrayList<>()).add(cell);
+            captions.computeIfAbsent(language, k -> new ArrayList<>()).add(caption);
+        }
+
         public static void main(String[] args) throws Exception {
             start(args[0]);
             Path out = Path.of(args[1]);
             Files.createDirectories(out);
-            System.out.println("OBJECTS " + createObjects());
+            for (int id = 0; id < names.length; id++) {
+                final int menu = id;
+                m.call(() -> names[menu] = MenuProbe.menuName(menu));
+            }
+            // Every language is checked for identifiers, titles and cut rows; German and English are drawn.
+            // First the menus without objects, and the edits opened by OK on their rows.
+            // The objects the controller starts with (none on a fresh store) are drawn with the rest.
             collectObjectMenus();
-            // Sheets of German and English; every language is checked for identifiers, titles and cut rows.
-            String[] languages = {"de", "en", "fr", "es", "it", "fi", "nl"};
-            for (int language = 0; language < languages.length; language++) {
+            java.util.Set<Integer> before = new java.util.HashSet<>(held);
+            for (int language = 0; language < LANGUAGES.length; language++) {
                 m.set("Language", language);
-                List<BufferedImage> cells = new ArrayList<>();
-                List<String> captions = new ArrayList<>();
-                for (int id = 0; id < 993; id++) {
-                    String[] name = new String[1];
-                    final int menu = id;
-                    m.call(() -> name[0] = MenuProbe.menuName(menu));
-                    if (name[0].isEmpty()) continue;
-                    m.call(MenuProbe::home);
-                    m.call(() -> MenuProbe.jump(name[0]));
-                    // A menu whose rows the screen builds at run time (or none) is not entered by a jump.
-                    if (m.run(MenuProbe::currentMenu) != menu) continue;
-                    if (!holdsObject(name[0], menu)) continue;
-                    m.step(100_000L);
-                    m.forgetTexts();
-                    m.call(MenuProbe::draw);
-                    cells.add(screen(name[0], languages[language]));
-                    captions.add(name[0]);
-                    cuts(name[0], languages[language]);
+                for (int id = 0; id < names.length; id++) {
+                    if (!names[id].isEmpty() && holdsObject(names[id], id)) drawMenu(language, id);
                 }
                 for (String edit : EDITS) {
                     // By the buttons: the menu that holds the value's row, down to the row, OK.
@@ -278,18 +304,48 @@ class ReadableScreensTest {
                     m.step(100_000L);
                     int want = m.id(edit);
                     if (holder.isEmpty() || !m.moveTo(DOWN, () -> m.selectedValue() == want, 80)) {
-                        faults.add(languages[language] + " no row opens the edit of " + edit);
+                        faults.add(LANGUAGES[language] + " no row opens the edit of " + edit);
                         continue;
                     }
                     m.press(OK);
                     m.step(100_000L);
                     m.forgetTexts();
                     m.call(MenuProbe::draw);
-                    cells.add(screen("edit " + edit, languages[language]));
-                    captions.add("edit " + edit);
+                    add(language, screen("edit " + edit, LANGUAGES[language]), "edit " + edit);
                 }
-                if (language < 2) write(out, languages[language], cells, captions);
             }
+            // Then one object of every type at a time: created by the buttons, its menus drawn in every
+            // language, deleted by the buttons again, so that every type finds its relays free.
+            int objects = 0;
+            m.set("Language", 0);
+            for (String menu : NEW_OBJECT_MENUS) {
+                for (int row = 1; row < 40; row++) {
+                    String opened = createObject(menu, row);
+                    if (opened == null) continue;
+                    if (opened.isEmpty()) break;
+                    objects++;
+                    collectObjectMenus();
+                    List<Integer> own = new ArrayList<>();
+                    for (int id = 0; id < names.length; id++) {
+                        if (!names[id].isEmpty() && isSlotMenu(names[id]) && holdsObject(names[id], id)
+                                && !before.contains(id)) own.add(id);
+                    }
+                    for (int language = 0; language < LANGUAGES.length; language++) {
+                        m.set("Language", language);
+                        for (int id : own) drawMenu(language, id);
+                    }
+                    m.set("Language", 0);
+                    deleteObject(opened);
+                    collectObjectMenus();
+                    // What could not be deleted stays drawn once.
+                    before.addAll(held);
+                    System.out.println("OBJECT " + opened + " " + own.size());
+                }
+            }
+            for (int language = 0; language < 2; language++) {
+                write(out, LANGUAGES[language], cells.get(language), captions.get(language));
+            }
+            System.out.println("OBJECTS " + objects);
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
             faults.stream().limit(100000).forEach(f -> System.out.println("FAULT " + f));
