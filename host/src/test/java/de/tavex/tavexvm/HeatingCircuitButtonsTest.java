@@ -54,8 +54,8 @@ class HeatingCircuitButtonsTest {
             System.out.println("LEVEL " + m.run(MenuProbe::level));
             m.open("Heizung");
             m.open("Heizkreise");
-            Row create = m.rows().stream().filter(r -> r.value().equals("Heizung_NeuerHeizkreisTypeIntern_Name"))
-                    .findFirst().orElseThrow();
+            Row create = m.rows().stream().filter(r -> r.action() && r.text().startsWith("Neu")).findFirst()
+                    .orElseThrow();
             m.select(create.index());
             m.press(OK);
             System.out.println("NEW " + m.menu() + " new=" + m.get("Heizung_Heizkreis1_NeueFunktion"));

@@ -220,7 +220,7 @@ class MenuWalkTest {
         /** Whether OK on the row makes a new object. */
         static boolean creates(String menu, Row r) {
             return menu.endsWith("NeueWahlfunktion") && !r.text().equals("zurück")
-                    || r.value().equals("Heizung_NeuerHeizkreisTypeIntern_Name");
+                    || menu.equals("Heizung_Heizkreise") && r.action() && r.text().startsWith("Neu");
         }
 
         /** Whether the screen edits the value of the row that opened it. */
