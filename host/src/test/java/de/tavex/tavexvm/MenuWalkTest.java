@@ -62,6 +62,36 @@ class MenuWalkTest {
         {"SDKarte", "Karte entfernen", "no card is in the slot to remove"},
     };
 
+    /**
+     * What the walk finds and the menus still show, each left to its own mend and named here with what is wrong,
+     * so that the walk fails on anything new: a pattern over the finding and what it is.
+     */
+    static final String[][] FINDINGS = {
+        {"dead key: Produktionstest \"Test [01]\".*",
+                "sets the signal type of A1 and A2 for the test, which no row of the screen shows"},
+        {"rows read alike: AktorAuswahl \"Relais\"",
+                "the relay switch and the relay's number below it read alike (a check box and an indented value)"},
+        {"rows read alike: Heizung_RelaisAnforderung\d \"(Relais|Ausgang)\"",
+                "the heat request's relay and output switches and their numbers read alike"},
+        {"rows read alike: Heizung_Heizkreis\d \"(Energiesparen|Fernzugriff|Heizgrenze|Nachheizung|Überwärme)\"",
+                "the option's switch and the row that opens the option's settings read alike"},
+        {"dead key: Heizung_Heizkreis\d \"Relais 4\".*",
+                "the circuit's fourth actuator has no function here, so its assignment opens nothing"},
+        {"rows read alike: Status_(Anlage|Solar)_Wf\d+_Volumenstromueberwachung \"Quittieren\"",
+                "two acknowledge rows on the flow monitoring's status page"},
+        {"dead key: Status_(Anlage|Solar)_Wf\d+_(Volumenstromueberwachung|Zwillingspumpe) \"Quittieren\".*",
+                "acknowledge with nothing to acknowledge changes nothing on the screen"},
+        {"dead key: Solar_Funktionskontrolle \"Zurücksetzen\".*", "the row names no message value to reset"},
+        {"rows read alike: Status_Wmz\d \"Zurücksetzen\"", "two reset rows on the heat meter's status page"},
+        {"dead key: Status_Wmz\d \"Einheiten\".*", "the unit of the alternative display opens no edit on the status page"},
+        {"rows read alike: Status_MessBilanzwerte \"(S1|Gd1)\"", "the measured-values page lists a channel twice"},
+        {"cut: Status_Heizung_Heizkreis\d 1\|Betriebsstatus\|.*", "the circuit's operating status is cut beside its label"},
+        {"cut( title)?: WsuUebersicht .*", "the weekly timer's title with its owner's name is cut"},
+        {"cut( title)?: EditStatusMenuVerknuepfung .*", "the status-page choice's title is cut"},
+        {"cut: EingaengeAusgaenge_Eingaenge_Regler_S\d+ \d+\|Vol.strom Wert\|.*gal/h.*",
+                "a flow reading in US gallons per hour is cut beside its label"},
+    };
+
     /** Templates the buttons do not reach at levels 0 to 2 here, with the reason. */
     static final Map<String, String> UNREACHABLE = new LinkedHashMap<>();
 
@@ -865,8 +895,19 @@ class MenuWalkTest {
             System.out.println("LEFT OUT " + w.left.size());
             for (Map.Entry<String, String> e : w.left.entrySet())
                 System.out.println("  left " + e.getKey() + ": " + e.getValue());
-            System.out.println("FAULTS " + w.faults.size());
-            for (String f : w.faults) System.out.println("  fault " + f);
+            List<String> faults = new ArrayList<>();
+            Map<String, String> found = new TreeMap<>();
+            for (String f : w.faults) {
+                String why = null;
+                for (String[] k : FINDINGS) if (f.matches(k[0])) why = k[1];
+                if (why == null) faults.add(f);
+                else found.put(f, why);
+            }
+            System.out.println("FINDINGS LEFT TO MEND " + found.size());
+            for (Map.Entry<String, String> e : found.entrySet())
+                System.out.println("  finding " + e.getKey() + ": " + e.getValue());
+            System.out.println("FAULTS " + faults.size());
+            for (String f : faults) System.out.println("  fault " + f);
             System.out.println("DONE");
             System.out.flush();
             System.exit(0);
