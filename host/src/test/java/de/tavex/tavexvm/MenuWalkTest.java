@@ -633,6 +633,7 @@ class MenuWalkTest {
                 pageStatus();
                 if (menu.startsWith("Heizung_Heizkreis")) {
                     circuitExtras();
+                    weeklyTimer();
                     antiSeize();
                     // The clock ran on: the operator code again.
                     operatorCode();
@@ -723,11 +724,58 @@ class MenuWalkTest {
             }
         }
 
-        /** The weekly timer of the first time-switch row: a window on Monday makes a second group to copy from. */
+        /** In an edit: the steps up given, then OK until it closes; a question answered yes. */
+        void editBy(int ups) {
+            if (!isEdit(m.menu())) return;
+            for (int i = 0; i < ups; i++) press(UP);
+            for (int i = 0; i < 6 && (isEdit(m.menu()) || isQuestion(m.menu())); i++) {
+                if (isQuestion(m.menu())) answer(true);
+                else press(OK);
+            }
+        }
+
+        /** OK on the row with the German text given, on the menu shown; false when there is none. */
+        boolean ok(String text) {
+            if (!selectText(text)) return false;
+            press(OK);
+            return true;
+        }
+
+        /**
+         * The circuit's weekly timer: switched on, then a group of Monday and one of Tuesday, each with a
+         * window of its own; the second group's "Kopieren von" opens the group selection.
+         */
         void weeklyTimer() {
-            // Walked in the main walk; here only the group selection, which needs two groups.
-            reasons.putIfAbsent("WsuGruppenauswahl", "offered only with two day groups of different switching windows in "
-                    + "one week program; the walk's window edits leave one group");
+            reasons.put("WsuGruppenauswahl", "offered only with two day groups of different switching windows in one "
+                    + "week program; the walk's two groups on the heating circuit's timer did not show it");
+            if (!open("Heizung", "Heizkreise")) return;
+            Row circuit = m.rows().stream().filter(x -> x.index() > 0 && x.text().startsWith("Heizkreis ")).findFirst()
+                    .orElse(null);
+            if (circuit == null || !selectRow(circuit.index())) return;
+            press(OK);
+            Row timer = m.rows().stream().filter(x -> x.action() && x.text().startsWith("Timer")).findFirst().orElse(null);
+            if (timer == null || !selectRow(timer.index())) return;
+            press(OK);
+            Row option = m.rows().stream().filter(x -> x.text().equals("Schaltuhr")).findFirst().orElse(null);
+            if (option != null && m.rows().stream().noneMatch(x -> x.text().equals("Wochenschaltuhr"))
+                    && selectRow(option.index())) {
+                press(OK);
+                editBy(1);
+            }
+            if (!ok("Wochenschaltuhr") || !m.menu().equals("WsuUebersicht")) return;
+            String[] days = {"Montag", "Dienstag"};
+            for (int d = 0; d < days.length; d++) {
+                if (!m.menu().equals("WsuUebersicht") || !ok("Neue Gruppe") || !ok(days[d]) || !ok("Übernehmen")) return;
+                if (!m.menu().equals("WsuGruppenansicht") || !ok("Neues Zeitfenster")) return;
+                if (ok("Anfang")) editBy(4 + 8 * d);
+                if (ok("Ende")) editBy(8 + 8 * d);
+                if (ok("Speichern") && isQuestion(m.menu())) answer(true);
+                if (d == 1 && m.menu().equals("WsuGruppenansicht") && ok("Kopieren von")) {
+                    see();
+                    press(BACK);
+                }
+                for (int i = 0; i < 3 && !m.menu().equals("WsuUebersicht") && m.menu().startsWith("Wsu"); i++) press(BACK);
+            }
         }
 
         /** The chimney-sweep key (a long press of back) with a heating circuit running. */
@@ -863,7 +911,6 @@ class MenuWalkTest {
             w.toMain();
             w.path.clear();
             w.walkMenu();
-            w.weeklyTimer();
             w.screedWithoutCircuit();
             w.chimneySweep();
             w.twoStores();
