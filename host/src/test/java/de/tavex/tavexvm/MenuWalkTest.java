@@ -88,6 +88,8 @@ class MenuWalkTest {
         {"cut: Status_Heizung_Heizkreis\\d 1\\|Betriebsstatus\\|.*", "the circuit's operating status is cut beside its label"},
         {"cut( title)?: WsuUebersicht .*", "the weekly timer's title with its owner's name is cut"},
         {"cut( title)?: EditStatusMenuVerknuepfung .*", "the status-page choice's title is cut"},
+        {"rows read alike: WsuGruppenauswahl \"--:-- - --:--\"",
+                "the group selection's preview lists the empty windows, each \"--:-- - --:--\""},
         {"cut: EingaengeAusgaenge_Eingaenge_Regler_S\\d+ \\d+\\|Vol.strom Wert\\|.*gal/h.*",
                 "a flow reading in US gallons per hour is cut beside its label"},
     };
