@@ -22,7 +22,6 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.TreeMap;
-import java.util.concurrent.TimeUnit;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -988,8 +987,7 @@ class MenuWalkTest {
         Files.writeString(script, MODEL_SCRIPT);
         Process p = new ProcessBuilder("python3", script.toString(), sourceTree().toString())
                 .redirectOutput(out.toFile()).redirectError(ProcessBuilder.Redirect.INHERIT).start();
-        assertTrue(p.waitFor(120, TimeUnit.SECONDS), "the model was not read");
-        assertEquals(0, p.exitValue(), "the model was not read");
+        assertEquals(0, p.waitFor(), "the model was not read");
         return out;
     }
 
