@@ -62,25 +62,33 @@ final class MenuButtons {
     }
 
     /** Lets the controller's clock run on by the microseconds given and holds it there. */
-    void step(long micros) throws InterruptedException {
+    void step(long micros) {
         long until = r.platform.now() + micros;
         r.platform.setTimeLimit(until);
-        // A short poll: the clock's own wake-up comes late when the clock stops between interrupts.
-        long end = System.nanoTime() + 120_000_000_000L;
-        while (r.platform.now() < until) {
-            if (System.nanoTime() > end) throw new IllegalStateException("stuck");
-            Thread.sleep(0, 200_000);
-        }
+        // Waits for the clock to reach the limit: a condition, not a span of the wall clock.
+        while (r.platform.now() < until) Thread.yield();
     }
 
     /** One short press: down for two scans, then released, and the menu task's turn, in one run of the clock. */
-    void press(int button) throws InterruptedException {
+    void press(int button) {
         b.script("press " + button, "wait 2", "release " + button);
         step(100_000L);
         while (b.isScriptRunning()) step(20_000L);
     }
 
-    void press(int button, int times) throws InterruptedException {
+    /** Holds the buttons together for the 20 ms ticks given (a long press, or two buttons at once), then lets go. */
+    void hold(int ticks, int... buttons) {
+        List<String> steps = new ArrayList<>();
+        for (int button : buttons) steps.add("press " + button);
+        steps.add("wait " + ticks);
+        for (int button : buttons) steps.add("release " + button);
+        b.script(steps.toArray(String[]::new));
+        step(100_000L);
+        while (b.isScriptRunning()) step(20_000L);
+        step(100_000L);
+    }
+
+    void press(int button, int times) {
         for (int i = 0; i < times; i++) press(button);
     }
 
