@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Tvm_ProbeUtf8.h"
 #include "Gfx.h"
 #include "Menu_Tables.h"
 #include "Tvm_DeviceState.h"
@@ -337,22 +338,6 @@ bool EndsInDots(const jchar* t) {
   return n >= 3 && t[n - 1] == '.' && t[n - 2] == '.' && t[n - 3] == '.';
 }
 
-void AppendUtf8(char* out, size_t size, size_t* used, const jchar* t) {
-  for (int i = 0; t[i] != 0 && *used + 4 < size; ++i) {
-    const jchar c = t[i];
-    if (c < 0x80) {
-      out[(*used)++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      out[(*used)++] = static_cast<char>(0xC0 | (c >> 6));
-      out[(*used)++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out[(*used)++] = static_cast<char>(0xE0 | (c >> 12));
-      out[(*used)++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[(*used)++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  out[*used] = '\0';
-}
 
 }  // namespace
 
@@ -392,10 +377,10 @@ PROBE(jstring, cutRows)(JNIEnv* env, jclass) {
     if (w > 0) used += static_cast<size_t>(w);
     jchar f[kDrawnChars];
     for (int k = 0; k <= n; ++k) f[k] = full[k];
-    AppendUtf8(out, sizeof out, &used, f);
+    Probe_AppendUtf8(out, sizeof out, &used, f);
     for (int k = 0; k < rowTextCount; ++k) {
       out[used++] = '\t';
-      AppendUtf8(out, sizeof out, &used, rowTexts[k]);
+      Probe_AppendUtf8(out, sizeof out, &used, rowTexts[k]);
     }
     out[used++] = '\n';
     out[used] = '\0';

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Tvm_ProbeUtf8.h"
 #include "Gfx.h"
 #include "Menu_Tables.h"
 #include "Ui_Resources.h"
@@ -20,25 +21,6 @@
 namespace {
 
 constexpr int kChars = 48;
-
-void AppendUtf8(char* out, size_t size, size_t* used, const uint16_t* t) {
-  for (int i = 0; t[i] != 0 && *used + 4 < size; ++i) {
-    const uint16_t c = t[i];
-    if (c == '\t' || c == '\n') {
-      out[(*used)++] = ' ';
-    } else if (c < 0x80) {
-      out[(*used)++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      out[(*used)++] = static_cast<char>(0xC0 | (c >> 6));
-      out[(*used)++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out[(*used)++] = static_cast<char>(0xE0 | (c >> 12));
-      out[(*used)++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[(*used)++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  out[*used] = '\0';
-}
 
 // The line buffer copied out, at most kChars - 1 characters.
 void TakeLine(uint16_t* to) {
@@ -103,10 +85,10 @@ PROBE(jstring, screen)(JNIEnv* env, jclass) {
     }
     const int w = std::snprintf(out + used, sizeof out - used, "%u\t", i);
     if (w > 0) used += static_cast<size_t>(w);
-    AppendUtf8(out, sizeof out, &used, label);
+    Probe_AppendUtf8(out, sizeof out, &used, label, true);
     out[used++] = '\t';
     out[used] = '\0';
-    AppendUtf8(out, sizeof out, &used, value);
+    Probe_AppendUtf8(out, sizeof out, &used, value, true);
     out[used++] = '\n';
     out[used] = '\0';
   }
@@ -136,10 +118,10 @@ PROBE(jstring, title)(JNIEnv* env, jclass) {
   const int64_t page = Menu_GetRows();
   const int64_t n = Menu_GetVisibleCount();
   const bool marks = DrawsScrollMarks(menu) && (sel - row > 0 || sel - row + page < n);
-  AppendUtf8(out, sizeof out, &used, full);
+  Probe_AppendUtf8(out, sizeof out, &used, full, true);
   out[used++] = '\t';
   out[used] = '\0';
-  if (titleDrawnCount > 0) AppendUtf8(out, sizeof out, &used, titleDrawn[titleDrawnCount - 1]);
+  if (titleDrawnCount > 0) Probe_AppendUtf8(out, sizeof out, &used, titleDrawn[titleDrawnCount - 1], true);
   std::snprintf(out + used, sizeof out - used, "\t%u\t%d", width, marks ? 1 : 0);
   return env->NewStringUTF(out);
 }

@@ -12,6 +12,7 @@
 #include "Persistents_Pages.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
+#include "Persistents_StoreLayout.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "fake/FakePlatform.h"
@@ -22,19 +23,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Area = std::vector<uint8_t>;
 
-constexpr uint32_t kPage = 512;
-constexpr uint32_t kPayload = 496;
-constexpr uint32_t kHalf = 1572864 / 2;
-constexpr uint32_t kBackup = kHalf / 2;
-constexpr uint32_t kKeyValue = 73728;
-constexpr uint32_t kRawPagesA = 30;
-constexpr uint32_t kRawPagesB = 5;
-
-struct Value {
-  ValueId id;
-  const ValueRecord* record;
-  uint32_t offset;
-};
+using namespace store_layout;
 
 // The numbers and bit values of a block, by offset.
 std::vector<Value> NumbersOf(const uint8_t* block, uint32_t size) {

@@ -12,6 +12,7 @@
 #include "Persistents_Pages.h"
 #include "Persistents_Settings.h"
 #include "Persistents_Store.h"
+#include "Persistents_StoreLayout.h"
 #include "Tvm_App.h"
 #include "Tvm_ClockSync.h"
 #include "Values_ClockValues.h"
@@ -25,19 +26,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kPage = 512;
-constexpr uint32_t kPayload = 496;
-constexpr uint32_t kHalf = 1572864 / 2;       // block B's region starts here
-constexpr uint32_t kBackup = kHalf / 2;       // backup copies, from the region base
-constexpr uint32_t kKeyValue = 73728;         // 70,144 rounded up to a sector
-constexpr uint32_t kRawPagesA = 30;
-constexpr uint32_t kRawPagesB = 5;
-
-struct Value {
-  ValueId id;
-  const ValueRecord* record;
-  uint32_t offset;
-};
+using namespace store_layout;
 
 std::vector<Value> ValuesOf(const uint8_t* block, uint32_t size) {
   std::vector<Value> out;
