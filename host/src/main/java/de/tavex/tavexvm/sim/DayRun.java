@@ -319,6 +319,12 @@ public final class DayRun {
         platform.setTimeLimit(SETUP_START * 1_000_000L);
         Thread start = new Thread(() -> {
             int r = controller.run();
+            // A storage area the host cannot hold is a mistake in the input: one line naming it, exit 2.
+            String device = controller.getDeviceProblem();
+            if (device != null) {
+                System.err.println(device);
+                System.exit(2);
+            }
             System.err.println("Controller start failed: " + Controller.describeResult(r));
             System.exit(1);
         }, "tavex-start");

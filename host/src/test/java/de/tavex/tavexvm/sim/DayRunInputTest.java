@@ -141,6 +141,24 @@ class DayRunInputTest {
         assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
     }
 
+    /**
+     * A day run whose data folder cannot hold the storage areas (a file that
+     * cannot grow: the shell's limit of a file's size) ends before the
+     * controller starts with one line naming the file and exit code 2.
+     */
+    @Test
+    void aDiskWithoutRoomForTheStorageAreasEndsTheRunWithOneLine(@TempDir Path dir) throws Exception {
+        Path out = dir.resolve("out");
+        StringBuilder command = new StringBuilder("ulimit -f 256 && exec");
+        for (String word : ChildJvm.command(DayRun.class, "--out", out.toString(), "--start", "12:00", "--end", "12:01"))
+            command.append(" '").append(word.replace("'", "'\\''")).append('\'');
+        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+        assertEquals(2, r.exitCode(), r.err() + r.out());
+        String line = SimulatorInputTest.oneLine(r, "full disk");
+        assertTrue(line.contains(out.resolve("data").resolve("storage").resolve("area0.bin")
+                + " cannot hold the storage area's 524288 bytes: "), line);
+    }
+
     private static ChildJvm.Result run(List<String> args) {
         try {
             return ChildJvm.run(DayRun.class, args.toArray(new String[0]));
