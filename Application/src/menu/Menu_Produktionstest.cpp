@@ -2,6 +2,7 @@
 // level: entering the test menu switches the test mode on; the panel test
 // fills the whole display lit or dark by the row selected.
 #include "Gfx.h"
+#include "Menu_Tables.h"
 #include "Ui_Resources.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Engine.h"
@@ -28,7 +29,11 @@ int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t valu
       break;
   }
   if (Anzeige_HandleCommonEvent(code, param) != 0) return 1;
-  return Menu_HandleListEvent(code, param, value, 0);
+  const int32_t taken = Menu_HandleListEvent(code, param, value, 0);
+  // The ticks refresh no rows here: a row's command that shows or hides rows (the A1/A2 signal row
+  // shows the test it set and offers the other) takes effect at once, the selection on the same place.
+  if (code == MENU_KEY_OK && Menu_GetCurrentMenuId() == MENU_Produktionstest) Menu_RefreshKeepIndex();
+  return taken;
 }
 
 int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t value) {
