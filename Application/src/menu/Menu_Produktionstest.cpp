@@ -10,6 +10,26 @@
 #include "menu/Menu_Screens.h"
 #include "regelung/Regelung_Produktionstest.h"
 
+namespace {
+
+// The ticks refresh no rows here: a row's command that shows or hides rows (the A1/A2 signal row
+// shows the test it set and offers the other) takes effect at once, and the selection stays on the
+// row of the same value that takes the pressed row's place.
+void FollowOk(const MenuItem* pressed) {
+  const int32_t index = Menu_StateIndex(Menu_GetSelectedState());
+  if (Menu_CheckVisibility() == 0) return;
+  for (uint32_t i = 1; pressed->value != 0 && i < Menu_GetVisibleCount(); ++i) {
+    const MenuItemState* s = Menu_GetVisibleState(i);
+    if (s != nullptr && s->item != nullptr && s->item->value == pressed->value) {
+      Menu_SelectItem(s->item);
+      return;
+    }
+  }
+  Menu_SelectStateIndex(0, index);
+}
+
+}  // namespace
+
 int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t value) {
   Produktionstest_Betreten();
   switch (code) {
@@ -29,10 +49,9 @@ int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t valu
       break;
   }
   if (Anzeige_HandleCommonEvent(code, param) != 0) return 1;
+  const MenuItem* pressed = code == MENU_KEY_OK ? Menu_GetSelectedItem() : nullptr;
   const int32_t taken = Menu_HandleListEvent(code, param, value, 0);
-  // The ticks refresh no rows here: a row's command that shows or hides rows (the A1/A2 signal row
-  // shows the test it set and offers the other) takes effect at once, the selection on the same place.
-  if (code == MENU_KEY_OK && Menu_GetCurrentMenuId() == MENU_Produktionstest) Menu_RefreshKeepIndex();
+  if (pressed != nullptr && Menu_GetCurrentMenuId() == MENU_Produktionstest) FollowOk(pressed);
   return taken;
 }
 

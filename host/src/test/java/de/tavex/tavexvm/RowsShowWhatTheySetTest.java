@@ -48,7 +48,9 @@ class RowsShowWhatTheySetTest {
             m.open("Test A1/A2");
             m.step(1_100_000L);
             System.out.println("SIGNAL1 " + out.getType(5) + " " + out.getType(6) + " " + screen(m));
-            m.open("Test A1/A2");
+            // The selection stays on the row, which now offers the other test.
+            System.out.println("STAYS " + m.selected());
+            m.press(OK);
             m.step(1_100_000L);
             System.out.println("SIGNAL2 " + out.getType(5) + " " + out.getType(6) + " " + screen(m));
             m.r.threading.runExport(() -> {
@@ -84,6 +86,7 @@ class RowsShowWhatTheySetTest {
         assertTrue(line(out, "SIGNAL0").startsWith("256 256 ") && line(out, "SIGNAL0").contains("Test A1/A2=0"), out);
         assertTrue(line(out, "SIGNAL1").startsWith("4 4 ") && line(out, "SIGNAL1").contains("Test A1/A2=1"), out);
         assertTrue(line(out, "SIGNAL2").startsWith("256 256 ") && line(out, "SIGNAL2").contains("Test A1/A2=0"), out);
+        assertEquals("Test A1/A2", line(out, "STAYS"), out);
         assertFalse(line(out, "SIGNAL1").matches(".*\\|Test [01]=.*"), out);
 
         assertTrue(line(out, "CIRCUIT").startsWith("Heizung_Heizkreis"), out);
