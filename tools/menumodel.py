@@ -422,11 +422,19 @@ class MenuModel:
         edited, everything else is shown. The text is the text of the name's label (the first
         group of the pattern), or the label itself where the texts have none."""
         fields = row["fields"]
+        own_texts = {}  # pattern of a field -> its own text key
         if isinstance(fields, list):
             # The settings an installer sets, named one by one after the object's prefix ("of"):
             # each entry a field name, or a pattern of one field of numbered parts
             # ("Raumthermostat\\d_TRaum").
             prefix = substitute(row.get("of"), env)
+            # A field may carry the text a person knows it by: {"f": "Sensor1_Nr", "t": "<text key>"}.
+            for f in fields:
+                if isinstance(f, dict):
+                    if not isinstance(f.get("f"), str) or f.get("t") not in self.texts:
+                        raise MenuError(f"{where}: a field with a text needs 'f' (the field) and 't' (a text key)")
+                    own_texts[re.escape(prefix) + substitute(f["f"], env)] = f["t"]
+            fields = [f["f"] if isinstance(f, dict) else f for f in fields]
             if not prefix or not fields or not all(isinstance(f, str) and f for f in fields):
                 raise MenuError(f"{where}: a list of fields needs 'of' (the prefix) and the field names")
             entries = [re.compile(re.escape(prefix) + substitute(f, env)) for f in fields]
@@ -463,8 +471,10 @@ class MenuModel:
             if any(rx.fullmatch(v.name) for rx in self.internal):
                 continue  # kept by the controller for itself: the model says why no row shows it
             label = mt.group(1) if mt.groups() else v.name
-            known = next((label.split("_", i)[-1] for i in range(label.count("_") + 1)
-                          if label.split("_", i)[-1] in self.texts), None)
+            known = next((t for rx, t in own_texts.items() if re.fullmatch(rx, v.name)), None)
+            if known is None:
+                known = next((label.split("_", i)[-1] for i in range(label.count("_") + 1)
+                              if label.split("_", i)[-1] in self.texts), None)
             if known is not None:
                 texts = list(self.texts[known])
             else:

@@ -159,6 +159,8 @@ class MenuGeneratorTest(unittest.TestCase):
              "Heizung_Heizkreis1_AktorFunktionPumpe", "field pattern"),
             # A list of fields names each field: a name the object lacks is refused.
             ([head, {"of": "Heizung_Heizkreis1_", "fields": ["Betriebsart", "Kein_Feld"]}], "Kein_Feld", "names no value"),
+            # A field with its own text names a text the model has.
+            ([head, {"of": "Heizung_Heizkreis1_", "fields": [{"f": "Sensor1_Nr", "t": "Kein_Text"}]}], "'t'"),
         ]
         for items, *words in cases:
             with self.subTest(words=words):
@@ -179,6 +181,23 @@ class MenuGeneratorTest(unittest.TestCase):
             self.assertEqual(len(model.menu_by_name["Zz_Liste"].items), 2)
         finally:
             os.remove(path)
+
+    def test_the_heating_circuit_names_its_sensors_and_each_option_once(self):
+        model, _ = self.build()
+        for n in range(1, 8):
+            items = model.menu_by_name[f"Heizung_Heizkreis{n}"].items
+            text = {it.value: it.text for it in items if it.value}
+            self.assertEqual(text[f"Heizung_Heizkreis{n}_Sensor1_Nr"][:2], ["Vorlaufsensor", "Flow sensor"])
+            self.assertEqual(text[f"Heizung_Heizkreis{n}_Sensor2_Nr"][:2], ["Außensensor", "Outdoor sensor"])
+            self.assertEqual(text[f"Heizung_Heizkreis{n}_Sensor5_Nr"][:2], ["Nachheizsensor 2", "Backup sensor 2"])
+            self.assertEqual(text[f"Heizung_Heizkreis{n}_Aktiviert_Modus"][:2], ["Freigabe", "Enable"])
+            # An option is switched in its own menu: the circuit's row opens it, under the option's name.
+            labels = [it.text[0] for it in items]
+            self.assertEqual(len(labels), len(set(labels)), labels)
+            self.assertNotIn(f"Heizung_Heizkreis{n}_ONachheizung", text)
+            switch = [it for it in model.menu_by_name[f"Heizung_Heizkreis{n}_Nachheizung"].items
+                      if it.value == f"Heizung_Heizkreis{n}_ONachheizung"]
+            self.assertEqual(len(switch), 1)
 
     def test_the_heating_circuit_menu_shows_what_an_installer_sets(self):
         model, _ = self.build()

@@ -2,12 +2,33 @@
 // level: entering the test menu switches the test mode on; the panel test
 // fills the whole display lit or dark by the row selected.
 #include "Gfx.h"
+#include "Menu_Tables.h"
 #include "Ui_Resources.h"
 #include "anzeige/Anzeige.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
 #include "menu/Menu_Screens.h"
 #include "regelung/Regelung_Produktionstest.h"
+
+namespace {
+
+// The ticks refresh no rows here: a row's command that shows or hides rows (the A1/A2 signal row
+// shows the test it set and offers the other) takes effect at once, and the selection stays on the
+// row of the same value that takes the pressed row's place.
+void FollowOk(const MenuItem* pressed) {
+  const int32_t index = Menu_StateIndex(Menu_GetSelectedState());
+  if (Menu_CheckVisibility() == 0) return;
+  for (uint32_t i = 1; pressed->value != 0 && i < Menu_GetVisibleCount(); ++i) {
+    const MenuItemState* s = Menu_GetVisibleState(i);
+    if (s != nullptr && s->item != nullptr && s->item->value == pressed->value) {
+      Menu_SelectItem(s->item);
+      return;
+    }
+  }
+  Menu_SelectStateIndex(0, index);
+}
+
+}  // namespace
 
 int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t value) {
   Produktionstest_Betreten();
@@ -28,7 +49,10 @@ int32_t Produktionstest_HandleEvent(uint16_t code, uint16_t param, uint32_t valu
       break;
   }
   if (Anzeige_HandleCommonEvent(code, param) != 0) return 1;
-  return Menu_HandleListEvent(code, param, value, 0);
+  const MenuItem* pressed = code == MENU_KEY_OK ? Menu_GetSelectedItem() : nullptr;
+  const int32_t taken = Menu_HandleListEvent(code, param, value, 0);
+  if (pressed != nullptr && Menu_GetCurrentMenuId() == MENU_Produktionstest) FollowOk(pressed);
+  return taken;
 }
 
 int32_t Produktionstest_HandleLcdEvent(uint16_t code, uint16_t param, uint32_t value) {

@@ -66,14 +66,9 @@ class MenuWalkTest {
      * so that the walk fails on anything new: a pattern over the finding and what it is.
      */
     static final String[][] FINDINGS = {
-        {"dead key: Produktionstest \"Test [01]\".*",
-                "sets the signal type of A1 and A2 for the test, which no row of the screen shows"},
         {"rows read alike: AktorAuswahl \"Relais\"",
-                "the relay switch and the relay's number below it read alike (a check box and an indented value)"},
-        {"rows read alike: Heizung_RelaisAnforderung\\d \"(Relais|Ausgang)\"",
-                "the heat request's relay and output switches and their numbers read alike"},
-        {"rows read alike: Heizung_Heizkreis\\d \"(Energiesparen|Fernzugriff|Heizgrenze|Nachheizung|Überwärme)\"",
-                "the option's switch and the row that opens the option's settings read alike"},
+                "kept as the controller's screen has it (the menu report's kept differences): the relay switch and "
+                        + "the relay's number below it read alike, a check box and an indented value"},
         {"dead key: Heizung_Heizkreis\\d \"Relais 4\".*",
                 "the circuit's fourth actuator has no function here, so its assignment opens nothing"},
         {"rows read alike: Status_(Anlage|Solar)_Wf\\d+_Volumenstromueberwachung \"Quittieren\"",
