@@ -97,9 +97,6 @@ class StatusActionsTest {
             jump("Status_" + settings);
             m.step(3_000_000L);
             System.out.println("FLOWROWS " + m.menu() + " " + texts());
-
-            jump("Status_MessBilanzwerte");
-            for (MenuButtons.Row r : m.rows()) System.out.println("MESS " + r);
         }
     }
 
