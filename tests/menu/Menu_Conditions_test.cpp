@@ -215,6 +215,36 @@ TEST_F(MenuModelTest, AnOptionalFunctionShowsItsRelayRowsOnlyWhereItHasAnActuato
   }
 }
 
+// A flow monitoring's "Quittieren" is shown only while there is a lock to
+// acknowledge, once a page; the reset request itself is no row of its own.
+TEST_F(MenuModelTest, AcknowledgeRowsShowOnlyWhileTheMonitoringIsLocked) {
+  struct Case {
+    uint16_t menu;
+    const char* locked;
+    int32_t lock;
+  } cases[] = {
+      {MENU_Status_Anlage_Wf3_Volumenstromueberwachung, "Anlage_Wf3_Volumenstromueberwachung_Status_Gesperrt", 1},
+      {MENU_Status_Solar_Wf5_Volumenstromueberwachung, "Solar_Wf5_Volumenstromueberwachung_Status_Gesperrt", 0x12},
+      {MENU_Status_Solar_Wf5_Zwillingspumpe, "Solar_Wf5_Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt", 2},
+  };
+  for (const Case& c : cases) {
+    const MenuRecord& record = Menu_Records[c.menu];
+    uint32_t place = record.count;
+    int rows = 0;
+    for (uint32_t i = 0; i < record.count; ++i) {
+      if (std::strcmp(record.items[i].text->text[0], "Quittieren") != 0) continue;
+      place = i;
+      ++rows;
+    }
+    ASSERT_EQ(rows, 1) << c.locked;
+    for (int32_t lock : {0, c.lock}) {
+      Values_SetRawById(Id(c.locked), lock);
+      Menu_Enter(c.menu);
+      EXPECT_EQ(Menu_GetItemState(place)->visible, lock != 0 ? 1u : 0u) << c.locked << " " << lock;
+    }
+  }
+}
+
 TEST_F(MenuModelTest, TheOperatorCodeScreenNamesTheCodeItAsksFor) {
   const MenuText* text = Menu_Records[MENU_Bedienercode].items[0].text;
   EXPECT_STREQ(text->text[0], "Bedienercode:");

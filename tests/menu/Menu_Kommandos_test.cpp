@@ -187,6 +187,53 @@ TEST_F(MenuKommandos, HeatMeterResetClearsTheTotalsOfTheRowsMeterOnly) {
   EXPECT_EQ(b3->Wert_Wh, 7u);
 }
 
+// The row of the menu whose action is a (nullptr when none).
+const MenuItem* RowOf(uint16_t menu, MenuAction a) {
+  const MenuRecord& record = Menu_Records[menu];
+  for (uint32_t i = 0; i < record.count; ++i)
+    if (record.items[i].action == a) return &record.items[i];
+  return nullptr;
+}
+
+// The function control's reset asks first and, on yes only, raises the
+// restart check's reset request, which its next pass takes and clears the
+// restart count by.
+TEST_F(MenuKommandos, FunctionControlResetRequestsTheRestartCountsReset) {
+  const MenuItem* row = RowOf(MENU_Solar_Funktionskontrolle, Menu_ActionCommand_Solar_Funktionskontrolle_ConfirmReset);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->secondValue, ValueId_Solar_Funktionskontrolle_Neustarts_Basis_Ruecksetzen);
+  for (bool yes : {false, true}) {
+    Values_SetRawById(ValueId_Solar_Funktionskontrolle_Neustarts_Basis_Ruecksetzen, 0);
+    Menu_Enter(MENU_Solar_Funktionskontrolle);
+    Menu_HandleListEvent(MENU_EVENT_ENTERED, 0, 0, 0);
+    row->action(row);
+    EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ConfirmDelete);
+    Keys({yes ? MENU_KEY_PREV : MENU_KEY_NEXT, MENU_KEY_OK});
+    EXPECT_EQ(Values_GetById(ValueId_Solar_Funktionskontrolle_Neustarts_Basis_Ruecksetzen), yes ? 1 : 0) << yes;
+    EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Solar_Funktionskontrolle);
+  }
+}
+
+// "Einheiten" on a heat meter's status page opens the edit of that meter's
+// unit of the alternative display; the reset rows each read their own.
+TEST_F(MenuKommandos, HeatMeterStatusPageEditsItsUnitAndNamesEachReset) {
+  Anzeige_SetAccessLevel(2);
+  const MenuItem* row = RowOf(MENU_Status_Wmz2, Menu_ActionCommand_EditExtraValue);
+  ASSERT_NE(row, nullptr);
+  const ValueId unit = Values_FindIdByName("Wmz2_AlternativAnzeigeEinheit");
+  EXPECT_EQ(row->secondValue, unit);
+  Menu_Enter(MENU_Status_Wmz2);
+  Menu_HandleListEvent(MENU_EVENT_ENTERED, 0, 0, 0);
+  row->action(row);
+  EXPECT_NE(Menu_GetCurrentMenuId(), MENU_Status_Wmz2);
+  EXPECT_EQ(Menu_GetEditState()->valueId, unit);
+
+  const MenuRecord& page = Menu_Records[MENU_Status_Wmz2];
+  for (uint32_t i = 1; i < page.count; ++i)
+    for (uint32_t j = i + 1; j < page.count; ++j)
+      EXPECT_STRNE(page.items[i].text->text[0], page.items[j].text->text[0]) << i << " " << j;
+}
+
 struct MenuObjekte : anlagetest::Fixture {
   void SetUp() override {
     anlagetest::Fixture::SetUp();

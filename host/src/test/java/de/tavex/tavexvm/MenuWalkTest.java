@@ -71,14 +71,6 @@ class MenuWalkTest {
                         + "the relay's number below it read alike, a check box and an indented value"},
         {"dead key: Heizung_Heizkreis\\d \"Relais 4\".*",
                 "the circuit's fourth actuator has no function here, so its assignment opens nothing"},
-        {"rows read alike: Status_(Anlage|Solar)_Wf\\d+_Volumenstromueberwachung \"Quittieren\"",
-                "two acknowledge rows on the flow monitoring's status page"},
-        {"dead key: Status_(Anlage|Solar)_Wf\\d+_(Volumenstromueberwachung|Zwillingspumpe) \"Quittieren\".*",
-                "acknowledge with nothing to acknowledge changes nothing on the screen"},
-        {"dead key: Solar_Funktionskontrolle \"Zurücksetzen\".*", "the row names no message value to reset"},
-        {"rows read alike: Status_Wmz\\d \"Zurücksetzen\"", "two reset rows on the heat meter's status page"},
-        {"dead key: Status_Wmz\\d \"Einheiten\".*", "the unit of the alternative display opens no edit on the status page"},
-        {"rows read alike: Status_MessBilanzwerte \"(S1|Gd1)\"", "the measured-values page lists a channel twice"},
         {"cut: Status_Heizung_Heizkreis\\d 1\\|Betriebsstatus\\|.*", "the circuit's operating status is cut beside its label"},
         {"cut( title)?: WsuUebersicht .*", "the weekly timer's title with its owner's name is cut"},
         {"cut( title)?: EditStatusMenuVerknuepfung .*", "the status-page choice's title is cut"},
@@ -129,6 +121,8 @@ class MenuWalkTest {
             "        print('T\\t' + spec['name'] + '\\t' + ' '.join(names))",
             "for v in vm.load_laid_out(os.path.join(sys.argv[1], 'model')).values:",
             "    if getattr(v, 'bookkeeping', False): print('B\\t' + v.name)",
+            "kept = json.load(open(os.path.join(sys.argv[1], 'model', 'menus', 'model.json'), encoding='utf-8'))",
+            "for name, why in sorted(kept.get('kept_differences', {}).items()): print('K\\t' + name + '\\t' + why)",
             "");
 
     static final class Walk {
@@ -137,6 +131,10 @@ class MenuWalkTest {
         final Map<String, String> templateOf = new HashMap<>();
         final Map<String, Integer> templateRows = new TreeMap<>();
         final Set<String> bookkeeping = new LinkedHashSet<>();
+        /** Menus the model keeps as the controller's tables give them (its kept differences), with the reason. */
+        final Map<String, String> keptMenus = new HashMap<>();
+        /** What the walk found on such a menu: the finding and the model's reason. */
+        final Map<String, String> kept = new TreeMap<>();
         final Set<String> menus = new LinkedHashSet<>();
         final Set<String> templates = new LinkedHashSet<>();
         /** Rows seen (template#place) and rows whose OK the walk pressed or left out. */
@@ -169,6 +167,7 @@ class MenuWalkTest {
             for (String line : model) {
                 String[] f = line.split("\t");
                 if (f[0].equals("B")) bookkeeping.add(f[1]);
+                if (f[0].equals("K")) keptMenus.put(f[1], f[2]);
                 if (!f[0].equals("T")) continue;
                 // Two runs of one name pattern (inputs 1-15 and 17-21) are two templates.
                 String t = templateRows.containsKey(f[1]) ? f[1] + " (" + f[2].split(" ")[0] + "..)" : f[1];
@@ -239,7 +238,12 @@ class MenuWalkTest {
                 String[] f = line.split("\t", -1);
                 if (f.length < 3 || f[0].equals("0") || f[1].isBlank()) continue;
                 Integer other = labels.put(f[1].trim(), Integer.parseInt(f[0]));
-                if (other != null) faults.add("rows read alike: " + menu + " \"" + f[1].trim() + "\"");
+                if (other == null) continue;
+                String alike = "rows read alike: " + menu + " \"" + f[1].trim() + "\"";
+                // A menu the model keeps as the controller gives it: alike rows there are named with its reason.
+                if (keptMenus.containsKey(template(menu)))
+                    kept.put(alike + " (" + String.join(" / ", f).replace('\t', ' ') + ")", keptMenus.get(template(menu)));
+                else faults.add(alike);
             }
         }
 
@@ -946,6 +950,9 @@ class MenuWalkTest {
                 if (why == null) faults.add(f);
                 else found.put(f, why);
             }
+            System.out.println("KEPT " + w.kept.size());
+            for (Map.Entry<String, String> e : w.kept.entrySet())
+                System.out.println("  kept " + e.getKey() + ": " + e.getValue());
             System.out.println("FINDINGS LEFT TO MEND " + found.size());
             for (Map.Entry<String, String> e : found.entrySet())
                 System.out.println("  finding " + e.getKey() + ": " + e.getValue());
