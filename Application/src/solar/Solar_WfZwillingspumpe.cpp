@@ -47,7 +47,7 @@ struct ZwillingDaten {
   uint32_t laufTimer;  // s
   uint32_t keinFluss;  // s without flow while a pump should run
   uint8_t fehler;      // PUMPE1, PUMPE2
-  uint8_t fehlerMaske;  // the fault bits as last published
+  uint8_t fehlerMaske;  // the fault bits as last reported
 };
 static_assert(sizeof(ZwillingDaten) <= SOLAR_WF_DATEN);
 

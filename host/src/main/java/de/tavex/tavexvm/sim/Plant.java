@@ -37,7 +37,7 @@ import java.util.function.IntUnaryOperator;
  * the loading pump runs, it gives its power to the upper half of its store
  * until the store's top reaches its flow limit (or, without the controller,
  * keeps the store's top near that limit by its own thermostat); the fuel it
- * burns is the heat over its published efficiency.</li>
+ * burns is the heat over its rated efficiency.</li>
  * </ul>
  * Water holds 4186 J/(kg K) and a litre weighs a kilogram here.
  */

@@ -13,7 +13,7 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 /**
  * The simulated installation without the controller: the weather against
- * published figures, the plant's heat balance and time constants, and the
+ * reference figures, the plant's heat balance and time constants, and the
  * files that describe them.
  */
 class PlantModelTest {
