@@ -273,7 +273,7 @@ TEST_F(Templates, EnumerationsPrintInEveryModeAndNothingOutsideTheirEntries) {
   Menu_SetLanguageIndex(1);
   Values_ClearLine();
   EXPECT_EQ(Values_AppendKindEnumText(73, 21), 1u);
-  EXPECT_EQ(Line(), "Emerg. shutd. HC");
+  EXPECT_EQ(Line(), "Emerg. off HC");
   // A language index out of range reads as German.
   Menu_SetLanguageIndex(9);
   EXPECT_EQ(Values_GetLanguageIndex(), 0);

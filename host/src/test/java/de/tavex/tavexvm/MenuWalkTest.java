@@ -84,13 +84,6 @@ class MenuWalkTest {
         {"rows read alike: Status_Wmz\\d \"Zurücksetzen\"", "two reset rows on the heat meter's status page"},
         {"dead key: Status_Wmz\\d \"Einheiten\".*", "the unit of the alternative display opens no edit on the status page"},
         {"rows read alike: Status_MessBilanzwerte \"(S1|Gd1)\"", "the measured-values page lists a channel twice"},
-        {"cut: Status_Heizung_Heizkreis\\d 1\\|Betriebsstatus\\|.*", "the circuit's operating status is cut beside its label"},
-        {"cut( title)?: WsuUebersicht .*", "the weekly timer's title with its owner's name is cut"},
-        {"cut( title)?: EditStatusMenuVerknuepfung .*", "the status-page choice's title is cut"},
-        {"rows read alike: WsuGruppenauswahl \"--:-- - --:--\"",
-                "the group selection's preview lists the empty windows, each \"--:-- - --:--\""},
-        {"cut: EingaengeAusgaenge_Eingaenge_Regler_S\\d+ \\d+\\|Vol.strom Wert\\|.*gal/h.*",
-                "a flow reading in US gallons per hour is cut beside its label"},
     };
 
     /** Templates the buttons do not reach at levels 0 to 2 here, with the reason. */
