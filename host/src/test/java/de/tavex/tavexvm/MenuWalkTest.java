@@ -682,14 +682,27 @@ class MenuWalkTest {
         /** With a heating circuit: the screed drying's start, and the chimney-sweep key while the circuit runs. */
         void circuitExtras() {
             if (open("Heizung", "Estrichtrocknung")) {
-                // The circuit chosen for the drying (the first bit of the mask), then the start, answered no.
+                // A drying the walk's edits left on is cancelled first, answered yes.
+                if (selectText("Abbrechen")) {
+                    press(OK);
+                    if (isQuestion(m.menu())) answer(true);
+                }
+                // Without a circuit chosen the start tells so.
+                if (m.get("Heizung_Estrichtrocknung_HeizkreisMaske") == 0 && selectText("Starten")) {
+                    press(OK);
+                    if (m.menu().equals("Heizung_Estrichtrocknung_StartOhneHeizkreis")) press(BACK);
+                }
+                // The circuit chosen for the drying: its check box below the OK row ticked, then OK on the OK
+                // row; then the start, answered no.
                 Row mask = m.rows().stream().filter(x -> x.value().equals("Heizung_Estrichtrocknung_HeizkreisMaske"))
                         .findFirst().orElse(null);
                 if (mask != null && selectRow(mask.index())) {
                     press(OK);
                     if (m.menu().equals("EditMaskValue")) {
+                        press(DOWN);
                         press(OK);
-                        press(BACK);
+                        press(UP);
+                        press(OK);
                         if (m.menu().equals("ConfirmSave")) answer(true);
                     }
                 }
@@ -781,7 +794,7 @@ class MenuWalkTest {
             }
             if (!templates.contains("ConfirmStart")) {
                 reasons.put("ConfirmStart", "asks before the screed drying starts, which needs a heating circuit chosen "
-                        + "in its circuit mask; OK in the mask's edit did not choose the circuit here");
+                        + "in its circuit mask; the walk's choice of the circuit did not take here");
             }
             if (!templates.contains("Heizung_Estrichtrocknung_StartOhneHeizkreis")) {
                 reasons.put("Heizung_Estrichtrocknung_StartOhneHeizkreis", "\"Starten\" shows only while the drying "
