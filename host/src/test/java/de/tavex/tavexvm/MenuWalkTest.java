@@ -711,7 +711,8 @@ class MenuWalkTest {
                     if (isQuestion(m.menu())) answer(false);
                 }
             }
-            // The flow and outdoor sensors chosen (S1 and S2), so the circuit runs; then the chimney-sweep key.
+            // The flow and outdoor sensors chosen (S1 and S2), so the circuit runs; then the chimney-sweep key (a
+            // long press of home), which opens the chimney-sweep screen, and the same key again, which ends it.
             if (open("Heizung", "Heizkreise")) {
                 Row circuit = m.rows().stream().filter(x -> x.index() > 0 && x.text().startsWith("Heizkreis ")).findFirst()
                         .orElse(null);
@@ -719,14 +720,20 @@ class MenuWalkTest {
                     press(OK);
                     chooseSensor("Heizung_Heizkreis1_Sensor1_Nr", 1);
                     chooseSensor("Heizung_Heizkreis1_Sensor2_Nr", 2);
+                    // The walk's edits may have left the circuit switched on by a switch input it does not have.
+                    setBy("Heizung_Heizkreis1_Aktiviert_Modus", 1);
                 }
             }
             m.step(5_000_000L);
             toMain();
-            m.hold(300, BACK);
+            // A key after the idle time first lights the display; then the long press of home.
+            press(DOWN);
+            press(UP);
+            m.hold(300, HOME);
             see();
             if (m.menu().equals("Schornsteinfeger")) {
-                m.hold(300, BACK);
+                press(UP);
+                m.hold(300, HOME);
                 see();
             }
         }
@@ -785,20 +792,18 @@ class MenuWalkTest {
             }
         }
 
-        /** The chimney-sweep key (a long press of back) with a heating circuit running. */
-        void chimneySweep() {
-            if (!templates.contains("Schornsteinfeger")) {
-                reasons.put("Schornsteinfeger", "the chimney-sweep key opens it only while a heating circuit runs; the "
-                        + "circuit's sensor list offers no input until one is configured as its sensor kind, so the "
-                        + "circuit stops on its missing flow sensor here");
-            }
-            if (!templates.contains("ConfirmStart")) {
-                reasons.put("ConfirmStart", "asks before the screed drying starts, which needs a heating circuit chosen "
-                        + "in its circuit mask; the walk's choice of the circuit did not take here");
-            }
-            if (!templates.contains("Heizung_Estrichtrocknung_StartOhneHeizkreis")) {
-                reasons.put("Heizung_Estrichtrocknung_StartOhneHeizkreis", "\"Starten\" shows only while the drying "
-                        + "is off; the walk's edit of \"Aktiviert\" left it on");
+        /** On the menu shown, the row of the value given edited by the up or down key until it holds the value. */
+        void setBy(String value, int wanted) {
+            for (int i = 0; i < 6 && m.get(value) != wanted; i++) {
+                Row row = m.rows().stream().filter(x -> x.value().equals(value)).findFirst().orElse(null);
+                if (row == null || !selectRow(row.index())) return;
+                press(OK);
+                if (!isEdit(m.menu())) return;
+                press(i % 2 == 0 ? DOWN : UP);
+                for (int k = 0; k < 6 && (isEdit(m.menu()) || isQuestion(m.menu())); k++) {
+                    if (isQuestion(m.menu())) answer(true);
+                    else press(OK);
+                }
             }
         }
 
@@ -919,7 +924,6 @@ class MenuWalkTest {
             w.path.clear();
             w.walkMenu();
             w.screedWithoutCircuit();
-            w.chimneySweep();
             w.twoStores();
             w.toMain();
             System.out.println("DELETED " + w.deleted);
