@@ -416,7 +416,8 @@ void Values_AppendForm(const ValueTextForm* form, int32_t value, ValueTextMode m
 }
 
 void Values_AppendMaskText(int32_t value, ValueTextMode mode) {
-  if (!(mode & VALUE_TEXT_NUMBER)) return;
+  // The edit form alone (the bit rows of the mask's edit) prints the bit's number too.
+  if (!(mode & (VALUE_TEXT_NUMBER | VALUE_TEXT_EDIT))) return;
   if (value < 0) {
     Values_AppendUtf8("???");
     return;

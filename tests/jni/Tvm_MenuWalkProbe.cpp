@@ -13,6 +13,7 @@
 #include "Ui_Resources.h"
 #include "Values_Access.h"
 #include "Values_Text.h"
+#include "menu/Menu_EditDialog.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
 #include "menu/Menu_Screens.h"
@@ -77,6 +78,16 @@ PROBE(jstring, screen)(JNIEnv* env, jclass) {
     const MenuItem* item = s->item;
     uint16_t label[kChars];
     Label(item, label);
+    // A bit row of a mask's edit reads as drawn: the bit's text beside its check box.
+    const int32_t bit = Menu_GetCurrentMenuId() < MENU_COUNT &&
+                                Menu_Records[Menu_GetCurrentMenuId()].handler == Menu_HandleEditMask
+                            ? Menu_BitOfVisibleRow(i)
+                            : -1;
+    if (bit >= 0) {
+      Values_ClearLine();
+      Values_AppendTextById(Menu_GetEditState()->valueId, static_cast<int32_t>(1u << bit), VALUE_TEXT_EDIT);
+      TakeLine(label);
+    }
     uint16_t value[kChars] = {0};
     if (item->value != 0) {
       Values_ClearLine();

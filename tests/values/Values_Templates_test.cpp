@@ -273,7 +273,7 @@ TEST_F(Templates, EnumerationsPrintInEveryModeAndNothingOutsideTheirEntries) {
   Menu_SetLanguageIndex(1);
   Values_ClearLine();
   EXPECT_EQ(Values_AppendKindEnumText(73, 21), 1u);
-  EXPECT_EQ(Line(), "Emerg. shutd. HC");
+  EXPECT_EQ(Line(), "Emerg. off HC");
   // A language index out of range reads as German.
   Menu_SetLanguageIndex(9);
   EXPECT_EQ(Values_GetLanguageIndex(), 0);
@@ -324,6 +324,8 @@ TEST_F(Templates, BitMaskTexts) {
   } cases[] = {
       {0, 12, "-"},    {1, 12, "1"},     {3, 12, "1,2"},         {5, 12, "1,3"},        {7, 12, "1-3"},
       {6, 28, "2+"},   {4, 28, "3"},     {0x5B, 12, "1,2,4,5,7"}, {0x7F, 12, "1-7"},     {-2, 12, "???"},
+      // The edit form alone, as the bit rows of a mask's edit print each bit; the unit alone prints nothing.
+      {1, 16, "1"},    {4, 16, "3"},     {6, 16, "2+"},          {5, 8, ""},
       // Wider than any mask: runs as usual, flagged at the end; a single bit prints once.
       {128, 12, "8???"}, {0x380, 12, "8-10???"},
   };

@@ -66,18 +66,6 @@ class MenuWalkTest {
      * so that the walk fails on anything new: a pattern over the finding and what it is.
      */
     static final String[][] FINDINGS = {
-        {"rows read alike: AktorAuswahl \"Relais\"",
-                "kept as the controller's screen has it (the menu report's kept differences): the relay switch and "
-                        + "the relay's number below it read alike, a check box and an indented value"},
-        {"dead key: Heizung_Heizkreis\\d \"Relais 4\".*",
-                "the circuit's fourth actuator has no function here, so its assignment opens nothing"},
-        {"cut: Status_Heizung_Heizkreis\\d 1\\|Betriebsstatus\\|.*", "the circuit's operating status is cut beside its label"},
-        {"cut( title)?: WsuUebersicht .*", "the weekly timer's title with its owner's name is cut"},
-        {"cut( title)?: EditStatusMenuVerknuepfung .*", "the status-page choice's title is cut"},
-        {"rows read alike: WsuGruppenauswahl \"--:-- - --:--\"",
-                "the group selection's preview lists the empty windows, each \"--:-- - --:--\""},
-        {"cut: EingaengeAusgaenge_Eingaenge_Regler_S\\d+ \\d+\\|Vol.strom Wert\\|.*gal/h.*",
-                "a flow reading in US gallons per hour is cut beside its label"},
     };
 
     /** Templates the buttons do not reach at levels 0 to 2 here, with the reason. */
@@ -688,14 +676,27 @@ class MenuWalkTest {
         /** With a heating circuit: the screed drying's start, and the chimney-sweep key while the circuit runs. */
         void circuitExtras() {
             if (open("Heizung", "Estrichtrocknung")) {
-                // The circuit chosen for the drying (the first bit of the mask), then the start, answered no.
+                // A drying the walk's edits left on is cancelled first, answered yes.
+                if (selectText("Abbrechen")) {
+                    press(OK);
+                    if (isQuestion(m.menu())) answer(true);
+                }
+                // Without a circuit chosen the start tells so.
+                if (m.get("Heizung_Estrichtrocknung_HeizkreisMaske") == 0 && selectText("Starten")) {
+                    press(OK);
+                    if (m.menu().equals("Heizung_Estrichtrocknung_StartOhneHeizkreis")) press(BACK);
+                }
+                // The circuit chosen for the drying: its check box below the OK row ticked, then OK on the OK
+                // row; then the start, answered no.
                 Row mask = m.rows().stream().filter(x -> x.value().equals("Heizung_Estrichtrocknung_HeizkreisMaske"))
                         .findFirst().orElse(null);
                 if (mask != null && selectRow(mask.index())) {
                     press(OK);
                     if (m.menu().equals("EditMaskValue")) {
+                        press(DOWN);
                         press(OK);
-                        press(BACK);
+                        press(UP);
+                        press(OK);
                         if (m.menu().equals("ConfirmSave")) answer(true);
                     }
                 }
@@ -704,7 +705,8 @@ class MenuWalkTest {
                     if (isQuestion(m.menu())) answer(false);
                 }
             }
-            // The flow and outdoor sensors chosen (S1 and S2), so the circuit runs; then the chimney-sweep key.
+            // The flow and outdoor sensors chosen (S1 and S2), so the circuit runs; then the chimney-sweep key (a
+            // long press of home), which opens the chimney-sweep screen, and the same key again, which ends it.
             if (open("Heizung", "Heizkreise")) {
                 Row circuit = m.rows().stream().filter(x -> x.index() > 0 && x.text().startsWith("Heizkreis ")).findFirst()
                         .orElse(null);
@@ -712,14 +714,20 @@ class MenuWalkTest {
                     press(OK);
                     chooseSensor("Heizung_Heizkreis1_Sensor1_Nr", 1);
                     chooseSensor("Heizung_Heizkreis1_Sensor2_Nr", 2);
+                    // The walk's edits may have left the circuit switched on by a switch input it does not have.
+                    setBy("Heizung_Heizkreis1_Aktiviert_Modus", 1);
                 }
             }
             m.step(5_000_000L);
             toMain();
-            m.hold(300, BACK);
+            // A key after the idle time first lights the display; then the long press of home.
+            press(DOWN);
+            press(UP);
+            m.hold(300, HOME);
             see();
             if (m.menu().equals("Schornsteinfeger")) {
-                m.hold(300, BACK);
+                press(UP);
+                m.hold(300, HOME);
                 see();
             }
         }
@@ -778,20 +786,18 @@ class MenuWalkTest {
             }
         }
 
-        /** The chimney-sweep key (a long press of back) with a heating circuit running. */
-        void chimneySweep() {
-            if (!templates.contains("Schornsteinfeger")) {
-                reasons.put("Schornsteinfeger", "the chimney-sweep key opens it only while a heating circuit runs; the "
-                        + "circuit's sensor list offers no input until one is configured as its sensor kind, so the "
-                        + "circuit stops on its missing flow sensor here");
-            }
-            if (!templates.contains("ConfirmStart")) {
-                reasons.put("ConfirmStart", "asks before the screed drying starts, which needs a heating circuit chosen "
-                        + "in its circuit mask; OK in the mask's edit did not choose the circuit here");
-            }
-            if (!templates.contains("Heizung_Estrichtrocknung_StartOhneHeizkreis")) {
-                reasons.put("Heizung_Estrichtrocknung_StartOhneHeizkreis", "\"Starten\" shows only while the drying "
-                        + "is off; the walk's edit of \"Aktiviert\" left it on");
+        /** On the menu shown, the row of the value given edited by the up or down key until it holds the value. */
+        void setBy(String value, int wanted) {
+            for (int i = 0; i < 6 && m.get(value) != wanted; i++) {
+                Row row = m.rows().stream().filter(x -> x.value().equals(value)).findFirst().orElse(null);
+                if (row == null || !selectRow(row.index())) return;
+                press(OK);
+                if (!isEdit(m.menu())) return;
+                press(i % 2 == 0 ? DOWN : UP);
+                for (int k = 0; k < 6 && (isEdit(m.menu()) || isQuestion(m.menu())); k++) {
+                    if (isQuestion(m.menu())) answer(true);
+                    else press(OK);
+                }
             }
         }
 
@@ -912,7 +918,6 @@ class MenuWalkTest {
             w.path.clear();
             w.walkMenu();
             w.screedWithoutCircuit();
-            w.chimneySweep();
             w.twoStores();
             w.toMain();
             System.out.println("DELETED " + w.deleted);
