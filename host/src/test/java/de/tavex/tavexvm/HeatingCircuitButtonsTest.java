@@ -47,10 +47,7 @@ class HeatingCircuitButtonsTest {
             MenuButtons m = MenuButtons.start(Path.of(args[0]));
             // The operator code 0719.
             m.open("Bedienercode");
-            for (int digit : new int[] {0, 7, 1, 9}) {
-                m.press(UP, digit);
-                m.press(OK);
-            }
+            m.enterOperatorCode();
             System.out.println("LEVEL " + m.run(MenuProbe::level));
             m.open("Heizung");
             m.open("Heizkreise");

@@ -92,6 +92,27 @@ final class MenuButtons {
         for (int i = 0; i < times; i++) press(button);
     }
 
+    /** Enters the installer's operator code 0719 on the operator code screen, digit by digit. */
+    void enterOperatorCode() {
+        for (int digit : new int[] {0, 7, 1, 9}) {
+            press(UP, digit);
+            press(OK);
+        }
+    }
+
+    /** Opens the named menu as the firmware's own jump does, and lets it draw. */
+    void jump(String menuName) {
+        run(() -> MenuProbe.jump(menuName));
+        step(300_000L);
+    }
+
+    /** The texts the display draws on its next refresh. */
+    List<String> screen() {
+        forgetTexts();
+        step(1_200_000L);
+        return drawnTexts();
+    }
+
     String menu() {
         return r.threading.runExport(MenuProbe::current);
     }

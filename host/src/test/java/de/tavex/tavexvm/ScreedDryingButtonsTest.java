@@ -28,10 +28,7 @@ class ScreedDryingButtonsTest {
         public static void main(String[] args) throws Exception {
             MenuButtons m = MenuButtons.start(Path.of(args[0]));
             m.open("Bedienercode");
-            for (int digit : new int[] {0, 7, 1, 9}) {
-                m.press(UP, digit);
-                m.press(OK);
-            }
+            m.enterOperatorCode();
             // A heating circuit, saved through its sensor warnings.
             m.open("Heizung");
             m.open("Heizkreise");

@@ -39,16 +39,13 @@ class StatusPagesTest {
     public static final class Scenario {
         static MenuButtons m;
 
-        static void jump(String menu) throws InterruptedException {
-            m.run(() -> MenuProbe.jump(menu));
-            m.step(300_000L);
+        static void jump(String menu) {
+            m.jump(menu);
         }
 
         /** The texts the display draws on its next refresh. */
-        static List<String> screen() throws InterruptedException {
-            m.forgetTexts();
-            m.step(1_200_000L);
-            return m.drawnTexts();
+        static List<String> screen() {
+            return m.screen();
         }
 
         /** The value drawn on the row with the label: a row draws its value, then its label. */
