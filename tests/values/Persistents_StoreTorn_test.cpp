@@ -56,20 +56,10 @@ class PersistentsStoreTorn : public ::testing::Test {
   }
 
   int Start() {
-    std::memset(Persistents_BlockA, 0x5A, PERSISTENTS_BLOCK_A_SIZE);
-    std::memset(Persistents_BlockB, 0xA5, PERSISTENTS_BLOCK_B_SIZE);
-    store = PersistentStore{};
-    store.descriptor = Persistents_GetStoreDescriptor();
     fake::Host().printed.clear();
-    Persistents_OpenStore(&store);
-    return Persistents_CheckAndRepair(&store);
+    return StartStore(&store, Persistents_GetStoreDescriptor());
   }
-  void Ticks(int n) {
-    for (int i = 0; i < n; ++i) {
-      Persistents_Tick1s(&store);
-      Persistents_RunUntilIdle(&store);
-    }
-  }
+  void Ticks(int n) { TickStore(&store, n); }
   // Changes the given values of a block by delta each (a bit value: flipped
   // for an odd delta) and commits the block.
   void Commit(const std::vector<Value>& values, int delta, bool blockA) {

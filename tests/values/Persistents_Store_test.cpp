@@ -74,14 +74,7 @@ class PersistentsStore : public ::testing::Test {
   }
 
   // A start of the controller: whatever RAM held is gone.
-  int Start() {
-    std::memset(Persistents_BlockA, 0x5A, PERSISTENTS_BLOCK_A_SIZE);
-    std::memset(Persistents_BlockB, 0xA5, PERSISTENTS_BLOCK_B_SIZE);
-    store = PersistentStore{};
-    store.descriptor = descriptor;
-    Persistents_OpenStore(&store);
-    return Persistents_CheckAndRepair(&store);
-  }
+  int Start() { return StartStore(&store, descriptor); }
   // A start over storage that already holds both blocks: the first start has
   // written the defaults, and the second start found them clean.
   void StartStored() {
@@ -95,12 +88,7 @@ class PersistentsStore : public ::testing::Test {
     for (int i = 0; i < 10 && Persistents_RunUntilIdle(&store) != 0; ++i) {
     }
   }
-  void Ticks(int n) {
-    for (int i = 0; i < n; ++i) {
-      Persistents_Tick1s(&store);
-      Persistents_RunUntilIdle(&store);
-    }
-  }
+  void Ticks(int n) { TickStore(&store, n); }
   // Every value of the block set to its default plus g, as the registry would.
   void SetGeneration(uint8_t* block, const std::vector<Value>& values, const uint8_t* defaults, int g) {
     for (const Value& v : values) Values_SetRaw(v.id, v.record, ValueIn(v, defaults, block) + g);

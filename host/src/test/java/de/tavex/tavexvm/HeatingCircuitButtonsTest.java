@@ -36,25 +36,18 @@ class HeatingCircuitButtonsTest {
     public static final class Scenario {
         static List<String> texts(MenuButtons m) {
             List<String> out = new ArrayList<>();
-            for (String line : m.run(MenuWalkProbe::screen).split("\n")) {
-                String[] f = line.split("\t", -1);
-                if (f.length >= 3 && !f[0].equals("0")) out.add((f[1] + (f[2].isEmpty() ? "" : " = " + f[2])).trim());
-            }
+            for (String[] row : m.shownRows()) out.add(row[1].isEmpty() ? row[0] : row[0] + " = " + row[1]);
             return out;
         }
 
         public static void main(String[] args) throws Exception {
             MenuButtons m = MenuButtons.start(Path.of(args[0]));
             // The operator code 0719.
-            m.open("Bedienercode");
-            m.enterOperatorCode();
+            m.logInAsInstaller();
             System.out.println("LEVEL " + m.run(MenuProbe::level));
             m.open("Heizung");
             m.open("Heizkreise");
-            Row create = m.rows().stream().filter(r -> r.action() && r.text().startsWith("Neu")).findFirst()
-                    .orElseThrow();
-            m.select(create.index());
-            m.press(OK);
+            m.createNew();
             System.out.println("NEW " + m.menu() + " new=" + m.get("Heizung_Heizkreis1_NeueFunktion"));
             for (Row r : m.rows()) {
                 System.out.println("ROW " + r.text() + "\t" + r.value() + "\t" + (r.action() ? "action" : ""));

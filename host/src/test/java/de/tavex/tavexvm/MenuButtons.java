@@ -100,6 +100,32 @@ final class MenuButtons {
         }
     }
 
+    /** Opens the operator code screen from the main menu and enters the installer's code 0719. */
+    void logInAsInstaller() throws InterruptedException {
+        open("Bedienercode");
+        enterOperatorCode();
+    }
+
+    /** Presses OK on the list's row that creates a new object ("Neue Funktion" and the like). */
+    void createNew() throws InterruptedException {
+        Row create = rows().stream().filter(r -> r.action() && r.text().startsWith("Neu")).findFirst().orElseThrow();
+        select(create.index());
+        press(OK);
+    }
+
+    /**
+     * The rows shown as a person reads them, from the top: each visible row's label and value (empty where it
+     * has none), as the walk's probe gives them.
+     */
+    List<String[]> shownRows() {
+        List<String[]> out = new ArrayList<>();
+        for (String line : run(MenuWalkProbe::screen).split("\n")) {
+            String[] f = line.split("\t", -1);
+            if (f.length >= 3 && !f[0].equals("0")) out.add(new String[] {f[1].trim(), f[2].trim()});
+        }
+        return out;
+    }
+
     /** Opens the named menu as the firmware's own jump does, and lets it draw. */
     void jump(String menuName) {
         run(() -> MenuProbe.jump(menuName));

@@ -27,10 +27,7 @@ class RowsShowWhatTheySetTest {
     /** The screen as printed: "label=value" of every visible row after the title, in the language set. */
     static String screen(MenuButtons m) {
         List<String> rows = new ArrayList<>();
-        for (String l : m.run(MenuWalkProbe::screen).split("\n")) {
-            String[] f = l.split("\t", -1);
-            if (f.length >= 3 && !f[0].equals("0")) rows.add(f[1].trim() + "=" + f[2].trim());
-        }
+        for (String[] row : m.shownRows()) rows.add(row[0] + "=" + row[1]);
         return String.join("|", rows);
     }
 

@@ -27,15 +27,11 @@ class ScreedDryingButtonsTest {
     public static final class Scenario {
         public static void main(String[] args) throws Exception {
             MenuButtons m = MenuButtons.start(Path.of(args[0]));
-            m.open("Bedienercode");
-            m.enterOperatorCode();
+            m.logInAsInstaller();
             // A heating circuit, saved through its sensor warnings.
             m.open("Heizung");
             m.open("Heizkreise");
-            Row create = m.rows().stream().filter(r -> r.action() && r.text().startsWith("Neu")).findFirst()
-                    .orElseThrow();
-            m.select(create.index());
-            m.press(OK);
+            m.createNew();
             m.open("Speichern");
             for (int i = 0; i < 30 && m.menu().equals("WarnungNichtKonfigurierteSensorRef"); i++) m.open("Ignorieren");
             if (m.menu().equals("ConfirmSave")) m.answer(true);
