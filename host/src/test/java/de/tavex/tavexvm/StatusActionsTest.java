@@ -25,15 +25,6 @@ class StatusActionsTest {
     public static final class Scenario {
         static MenuButtons m;
 
-        static void jump(String menu) {
-            m.jump(menu);
-        }
-
-        /** The texts the display draws on its next refresh. */
-        static List<String> screen() {
-            return m.screen();
-        }
-
         static String texts() {
             List<String> t = new ArrayList<>();
             for (MenuButtons.Row r : m.rows()) if (r.index() > 0) t.add(r.text());
@@ -48,7 +39,7 @@ class StatusActionsTest {
 
             // The function control: the restart count shown, reset by the row after a question.
             m.set("Solar_Funktionskontrolle_Neustarts_Neustarts", 5);
-            jump("Solar_Funktionskontrolle");
+            m.jump("Solar_Funktionskontrolle");
             int before = m.get("Solar_Funktionskontrolle_Neustarts_Neustarts");
             m.open("Zurücksetzen");
             boolean asked = m.shown("ConfirmDelete");
@@ -56,13 +47,13 @@ class StatusActionsTest {
             // The request is taken by the function control's next pass.
             m.step(20_000_000L);
             m.select("Neustarts");
-            List<String> shown = screen();
+            List<String> shown = m.screen();
             int i = shown.lastIndexOf("Neustarts");
             System.out.println("RESTARTS " + before + " " + asked + " " + m.menu() + " "
                     + m.get("Solar_Funktionskontrolle_Neustarts_Neustarts") + " " + (i > 0 ? shown.get(i - 1) : "?"));
 
             // A heat meter's status page: its reset rows and the unit of its alternative display.
-            jump("Wmz_NeueWahlfunktion");
+            m.jump("Wmz_NeueWahlfunktion");
             m.select(1);
             m.press(OK);
             m.select("Speichern");
@@ -73,7 +64,7 @@ class StatusActionsTest {
             }
             m.answer(true);
             m.set("Wmz1_OAlternativAnzeige", 1);
-            jump("Status_Wmz1");
+            m.jump("Status_Wmz1");
             m.step(2_000_000L);
             System.out.println("WMZROWS " + texts());
             int unit = m.get("Wmz1_AlternativAnzeigeEinheit");
@@ -85,13 +76,13 @@ class StatusActionsTest {
             System.out.println("UNIT " + edit + " " + m.menu() + " " + unit + " " + m.get("Wmz1_AlternativAnzeigeEinheit"));
 
             // A flow monitoring without a lock: nothing to acknowledge, no "Quittieren".
-            jump("Anlage_NeueWahlfunktion");
+            m.jump("Anlage_NeueWahlfunktion");
             if (!m.select("Vol.stromüberw.")) throw new IllegalStateException("no flow monitoring: " + texts());
             m.press(OK);
             String settings = m.menu();
             m.press(MenuButtons.BACK);
             m.answer(true);
-            jump("Status_" + settings);
+            m.jump("Status_" + settings);
             m.step(3_000_000L);
             System.out.println("FLOWROWS " + m.menu() + " " + texts());
         }

@@ -39,15 +39,6 @@ class StatusPagesTest {
     public static final class Scenario {
         static MenuButtons m;
 
-        static void jump(String menu) {
-            m.jump(menu);
-        }
-
-        /** The texts the display draws on its next refresh. */
-        static List<String> screen() {
-            return m.screen();
-        }
-
         /** The value drawn on the row with the label: a row draws its value, then its label. */
         static String valueBeside(List<String> texts, String label) {
             int i = texts.lastIndexOf(label);
@@ -65,7 +56,7 @@ class StatusPagesTest {
             String family = list.substring(0, list.indexOf('_') + 1);
             for (int i = 1; i < 20; i++) {
                 m.press(MenuButtons.HOME);
-                jump(list);
+                m.jump(list);
                 List<MenuButtons.Row> rows = m.rows();
                 if (i >= rows.size() || rows.get(i).text().equals("zurück")) break;
                 m.select(i);
@@ -79,21 +70,21 @@ class StatusPagesTest {
                 boolean asked = m.shown("ConfirmSave");
                 m.answer(true);
                 String status = "Status_" + settings;
-                jump(status);
+                m.jump(status);
                 boolean shown = m.menu().equals(status);
                 m.step(5_000_000L);
                 StringBuilder line = new StringBuilder(tag + " " + settings + " " + asked + " " + shown);
                 // Every row of the page once on the screen: walk it down.
-                List<String> texts = new ArrayList<>(screen());
+                List<String> texts = new ArrayList<>(m.screen());
                 for (int k = 0; k < 30; k++) {
                     m.press(MenuButtons.DOWN);
-                    texts.addAll(screen());
+                    texts.addAll(m.screen());
                 }
                 for (String label : new String[] {"Status", "Anzeige", "Phase", "Restzeit"}) {
                     String v = valueBeside(texts, label);
                     if (v != null) line.append(" ").append(label).append("=").append(v);
                 }
-                jump(settings);
+                m.jump(settings);
                 // The menus of the solar types kept per instance offer no delete: the function stays.
                 String deleted = "none";
                 if (m.select("Löschen")) {
@@ -113,7 +104,7 @@ class StatusPagesTest {
             if (!m.select("Speichern")) throw new IllegalStateException("no Speichern in " + m.menu());
             m.press(OK);
             for (int i = 0; i < 20 && m.shown("WarnungNichtKonfigurierteSensorRef"); i++) {
-                List<String> texts = screen();
+                List<String> texts = m.screen();
                 // Title, "Sensor fehlt:", the function, "Auswählen", "Ignorieren".
                 int at = texts.indexOf("Sensor fehlt:");
                 names.add(at >= 0 && at + 1 < texts.size() ? texts.get(at + 1) : "?");
@@ -130,7 +121,7 @@ class StatusPagesTest {
             m.recordTexts();
 
             // A heating circuit saved through its sensor warnings, twice: answered no, then yes.
-            jump("Heizung_Heizkreise");
+            m.jump("Heizung_Heizkreise");
             m.open("Neue Funktion");
             String circuit = m.menu();
             List<String> first = saveThroughWarnings();
@@ -138,27 +129,27 @@ class StatusPagesTest {
             m.answer(false);
             System.out.println("CIRCUIT1 " + circuit + " " + asked + " " + m.get("Heizung_Heizkreis1_Type") + " "
                     + String.join("|", first));
-            jump("Heizung_Heizkreise");
+            m.jump("Heizung_Heizkreise");
             m.open("Neue Funktion");
             List<String> second = saveThroughWarnings();
             asked = m.shown("ConfirmSave");
             m.answer(true);
             System.out.println("CIRCUIT2 " + m.menu() + " " + asked + " " + m.get("Heizung_Heizkreis1_NeueFunktion")
                     + " " + String.join("|", second));
-            jump(circuit);
+            m.jump(circuit);
             m.open("Löschen");
             m.answer(true);
             System.out.println("CIRCUITGONE " + m.get("Heizung_Heizkreis1_Type"));
 
             // A heat meter: its year's total on the status page is shown, not edited.
-            jump("Wmz_NeueWahlfunktion");
+            m.jump("Wmz_NeueWahlfunktion");
             m.select(1);
             m.press(OK);
             String meter = m.menu();
             List<String> meterWarnings = saveThroughWarnings();
             m.answer(true);
             System.out.println("METER " + meter + " " + meterWarnings.size() + " " + String.join("|", meterWarnings));
-            jump("Status_Wmz1");
+            m.jump("Status_Wmz1");
             int before = m.get("Wmz1_WertJahr_Wh");
             boolean onRow = m.select("Jahr");
             m.press(OK);
@@ -169,7 +160,7 @@ class StatusPagesTest {
             System.out.println("JAHR " + onRow + " " + after + " " + m.menu() + " " + before + " "
                     + m.get("Wmz1_WertJahr_Wh"));
             m.d.writePng(dir.resolve("status_wmz.png"), 2);
-            jump("Wmz1");
+            m.jump("Wmz1");
             m.open("Löschen");
             m.answer(true);
 
