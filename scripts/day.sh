@@ -11,37 +11,41 @@
 # --scenario FILE (points and events over time; host/installations/
 # winter.scenario is a day at -5 degrees C for solar-heating), --start hh:mm,
 # --end hh:mm, --trace SECONDS (seconds between two rows of the trace).
+# Paths are taken as typed, a relative one from the folder day.sh is called
+# from (also a file that is not there: it is named as missing).
+#
+# TAVEX_HOST_BUILD=DIR runs the host of an existing build folder (DIR/host
+# holds libtavexvm.so and tavexvm-host.jar) without setting up or building.
 set -euo pipefail
-here="$PWD"
-args=()
-out="out"
+root="$(cd "$(dirname "$0")/.." && pwd)"
 usage="usage: scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS]"
 # An option without its value is one line and exit code 2, as the run's own mistakes are.
-needs_value() {
-  if [ $# -lt 2 ] || [ -z "$2" ] || [[ "$2" == --* ]]; then
-    echo "$1 needs a value; $usage" >&2
-    exit 2
-  fi
-}
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --out) needs_value "$@"; out="$2"; shift 2 ;;
-    --installation|--scenario)
-      needs_value "$@"
-      value="$2"
-      # A file given relative to where the script was called from.
-      if [ -f "$here/$value" ]; then value="$here/$value"; fi
-      args+=("$1" "$value"); shift 2 ;;
-    *) args+=("$1"); shift ;;
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[i]}" in
+    --installation|--weather|--days|--out|--scenario|--start|--end|--trace)
+      next="${args[i + 1]-}"
+      if [ $((i + 1)) -ge ${#args[@]} ] || [ -z "$next" ] || [[ "$next" == --* ]]; then
+        echo "${args[i]} needs a value; $usage" >&2
+        exit 2
+      fi
+      i=$((i + 1)) ;;
   esac
 done
-case "$out" in /*) ;; *) out="$here/$out" ;; esac
-cd "$(dirname "$0")/.."
-scripts/setup.sh
-source scripts/env.sh
-cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/host >/dev/null
+build="${TAVEX_HOST_BUILD:-}"
+if [ -z "$build" ]; then
+  build="$root/build/host"
+  # Set up and build in the project's folder; the run stays in the caller's.
+  (
+    cd "$root"
+    scripts/setup.sh
+    source scripts/env.sh
+    cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
+    cmake --build build/host >/dev/null
+  )
+fi
+source "$root/scripts/env.sh"
 # A small heap and the serial collector keep a run of days within a few
 # hundred megabytes: the run keeps little, and one thread does the work.
-exec java -Xmx160m -XX:+UseSerialGC -Dtavex.library="$PWD/build/host/host/libtavexvm.so" \
-  -cp build/host/host/tavexvm-host.jar de.tavex.tavexvm.sim.DayRun --out "$out" "${args[@]}"
+exec java -Xmx160m -XX:+UseSerialGC -Dtavex.library="$build/host/libtavexvm.so" \
+  -cp "$build/host/tavexvm-host.jar" de.tavex.tavexvm.sim.DayRun "$@"

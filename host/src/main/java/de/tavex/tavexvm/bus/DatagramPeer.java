@@ -223,83 +223,162 @@ public final class DatagramPeer implements BusWire.Listener {
     /** Lets the controller's clock run on by the span given (milliseconds) from the present step. */
     public void waitMs(long ms) throws InterruptedException {
         if (paces() && heldUs < 0) holdAt(platform.now());
-        holdAt(getTime() + ms * 1000);
+        long at = getTime();
+        // A wait no run could reach holds the clock at the end of time rather than wrapping round.
+        holdAt(ms >= (Long.MAX_VALUE - at) / 1000 ? Long.MAX_VALUE : at + ms * 1000);
+    }
+
+    /** The longest wait of a script, in milliseconds: as long as the longest run the host takes. */
+    public static final long MAX_WAIT_MS = Long.MAX_VALUE / 1_000_000 * 1000;
+
+    /** What a script's request does with its datagram and what its answer prints. */
+    public enum Kind { VALUE, ID, SEND, WAIT }
+
+    /**
+     * A request of a script with its numbers as the datagram carries them:
+     * the command (with the block in its low byte), the parameter (16 bits)
+     * and the value (32 bits); for a wait the milliseconds.
+     */
+    public record Request(String text, Kind kind, int command, int parameter, int value, long waitMs) {}
+
+    /** The requests a script knows, with their forms. */
+    private static final String REQUESTS = "read, write, key, id, identify, echo, checksum, remote, pause, resume, wait";
+
+    /**
+     * The request of a script line, null for an empty line or a comment. A
+     * line the peer would not understand, or a number the datagram cannot
+     * carry as it was written (an id or a parameter beyond 16 bits, a value
+     * beyond 32 bits, a negative wait), is an IllegalArgumentException whose
+     * message says what is wrong. The forms: {@code read ID [BLOCK]},
+     * {@code write ID VALUE [BLOCK]}, {@code key ID}, {@code id KEY},
+     * {@code identify}, {@code echo PARAMETER VALUE}, {@code remote on SECONDS},
+     * {@code remote write ID VALUE [BLOCK]}, {@code remote off},
+     * {@code checksum MASK FIRST LAST}, {@code pause measurement},
+     * {@code resume measurement}, {@code resume}, {@code wait MS}. Numbers
+     * are decimal or 0x hexadecimal; # starts a comment.
+     */
+    public static Request parse(String raw) {
+        String line = raw.replaceAll("#.*", "").trim();
+        if (line.isEmpty()) return null;
+        String[] w = line.split("\\s+");
+        int n = w.length;
+        String form = switch (w[0]) {
+            case "read" -> n == 2 || n == 3 ? null : "read ID [BLOCK]";
+            case "write" -> n == 3 || n == 4 ? null : "write ID VALUE [BLOCK]";
+            case "key" -> n == 2 ? null : "key ID";
+            case "id" -> n == 2 ? null : "id KEY";
+            case "identify" -> n == 1 ? null : "identify";
+            case "echo" -> n == 3 ? null : "echo PARAMETER VALUE";
+            case "checksum" -> n == 4 ? null : "checksum MASK FIRST LAST";
+            case "wait" -> n == 2 ? null : "wait MS";
+            case "resume" -> n == 1 || (n == 2 && w[1].equals("measurement")) ? null : "resume or resume measurement";
+            case "pause" -> n == 2 && w[1].equals("measurement") ? null : "pause measurement";
+            case "remote" -> n >= 2 && switch (w[1]) {
+                case "on" -> n == 3;
+                case "off" -> n == 2;
+                case "write" -> n == 4 || n == 5;
+                default -> false;
+            } ? null : "remote on SECONDS, remote off or remote write ID VALUE [BLOCK]";
+            default -> "";
+        };
+        if (form != null && form.isEmpty())
+            throw new IllegalArgumentException("no such request \"" + w[0] + "\" (" + REQUESTS + ")");
+        if (form != null) throw new IllegalArgumentException("\"" + line + "\" is not " + form);
+        return switch (w[0]) {
+            case "read" -> value(line, 0x0300 | block(w, 2), id(w[1]), 0);
+            case "write" -> value(line, 0x0200 | block(w, 3), id(w[1]), value(w[2]));
+            case "key" -> value(line, 0x1000, id(w[1]), 0);
+            case "id" -> new Request(line, Kind.ID, 0x1100, 0, value(w[1]), 0);
+            case "identify" -> value(line, 0x1300, 0, 0);
+            case "echo" -> value(line, 0x1700, (int) field(w[1], "a parameter", 0, 0xFFFF), value(w[2]));
+            case "checksum" -> value(line, 0x1704, (int) field(w[1], "a mask", 0, 0xFFFF),
+                    id(w[2]) | id(w[3]) << 16);
+            case "resume" -> new Request(line, Kind.SEND, n > 1 ? 0x0800 : 0x0600, 0, 0, 0);
+            case "pause" -> new Request(line, Kind.SEND, 0x0700, 0, 0, 0);
+            case "wait" -> new Request(line, Kind.WAIT, 0, 0, 0, field(w[1], "a wait in ms", 0, MAX_WAIT_MS));
+            default -> switch (w[1]) {
+                // The controller takes the seconds unsigned: a negative count is no duration.
+                case "on" -> value(line, 0x1400, 0, (int) field(w[2], "a number of seconds", 0, 0xFFFF_FFFFL));
+                case "off" -> value(line, 0x1402, 0, 0);
+                default -> value(line, 0x1500 | block(w, 4), id(w[2]), value(w[3]));
+            };
+        };
+    }
+
+    private static Request value(String line, int command, int parameter, int value) {
+        return new Request(line, Kind.VALUE, command, parameter, value, 0);
+    }
+
+    private static int id(String s) { return (int) field(s, "a value id", 0, 0xFFFF); }
+
+    private static int block(String[] w, int at) {
+        return w.length > at ? (int) field(w[at], "a block", 0, 0xFF) : 0;
+    }
+
+    /** A value as a datagram carries it: 32 bits, written signed or unsigned. */
+    private static int value(String s) { return (int) field(s, "a datagram's value", Integer.MIN_VALUE, 0xFFFF_FFFFL); }
+
+    /** A decimal or 0x hexadecimal number of the range; what it is in the message. */
+    private static long field(String s, String what, long min, long max) {
+        java.math.BigInteger v;
+        try {
+            v = s.startsWith("0x") || s.startsWith("0X") ? new java.math.BigInteger(s.substring(2), 16)
+                    : new java.math.BigInteger(s);
+            if (s.startsWith("+") || s.matches("0[xX][-+].*")) throw new NumberFormatException(s);
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("not a number: " + s);
+        }
+        if (v.compareTo(java.math.BigInteger.valueOf(min)) < 0 || v.compareTo(java.math.BigInteger.valueOf(max)) > 0)
+            throw new IllegalArgumentException(s + " is not " + what + " (" + min + " to " + max + ")");
+        return v.longValue();
     }
 
     /**
-     * Runs a script, one request per line, and prints each answer:
-     * {@code read ID [BLOCK]}, {@code write ID VALUE [BLOCK]}, {@code key ID},
-     * {@code id KEY}, {@code identify}, {@code echo PARAMETER VALUE},
-     * {@code remote on SECONDS}, {@code remote write ID VALUE [BLOCK]},
-     * {@code remote off}, {@code checksum MASK FIRST LAST},
-     * {@code pause measurement}, {@code resume measurement}, {@code resume},
-     * {@code wait MS}. Numbers may be decimal or 0x hexadecimal; # starts a comment.
+     * Runs a script, one request per line (see {@link #parse}), and prints
+     * each answer; a line the peer does not understand is printed as such.
      */
     public void runScript(List<String> lines, PrintStream out) throws InterruptedException {
-        if (paces() && heldUs < 0) holdAt(platform.now());
+        List<Object> steps = new ArrayList<>();
         for (String raw : lines) {
-            String line = raw.replaceAll("#.*", "").trim();
-            if (line.isEmpty()) continue;
-            String result;
             try {
-                result = step(line.split("\\s+"));
-            } catch (IllegalArgumentException | IndexOutOfBoundsException e) {
-                result = "not understood (" + e.getMessage() + ")";
+                Request r = parse(raw);
+                if (r != null) steps.add(r);
+            } catch (IllegalArgumentException e) {
+                steps.add(raw.replaceAll("#.*", "").trim() + " -> not understood (" + e.getMessage() + ")");
             }
-            out.println(line + " -> " + result);
+        }
+        if (paces() && heldUs < 0) holdAt(platform.now());
+        for (Object step : steps) {
+            if (step instanceof Request r) out.println(r.text() + " -> " + run(r));
+            else out.println(step);
         }
     }
 
-    private String step(String[] w) throws InterruptedException {
-        switch (w[0]) {
-            case "read" -> { return answer(0x0300 | block(w, 2), n(w[1]), 0); }
-            case "write" -> { return answer(0x0200 | block(w, 3), n(w[1]), n(w[2])); }
-            case "key" -> { return answer(0x1000, n(w[1]), 0); }
-            case "id" -> { return parameterOf(transact(0x1100, 0, n(w[1]))); }
-            case "identify" -> { return answer(0x1300, 0, 0); }
-            case "echo" -> { return answer(0x1700, n(w[1]), n(w[2])); }
-            case "checksum" -> { return answer(0x1704, n(w[1]), (n(w[2]) & 0xFFFF) | (n(w[3]) << 16)); }
-            case "resume" -> {
-                if (w.length > 1) {
-                    handOver(0x0800, 0, 0);
-                    return "sent";
-                }
-                handOver(0x0600, 0, 0);
+    /** Runs the requests of a checked script in turn and prints each with its answer. */
+    public void run(List<Request> script, PrintStream out) throws InterruptedException {
+        if (paces() && heldUs < 0) holdAt(platform.now());
+        for (Request r : script) out.println(r.text() + " -> " + run(r));
+    }
+
+    /** Runs one request; what its answer prints. */
+    public String run(Request r) throws InterruptedException {
+        switch (r.kind()) {
+            case SEND -> {
+                handOver(r.command(), r.parameter(), r.value());
                 return "sent";
             }
-            case "pause" -> {
-                handOver(0x0700, 0, 0);
-                return "sent";
-            }
-            case "wait" -> {
-                waitMs(n(w[1]));
+            case WAIT -> {
+                waitMs(r.waitMs());
                 return "at " + String.format(Locale.ROOT, "%.3f s", getTime() / 1e6);
             }
-            case "remote" -> {
-                switch (w[1]) {
-                    case "on" -> { return answer(0x1400, 0, n(w[2])); }
-                    case "off" -> { return answer(0x1402, 0, 0); }
-                    case "write" -> { return answer(0x1500 | block(w, 4), n(w[2]), n(w[3])); }
-                    default -> throw new IllegalArgumentException(w[1]);
-                }
+            case ID -> {
+                BusCodec.Datagram d = transact(r.command(), r.parameter(), r.value());
+                return d == null ? "no answer" : Integer.toString(d.parameter());
             }
-            default -> throw new IllegalArgumentException(w[0]);
+            default -> {
+                BusCodec.Datagram d = transact(r.command(), r.parameter(), r.value());
+                return d == null ? "no answer" : Integer.toString(d.value());
+            }
         }
-    }
-
-    private String answer(int command, int parameter, int value) throws InterruptedException {
-        BusCodec.Datagram d = transact(command, parameter, value);
-        return d == null ? "no answer" : Integer.toString(d.value());
-    }
-
-    private static String parameterOf(BusCodec.Datagram d) {
-        return d == null ? "no answer" : Integer.toString(d.parameter());
-    }
-
-    private static int block(String[] w, int at) { return w.length > at ? n(w[at]) & 0xFF : 0; }
-
-    private static int n(String s) {
-        return s.startsWith("0x") || s.startsWith("0X") ? (int) Long.parseLong(s.substring(2), 16)
-                : (int) Long.parseLong(s);
     }
 }

@@ -57,6 +57,8 @@ public class File implements PlatformComponent {
     private int nextHandle = 1;
     private final Map<Integer, FileChannel> files = new HashMap<>();
     private final Map<Integer, Iterator<String>> folders = new HashMap<>();
+    // The reason the last write to the card's folder failed; null once a write went through.
+    private String writeFailure;
 
     public File(int a, int b) {
         this.a = a;
@@ -89,6 +91,32 @@ public class File implements PlatformComponent {
 
     public synchronized boolean isMounted() { return mounted; }
 
+    /**
+     * What keeps the card's folder from being used: a link to nothing, a file
+     * in place of it or of a folder above it, a folder that cannot be
+     * written; null when nothing does.
+     */
+    public synchronized String getProblem() {
+        if (root == null) return null;
+        for (Path p = root; p != null; p = p.getParent()) {
+            if (Files.isSymbolicLink(p) && !Files.exists(p)) return Storage.linkToNothing(p);
+            if (Files.exists(p) && !Files.isDirectory(p)) return p + " is a file, not a folder";
+            // The nearest folder there is holds the card's files (or the folders still to make).
+            if (Files.isDirectory(p)) return Files.isWritable(p) && Files.isExecutable(p) ? null : p + " cannot be written";
+        }
+        return null;
+    }
+
+    /** Why the last write to the card failed (the disk refused it), null when the last write went through. */
+    public synchronized String getWriteFailure() { return writeFailure; }
+
+    // A write the disk under the card's folder refused: kept for the screen, then the firmware's failure.
+    private DeviceException failedWrite(IOException e) {
+        writeFailure = e instanceof java.nio.file.FileSystemException f && f.getReason() != null ? f.getReason()
+                : e.getMessage() != null ? e.getMessage() : e.getClass().getSimpleName();
+        return new DeviceException(e);
+    }
+
     // ---- The firmware's operations ----
 
     public synchronized int getState() {
@@ -100,7 +128,7 @@ public class File implements PlatformComponent {
         try {
             Files.createDirectories(root());
         } catch (IOException e) {
-            throw new DeviceException(e);
+            throw failedWrite(e);
         }
         mounted = true;
     }
@@ -142,7 +170,7 @@ public class File implements PlatformComponent {
         } catch (NoSuchFileException e) {
             throw new DeviceException("no such file: " + path, e);
         } catch (IOException e) {
-            throw new DeviceException(e);
+            throw write ? failedWrite(e) : new DeviceException(e);
         }
     }
 
@@ -193,9 +221,10 @@ public class File implements PlatformComponent {
             ByteBuffer buffer = ByteBuffer.wrap(data, offset, length);
             int n = 0;
             while (buffer.hasRemaining()) n += c.write(buffer);
+            if (n > 0) writeFailure = null;
             return n;
         } catch (IOException e) {
-            throw new DeviceException(e);
+            throw failedWrite(e);
         }
     }
 
@@ -203,7 +232,7 @@ public class File implements PlatformComponent {
         try {
             channel(handle).force(true);
         } catch (IOException e) {
-            throw new DeviceException(e);
+            throw failedWrite(e);
         }
     }
 
@@ -213,7 +242,7 @@ public class File implements PlatformComponent {
         try {
             c.truncate(c.position());
         } catch (IOException e) {
-            throw new DeviceException(e);
+            throw failedWrite(e);
         }
     }
 
@@ -231,8 +260,10 @@ public class File implements PlatformComponent {
         Path p = resolve(path, true);
         try {
             Files.createDirectory(p);
-        } catch (IOException e) {
+        } catch (java.nio.file.FileAlreadyExistsException e) {
             throw new DeviceException(e);
+        } catch (IOException e) {
+            throw failedWrite(e);
         }
     }
 

@@ -53,16 +53,25 @@ public class Storage implements PlatformComponent {
         Path dataDir = controller.getConfig().dataDir();
         Path folder = dataDir.resolve("storage");
         String cannot = "Data folder " + dataDir + " cannot be used: ";
+        // The folders this start makes, the outermost first: a refused start removes them again.
+        List<Path> made = new ArrayList<>();
+        for (Path p = folder.toAbsolutePath(); p != null && !Files.exists(p, java.nio.file.LinkOption.NOFOLLOW_LINKS);
+             p = p.getParent())
+            made.add(0, p);
         try {
             Files.createDirectories(folder);
         } catch (IOException e) {
+            removeMade(made);
             throw new DeviceException(cannot + describe(e), e);
         }
         Path[] paths = new Path[areas.length];
         for (int i = 0; i < areas.length; i++) {
             paths[i] = folder.resolve("area" + i + ".bin");
             String problem = checkAreaFile(paths[i]);
-            if (problem != null) throw new DeviceException(cannot + problem);
+            if (problem != null) {
+                removeMade(made);
+                throw new DeviceException(cannot + problem);
+            }
         }
         long[] before = new long[areas.length];
         Arrays.fill(before, -2);  // not looked at yet
@@ -88,6 +97,7 @@ public class Storage implements PlatformComponent {
         } catch (IOException e) {
             String line = cannot + paths[i] + " cannot hold the storage area's " + areas[i].length + " bytes: " + describe(e);
             undo(paths, before);
+            removeMade(made);
             throw new DeviceException(line, e);
         }
     }
@@ -108,21 +118,24 @@ public class Storage implements PlatformComponent {
         }
     }
 
+    // Removes the folders a refused start made, the innermost first, as far as they are empty.
+    private static void removeMade(List<Path> made) {
+        for (int i = made.size() - 1; i >= 0; i--) {
+            try {
+                Files.deleteIfExists(made.get(i));
+            } catch (IOException ignored) {
+                // not empty or not ours to remove: left as it is
+            }
+        }
+    }
+
     /**
      * What keeps the file from holding a storage area: a link that leads
      * nowhere, something other than a readable and writable file; null when
      * nothing does (also when there is no file yet).
      */
     static String checkAreaFile(Path area) {
-        if (Files.isSymbolicLink(area) && !Files.exists(area)) {
-            String target;
-            try {
-                target = Files.readSymbolicLink(area).toString();
-            } catch (IOException e) {
-                target = "?";
-            }
-            return area + " is a link to " + target + ", which does not exist";
-        }
+        if (Files.isSymbolicLink(area) && !Files.exists(area)) return linkToNothing(area);
         if (!Files.exists(area)) return null;
         if (!Files.isRegularFile(area) || !Files.isReadable(area) || !Files.isWritable(area))
             return area + " is not a readable and writable file";
@@ -130,34 +143,68 @@ public class Storage implements PlatformComponent {
     }
 
     /**
-     * Checks that the data folder can hold the storage areas: null when it
-     * can, else one line naming the folder and the reason. The areas' sizes
-     * come with the firmware: whether the disk has their room is found when
-     * it creates them (see {@link #attach}).
+     * Checks that the data folder can hold the storage areas, without
+     * creating or changing anything: null when it can, else one line naming
+     * the folder and the reason (a file on the way, a link to nothing, a
+     * folder that cannot be written, an area file that cannot be one). The
+     * areas' sizes come with the firmware: whether the disk has their room
+     * is found when the start creates them (see {@link #attach}).
      */
     public static String checkDataFolder(Path dataDir) {
+        String cannot = "Data folder " + dataDir + " cannot be used: ";
+        if (dataDir.toString().isEmpty()) return "Data folder: an empty path";
         Path folder = dataDir.resolve("storage");
-        for (Path p = folder; p != null; p = p.getParent()) {
-            if (Files.exists(p) && !Files.isDirectory(p))
-                return "Data folder " + dataDir + " cannot be used: " + p + " is not a folder";
+        Path existing = null;
+        for (Path p : onTheWay(folder)) {
+            if (Files.isSymbolicLink(p) && !Files.exists(p)) return cannot + linkToNothing(p);
+            if (Files.exists(p) && !Files.isDirectory(p)) return cannot + p + " is not a folder";
+            if (existing == null && Files.isDirectory(p)) existing = p;
         }
-        try {
-            Files.createDirectories(folder);
-            if (!Files.isReadable(folder) || !Files.isWritable(folder))
-                return "Data folder " + dataDir + " cannot be used: " + folder + " is not readable and writable";
-            List<Path> found = new ArrayList<>();
-            try (DirectoryStream<Path> entries = Files.newDirectoryStream(folder, "area*.bin")) {
-                for (Path p : entries) found.add(p);
-            }
-            found.sort(null);
-            for (Path area : found) {
-                String problem = checkAreaFile(area);
-                if (problem != null) return "Data folder " + dataDir + " cannot be used: " + problem;
-            }
+        if (existing == null) return cannot + "no folder on its way exists";
+        if (!Files.isDirectory(folder)) {
+            // The folders still to make go into the nearest one there is.
+            if (!Files.isWritable(existing) || !Files.isExecutable(existing))
+                return cannot + existing + " cannot be written";
             return null;
-        } catch (IOException e) {
-            return "Data folder " + dataDir + " cannot be used: " + describe(e);
         }
+        if (!Files.isReadable(folder) || !Files.isWritable(folder))
+            return cannot + folder + " is not readable and writable";
+        List<Path> found = new ArrayList<>();
+        try (DirectoryStream<Path> entries = Files.newDirectoryStream(folder, "area*.bin")) {
+            for (Path p : entries) found.add(p);
+        } catch (IOException e) {
+            return cannot + describe(e);
+        }
+        found.sort(null);
+        for (Path area : found) {
+            String problem = checkAreaFile(area);
+            if (problem != null) return cannot + problem;
+        }
+        return null;
+    }
+
+    /**
+     * The path and every folder above it, the innermost first, named as typed
+     * as far as the path goes and then from the working folder up.
+     */
+    public static List<Path> onTheWay(Path path) {
+        List<Path> all = new ArrayList<>();
+        Path p = path;
+        for (; p != null; p = p.getParent()) all.add(p);
+        if (!path.isAbsolute())
+            for (p = Path.of("").toAbsolutePath(); p != null; p = p.getParent()) all.add(p);
+        return all;
+    }
+
+    /** "PATH is a link to TARGET, which does not exist". */
+    public static String linkToNothing(Path link) {
+        String target;
+        try {
+            target = Files.readSymbolicLink(link).toString();
+        } catch (IOException e) {
+            target = "?";
+        }
+        return link + " is a link to " + target + ", which does not exist";
     }
 
     private static String describe(IOException e) {

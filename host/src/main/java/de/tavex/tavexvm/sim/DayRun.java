@@ -105,6 +105,7 @@ public final class DayRun {
     static final int SETUP_START = 2, SETUP_STEP = 2;
     private final List<String> setupFaults = new ArrayList<>();
     private final boolean console = System.console() != null;
+    private boolean outMade;  // the output folder is this run's own: made by it
 
     public static void main(String[] args) {
         DayRun run = new DayRun();
@@ -149,6 +150,8 @@ public final class DayRun {
             if (i + 1 >= args.length || (args[i + 1].startsWith("--") && OPTIONS.contains(args[i + 1])))
                 throw new IllegalArgumentException(o + " needs a value; " + USAGE);
             String v = args[++i];
+            // An empty value (an unset shell variable) would name the working folder: never what was meant.
+            if (v.isEmpty()) throw new IllegalArgumentException(o + ": an empty value; " + USAGE);
             switch (o) {
                 case "--installation" -> installationName = v;
                 case "--weather" -> weatherName = v;
@@ -212,8 +215,6 @@ public final class DayRun {
         }
         file = InstallationFile.load(installationName);
         Weather weather = new Weather(file, weatherName);
-        if (scenario != null && !Files.isRegularFile(scenario))
-            throw new IllegalArgumentException("Scenario " + scenario + ": no such file");
         clock = weather.clock;
         timeline = scenario != null ? Timeline.load(scenario) : Timeline.empty();
         firstSecond = startClock;
@@ -322,6 +323,14 @@ public final class DayRun {
             // A storage area the host cannot hold is a mistake in the input: one line naming it, exit 2.
             String device = controller.getDeviceProblem();
             if (device != null) {
+                // A folder this run made for itself goes again: a refused run leaves nothing behind.
+                if (outMade) {
+                    try {
+                        deleteTree(out);
+                    } catch (IOException ignored) {
+                        // refused for its first reason either way
+                    }
+                }
                 System.err.println(device);
                 System.exit(2);
             }
@@ -865,6 +874,7 @@ public final class DayRun {
                         foreign.subList(0, Math.min(3, foreign.size()))) + (foreign.size() > 3 ? ", ..." : "")
                         + "); nothing was changed: give an empty or new folder");
         }
+        outMade = !Files.exists(out);
         try {
             Files.createDirectories(out);
             Files.writeString(out.resolve(MARK), "A simulated day run wrote this folder; the next run into it replaces"

@@ -59,7 +59,11 @@ public final class InstallationFile {
     /** The file at the path, or else the installation of that name. */
     public static InstallationFile load(String nameOrPath) throws IOException {
         Path file = Path.of(nameOrPath);
-        if (Files.isRegularFile(file)) return parse(file.toString(), Files.readAllLines(file, StandardCharsets.UTF_8));
+        if (nameOrPath.isEmpty()) throw new IllegalArgumentException("Installation: an empty name or path");
+        // Anything by that path (a folder, a link to nothing, a file that is no text) is named with its reason.
+        if (Files.exists(file, java.nio.file.LinkOption.NOFOLLOW_LINKS) || nameOrPath.contains("/")
+                || nameOrPath.contains(java.io.File.separator))
+            return parse(file.toString(), InputFiles.lines("Installation", file));
         try (InputStream in = InstallationFile.class.getResourceAsStream("installations/" + nameOrPath + ".txt")) {
             if (in == null)
                 throw new IllegalArgumentException("Installation " + nameOrPath + ": no such file or installation (known: "

@@ -39,7 +39,7 @@ import java.util.Locale;
  * --bus-monitor FILE (every frame on both bus ports decoded into a line of
  * the file; - for the standard output), --bus-script FILE (a peer on the
  * device bus runs the datagram requests of the file once the controller
- * runs, see DatagramPeer.runScript, and prints each answer; in virtual time
+ * runs, see DatagramPeer.parse, and prints each answer; in virtual time
  * it paces the controller's clock, so the script gives the same run every
  * time, and the run stops at --seconds or at the script's end, whichever is
  * later, without --seconds at the script's end), --quiet (no
@@ -111,29 +111,58 @@ public final class Simulator {
         }
     }
 
-    private static void run(String[] args) throws IOException, InterruptedException {
+    /** A start the host refuses: one line naming the option, the file or the line and what is wrong. */
+    static final class Refused extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        Refused(String line) {
+            super(line, null, false, false);
+        }
+    }
+
+    /**
+     * A start as the command line asks for it, every option and every file
+     * checked and read: nothing of it was created or written yet.
+     */
+    record Start(boolean headless, boolean virtual, boolean quiet, long seconds, Path data, Path sdcard,
+                 Path png, byte[] imageBytes, Path image, String busMonitor, Path busScript,
+                 List<DatagramPeer.Request> script, Path scenario, long startEpoch, Integer platform) {}
+
+    /** The options that take a value. */
+    private static final List<String> VALUED = List.of("--seconds", "--data", "--scenario", "--sdcard", "--png",
+            "--image", "--bus-monitor", "--bus-script", "--platform", "--date");
+    /** The options whose value is a path. */
+    private static final List<String> PATHS = List.of("--data", "--scenario", "--sdcard", "--png", "--image",
+            "--bus-monitor", "--bus-script");
+
+    /**
+     * Reads the command line and every file it names into one checked start,
+     * creating and writing nothing: the first mistake is a {@link Refused}
+     * with its line. What a start still could not find before it acts (a
+     * disk without room for the storage areas) it undoes when it fails.
+     */
+    static Start check(String[] args) throws Refused {
         boolean headless = false;
         boolean virtual = false;
         boolean quiet = false;
         long seconds = -1;
         Path data = HostConfig.defaults().dataDir();
+        Path sdcard = null;
         Path png = null;
         Path image = null;
         String busMonitor = null;
         Path busScript = null;
         Path scenario = null;
         String date = null;
+        Integer platformNumber = null;
         for (int i = 0; i < args.length; i++) {
             String option = args[i];
-            boolean valued = switch (option) {
-                case "--seconds", "--data", "--scenario", "--sdcard", "--png", "--image", "--bus-monitor",
-                        "--bus-script", "--platform", "--date" -> true;
-                default -> false;
-            };
             // A value is missing when the option ends the line or another option follows it ("--bus-monitor -" is one).
-            if (valued && (i + 1 >= args.length || args[i + 1].startsWith("--")))
-                refuse(option + " needs a value" + (i + 1 < args.length ? ", not the option " + args[i + 1] : "")
-                        + "; " + USAGE, 2);
+            if (VALUED.contains(option) && (i + 1 >= args.length || args[i + 1].startsWith("--")))
+                throw new Refused(option + " needs a value" + (i + 1 < args.length ? ", not the option " + args[i + 1] : "")
+                        + "; " + USAGE);
+            // An empty path (an unset shell variable) would be the working folder: never what was meant.
+            if (PATHS.contains(option) && args[i + 1].isEmpty()) throw new Refused(option + ": an empty path; " + USAGE);
             switch (option) {
                 case "--headless" -> headless = true;
                 case "--virtual" -> virtual = true;
@@ -146,14 +175,11 @@ public final class Simulator {
                         seconds = -1;
                     }
                     if (seconds < 0 || seconds > Long.MAX_VALUE / 1_000_000L)
-                        refuse("--seconds " + n + ": not a number of seconds", 2);
+                        throw new Refused("--seconds " + n + ": not a number of seconds");
                 }
                 case "--data" -> data = Path.of(args[++i]);
-                case "--scenario" -> {
-                    scenario = Path.of(args[++i]);
-                    System.setProperty("tavex.scenario", scenario.toString());
-                }
-                case "--sdcard" -> System.setProperty("tavex.sdcard", args[++i]);
+                case "--scenario" -> scenario = Path.of(args[++i]);
+                case "--sdcard" -> sdcard = Path.of(args[++i]);
                 case "--png" -> png = Path.of(args[++i]);
                 case "--image" -> image = Path.of(args[++i]);
                 case "--bus-monitor" -> busMonitor = args[++i];
@@ -161,17 +187,21 @@ public final class Simulator {
                 case "--date" -> date = args[++i];
                 case "--platform" -> {
                     String n = args[++i];
+                    long number = -1;
                     try {
-                        Stage2.setPlatformNumber(Integer.decode(n));
+                        number = Long.decode(n);
                     } catch (NumberFormatException e) {
-                        refuse("--platform " + n + ": not a platform number (a whole number, decimal or 0x hexadecimal)", 2);
+                        // said below
                     }
+                    // The boot stage answers 32 bits, unsigned.
+                    if (number < 0 || number > 0xFFFF_FFFFL)
+                        throw new Refused("--platform " + n + ": not a platform number (a whole number from 0 to"
+                                + " 0xFFFFFFFF, decimal or 0x hexadecimal)");
+                    platformNumber = (int) number;
                 }
-                default -> refuse(option + ": no such option; " + USAGE, 2);
+                default -> throw new Refused(option + ": no such option; " + USAGE);
             }
         }
-        // Bad input ends the run here with one line that names it, before the
-        // controller starts on it.
         long startEpoch = -1;
         if (date != null || virtual) {
             String d = date != null ? date : VIRTUAL_START;
@@ -181,62 +211,130 @@ public final class Simulator {
                 startEpoch = -1;
             }
             if (startEpoch < 0 || startEpoch > Integer.MAX_VALUE)
-                refuse("--date " + d + ": not a date and time from 2001 on such as 2026-06-21T08:00", 2);
+                throw new Refused("--date " + d + ": not a date and time from 2001 on such as 2026-06-21T08:00");
         }
         String problem;
-        String sdcard = System.getProperty("tavex.sdcard");
         // The card's folder of the data folder: a file in its place would leave the controller without a card.
         if (sdcard == null && Files.isDirectory(data) && (problem = notAFolder(data.resolve("sdcard"))) != null)
-            refuse("Data folder " + data + " cannot be used: " + problem, 2);
+            throw new Refused("Data folder " + data + " cannot be used: " + problem);
         problem = Storage.checkDataFolder(data);
-        if (problem != null) refuse(problem, 2);
-        if (sdcard != null && (problem = notAFolder(Path.of(sdcard))) != null) refuse("--sdcard " + sdcard + ": " + problem, 2);
-        if (png != null && Files.isDirectory(png)) refuse("--png " + png + ": a folder, not a file", 2);
-        if (png != null && png.toAbsolutePath().getParent() != null
-                && (problem = notAFolder(png.toAbsolutePath().getParent())) != null)
-            refuse("--png " + png + ": " + problem, 2);
+        if (problem != null) throw new Refused(problem);
+        if (sdcard != null && (problem = notAFolder(sdcard)) != null) throw new Refused("--sdcard " + sdcard + ": " + problem);
+        if (png != null) checkOutputFile("--png", png);
+        if (busMonitor != null && !busMonitor.equals("-")) checkOutputFile("--bus-monitor", Path.of(busMonitor));
         if (scenario == null && Files.isRegularFile(data.resolve("scenario.txt"))) scenario = data.resolve("scenario.txt");
-        if (scenario != null && (problem = Input.checkScenarioFile(scenario)) != null) refuse(problem, 2);
+        if (scenario != null) {
+            try {
+                InputFiles.lines("Scenario", scenario);
+            } catch (IllegalArgumentException e) {
+                throw new Refused(e.getMessage());
+            }
+            if ((problem = Input.checkScenarioFile(scenario)) != null) throw new Refused(problem);
+        }
         byte[] imageBytes = null;
         if (image != null) {
+            String what = "Configuration image " + image;
+            if ((problem = InputFiles.notAFile(image)) != null) throw new Refused(what + ": " + problem);
             try {
-                if (!Files.isRegularFile(image)) refuse("Configuration image " + image + ": no such file", 2);
                 long size = Files.size(image);
                 if (size > Controller.MAX_CONFIGURATION_IMAGE_BYTES)
-                    refuse("Configuration image " + image + ": " + size + " bytes, more than the "
-                            + Controller.MAX_CONFIGURATION_IMAGE_BYTES + " the controller takes", 2);
+                    throw new Refused(what + ": " + size + " bytes, more than the "
+                            + Controller.MAX_CONFIGURATION_IMAGE_BYTES + " the controller takes");
                 imageBytes = Files.readAllBytes(image);
             } catch (IOException e) {
-                refuse("Configuration image " + image + " cannot be read: " + DayRun.describe(e), 2);
+                throw new Refused(what + " cannot be read: " + DayRun.describe(e));
             }
             problem = Controller.checkConfigurationImage(imageBytes);
-            if (problem != null) refuse("Configuration image " + image + " is not a configuration image: " + problem, 2);
+            if (problem != null) throw new Refused(what + " is not a configuration image: " + problem);
         }
-
-        List<String> scriptLines = null;
+        List<DatagramPeer.Request> script = null;
         if (busScript != null) {
-            if (!Files.isRegularFile(busScript)) refuse("Bus script " + busScript + ": no such file", 2);
+            List<String> lines;
             try {
-                scriptLines = Files.readAllLines(busScript, StandardCharsets.UTF_8);
-            } catch (IOException e) {
-                refuse("Bus script " + busScript + " cannot be read: " + DayRun.describe(e), 2);
+                lines = InputFiles.lines("Bus script", busScript);
+            } catch (IllegalArgumentException e) {
+                throw new Refused(e.getMessage());
             }
-            if ((problem = checkBusScript(busScript, scriptLines)) != null) refuse(problem, 2);
+            script = new ArrayList<>();
+            for (int n = 0; n < lines.size(); n++) {
+                try {
+                    DatagramPeer.Request r = DatagramPeer.parse(lines.get(n));
+                    if (r != null) script.add(r);
+                } catch (IllegalArgumentException e) {
+                    throw new Refused("Bus script " + busScript + " line " + (n + 1) + ": " + e.getMessage());
+                }
+            }
         }
+        return new Start(headless, virtual, quiet, seconds, data, sdcard, png, imageBytes, image, busMonitor, busScript,
+                script, scenario, startEpoch, platformNumber);
+    }
+
+    /**
+     * A file the run writes (the PNG at its end, the bus monitor's lines):
+     * its folder must be there, as for a shell's redirection, so that a
+     * mistyped folder is named at the start rather than made.
+     */
+    private static void checkOutputFile(String option, Path file) throws Refused {
+        String problem;
+        if (Files.isDirectory(file)) throw new Refused(option + " " + file + ": a folder, not a file");
+        if (Files.isSymbolicLink(file) && !Files.exists(file))
+            throw new Refused(option + " " + file + ": " + Storage.linkToNothing(file));
+        Path parent = file.toAbsolutePath().getParent();
+        if (parent != null && (problem = notAFolder(parent)) != null) throw new Refused(option + " " + file + ": " + problem);
+        if (parent != null && !Files.isDirectory(parent)) throw new Refused(option + " " + file + ": no folder " + parent);
+        if (Files.exists(file) ? !Files.isWritable(file) : parent != null && !Files.isWritable(parent))
+            throw new Refused(option + " " + file + ": cannot be written");
+    }
+
+    // A refused start leaves no monitor file it made behind.
+    private static void undoMade(Path file) {
+        try {
+            if (file != null && Files.isRegularFile(file) && Files.size(file) == 0) Files.delete(file);
+        } catch (IOException ignored) {
+            // the start is refused for its first reason either way
+        }
+    }
+
+    private static void run(String[] args) throws IOException, InterruptedException {
+        Start s;
+        try {
+            s = check(args);
+        } catch (Refused r) {
+            refuse(r.getMessage(), 2);
+            return;
+        }
+        act(s);
+    }
+
+    /** Starts the controller on the checked start; the first thing that creates or writes a file. */
+    private static void act(Start s) throws IOException, InterruptedException {
+        boolean headless = s.headless();
+        boolean virtual = s.virtual();
+        long seconds = s.seconds();
+        Path data = s.data();
+        Path png = s.png();
+        if (s.scenario() != null) System.setProperty("tavex.scenario", s.scenario().toString());
+        if (s.sdcard() != null) System.setProperty("tavex.sdcard", s.sdcard().toString());
+        if (s.platform() != null) Stage2.setPlatformNumber(s.platform());
         PrintStream monitorOut = null;
-        if (busMonitor != null && !busMonitor.equals("-")) {
-            Path file = Path.of(busMonitor).toAbsolutePath();
-            if (Files.isDirectory(file)) refuse("--bus-monitor " + busMonitor + ": a folder, not a file", 2);
-            if (!Files.isDirectory(file.getParent()))
-                refuse("--bus-monitor " + busMonitor + ": no folder " + file.getParent(), 2);
+        Path monitorMade = null;
+        if (s.busMonitor() != null && !s.busMonitor().equals("-")) {
+            Path file = Path.of(s.busMonitor());
+            if (!Files.exists(file)) monitorMade = file;
             try {
                 monitorOut = new PrintStream(Files.newOutputStream(file), true, StandardCharsets.UTF_8);
             } catch (IOException e) {
-                refuse("--bus-monitor " + busMonitor + " cannot be written: " + DayRun.describe(e), 2);
+                refuse("--bus-monitor " + s.busMonitor() + " cannot be written: " + DayRun.describe(e), 2);
             }
-        } else if (busMonitor != null) {
+        } else if (s.busMonitor() != null) {
             monitorOut = System.out;
         }
+        Path undoMonitor = monitorMade;
+        long startEpoch = s.startEpoch();
+        byte[] imageBytes = s.imageBytes();
+        Path image = s.image();
+        List<DatagramPeer.Request> scriptLines = s.script();
+        boolean quiet = s.quiet();
 
         Controller.loadLibrary();
         boolean interactive = System.console() != null && !quiet;
@@ -257,7 +355,10 @@ public final class Simulator {
         BusDevices bus = BusDevices.install(controller, monitorOut);
         if (imageBytes != null) {
             int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, imageBytes);
-            if (r < 0) refuse("Configuration image " + image + " not taken by the controller: " + Controller.describeResult(r), 2);
+            if (r < 0) {
+                undoMade(undoMonitor);
+                refuse("Configuration image " + image + " not taken by the controller: " + Controller.describeResult(r), 2);
+            }
         }
         Platform platform = controller.getPlatform();
         // In virtual time a bus script paces the controller's clock (see
@@ -277,7 +378,10 @@ public final class Simulator {
             sim.restoreTerminal();
             // A device the host could not set up (a storage area it cannot hold) is a mistake in the input.
             String device = controller.getDeviceProblem();
-            if (device != null) refuse(device, 2);
+            if (device != null) {
+                undoMade(undoMonitor);
+                refuse(device, 2);
+            }
             System.err.println("Controller start failed: " + Controller.describeResult(result));
             System.exit(1);
         }, "tavex-start");
@@ -340,7 +444,7 @@ public final class Simulator {
      * controller started, each step at the time the last one ended, and the
      * run ends at the script's end or at --seconds, whichever is later.
      */
-    private Thread startBusScript(BusDevices bus, List<String> script, boolean paced, long seconds) {
+    private Thread startBusScript(BusDevices bus, List<DatagramPeer.Request> script, boolean paced, long seconds) {
         Platform platform = controller.getPlatform();
         PrintStream out = reportStream();
         Thread t = new Thread(() -> {
@@ -353,12 +457,12 @@ public final class Simulator {
                     }
                     DatagramPeer peer = bus.getPeer();
                     peer.holdAt(at);
-                    peer.runScript(script, out);
+                    peer.run(script, out);
                     peer.holdAt(Math.max(peer.getTime(), seconds * 1_000_000L));
                 } else {
                     // Real time: the controller's clock is the wall clock.
                     while (bus.getPeer() == null || !controller.isInitializationCompleted()) Thread.sleep(10);
-                    bus.getPeer().runScript(script, out);
+                    bus.getPeer().run(script, out);
                 }
             } catch (InterruptedException e) {
                 Thread.currentThread().interrupt();
@@ -480,15 +584,19 @@ public final class Simulator {
 
     /**
      * What the SD card is, as the controller finds it: in (and write-protected)
-     * or out; a card whose folder is a file cannot be used by the controller.
+     * or out; unusable when its folder cannot be (a link to nothing, a file, a
+     * folder that cannot be written); a write the disk refused (full, a limit
+     * of the file size) stays shown until a write goes through again.
      */
     static String cardText(File card, boolean withFolder) {
         int state = card.getState();
         Path root = card.getRoot();
         String folder = withFolder ? " (" + root + ")" : "";
         if ((state & File.STATE_PRESENT) == 0) return "SD card out" + folder;
-        if (root != null && Files.exists(root) && !Files.isDirectory(root))
-            return "SD card unusable: " + root + " is a file, not a folder";
+        String problem = card.getProblem();
+        if (problem != null) return "SD card unusable: " + problem;
+        String failure = card.getWriteFailure();
+        if (failure != null) return "SD card write failed: " + failure + folder;
         return "SD card in" + ((state & File.STATE_WRITE_PROTECTED) != 0 ? ", write-protected" : "") + folder;
     }
 
@@ -700,56 +808,6 @@ public final class Simulator {
         };
         if (button < 0 || button >= buttons.getCount()) return;
         buttons.script("press " + button, "wait " + (hold ? 300 : 5), "release " + button);
-    }
-
-    /**
-     * The first line of a bus script the peer would not understand, as
-     * "Bus script FILE line N: what is wrong"; null when every line is a
-     * request (see DatagramPeer.runScript for what each does).
-     */
-    static String checkBusScript(Path file, List<String> lines) {
-        int number = 0;
-        for (String raw : lines) {
-            number++;
-            String line = raw.replaceAll("#.*", "").trim();
-            if (line.isEmpty()) continue;
-            String[] w = line.split("\\s+");
-            String form = switch (w[0]) {
-                case "read" -> w.length == 2 || w.length == 3 ? null : "read ID [BLOCK]";
-                case "write" -> w.length == 3 || w.length == 4 ? null : "write ID VALUE [BLOCK]";
-                case "key" -> w.length == 2 ? null : "key ID";
-                case "id" -> w.length == 2 ? null : "id KEY";
-                case "identify" -> w.length == 1 ? null : "identify";
-                case "echo" -> w.length == 3 ? null : "echo PARAMETER VALUE";
-                case "checksum" -> w.length == 4 ? null : "checksum MASK FIRST LAST";
-                case "wait" -> w.length == 2 ? null : "wait MS";
-                case "resume" -> w.length == 1 || (w.length == 2 && w[1].equals("measurement")) ? null
-                        : "resume or resume measurement";
-                case "pause" -> w.length == 2 && w[1].equals("measurement") ? null : "pause measurement";
-                case "remote" -> w.length >= 2 && switch (w[1]) {
-                    case "on" -> w.length == 3;
-                    case "off" -> w.length == 2;
-                    case "write" -> w.length == 4 || w.length == 5;
-                    default -> false;
-                } ? null : "remote on SECONDS, remote off or remote write ID VALUE [BLOCK]";
-                default -> "";
-            };
-            String where = "Bus script " + file + " line " + number + ": ";
-            if (form != null && form.isEmpty())
-                return where + "no such request \"" + w[0] + "\" (read, write, key, id, identify, echo, checksum,"
-                        + " remote, pause, resume, wait)";
-            if (form != null) return where + "\"" + line + "\" is not " + form;
-            for (int i = 1; i < w.length; i++) {
-                if (w[0].equals("remote") && i == 1 || w[i].equals("measurement")) continue;
-                try {
-                    if (w[i].startsWith("0x") || w[i].startsWith("0X")) Long.parseLong(w[i].substring(2), 16);
-                    else Long.parseLong(w[i]);
-                } catch (NumberFormatException e) {
-                    return where + "not a number: " + w[i];
-                }
-            }
-        }
-        return null;
     }
 
     /** What keeps the path from being (or becoming) a folder: a file on its way; null when nothing does. */

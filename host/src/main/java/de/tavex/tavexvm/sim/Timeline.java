@@ -47,7 +47,7 @@ public final class Timeline {
     public static Timeline empty() { return new Timeline(); }
 
     public static Timeline load(Path file) throws IOException {
-        return parse("Scenario " + file, Files.readAllLines(file, StandardCharsets.UTF_8));
+        return parse("Scenario " + file, InputFiles.lines("Scenario", file));
     }
 
     /** "hh:mm" or "hh:mm:ss" as seconds after midnight. */

@@ -2,6 +2,7 @@ package de.tavex.tavexvm.platform;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -56,7 +57,8 @@ class StorageFileTest {
     @Test
     void aDataFolderThatCannotHoldTheAreasIsNamedWithItsReason(@TempDir Path dir) throws Exception {
         assertNull(Storage.checkDataFolder(dir.resolve("new")));
-        assertTrue(Files.isDirectory(dir.resolve("new").resolve("storage")));
+        // The check makes nothing: the start does, once every check passed.
+        assertFalse(Files.exists(dir.resolve("new")));
         Path file = Files.writeString(dir.resolve("file"), "x");
         assertEquals("Data folder " + file + " cannot be used: " + file + " is not a folder", Storage.checkDataFolder(file));
         Path blocked = Files.createDirectories(dir.resolve("blocked"));
