@@ -22,6 +22,33 @@ final class FolderFiles {
         return all;
     }
 
+    /**
+     * Everything under the folder, links not followed: each folder, each
+     * link with its target and each file with its size and the SHA-256 of
+     * its bytes, by path relative to it. Two trees compare with assertEquals,
+     * which names what was added, removed or changed.
+     */
+    static TreeMap<String, String> tree(Path dir) throws IOException {
+        TreeMap<String, String> all = new TreeMap<>();
+        try (Stream<Path> s = Files.walk(dir)) {
+            for (Path p : (Iterable<Path>) s::iterator) {
+                String name = dir.relativize(p).toString();
+                if (Files.isSymbolicLink(p)) all.put(name, "link to " + Files.readSymbolicLink(p));
+                else if (Files.isDirectory(p)) all.put(name + "/", "folder");
+                else all.put(name, Files.size(p) + " bytes, sha-256 " + sha256(p));
+            }
+        }
+        return all;
+    }
+
+    private static String sha256(Path file) throws IOException {
+        try {
+            return HexFormat.of().formatHex(java.security.MessageDigest.getInstance("SHA-256").digest(Files.readAllBytes(file)));
+        } catch (java.security.NoSuchAlgorithmException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
     /** As {@link #read}, each file's bytes in hexadecimal, so two folders compare with assertEquals. */
     static TreeMap<String, String> hex(Path dir) throws IOException {
         TreeMap<String, String> all = new TreeMap<>();

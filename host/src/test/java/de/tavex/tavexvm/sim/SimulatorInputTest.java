@@ -13,6 +13,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
+import java.util.TreeMap;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -20,8 +21,10 @@ import org.junit.jupiter.api.io.TempDir;
 /**
  * The simulator as a user starts it, with bad input: each mistake gives one
  * line on the error output that names the file, the line or the reason, and
- * the run ends with exit code 2 before the controller starts on it. A run
- * of a given number of seconds in virtual time stops at that time.
+ * the run ends with exit code 2 before the controller starts on it, leaving
+ * every folder as it was (the one it was started from and the user's own
+ * data folder too). A run of a given number of seconds in virtual time stops
+ * at that time.
  */
 class SimulatorInputTest {
     record Case(String name, List<String> args, String expected) {}
@@ -36,8 +39,21 @@ class SimulatorInputTest {
         return err;
     }
 
+    /**
+     * Runs the simulator from the folder "here" under the one given, with the
+     * user's own data folder under it too (XDG_DATA_HOME), so that whatever a
+     * run makes or changes lies in the folder.
+     */
+    static ChildJvm.Result runIn(Path dir, String name, List<String> args) throws Exception {
+        ProcessBuilder pb = new ProcessBuilder(ChildJvm.command(Simulator.class, args.toArray(new String[0])))
+                .directory(Files.createDirectories(dir.resolve("here")).toFile());
+        pb.environment().put("XDG_DATA_HOME", dir.resolve("user-data").toString());
+        pb.environment().put("HOME", dir.resolve("home").toString());
+        return ChildJvm.run(pb, 120, name);
+    }
+
     @Test
-    void eachBadInputGivesOneLineAndExitCodeTwo(@TempDir Path dir) throws Exception {
+    void eachBadInputGivesOneLineAndExitCodeTwoAndChangesNoFolder(@TempDir Path dir) throws Exception {
         Path data = Files.createDirectory(dir.resolve("data"));
         List<Case> cases = new ArrayList<>();
         // Scenario lines a sensor cannot report, and lines that are no scenario.
@@ -132,15 +148,88 @@ class SimulatorInputTest {
                     "--bus-script", file.toString()), "Bus script " + file + " " + scripts[i][1]));
         }
 
+        // Bus-script numbers the datagram cannot carry as written, a negative
+        // wait, a file that is no text, a folder in place of a script.
+        String[][] numbers = {
+                {"wait -1000", "line 2: -1000 is not a wait in ms (0 to 9223372036854000)"},
+                {"write 3592 4294967896", "line 2: 4294967896 is not a datagram's value (-2147483648 to 4294967295)"},
+                {"write 3592 -2147483649", "line 2: -2147483649 is not a datagram's value"},
+                {"read 70000", "line 2: 70000 is not a value id (0 to 65535)"},
+                {"read -1", "line 2: -1 is not a value id"},
+                {"remote write 54 1 0x100", "line 2: 0x100 is not a block (0 to 255)"},
+                {"checksum 0x10E 1 0x10000", "line 2: 0x10000 is not a value id"},
+                {"remote on -5", "line 2: -5 is not a number of seconds (0 to 4294967295)"},
+                {"echo 7 99999999999999999999", "line 2: 99999999999999999999 is not a datagram's value"}};
+        for (int i = 0; i < numbers.length; i++) {
+            Path file = Files.writeString(dir.resolve("range" + i + ".bus"), "identify\n" + numbers[i][0] + "\n");
+            cases.add(new Case("bus script " + numbers[i][0], List.of("--virtual", "--data", data.toString(),
+                    "--bus-script", file.toString()), "Bus script " + file + " " + numbers[i][1]));
+        }
+        byte[] binary = new byte[64];
+        new Random(70).nextBytes(binary);
+        binary[0] = 'i';
+        binary[1] = (byte) 0xC3;  // a lead byte without its follower
+        binary[2] = 'x';
+        Path binaryScript = Files.write(dir.resolve("binary.bus"), binary);
+        cases.add(new Case("bus script not text", List.of("--virtual", "--data", data.toString(), "--bus-script",
+                binaryScript.toString()), "Bus script " + binaryScript + ": not a text file (byte 1 is no UTF-8 text)"));
+        Path zeros = Files.write(dir.resolve("zeros.txt"), new byte[] {'S', '1', 0, 0});
+        cases.add(new Case("scenario with zero bytes", List.of("--virtual", "--data", data.toString(), "--scenario",
+                zeros.toString()), "Scenario " + zeros + ": not a text file (byte 2 is no UTF-8 text)"));
+        Path binaryScenario = Files.write(dir.resolve("binary.txt"), binary);
+        cases.add(new Case("scenario not text", List.of("--virtual", "--data", data.toString(), "--scenario",
+                binaryScenario.toString()), "Scenario " + binaryScenario + ": not a text file (byte 1 is no UTF-8 text)"));
+        Path folder = Files.createDirectory(dir.resolve("a-folder"));
+        for (String option : List.of("--bus-script", "--image", "--scenario"))
+            cases.add(new Case(option + " a folder", List.of("--virtual", "--data", data.toString(), option,
+                    folder.toString()), folder + ": a folder, not a file"));
+        Path danglingScenario = dir.resolve("scenario-link.txt");
+        Files.createSymbolicLink(danglingScenario, dir.resolve("gone").resolve("s.txt"));
+        cases.add(new Case("scenario a link to nothing", List.of("--virtual", "--data", data.toString(), "--scenario",
+                danglingScenario.toString()), "Scenario " + danglingScenario + ": a link to " + dir.resolve("gone")
+                + "/s.txt, which does not exist"));
+        // A data folder that is a link to nothing: neither it nor its target is made.
+        Path danglingData = dir.resolve("data-link");
+        Files.createSymbolicLink(danglingData, dir.resolve("gone").resolve("data"));
+        cases.add(new Case("data folder a link to nothing", List.of("--virtual", "--data", danglingData.toString()),
+                "Data folder " + danglingData + " cannot be used: " + danglingData + " is a link to " + dir.resolve("gone")
+                        + "/data, which does not exist"));
+        // Empty paths (an unset shell variable) would name the folder the run starts from.
+        for (String option : List.of("--data", "--scenario", "--sdcard", "--png", "--image", "--bus-monitor", "--bus-script"))
+            cases.add(new Case(option + " empty", List.of("--virtual", "--seconds", "5", option, ""),
+                    option + ": an empty path; usage: Simulator"));
+        cases.add(new Case("platform negative", List.of("--virtual", "--platform", "-1"), "--platform -1: not a platform number"));
+        cases.add(new Case("platform beyond 32 bits", List.of("--virtual", "--platform", "0x100000000"),
+                "--platform 0x100000000: not a platform number"));
+        Path pngNoFolder = dir.resolve("shots").resolve("last.png");
+        cases.add(new Case("PNG into a missing folder", List.of("--virtual", "--data", data.toString(), "--png",
+                pngNoFolder.toString()), "--png " + pngNoFolder + ": no folder " + pngNoFolder.getParent()));
+        cases.add(new Case("PNG a folder", List.of("--virtual", "--data", data.toString(), "--png", folder.toString()),
+                "--png " + folder + ": a folder, not a file"));
+        // Late mistakes: the data folder (new, or the user's own) is not made
+        // and a monitor file that holds an earlier run's lines keeps them.
+        Path log = Files.writeString(dir.resolve("bus.log"), "an earlier run's frames\n");
+        Path fresh = dir.resolve("fresh");
+        Path lastScript = dir.resolve("range" + (numbers.length - 1) + ".bus");
+        cases.add(new Case("new data folder, monitor and a bad script", List.of("--virtual", "--data", fresh.toString(),
+                "--bus-monitor", log.toString(), "--bus-script", lastScript.toString()), "Bus script " + lastScript));
+        cases.add(new Case("the user's data folder and a bad scenario", List.of("--virtual", "--seconds", "5",
+                "--bus-monitor", log.toString(), "--scenario", binaryScenario.toString()), "Scenario " + binaryScenario));
+        cases.add(new Case("the user's data folder and a bad image", List.of("--virtual", "--seconds", "5", "--image",
+                random.toString(), "--png", dir.resolve("p.png").toString()), "Configuration image " + random));
+
+        Files.createDirectories(dir.resolve("here"));
         for (Case c : cases) {
-            ChildJvm.Result r = ChildJvm.run(Simulator.class, c.args().toArray(new String[0]));
+            TreeMap<String, String> before = FolderFiles.tree(dir);
+            ChildJvm.Result r = runIn(dir, c.name(), c.args());
             assertEquals(2, r.exitCode(), c.name() + "\n" + r.err());
             String line = oneLine(r, c.name());
-            assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
+            assertTrue(line.startsWith(c.expected()) || c.name().endsWith(" a folder") && line.endsWith(c.expected()),
+                    c.name() + ": " + line);
+            assertEquals(before, FolderFiles.tree(dir), c.name() + ": the folders changed");
         }
         assertFalse(Files.exists(nowhere.getParent()), "the link's target made");
         assertEquals("x", Files.readString(cardFile.resolve("sdcard")));
-        assertFalse(Files.exists(Path.of("--quiet")), "a folder named --quiet");
     }
 
     /**
@@ -157,11 +246,7 @@ class SimulatorInputTest {
         byte[] kept = new byte[300];
         new Random(5).nextBytes(kept);
         Files.write(storage.resolve("area0.bin"), kept);
-        StringBuilder command = new StringBuilder("ulimit -f 256 && exec");
-        for (String word : ChildJvm.command(Simulator.class, "--virtual", "--quiet", "--seconds", "5", "--data",
-                data.toString()))
-            command.append(" '").append(word.replace("'", "'\\''")).append('\'');
-        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+        ChildJvm.Result r = underFileLimit(256, "--virtual", "--quiet", "--seconds", "5", "--data", data.toString());
         assertEquals(2, r.exitCode(), r.err() + r.out());
         String line = oneLine(r, "full disk");
         assertTrue(line.startsWith("Data folder " + data + " cannot be used: " + storage.resolve("area0.bin")
@@ -170,6 +255,15 @@ class SimulatorInputTest {
         assertFalse(Files.exists(storage.resolve("area1.bin")));
         assertFalse(Files.exists(data.resolve("sdcard")));
 
+        // A new data folder the refused start made goes again, and so does the monitor file it opened.
+        TreeMap<String, String> before = FolderFiles.tree(dir);
+        Path fresh = dir.resolve("new").resolve("data");
+        r = underFileLimit(256, "--virtual", "--quiet", "--seconds", "5", "--data", fresh.toString(), "--bus-monitor",
+                dir.resolve("bus.log").toString());
+        assertEquals(2, r.exitCode(), r.err() + r.out());
+        assertTrue(oneLine(r, "full disk, new folder").startsWith("Data folder " + fresh + " cannot be used: "));
+        assertEquals(before, FolderFiles.tree(dir));
+
         // With room, the same folder is taken and each area is held whole.
         r = ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "5", "--data", data.toString());
         assertEquals(0, r.exitCode(), r.err() + r.out());
@@ -177,6 +271,52 @@ class SimulatorInputTest {
         assertEquals(1572864, Files.size(storage.resolve("area1.bin")));
     }
 
+
+    /**
+     * A card folder the controller cannot use is no reason to refuse the
+     * run (the controller runs without a card), but the run shows it: a link
+     * to nothing as the data folder's card or as --sdcard is "unusable" with
+     * its reason, and nothing is made at the link's target; a card whose
+     * writes the disk refuses (files that cannot grow) shows the failure.
+     */
+    @Test
+    void aCardFolderTheControllerCannotUseIsShownAsSuch(@TempDir Path dir) throws Exception {
+        Path linked = Files.createDirectories(dir.resolve("linked"));
+        Path gone = dir.resolve("gone").resolve("card");
+        Files.createSymbolicLink(linked.resolve("sdcard"), gone);
+        Path other = Files.createDirectories(dir.resolve("other"));
+        Path cardLink = Files.createSymbolicLink(dir.resolve("card-link"), gone);
+        record Card(List<String> args, String shown) {}
+        List<Card> cards = List.of(
+                new Card(List.of("--data", linked.toString()), "SD card unusable: " + linked.resolve("sdcard")
+                        + " is a link to " + gone + ", which does not exist"),
+                new Card(List.of("--data", other.toString(), "--sdcard", cardLink.toString()),
+                        "SD card unusable: " + cardLink + " is a link to " + gone + ", which does not exist"));
+        for (Card c : cards) {
+            List<String> args = new ArrayList<>(List.of("--virtual", "--quiet", "--seconds", "90"));
+            args.addAll(c.args());
+            ChildJvm.Result r = ChildJvm.run(Simulator.class, args.toArray(new String[0]));
+            assertEquals(0, r.exitCode(), r.err() + r.out());
+            assertTrue(r.out().contains("\n" + c.shown() + "\n"), c.args() + ":\n" + r.out());
+            assertFalse(Files.exists(gone.getParent()), "the link's target made");
+        }
+
+        // The disk refuses every write under the card's folder: the run goes on and says so.
+        Path full = Files.createDirectories(dir.resolve("full"));
+        ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "2", "--data", full.toString()).assertClean();
+        ChildJvm.Result r = underFileLimit(0, "--virtual", "--quiet", "--seconds", "90", "--data", full.toString());
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertTrue(r.out().contains("\nSD card write failed: File too large (" + full.resolve("sdcard") + ")\n"), r.out());
+        for (byte[] bytes : FolderFiles.read(full.resolve("sdcard")).values()) assertEquals(0, bytes.length);
+    }
+
+    /** The simulator in a shell whose files cannot grow beyond the 512-byte blocks given (a full disk). */
+    static ChildJvm.Result underFileLimit(int blocks, String... args) throws Exception {
+        StringBuilder command = new StringBuilder("ulimit -f " + blocks + " && exec");
+        for (String word : ChildJvm.command(Simulator.class, args))
+            command.append(" '").append(word.replace("'", "'\\''")).append('\'');
+        return ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+    }
 
     /**
      * In virtual time the controller's clock starts at the run's given time
