@@ -10,6 +10,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.TreeMap;
 import java.util.concurrent.CompletableFuture;
 
 import org.junit.jupiter.api.Test;
@@ -98,9 +99,30 @@ class DayRunInputTest {
                 "--day: no such option; usage: DayRun"));
         cases.add(new Case("days not a number", List.of("--out", fresh.toString(), "--days", "two"),
                 "--days two: a whole number from 1 to 366"));
+        // Files that are no text, a folder in place of a file, a link to nothing, empty values.
+        Path binary = Files.write(dir.resolve("binary.txt"), new byte[] {'#', ' ', (byte) 0xFF, (byte) 0xFE, 0, 1});
+        cases.add(new Case("installation not text", List.of("--out", fresh.toString(), "--installation",
+                binary.toString()), "Installation " + binary + ": not a text file (byte 2 is no UTF-8 text)"));
+        cases.add(new Case("scenario not text", List.of("--out", fresh.toString(), "--scenario", binary.toString()),
+                "Scenario " + binary + ": not a text file (byte 2 is no UTF-8 text)"));
+        Path folder = Files.createDirectory(dir.resolve("a-folder"));
+        cases.add(new Case("installation a folder", List.of("--out", fresh.toString(), "--installation",
+                folder.toString()), "Installation " + folder + ": a folder, not a file"));
+        cases.add(new Case("scenario a folder", List.of("--out", fresh.toString(), "--scenario", folder.toString()),
+                "Scenario " + folder + ": a folder, not a file"));
+        Path link = Files.createSymbolicLink(dir.resolve("link.txt"), dir.resolve("gone.txt"));
+        cases.add(new Case("scenario a link to nothing", List.of("--out", fresh.toString(), "--scenario", link.toString()),
+                "Scenario " + link + ": a link to " + dir.resolve("gone.txt") + ", which does not exist"));
+        Path missingPath = dir.resolve("no-such").resolve("store.txt");
+        cases.add(new Case("installation path that is not there", List.of("--out", fresh.toString(), "--installation",
+                missingPath.toString()), "Installation " + missingPath + ": no such file"));
+        for (String option : List.of("--out", "--installation", "--scenario"))
+            cases.add(new Case(option + " empty", List.of(option, ""), option + ": an empty value; usage: DayRun"));
 
+        Files.createDirectories(dir.resolve("here"));
+        TreeMap<String, String> before = FolderFiles.tree(dir);
         List<CompletableFuture<ChildJvm.Result>> runs = new ArrayList<>();
-        for (Case c : cases) runs.add(CompletableFuture.supplyAsync(() -> run(c.args())));
+        for (Case c : cases) runs.add(CompletableFuture.supplyAsync(() -> runIn(dir.resolve("here"), c.args())));
         for (int i = 0; i < cases.size(); i++) {
             Case c = cases.get(i);
             ChildJvm.Result r = runs.get(i).join();
@@ -116,6 +138,8 @@ class DayRunInputTest {
         }
         assertEquals("theirs", Files.readString(lookalike.resolve("trace.csv")));
         assertFalse(Files.exists(fresh), "a refused run made its folder");
+        // Nor did any refused run change anything else, the folder it was started from too.
+        assertEquals(before, FolderFiles.tree(dir));
     }
 
     @Test
@@ -157,6 +181,18 @@ class DayRunInputTest {
         String line = SimulatorInputTest.oneLine(r, "full disk");
         assertTrue(line.contains(out.resolve("data").resolve("storage").resolve("area0.bin")
                 + " cannot hold the storage area's 524288 bytes: "), line);
+        // The output folder the refused run made for itself is gone again.
+        assertFalse(Files.exists(out), "a refused run left its folder behind");
+    }
+
+    /** A day run started from the folder given. */
+    private static ChildJvm.Result runIn(Path from, List<String> args) {
+        try {
+            return ChildJvm.run(new ProcessBuilder(ChildJvm.command(DayRun.class, args.toArray(new String[0])))
+                    .directory(from.toFile()), 120, "DayRun");
+        } catch (Exception e) {
+            throw new IllegalStateException(e);
+        }
     }
 
     private static ChildJvm.Result run(List<String> args) {
