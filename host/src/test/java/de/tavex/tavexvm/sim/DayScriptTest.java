@@ -1,0 +1,64 @@
+package de.tavex.tavexvm.sim;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.tavex.tavexvm.ChildJvm;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.TreeMap;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * scripts/day.sh as a person starts it from a folder of their own: every
+ * relative path is taken from that folder, also one that is not there (it is
+ * named as missing, never looked up in the project's folder, even where the
+ * project has a file of that name). The script runs the host of this test
+ * run's build (TAVEX_HOST_BUILD) instead of building.
+ */
+class DayScriptTest {
+    static ChildJvm.Result daySh(Path from, String... args) throws Exception {
+        Path library = Path.of(System.getProperty("tavex.library")).toAbsolutePath();
+        List<String> command = new ArrayList<>(List.of("bash", RunScriptTest.project().resolve("scripts/day.sh").toString()));
+        command.addAll(List.of(args));
+        ProcessBuilder pb = new ProcessBuilder(command).directory(from.toFile());
+        pb.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
+        return ChildJvm.run(pb, 300, "day.sh");
+    }
+
+    @Test
+    void relativePathsAreTakenFromTheCallersFolderOnly(@TempDir Path from) throws Exception {
+        Path project = RunScriptTest.project();
+        String projectFile = "host/installations/full.txt";
+        assertTrue(Files.isRegularFile(project.resolve(projectFile)));
+        String[][] missing = {
+                {"--installation", projectFile, "Installation " + projectFile + ": no such file"},
+                {"--scenario", "host/installations/winter.scenario", "Scenario host/installations/winter.scenario: no such file"},
+                {"--scenario", "none.txt", "Scenario none.txt: no such file"},
+                {"--scenario", "bad.txt", "Scenario bad.txt line 1: no sensor S99"},
+                {"--out", "", "--out needs a value; usage: scripts/day.sh"}};
+        Files.writeString(from.resolve("bad.txt"), "12:00 S99 5\n");
+        for (String[] m : missing) {
+            TreeMap<String, String> before = FolderFiles.tree(from);
+            ChildJvm.Result r = daySh(from, "--start", "12:00", "--end", "12:01", m[0], m[1]);
+            assertEquals(2, r.exitCode(), m[1] + ": " + r.err());
+            assertTrue(SimulatorInputTest.oneLine(r, m[1]).startsWith(m[2]), m[1] + ": " + r.err());
+            assertEquals(before, FolderFiles.tree(from), m[1]);
+        }
+
+        // A scenario and an output folder of the caller's, given relative.
+        boolean outBefore = Files.exists(project.resolve("day-out"));
+        Files.writeString(from.resolve("cold.txt"), "12:00 ambient 2\n");
+        ChildJvm.Result r = daySh(from, "--start", "12:00", "--end", "12:01", "--scenario", "cold.txt", "--out", "day-out");
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertTrue(Files.readString(from.resolve("day-out/summary.txt")).startsWith("Run: one-store"));
+        assertEquals(outBefore, Files.exists(project.resolve("day-out")), "a folder day-out in the project");
+        assertFalse(Files.exists(project.resolve("cold.txt")));
+    }
+}
