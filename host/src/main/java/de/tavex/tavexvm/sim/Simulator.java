@@ -49,11 +49,16 @@ import java.util.Locale;
  * wall clock's time, so that the same inputs give the same run).
  * Without --data the storage areas and the SD card live in the user's own
  * data folder (HostConfig.userDataFolder), named at the start of the run.
- * Paths are taken as given, a relative one from the working folder. A
- * mistake in an option or an input file (also an option whose value is
- * missing or is another option, a data folder without room for the storage
- * areas) ends the run before the controller starts, with one line naming it
- * and exit code 2.
+ * Paths are taken as given, a relative one from the working folder; an
+ * empty one is refused. The start checks every option and reads every file
+ * into one record ({@link #check}) before it creates or writes anything
+ * ({@code act}): a mistake in an option or an input file (also an option
+ * whose value is missing or is another option, a file that is no text, a
+ * folder or a link to nothing in place of a file, a bus-script number its
+ * datagram cannot carry) ends the run with one line naming it and exit code
+ * 2 and leaves every folder as it was; a data folder without room for the
+ * storage areas, found only when the start fills them, is refused the same
+ * way and what the start made for it is removed again.
  *
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
  * Backspace or q back, h the sixth button; an upper-case letter holds the
@@ -147,7 +152,8 @@ public final class Simulator {
         boolean quiet = false;
         long seconds = -1;
         Path data = HostConfig.defaults().dataDir();
-        Path sdcard = null;
+        String cardProperty = System.getProperty("tavex.sdcard");
+        Path sdcard = cardProperty != null && !cardProperty.isEmpty() ? Path.of(cardProperty) : null;
         Path png = null;
         Path image = null;
         String busMonitor = null;
