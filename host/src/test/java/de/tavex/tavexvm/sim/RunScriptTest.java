@@ -33,6 +33,8 @@ class RunScriptTest {
         List<String> command = new ArrayList<>(List.of("bash", project().resolve("scripts/run.sh").toString()));
         command.addAll(List.of(args));
         ProcessBuilder pb = new ProcessBuilder(command).directory(from.toFile());
+        // The user's own data folder (taken without --data) lies in the caller's folder too.
+        pb.environment().put("XDG_DATA_HOME", from.resolve("user-data").toString());
         // The build folder whose host/ holds the library and the host's jar.
         pb.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
         return ChildJvm.run(pb, 120, "run.sh");
@@ -59,6 +61,34 @@ class RunScriptTest {
         r = runSh(from, "--virtual", "--quiet", "--seconds", "2", "--scenario", "none.txt", "--data", "rel");
         assertEquals(2, r.exitCode(), r.err());
         assertEquals("Scenario none.txt: no such file", r.err().strip());
+    }
+
+    /**
+     * A start refused for a mistake found late (a bus-script line, a
+     * scenario, a PNG's folder), or for an empty path, leaves the caller's
+     * folder as it was: no data folder, no storage, no monitor file, nothing
+     * in the user's own data folder.
+     */
+    @Test
+    void aRefusedStartLeavesTheCallersFolderAsItWas(@TempDir Path from) throws Exception {
+        Files.writeString(from.resolve("bad.bus"), "identify\nwait -1000\n");
+        Files.writeString(from.resolve("bad.txt"), "S1 pt1000 99999\n");
+        String[][] cases = {
+                {"--data: an empty path; ", "--virtual", "--data", ""},
+                {"Bus script bad.bus line 2: -1000 is not a wait in ms", "--virtual", "--data", "rel", "--bus-monitor",
+                        "bus.log", "--bus-script", "bad.bus"},
+                {"Bus script bad.bus line 2: ", "--virtual", "--seconds", "5", "--bus-script", "bad.bus"},
+                {"Scenario bad.txt line 1: 99999 is above", "--virtual", "--data", "rel", "--scenario", "bad.txt"},
+                {"--png shots/last.png: no folder ", "--virtual", "--data", "rel", "--png", "shots/last.png"}};
+        for (String[] c : cases) {
+            String[] args = java.util.Arrays.copyOfRange(c, 1, c.length);
+            String what = String.join(" ", args);
+            java.util.TreeMap<String, String> before = FolderFiles.tree(from);
+            ChildJvm.Result r = runSh(from, args);
+            assertEquals(2, r.exitCode(), what + ": " + r.err());
+            assertTrue(SimulatorInputTest.oneLine(r, what).startsWith(c[0]), what + ": " + r.err());
+            assertEquals(before, FolderFiles.tree(from), what);
+        }
     }
 
     @Test
