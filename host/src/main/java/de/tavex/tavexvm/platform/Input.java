@@ -57,7 +57,8 @@ import java.util.function.LongToDoubleFunction;
  * property tavex.scenario, else the file scenario.txt in the data folder, is
  * applied when it exists; while the controller runs, a change of that file is
  * taken within a second (a file with a bad line is reported to the problem
- * listener, the error output unless one is set, and not taken).
+ * listener, the error output unless one is set, and not taken; the next
+ * change that is taken is then reported as taken).
  */
 public class Input implements PlatformComponent {
     public static final int TYPE_PULSE_LEVEL = 0x02;
@@ -117,6 +118,8 @@ public class Input implements PlatformComponent {
     private final DigitalSensor[] digitalSensors = new DigitalSensor[2];
     private LongSupplier ticks = () -> 0;
     private volatile java.util.function.Consumer<String> problems = System.err::println;
+    // The last change of the scenario file was not taken: the next one taken is reported.
+    private volatile boolean notTaken;
 
     // The scenario file and when it was last looked at (wall clock, milliseconds).
     private final Object watch = new Object();
@@ -206,8 +209,12 @@ public class Input implements PlatformComponent {
                 for (int m = 0; m < MODULES; m++) moduleSensors[m] = modules[m];
                 System.arraycopy(digital, 0, digitalSensors, 0, 2);
             }
+            // After a change that was not taken, the mended file is reported taken.
+            if (notTaken) problems.accept("Scenario " + file + " taken");
+            notTaken = false;
             return true;
         } catch (IOException | IllegalArgumentException e) {
+            notTaken = true;
             problems.accept("Scenario " + file + " not taken: " + e.getMessage());
             return false;
         }
