@@ -615,6 +615,8 @@ public final class Simulator {
         rest.addAll(TerminalView.wrap(status, cols));
         // A line each for the bus script's latest answer and the latest message.
         List<String> live = new ArrayList<>();
+        // A message wider than the terminal names its files without their folders.
+        if (message != null && message.length() > cols) message = TerminalView.withoutFolders(message);
         List<String> messageLines = message != null ? TerminalView.wrap(message, cols) : List.of();
         if (!messageLines.isEmpty()) live.add(messageLines.get(0));
         if (bus != null) live.add(TerminalView.clip("bus script answer " + answers + ": " + bus, cols));

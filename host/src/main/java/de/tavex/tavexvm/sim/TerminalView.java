@@ -77,6 +77,11 @@ final class TerminalView {
         }
     }
 
+    /** The text with each absolute path in it (up to a space or a colon) cut to its last name. */
+    static String withoutFolders(String text) {
+        return text.replaceAll("(?<![^\\s(])/(?:[^\\s:/]+/)+([^\\s:/]+)", "$1");
+    }
+
     /** The terminal's lines and columns, or null when there is no terminal to ask or it does not know them. */
     static int[] size() {
         try {
