@@ -74,6 +74,9 @@ class TerminalScreenTest {
             }
             Files.writeString(card.getRoot(), "x");
             for (String line : sim.screen(24, 200)) if (line.startsWith("time ")) System.out.println("CARD " + line);
+            // A write to the card failed: its line and the message line say so, the reports stay.
+            sim.cardUnusable("a write to the day log failed");
+            for (String line : sim.screen(24, 80)) System.out.println("FAILED " + line);
             System.out.flush();
             System.exit(0);
         }
@@ -89,6 +92,12 @@ class TerminalScreenTest {
         String out = ChildJvm.run(Sizes.class, args).assertClean().out();
         assertTrue(out.contains("\nCARD time 5.0 s   backlight 100%   SD card unusable: " + data.resolve("sdcard").toAbsolutePath()
                 + " is a file, not a folder\n"), out);
+        List<String> failed = out.lines().filter(l -> l.startsWith("FAILED ")).map(l -> visible(l.substring(7))).toList();
+        String failedScreen = String.join("\n", failed);
+        assertTrue(failed.size() <= 23 && failed.get(0).startsWith("Data folder: "), failedScreen);
+        assertTrue(failed.contains(BLOCK_A) && failed.contains(BLOCK_B), failedScreen);
+        assertTrue(failed.contains("time 5.0 s   backlight 100%   SD card unusable: a write to the day log failed"), failedScreen);
+        assertEquals("SD card unusable: a write to the day log failed", failed.get(failed.size() - 1), failedScreen);
         for (String size : sizes) {
             int rows = Integer.parseInt(size.split("x")[0]);
             int cols = Integer.parseInt(size.split("x")[1]);
