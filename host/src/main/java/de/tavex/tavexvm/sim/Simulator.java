@@ -65,8 +65,9 @@ import java.util.Locale;
  * start reports), the display in half blocks when the terminal is large
  * enough and in Braille cells otherwise (TerminalView), the LED as what it
  * means with a legend where there is room (LedView), the outputs, the time,
- * the backlight, the SD card and the keys, and fits the terminal whole
- * (see {@link #screen}).
+ * the backlight, the SD card, a bus script's latest answer, the latest
+ * message of the running host and the keys, and fits the terminal whole
+ * (see {@link #screen}); Ctrl-C gives the terminal back its own settings.
  */
 public final class Simulator {
     private static final String[] BUTTON_NAMES = {"left", "right", "up", "down", "OK", "back", "home"};
@@ -783,7 +784,7 @@ public final class Simulator {
             try {
                 if (d != null) d.writePng(controller.getConfig().dataDir().resolve("display-" + (++pngCount) + ".png"), 4);
             } catch (IOException e) {
-                System.err.println("PNG not written: " + e.getMessage());
+                message("PNG not written: " + DayRun.describe(e));
             }
             return;
         }
