@@ -35,7 +35,12 @@ import java.util.function.LongToDoubleFunction;
  * "S16 irradiation 800" (W/m^2, sensor class A), "S16 irradiation 800 C".
  * Temperatures and adjustments read back to the tenth given; a value the
  * sensor kind cannot report (a Pt1000 above 408.5 degrees reads an open
- * circuit, an adjustment beyond 15 kelvin its end) is refused. Inputs the
+ * circuit, an adjustment beyond 15 kelvin its end, a negative flow, a switch
+ * neither open nor closed, more words than the kind takes) is refused, and so
+ * is a kind the input cannot read (S1..S8 and module sensors read a
+ * resistance, S13 also pulses, S16 only the irradiation sensor; no input
+ * reads "volts" or "rotor"). A pulse meter gives 0..99999 l/h at 0.1..100
+ * litres per pulse (the volumes the controller's setting takes). Inputs the
  * scenario does not name keep a Pt1000 at 20 degrees (the irradiation input: 0).
  * The same scenario drives the simulated devices on the serial bus: a sensor
  * of extension module m (1..5), sensor k (1..6) is "M&lt;m&gt;.S&lt;k&gt; &lt;kind&gt;
@@ -44,12 +49,16 @@ import java.util.function.LongToDoubleFunction;
  * Pt1000 at 20 degrees); a digital sensor S19 or S20 is "S19 vfd &lt;range&gt;
  * &lt;degrees&gt; &lt;l/min&gt;" (flow, range 0..5 as the controller's flow range
  * setting counts), "S19 rpd &lt;degrees&gt; &lt;bar&gt;" (pressure) or "S19 rhd
- * &lt;degrees&gt; &lt;%&gt;" (humidity); a digital sensor the scenario does not name
- * does not answer.
+ * &lt;degrees&gt; &lt;%&gt;" (humidity), each at 0..100 degrees with a flow up to
+ * the top of its range (12, 20, 40, 40, 100, 200 l/min), 0..300 bar or
+ * 0..100 % (what the controller takes of them); a digital sensor the
+ * scenario does not name does not answer.
  * Lines starting with '#' are comments. At start the scenario of the system
  * property tavex.scenario, else the file scenario.txt in the data folder, is
  * applied when it exists; while the controller runs, a change of that file is
- * taken within a second (a file with a bad line is reported and not taken).
+ * taken within a second (a file with a bad line is reported to the problem
+ * listener, the error output unless one is set, and not taken; the next
+ * change that is taken is then reported as taken).
  */
 public class Input implements PlatformComponent {
     public static final int TYPE_PULSE_LEVEL = 0x02;
@@ -57,6 +66,15 @@ public class Input implements PlatformComponent {
     public static final int TYPE_IRRADIATION = 0x10;
     public static final int TYPE_MILLIOHMS = 0x20;
     public static final int TYPE_MILLIHERTZ = 0x80;
+
+    /**
+     * What each host input reads, as the controller sets its inputs up: S1..S8
+     * a resistance, S13 a resistance or the pulse level, S16 the irradiation
+     * sensor's raw value. A sensor of an extension module reads a resistance.
+     */
+    public static final int[] BOARD_TYPE_MASKS = {TYPE_MILLIOHMS, TYPE_MILLIOHMS, TYPE_MILLIOHMS, TYPE_MILLIOHMS,
+            TYPE_MILLIOHMS, TYPE_MILLIOHMS, TYPE_MILLIOHMS, TYPE_MILLIOHMS, TYPE_MILLIOHMS | TYPE_PULSE_LEVEL,
+            TYPE_IRRADIATION};
 
     /** A resistance far above every sensor's range: an open circuit. */
     public static final int OPEN_MILLIOHMS = 100_000_000;
@@ -99,6 +117,9 @@ public class Input implements PlatformComponent {
     private final Sensor[][] moduleSensors = new Sensor[MODULES][MODULE_SENSORS];
     private final DigitalSensor[] digitalSensors = new DigitalSensor[2];
     private LongSupplier ticks = () -> 0;
+    private volatile java.util.function.Consumer<String> problems = System.err::println;
+    // The last change of the scenario file was not taken: the next one taken is reported.
+    private volatile boolean notTaken;
 
     // The scenario file and when it was last looked at (wall clock, milliseconds).
     private final Object watch = new Object();
@@ -138,9 +159,14 @@ public class Input implements PlatformComponent {
                 applyScenario(Files.readAllLines(file, StandardCharsets.UTF_8));
             } catch (IOException | IllegalArgumentException e) {
                 // Reported in one line; the inputs keep their defaults.
-                System.err.println("Scenario " + file + " not taken: " + e.getMessage());
+                problems.accept("Scenario " + file + " not taken: " + e.getMessage());
             }
         }
+    }
+
+    /** Where a scenario file that is not taken is reported, a line at a time (the error output by default). */
+    public void setProblemListener(java.util.function.Consumer<String> listener) {
+        problems = listener != null ? listener : System.err::println;
     }
 
     public int getInputValueForType(int input, int type) {
@@ -177,15 +203,19 @@ public class Input implements PlatformComponent {
             Sensor[] next = defaults(sensors.length);
             Sensor[][] modules = new Sensor[MODULES][MODULE_SENSORS];
             DigitalSensor[] digital = new DigitalSensor[2];
-            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), next, modules, digital);
+            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), next, modules, digital, typeMasks);
             synchronized (sensors) {
                 System.arraycopy(next, 0, sensors, 0, sensors.length);
                 for (int m = 0; m < MODULES; m++) moduleSensors[m] = modules[m];
                 System.arraycopy(digital, 0, digitalSensors, 0, 2);
             }
+            // After a change that was not taken, the mended file is reported taken.
+            if (notTaken) problems.accept("Scenario " + file + " taken");
+            notTaken = false;
             return true;
         } catch (IOException | IllegalArgumentException e) {
-            System.err.println("Scenario " + file + " not taken: " + e.getMessage());
+            notTaken = true;
+            problems.accept("Scenario " + file + " not taken: " + e.getMessage());
             return false;
         }
     }
@@ -233,7 +263,7 @@ public class Input implements PlatformComponent {
         synchronized (sensors) {
             next = sensors.clone();
         }
-        boolean[] named = parseScenario(lines, next, modules, digital);
+        boolean[] named = parseScenario(lines, next, modules, digital, typeMasks);
         synchronized (sensors) {
             for (int i = 0; i < sensors.length; i++)
                 if (named[i]) sensors[i] = next[i];
@@ -277,8 +307,8 @@ public class Input implements PlatformComponent {
      */
     public static String checkScenarioFile(Path file) {
         try {
-            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), defaults(10),
-                    new Sensor[MODULES][MODULE_SENSORS], new DigitalSensor[2]);
+            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), defaults(BOARD_TYPE_MASKS.length),
+                    new Sensor[MODULES][MODULE_SENSORS], new DigitalSensor[2], BOARD_TYPE_MASKS);
             return null;
         } catch (NoSuchFileException e) {
             return "Scenario " + file + ": no such file";
@@ -291,7 +321,7 @@ public class Input implements PlatformComponent {
 
     /** Puts the sensors of the lines into the array; which inputs they named. */
     private static boolean[] parseScenario(List<String> lines, Sensor[] into, Sensor[][] modules,
-                                           DigitalSensor[] digital) {
+                                           DigitalSensor[] digital, int[] typeMasks) {
         boolean[] named = new boolean[into.length];
         int number = 0;
         for (String raw : lines) {
@@ -305,7 +335,7 @@ public class Input implements PlatformComponent {
             try {
                 if (module.matches() && w.length >= 2) {
                     modules[Integer.parseInt(module.group(1)) - 1][Integer.parseInt(module.group(2)) - 1] =
-                            parseSensor(w, line);
+                            parseSensor(w, line, TYPE_MILLIOHMS);
                     continue;
                 }
                 if ((name.equals("S19") || name.equals("S20")) && w.length >= 2) {
@@ -324,7 +354,7 @@ public class Input implements PlatformComponent {
             try {
                 if (input < 0 || input >= into.length || w.length < 2)
                     throw new IllegalArgumentException("no host input for: " + line);
-                into[input] = parseSensor(w, line);
+                into[input] = parseSensor(w, line, input < typeMasks.length ? typeMasks[input] : 0);
             } catch (IllegalArgumentException e) {
                 throw new IllegalArgumentException("line " + number + ": " + e.getMessage(), e);
             }
@@ -335,21 +365,49 @@ public class Input implements PlatformComponent {
 
     private static final java.util.regex.Pattern MODULE_SENSOR = java.util.regex.Pattern.compile("M([1-5])\\.S([1-6])");
 
+    /** The largest flow in l/min of a flow sensor of each flow range (1-12, 1-20, 2-40, 2-40 fast, 5-100, 10-200 l/min). */
+    private static final int[] FLOW_RANGE_MAXIMA = {12, 20, 40, 40, 100, 200};
+    /** The largest readings the controller takes of a digital sensor: degrees, and l/min, bar or %. */
+    private static final double DIGITAL_DEGREES_MAX = 100, DIGITAL_QUANTITY_MAX = 300, HUMIDITY_MAX = 100;
+
     private static DigitalSensor parseDigital(String[] w, String line) {
         try {
             String kind = w[1].toLowerCase(Locale.ROOT);
             return switch (kind) {
                 case "vfd" -> {
+                    words(w, 5, "vfd RANGE DEGREES L/MIN");
                     int range = Integer.parseInt(w[2]);
                     if (range < 0 || range > 5) throw new IllegalArgumentException("flow range 0..5: " + line);
-                    yield new DigitalSensor(kind, range, Double.parseDouble(w[3]), Double.parseDouble(w[4]));
+                    yield new DigitalSensor(kind, range, digitalDegrees(w[3], kind),
+                            reportable(quantity(w[4]), w[4], "vfd of flow range " + range,
+                                    new double[] {0, FLOW_RANGE_MAXIMA[range]}));
                 }
-                case "rpd", "rhd" -> new DigitalSensor(kind, 0, Double.parseDouble(w[2]), Double.parseDouble(w[3]));
+                case "rpd", "rhd" -> {
+                    words(w, 4, kind + " DEGREES " + (kind.equals("rpd") ? "BAR" : "%"));
+                    double max = kind.equals("rpd") ? DIGITAL_QUANTITY_MAX : HUMIDITY_MAX;
+                    yield new DigitalSensor(kind, 0, digitalDegrees(w[2], kind),
+                            reportable(quantity(w[3]), w[3], kind, new double[] {0, max}));
+                }
                 default -> throw new IllegalArgumentException("unknown digital sensor kind in: " + line);
             };
         } catch (NumberFormatException | ArrayIndexOutOfBoundsException e) {
             throw new IllegalArgumentException("bad values in: " + line, e);
+        } catch (IllegalArgumentException e) {
+            if (e.getMessage().endsWith(line)) throw e;
+            throw new IllegalArgumentException(e.getMessage() + ": " + line, e);
         }
+    }
+
+    private static double digitalDegrees(String word, String kind) {
+        return reportable(number(word, ABSOLUTE_ZERO, LARGEST), word, kind, new double[] {0, DIGITAL_DEGREES_MAX});
+    }
+
+    /** A line of the kind has exactly the words of its form (the sensor's name first). */
+    private static void words(String[] w, int count, String form) {
+        if (w.length < count) throw new ArrayIndexOutOfBoundsException(count - 1);
+        if (w.length > count)
+            throw new IllegalArgumentException("more words than " + w[0] + " " + form + " (" + String.join(" ",
+                    java.util.Arrays.asList(w).subList(count, w.length)) + ")");
     }
 
     // What the sensors of a scenario can report at most, in their own units.
@@ -374,7 +432,8 @@ public class Input implements PlatformComponent {
 
     /** A quantity of a sensor kind inside the range the controller reads of it. */
     private static double reportable(double v, String word, String kind, double[] range) {
-        String r = kind.equals("irradiation") ? "an irradiation sensor" : "a " + kind;
+        String r = kind.equals("irradiation") ? "an irradiation sensor"
+                : (kind.startsWith("rpd") || kind.startsWith("rhd") ? "an " : "a ") + kind;
         if (v < range[0]) throw new IllegalArgumentException(word + " is below " + text(range[0]) + ", the least " + r + " reports");
         if (v > range[1]) throw new IllegalArgumentException(word + " is above " + text(range[1]) + ", the most " + r + " reports");
         return v;
@@ -429,23 +488,46 @@ public class Input implements PlatformComponent {
         return new double[] {Math.ceil(lo * 10) / 10, Math.floor(hi * 10) / 10};
     }
 
-    private static Sensor parseSensor(String[] w, String line) {
+    /** The largest flow the controller reads of a pulse meter, l/h. */
+    private static final double PULSE_FLOW_MAX = 99999;
+    /** The litres per pulse the controller's volume-per-pulse setting takes. */
+    private static final double[] LITRES_PER_PULSE = {0.1, 100};
+
+    /** The value type a sensor of the kind answers. */
+    private static int typeOf(String kind) {
+        return switch (kind) {
+            case "pulses" -> TYPE_PULSE_LEVEL;
+            case "irradiation" -> TYPE_IRRADIATION;
+            case "volts" -> TYPE_MICROVOLTS;
+            case "rotor" -> TYPE_MILLIHERTZ;
+            default -> TYPE_MILLIOHMS;
+        };
+    }
+
+    /** What an input of the value types reads, in words. */
+    private static String readsText(int mask) {
+        List<String> t = new java.util.ArrayList<>();
+        if ((mask & TYPE_MILLIOHMS) != 0) t.add("a resistance");
+        if ((mask & TYPE_PULSE_LEVEL) != 0) t.add("pulses");
+        if ((mask & TYPE_IRRADIATION) != 0) t.add("an irradiation value");
+        if ((mask & TYPE_MICROVOLTS) != 0) t.add("a voltage");
+        if ((mask & TYPE_MILLIHERTZ) != 0) t.add("a frequency");
+        return t.isEmpty() ? "nothing" : String.join(" or ", t);
+    }
+
+    /** The sensor of a scenario line for an input reading the value types of the mask. */
+    private static Sensor parseSensor(String[] w, String line, int mask) {
         try {
-            return switch (w[1].toLowerCase(Locale.ROOT)) {
-                case "pt1000" -> pt1000(temperature(w[2], "pt1000"));
-                case "pt500" -> pt500(temperature(w[2], "pt500"));
-                case "kty" -> kty(temperature(w[2], "kty"));
-                case "ohms" -> ohms(number(w[2], 0, LARGEST));
-                case "switch" -> switchContact(w[2].equalsIgnoreCase("closed") || w[2].equals("1"));
-                case "open" -> open();
-                case "short" -> shorted();
-                case "remote" -> remoteAdjuster(reportable(quantity(w[2]), w[2], "remote adjuster", temperatureRange("remote")));
-                case "bas" -> roomUnit(Integer.parseInt(w[2]), reportable(quantity(w[3]), w[3], "room unit", temperatureRange("bas")));
-                case "pulses" -> pulseFlow(quantity(w[2]), quantity(w[3]));
-                case "irradiation" -> irradiation(reportable(quantity(w[2]), w[2], "irradiation", temperatureRange("irradiation")),
-                        w.length > 3 ? irradiationClass(w[3]) : 0);
-                case "volts" -> volts(quantity(w[2]));
-                case "rotor" -> flowRotor(Integer.parseInt(w[2]), quantity(w[3]));
+            String kind = w[1].toLowerCase(Locale.ROOT);
+            int type = typeOf(kind);
+            return switch (kind) {
+                case "pt1000", "pt500", "kty", "ohms", "switch", "open", "short", "remote", "bas", "pulses",
+                        "irradiation", "volts", "rotor" -> {
+                    if ((mask & type) == 0)
+                        throw new IllegalArgumentException(w[0] + " reads " + readsText(mask) + "; "
+                                + (kind.equals("irradiation") ? "an " : "a ") + kind + " sensor gives " + readsText(type));
+                    yield parseKnown(w, kind);
+                }
                 default -> throw new IllegalArgumentException("unknown sensor kind " + w[1]);
             };
         } catch (ArrayIndexOutOfBoundsException | NumberFormatException e) {
@@ -453,6 +535,69 @@ public class Input implements PlatformComponent {
         } catch (IllegalArgumentException e) {
             throw new IllegalArgumentException(e.getMessage() + ": " + line, e);
         }
+    }
+
+    private static Sensor parseKnown(String[] w, String kind) {
+        return switch (kind) {
+            case "pt1000", "pt500", "kty" -> {
+                words(w, 3, kind + " DEGREES");
+                double c = temperature(w[2], kind);
+                yield kind.equals("pt1000") ? pt1000(c) : kind.equals("pt500") ? pt500(c) : kty(c);
+            }
+            case "ohms" -> {
+                words(w, 3, "ohms OHMS");
+                yield ohms(number(w[2], 0, LARGEST));
+            }
+            case "switch" -> {
+                words(w, 3, "switch open|closed");
+                String s = w[2].toLowerCase(Locale.ROOT);
+                if (!s.equals("open") && !s.equals("closed") && !s.equals("0") && !s.equals("1"))
+                    throw new IllegalArgumentException("a switch is open or closed, not " + w[2]);
+                yield switchContact(s.equals("closed") || s.equals("1"));
+            }
+            case "open" -> {
+                words(w, 2, "open");
+                yield open();
+            }
+            case "short" -> {
+                words(w, 2, "short");
+                yield shorted();
+            }
+            case "remote" -> {
+                words(w, 3, "remote KELVIN");
+                yield remoteAdjuster(reportable(quantity(w[2]), w[2], "remote adjuster", temperatureRange("remote")));
+            }
+            case "bas" -> {
+                words(w, 4, "bas MODE KELVIN");
+                yield roomUnit(Integer.parseInt(w[2]), reportable(quantity(w[3]), w[3], "room unit", temperatureRange("bas")));
+            }
+            case "pulses" -> {
+                words(w, 4, "pulses L/H LITRES-PER-PULSE");
+                yield pulseFlow(reportable(quantity(w[2]), w[2], "pulse meter", new double[] {0, PULSE_FLOW_MAX}),
+                        litresPerPulse(w[3]));
+            }
+            case "irradiation" -> {
+                if (w.length > 4) words(w, 4, "irradiation W/M2 [CLASS]");
+                yield irradiation(reportable(quantity(w[2]), w[2], "irradiation", temperatureRange("irradiation")),
+                        w.length > 3 ? irradiationClass(w[3]) : 0);
+            }
+            case "volts" -> {
+                words(w, 3, "volts VOLTS");
+                yield volts(quantity(w[2]));
+            }
+            default -> {
+                words(w, 4, "rotor TYPE L/H");
+                yield flowRotor(Integer.parseInt(w[2]), quantity(w[3]));
+            }
+        };
+    }
+
+    private static double litresPerPulse(String word) {
+        double v = quantity(word);
+        if (v < LITRES_PER_PULSE[0] || v > LITRES_PER_PULSE[1])
+            throw new IllegalArgumentException(word + " litres per pulse is outside " + text(LITRES_PER_PULSE[0]) + ".."
+                    + text(LITRES_PER_PULSE[1]) + ", the volumes per pulse the controller takes");
+        return v;
     }
 
     private static int irradiationClass(String letter) {

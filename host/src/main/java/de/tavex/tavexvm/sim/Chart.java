@@ -183,17 +183,42 @@ public final class Chart {
 
     static boolean titleFitsLarge(String title) { return BitmapText.width(title, 3) <= TITLE_ROOM; }
 
-    /** The time between two labels of the time axis: at least the label's width and a gap apart. */
+    /** Steps of the time axis for runs shorter than two hours: a minute to half an hour. */
+    private static final long[] SHORT_STEPS = {60, 120, 300, 600, 900, 1800};
+
+    /**
+     * The time between two labels of the time axis: at least the label's
+     * width and a gap apart; a run shorter than two hours gets a step of a
+     * sixth of it or more (a five-minute run a label a minute).
+     */
     static long tickSeconds(double t0, double t1) {
         double span = t1 - t0;
         int plotW = WIDTH - LEFT - RIGHT;
         long tick = span <= 6 * 3600 ? 1800 : span <= 2 * 86_400 ? 3600 * (span <= 26 * 3600 ? 2 : 4) : 86_400 / 2;
-        long[] steps = {1800, 3600, 7200, 10_800, 14_400, 21_600, 43_200, 86_400, 2 * 86_400, 7 * 86_400, 14 * 86_400,
+        if (span < 2 * 3600) {
+            tick = SHORT_STEPS[SHORT_STEPS.length - 1];
+            for (int i = SHORT_STEPS.length - 1; i >= 0 && SHORT_STEPS[i] * 6 >= span; i--) tick = SHORT_STEPS[i];
+        }
+        long[] steps = {60, 120, 300, 600, 900, 1800, 3600, 7200, 10_800, 14_400, 21_600, 43_200, 86_400, 2 * 86_400, 7 * 86_400, 14 * 86_400,
                 28 * 86_400, 56 * 86_400, 112 * 86_400, 224 * 86_400};
         int width = BitmapText.width(span > 26 * 3600 ? "d" + ((long) t1 / 86_400 + 1) + " 00:00" : "00:00", 2) + 12;
         for (long step : steps)
             if (step >= tick && (step * plotW / span >= width || step == steps[steps.length - 1])) return step;
         return tick;
+    }
+
+    /** Where the baseline of the time axis's labels lies below the plot's bottom, and that of a value label below its grid line. */
+    static final int TIME_LABEL_DROP = 26, VALUE_LABEL_DROP = 7;
+
+    /** The box a value label of the left axis takes, its grid line at y. */
+    static java.awt.Rectangle valueLabelBox(String text, int y) {
+        int w = BitmapText.width(text, 2);
+        return new java.awt.Rectangle(LEFT - 8 - w, y + VALUE_LABEL_DROP - 14, w, 14);
+    }
+
+    /** The box a time label takes under a plot whose bottom is at y. */
+    static java.awt.Rectangle timeLabelBox(TimeLabel label, int plotBottom) {
+        return new java.awt.Rectangle(label.x(), plotBottom + TIME_LABEL_DROP - 14, label.width(), 14);
     }
 
     /** The time axis's labels: their text and left edge in the picture. */
@@ -252,8 +277,9 @@ public final class Chart {
             g.setColor(new Color(0xE0E0E0));
             g.drawLine(LEFT, y, LEFT + plotW, y);
             g.setColor(Color.DARK_GRAY);
-            String label = Math.abs(step) >= 1 ? String.format(Locale.ROOT, "%.0f", v) : String.format(Locale.ROOT, "%.1f", v);
-            BitmapText.draw(g, label, LEFT - 8 - BitmapText.width(label, 2), y + 7, 2);
+            String label = valueLabel(v, step);
+            java.awt.Rectangle box = valueLabelBox(label, y);
+            BitmapText.draw(g, label, box.x, box.y + box.height, 2);
         }
         double span = t1 - t0;
         for (TimeLabel label : timeLabels(t0, t1)) {
@@ -261,7 +287,8 @@ public final class Chart {
             g.setColor(new Color(0xE0E0E0));
             g.drawLine(x, y0, x, y0 + plotH);
             g.setColor(Color.DARK_GRAY);
-            BitmapText.draw(g, label.text(), label.x(), y0 + plotH + 20, 2);
+            java.awt.Rectangle box = timeLabelBox(label, y0 + plotH);
+            BitmapText.draw(g, label.text(), box.x, box.y + box.height, 2);
         }
         g.setColor(Color.BLACK);
         g.drawRect(LEFT, y0, plotW, plotH);
@@ -271,38 +298,89 @@ public final class Chart {
         }
 
         boolean steps = title.startsWith("Outputs") && java.util.Arrays.stream(cols).noneMatch(c -> header[c].contains(" mean "));
+        // Lines that lie on one another (the same heat counted twice, lines
+        // near zero) are drawn in turns of a dash each, so that every one shows.
+        int[] ys = new int[rows];
+        int[][] plotted = new int[cols.length][];
+        for (int k = 0; k < cols.length; k++) {
+            for (int r = 0; r < rows; r++) {
+                double v = data[cols[k]][r];
+                ys[r] = Double.isNaN(v) ? Integer.MIN_VALUE
+                        : y0 + plotH - (int) Math.round((Math.max(lo, Math.min(hi, v)) - lo) / (hi - lo) * plotH);
+            }
+            plotted[k] = ys.clone();
+        }
         int legendY = y0 + 12;
         for (int k = 0; k < cols.length; k++) {
             int c = cols[k];
+            int together = 0, before = 0;
+            for (int j = 0; j < cols.length; j++) {
+                if (j == k || !coincide(plotted[j], plotted[k])) continue;
+                together++;
+                if (j < k) before++;
+            }
+            float[] dash = k < COLORS.length ? null : new float[] {6, 4};
+            float phase = 0;
+            if (before > 0) {
+                float period = DASH * (together + 1);
+                dash = new float[] {DASH, period - DASH};
+                phase = period - DASH * before;
+            }
             g.setColor(COLORS[k % COLORS.length]);
-            g.setStroke(new BasicStroke(k < COLORS.length ? 1.8f : 1.8f, BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND,
-                    10, k < COLORS.length ? null : new float[] {6, 4}, 0));
+            g.setStroke(new BasicStroke(1.8f, before > 0 ? BasicStroke.CAP_BUTT : BasicStroke.CAP_ROUND,
+                    BasicStroke.JOIN_ROUND, 10, dash, phase));
+            // One path a line, so that its dashes run on from row to row.
+            java.awt.geom.Path2D.Float path = new java.awt.geom.Path2D.Float();
             int px = -1, py = -1;
             for (int r = 0; r < rows; r++) {
-                double v = data[c][r];
-                if (Double.isNaN(v)) {
+                int y = plotted[k][r];
+                if (y == Integer.MIN_VALUE) {
                     px = -1;
                     continue;
                 }
                 int x = LEFT + (int) Math.round((data[0][r] - t0) / span * plotW);
-                int y = y0 + plotH - (int) Math.round((Math.max(lo, Math.min(hi, v)) - lo) / (hi - lo) * plotH);
-                if (px >= 0) {
-                    if (steps) {
-                        g.drawLine(px, py, x, py);
-                        g.drawLine(x, py, x, y);
-                    } else {
-                        g.drawLine(px, py, x, y);
-                    }
+                if (px < 0) {
+                    path.moveTo(x, y);
+                } else if (steps) {
+                    path.lineTo(x, py);
+                    path.lineTo(x, y);
+                } else {
+                    path.lineTo(x, y);
                 }
                 px = x;
                 py = y;
             }
+            g.draw(path);
+            // The legend shows the line's colour whole (its own dashes for a line beyond the colours).
+            g.setStroke(new BasicStroke(1.8f, BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND, 10,
+                    k < COLORS.length ? null : new float[] {6, 4}, 0));
             g.drawLine(LEFT + plotW + 12, legendY - 4, LEFT + plotW + 32, legendY - 4);
             g.setColor(Color.BLACK);
             String name = header[c].substring(0, header[c].lastIndexOf(" [")).replace(" mean", " (share of each row)");
             BitmapText.draw(g, name, LEFT + plotW + 38, legendY + 3, 2);
             legendY += 20;
         }
+    }
+
+    /** A value of the left axis with as many decimals as its step needs (a step of 0.002 three). */
+    static String valueLabel(double v, double step) {
+        int decimals = step >= 1 ? 0 : (int) Math.min(6, Math.ceil(-Math.log10(step) - 1e-9));
+        String text = String.format(Locale.ROOT, "%." + decimals + "f", v);
+        return text.matches("-0(\\.0*)?") ? text.substring(1) : text;
+    }
+
+    /** The dash of lines drawn in turns. */
+    private static final float DASH = 8;
+
+    /** Two lines lie on one another: within two pixels wherever both have a value, and they have one somewhere. */
+    static boolean coincide(int[] a, int[] b) {
+        boolean any = false;
+        for (int r = 0; r < a.length; r++) {
+            if (a[r] == Integer.MIN_VALUE || b[r] == Integer.MIN_VALUE) continue;
+            if (Math.abs(a[r] - b[r]) > 2) return false;
+            any = true;
+        }
+        return any;
     }
 
     /**

@@ -525,7 +525,7 @@ public final class DayRun {
         finishProgress();
         trace.close();
         Path png = out.resolve("chart.png");
-        Chart.draw(tracePath(), png, title(), markers);
+        Chart.draw(tracePath(), png, chartTitle(), markers);
         String summary = summary();
         Files.writeString(out.resolve("summary.txt"), summary, StandardCharsets.UTF_8);
         System.out.print(summary);
@@ -767,6 +767,32 @@ public final class DayRun {
         return String.format(Locale.ROOT, "%s, %s, %d day%s from %s (%s) at %.1f\u00B0 latitude",
                 installationName, weatherText(), days, days == 1 ? "" : "s", clock.firstDate, clock.zoneText(firstSecond).split(",")[0],
                 plant.weather.latitude);
+    }
+
+    /**
+     * The chart's title: the run's title, and for a run that is not a number
+     * of whole days from midnight, how long it ran from which time
+     * ("5 minutes from 2026-06-21 12:00").
+     */
+    private String chartTitle() {
+        long span = lastSecond - firstSecond;
+        if (firstSecond == 0 && span == days * 86_400L) return title();
+        return String.format(Locale.ROOT, "%s, %s, %s from %s %02d:%02d (%s) at %.1f\u00B0 latitude",
+                installationName, weatherText(), spanText(span), clock.firstDate, firstSecond / 3600, firstSecond % 3600 / 60,
+                clock.zoneText(firstSecond).split(",")[0], plant.weather.latitude);
+    }
+
+    /** A length of time in days, hours and minutes, as a person says it: "1 day 6 hours", "5 minutes". */
+    static String spanText(long seconds) {
+        long[] amounts = {seconds / 86_400, seconds % 86_400 / 3600, seconds % 3600 / 60};
+        String[] units = {"day", "hour", "minute"};
+        StringBuilder sb = new StringBuilder();
+        for (int i = 0; i < 3; i++) {
+            if (amounts[i] == 0) continue;
+            if (sb.length() > 0) sb.append(' ');
+            sb.append(amounts[i]).append(' ').append(units[i]).append(amounts[i] == 1 ? "" : "s");
+        }
+        return sb.length() > 0 ? sb.toString() : seconds + " seconds";
     }
 
     /**

@@ -70,8 +70,9 @@ import java.util.Locale;
  * start reports), the display in half blocks when the terminal is large
  * enough and in Braille cells otherwise (TerminalView), the LED as what it
  * means with a legend where there is room (LedView), the outputs, the time,
- * the backlight, the SD card and the keys, and fits the terminal whole
- * (see {@link #screen}).
+ * the backlight, the SD card, a bus script's latest answer, the latest
+ * message of the running host and the keys, and fits the terminal whole
+ * (see {@link #screen}); Ctrl-C gives the terminal back its own settings.
  */
 public final class Simulator {
     private static final String[] BUTTON_NAMES = {"left", "right", "up", "down", "OK", "back", "home"};
@@ -355,6 +356,10 @@ public final class Simulator {
                 if (c instanceof Rtc rtc) rtc.setTime(start);
             });
         }
+        // A live scenario edit that is not taken shows on the screen's message line.
+        if (interactive) controller.addComponentListener(c -> {
+            if (c instanceof Input in) in.setProblemListener(sim::message);
+        });
         // Where the settings and the SD card of this run live, before anything else is shown.
         sim.report("Data folder: " + data.toAbsolutePath());
         controller.getPlatform().passOverEmptyPasses();
@@ -410,10 +415,11 @@ public final class Simulator {
             }
             Thread.sleep(100);
             if (!interactive) continue;
-            // A resized terminal may now take the other view.
+            // A resized terminal may now take the other view; a query that
+            // fails (the terminal busy with a signal) keeps the size known.
             if (++loops % 20 == 0) {
                 int[] size = TerminalView.size();
-                if (!java.util.Arrays.equals(size, sim.terminal)) {
+                if (size != null && !java.util.Arrays.equals(size, sim.terminal)) {
                     sim.terminal = size;
                     lastFrame = -1;
                 }
@@ -452,7 +458,7 @@ public final class Simulator {
      */
     private Thread startBusScript(BusDevices bus, List<DatagramPeer.Request> script, boolean paced, long seconds) {
         Platform platform = controller.getPlatform();
-        PrintStream out = reportStream();
+        PrintStream out = answerStream();
         Thread t = new Thread(() -> {
             try {
                 if (paced) {
@@ -531,21 +537,73 @@ public final class Simulator {
         }
     }
 
-    /** A stream whose lines are reported. */
-    private PrintStream reportStream() {
+    /**
+     * A stream of a bus script's answers: printed at once in a quiet run, the
+     * latest on a line of its own on the live screen.
+     */
+    private PrintStream answerStream() {
         return new PrintStream(new java.io.OutputStream() {
             private final java.io.ByteArrayOutputStream line = new java.io.ByteArrayOutputStream();
 
             @Override
             public synchronized void write(int b) {
                 if (b == '\n') {
-                    report(line.toString(StandardCharsets.UTF_8));
+                    answer(line.toString(StandardCharsets.UTF_8));
                     line.reset();
                 } else {
                     line.write(b);
                 }
             }
         }, true, StandardCharsets.UTF_8);
+    }
+
+    // The latest answer of the bus script and how many came; guarded by reports.
+    private String busAnswer;
+    private int busAnswers;
+    // The latest live message (a scenario edit not taken, a card the controller
+    // cannot use); guarded by reports.
+    private String liveMessage;
+    private String cardProblem;
+
+    /** A bus script's answer: printed in a quiet run, shown on its own line of the live screen. */
+    void answer(String line) {
+        synchronized (reports) {
+            busAnswer = line;
+            busAnswers++;
+            reportCount++;
+        }
+        if (!screen) {
+            System.out.println(line);
+            System.out.flush();
+        }
+    }
+
+    /**
+     * A message of the running controller's host (a live scenario edit not
+     * taken): on the error output without a screen, on the screen's message
+     * line with one, the latest in place of the one before.
+     */
+    void message(String line) {
+        synchronized (reports) {
+            liveMessage = line;
+            reportCount++;
+        }
+        if (!screen) {
+            System.err.println(line);
+            System.err.flush();
+        }
+    }
+
+    /**
+     * The SD card cannot be used (its folder cannot be written, a write to it
+     * failed): the card's place on the screen says so with the reason, and the
+     * message line shows it. Null takes it back (the card can be used again).
+     */
+    void cardUnusable(String reason) {
+        synchronized (reports) {
+            cardProblem = reason;
+        }
+        if (reason != null) message("SD card unusable: " + reason);
     }
 
     /**
@@ -616,12 +674,15 @@ public final class Simulator {
      * The live screen for a terminal of the lines and columns given, a line
      * each: what the run reported (the data folder, the controller's start
      * reports and later prints), the display, the LED, the outputs, the time
-     * with the backlight and the SD card, and the keys. It fits the terminal
-     * whole, so that a redraw never scrolls: the display in half blocks where
-     * they fit with everything else, else in Braille cells; the frame around
-     * the display and the LED's legend where room is left. When the
-     * reports do not all fit, the first (the data folder) and the latest are
-     * shown. No line is wider than the terminal.
+     * with the backlight and the SD card, the bus script's latest answer, the
+     * latest live message (a scenario edit not taken, a card the controller
+     * cannot use) and the keys. It fits the terminal whole, so that a redraw
+     * never scrolls: the display in half blocks where they fit with everything
+     * else, else in Braille cells; the display, the LED, the outputs and the
+     * time line always, then the message, the bus answer and the reports, then
+     * the keys, the frame around the display and the LED's legend as room is
+     * left. When the reports do not all fit, the first (the data folder) and
+     * the latest are shown. No line is wider than the terminal.
      */
     List<String> screen(int rows, int cols) {
         int room = Math.max(1, rows - 1);  // the screen ends in a line feed
@@ -629,10 +690,18 @@ public final class Simulator {
         Led led = controller.getComponent(Led.class);
         Output out = controller.getComponent(Output.class);
         File card = controller.getComponent(File.class);
+        String message, bus, cardTrouble;
+        int answers;
+        synchronized (reports) {
+            message = liveMessage;
+            bus = busAnswer;
+            answers = busAnswers;
+            cardTrouble = cardProblem;
+        }
 
         List<String> reported = new ArrayList<>();
         for (String r : reports()) reported.addAll(TerminalView.wrap(r, cols));
-        // Always shown: the LED, the outputs, the time with the SD card and the keys.
+        // Always shown: the LED, the outputs and the time with the SD card.
         List<String> ledLines = new ArrayList<>();
         if (led != null) {
             String line = LedView.describe(led.getState());
@@ -644,9 +713,11 @@ public final class Simulator {
         List<String> statusForms = new ArrayList<>();
         String backlightText = d != null ? "   backlight " + d.getBacklightDuty() + "%" : "";
         if (card != null) {
-            statusForms.add(timeText() + backlightText + "   " + cardText(card, true));
-            statusForms.add(timeText() + backlightText + "   " + cardText(card, false));
-            statusForms.add(timeText() + "   " + cardText(card, false));
+            String withFolder = cardTrouble != null ? "SD card unusable: " + cardTrouble : cardText(card, true);
+            String without = cardTrouble != null ? "SD card unusable" : cardText(card, false);
+            statusForms.add(timeText() + backlightText + "   " + withFolder);
+            statusForms.add(timeText() + backlightText + "   " + without);
+            statusForms.add(timeText() + "   " + without);
         }
         statusForms.add(timeText() + backlightText);
         String status = statusForms.get(statusForms.size() - 1);
@@ -657,24 +728,33 @@ public final class Simulator {
             }
         }
         rest.addAll(TerminalView.wrap(status, cols));
+        // A line each for the bus script's latest answer and the latest message.
+        List<String> live = new ArrayList<>();
+        // A message wider than the terminal names its files without their folders.
+        if (message != null && message.length() > cols) message = TerminalView.withoutFolders(message);
+        List<String> messageLines = message != null ? TerminalView.wrap(message, cols) : List.of();
+        if (!messageLines.isEmpty()) live.add(messageLines.get(0));
+        if (bus != null) live.add(TerminalView.clip("bus script answer " + answers + ": " + bus, cols));
+        String keys = null;
         if (screen) {
-            String keys = KEY_HELP[KEY_HELP.length - 1];
+            keys = KEY_HELP[KEY_HELP.length - 1];
             for (String k : KEY_HELP) {
                 if (k.length() <= cols) {
                     keys = k;
                     break;
                 }
             }
-            rest.add(TerminalView.clip(keys, cols));
+            keys = TerminalView.clip(keys, cols);
         }
-        int infoLines = ledLines.size() + rest.size();
+        int infoLines = ledLines.size() + rest.size() + (keys != null ? 1 : 0);
 
         List<String> picture = new ArrayList<>();
         int pictureWidth = 0;
         if (d != null) {
             String half = TerminalView.halfBlocks(d.getFrameBuffer(), d.getWidth(), d.getHeight());
             int halfLines = d.getHeight() / 2 + d.getHeight() % 2;
-            boolean halfFits = d.getWidth() + 2 <= cols && reported.size() + halfLines + infoLines <= room;
+            boolean halfFits = d.getWidth() + 2 <= cols
+                    && reported.size() + live.size() + halfLines + infoLines <= room;
             String text = halfFits ? half : d.toBraille();
             for (String line : text.split("\n")) picture.add(TerminalView.clip(line, Math.max(0, cols - 2)));
             pictureWidth = picture.isEmpty() ? 0 : picture.get(0).length();
@@ -682,7 +762,9 @@ public final class Simulator {
             picture.add(TerminalView.clip(" (no display)", Math.max(0, cols - 2)));
             pictureWidth = picture.get(0).length();
         }
-        int left = room - picture.size() - infoLines;
+        int left = room - picture.size() - ledLines.size() - rest.size();
+        List<String> shownLive = new ArrayList<>(live.subList(0, Math.max(0, Math.min(live.size(), left))));
+        left -= shownLive.size();
         List<String> shownReports = new ArrayList<>();
         if (reported.size() <= left) {
             shownReports.addAll(reported);
@@ -691,6 +773,11 @@ public final class Simulator {
             shownReports.addAll(reported.subList(reported.size() - (left - 1), reported.size()));
         }
         left -= shownReports.size();
+        // The rest of a long message where room is left.
+        int moreMessage = message != null && !shownLive.isEmpty() ? Math.min(messageLines.size() - 1, Math.max(0, left - 1)) : 0;
+        left -= moreMessage;
+        boolean withKeys = keys != null && left >= 1;
+        if (withKeys) left--;
         boolean frame = left >= 2;
         if (frame) left -= 2;
         List<String> legend = led != null ? LedView.legend(cols) : List.of();
@@ -708,12 +795,23 @@ public final class Simulator {
         lines.addAll(ledLines);
         if (withLegend) for (String l : legend) lines.add(TerminalView.clip(l, cols));
         lines.addAll(rest);
+        // The bus answer, then the message and what more of it fits.
+        if (bus != null && shownLive.size() == live.size()) lines.add(shownLive.get(shownLive.size() - 1));
+        if (message != null && !shownLive.isEmpty()) {
+            lines.add(shownLive.get(0));
+            lines.addAll(messageLines.subList(1, 1 + moreMessage));
+        }
+        if (withKeys) lines.add(keys);
         return lines;
     }
 
+    /** The layout drawn when the terminal does not tell its size: the smallest it is made for. */
+    static final int[] SMALLEST_TERMINAL = {24, 80};
+
     private synchronized void draw() {
         int[] size = terminal;
-        List<String> lines = size != null ? screen(size[0], size[1]) : screen(Integer.MAX_VALUE, Integer.MAX_VALUE);
+        if (size == null) size = SMALLEST_TERMINAL;
+        List<String> lines = screen(size[0], size[1]);
         // Home, then the screen, then clear what an earlier longer screen left.
         StringBuilder sb = new StringBuilder("\033[H");
         for (String line : lines) sb.append(line).append("\033[K\r\n");
@@ -744,9 +842,12 @@ public final class Simulator {
     // ---- Keyboard ---------------------------------------------------------
 
     private volatile boolean rawTerminal;
+    // The terminal's own settings as the run found them (stty -g), put back at the end.
+    private volatile String terminalSettings;
 
     private void startKeyboard() {
         terminal = TerminalView.size();
+        terminalSettings = TerminalView.settings();
         rawTerminal = stty("-icanon -echo min 1");
         Runtime.getRuntime().addShutdownHook(new Thread(this::restoreTerminal));
         System.out.print("\033[2J");
@@ -797,7 +898,7 @@ public final class Simulator {
             try {
                 if (d != null) d.writePng(controller.getConfig().dataDir().resolve("display-" + (++pngCount) + ".png"), 4);
             } catch (IOException e) {
-                System.err.println("PNG not written: " + e.getMessage());
+                message("PNG not written: " + DayRun.describe(e));
             }
             return;
         }
@@ -830,7 +931,9 @@ public final class Simulator {
 
     private synchronized void restoreTerminal() {
         if (rawTerminal) {
-            stty("sane");
+            // The settings found at the start; "sane" only when they could not be read.
+            String found = terminalSettings;
+            stty(found != null ? found : "sane");
             rawTerminal = false;
         }
     }

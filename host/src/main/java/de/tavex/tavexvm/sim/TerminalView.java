@@ -59,14 +59,40 @@ final class TerminalView {
         return lines;
     }
 
-    /** The terminal's lines and columns, or null when there is no terminal to ask. */
+    /**
+     * The terminal's own settings in the form stty takes back (stty -g), or
+     * null when there is no terminal to ask.
+     */
+    static String settings() {
+        try {
+            Process p = new ProcessBuilder("sh", "-c", "stty -g < /dev/tty").redirectErrorStream(true).start();
+            String text = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).strip();
+            if (p.waitFor() != 0 || !text.matches("[0-9A-Fa-f:]+")) return null;
+            return text;
+        } catch (IOException e) {
+            return null;
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return null;
+        }
+    }
+
+    /** The text with each absolute path in it (up to a space or a colon) cut to its last name. */
+    static String withoutFolders(String text) {
+        return text.replaceAll("(?<![^\\s(])/(?:[^\\s:/]+/)+([^\\s:/]+)", "$1");
+    }
+
+    /** The terminal's lines and columns, or null when there is no terminal to ask or it does not know them. */
     static int[] size() {
         try {
             Process p = new ProcessBuilder("sh", "-c", "stty size < /dev/tty").redirectErrorStream(true).start();
             String text = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).strip();
             if (p.waitFor() != 0) return null;
             String[] w = text.split("\\s+");
-            return w.length == 2 ? new int[] {Integer.parseInt(w[0]), Integer.parseInt(w[1])} : null;
+            if (w.length != 2) return null;
+            int[] size = {Integer.parseInt(w[0]), Integer.parseInt(w[1])};
+            // A terminal that does not know its size tells 0 lines and 0 columns.
+            return size[0] > 0 && size[1] > 0 ? size : null;
         } catch (IOException | NumberFormatException e) {
             return null;
         } catch (InterruptedException e) {

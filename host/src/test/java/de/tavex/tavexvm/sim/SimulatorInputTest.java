@@ -66,10 +66,26 @@ class SimulatorInputTest {
                 {"S8 remote 20", "line 2: 20 is above 15, the most a remote adjuster reports"},
                 {"S16 irradiation 2000", "line 2: 2000 is above 1350, the most an irradiation sensor reports"},
                 {"S3 ohms -5", "line 2: -5 is below"},
-                {"S4 irradiation Infinity", "line 2: not a number: Infinity"},
+                {"S16 irradiation Infinity", "line 2: not a number: Infinity"},
                 {"S5 pt1000", "line 2: bad scenario line: S5 pt1000"},
                 {"S99 pt1000 20", "line 2: no host input for: S99 pt1000 20"},
-                {"S1 thermocouple 20", "line 2: unknown sensor kind thermocouple"}};
+                {"S1 thermocouple 20", "line 2: unknown sensor kind thermocouple"},
+                // Readings the sensor's kind cannot give, and kinds the input cannot read.
+                {"S1 pt1000 65.5 70", "line 2: more words than S1 pt1000 DEGREES (70): S1 pt1000 65.5 70"},
+                {"S5 switch maybe", "line 2: a switch is open or closed, not maybe: S5 switch maybe"},
+                {"S1 volts 99", "line 2: S1 reads a resistance; a volts sensor gives a voltage: S1 volts 99"},
+                {"S13 volts -3", "line 2: S13 reads a resistance or pulses; a volts sensor gives a voltage"},
+                {"S4 irradiation 800", "line 2: S4 reads a resistance; an irradiation sensor gives an irradiation value"},
+                {"S16 pt1000 20", "line 2: S16 reads an irradiation value; a pt1000 sensor gives a resistance"},
+                {"M1.S2 pulses 600 1", "line 2: M1.S2 reads a resistance; a pulses sensor gives pulses"},
+                {"S13 pulses -5 1.0", "line 2: -5 is below 0, the least a pulse meter reports: S13 pulses -5 1.0"},
+                {"S13 pulses 600 0", "line 2: 0 litres per pulse is outside 0.1..100, the volumes per pulse the controller"},
+                {"S19 vfd 2 20 -1", "line 2: -1 is below 0, the least a vfd of flow range 2 reports: S19 vfd 2 20 -1"},
+                {"S20 vfd 0 20 15", "line 2: 15 is above 12, the most a vfd of flow range 0 reports"},
+                {"S19 vfd 2 120 12", "line 2: 120 is above 100, the most a vfd reports"},
+                {"S19 rpd 35.5 -0.5", "line 2: -0.5 is below 0, the least an rpd reports"},
+                {"S20 rhd 25 150", "line 2: 150 is above 100, the most an rhd reports: S20 rhd 25 150"},
+                {"S20 rhd 25 60 7", "line 2: more words than S20 rhd DEGREES % (7)"}};
         for (int i = 0; i < scenarios.length; i++) {
             Path file = dir.resolve("scenario" + i + ".txt");
             Files.writeString(file, "# a comment\n" + scenarios[i][0] + "\nS6 pt1000 20\n");

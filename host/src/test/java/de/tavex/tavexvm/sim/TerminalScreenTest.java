@@ -74,6 +74,9 @@ class TerminalScreenTest {
             }
             Files.writeString(card.getRoot(), "x");
             for (String line : sim.screen(24, 200)) if (line.startsWith("time ")) System.out.println("CARD " + line);
+            // A write to the card failed: its line and the message line say so, the reports stay.
+            sim.cardUnusable("a write to the day log failed");
+            for (String line : sim.screen(24, 80)) System.out.println("FAILED " + line);
             System.out.flush();
             System.exit(0);
         }
@@ -89,6 +92,12 @@ class TerminalScreenTest {
         String out = ChildJvm.run(Sizes.class, args).assertClean().out();
         assertTrue(out.contains("\nCARD time 5.0 s   backlight 100%   SD card unusable: " + data.resolve("sdcard").toAbsolutePath()
                 + " is a file, not a folder\n"), out);
+        List<String> failed = out.lines().filter(l -> l.startsWith("FAILED ")).map(l -> visible(l.substring(7))).toList();
+        String failedScreen = String.join("\n", failed);
+        assertTrue(failed.size() <= 23 && failed.get(0).startsWith("Data folder: "), failedScreen);
+        assertTrue(failed.contains(BLOCK_A) && failed.contains(BLOCK_B), failedScreen);
+        assertTrue(failed.contains("time 5.0 s   backlight 100%   SD card unusable: a write to the day log failed"), failedScreen);
+        assertEquals("SD card unusable: a write to the day log failed", failed.get(failed.size() - 1), failedScreen);
         for (String size : sizes) {
             int rows = Integer.parseInt(size.split("x")[0]);
             int cols = Integer.parseInt(size.split("x")[1]);
@@ -169,6 +178,198 @@ class TerminalScreenTest {
             int count = 0;
             while (panel.find()) count++;
             assertEquals(size[1] >= 130 ? 32 : 16, count, screen);
+        }
+    }
+
+    /** The words as one line for sh, each quoted. */
+    static String shell(List<String> words) {
+        StringBuilder sb = new StringBuilder();
+        for (String word : words) sb.append(" '").append(word.replace("'", "'\\''")).append('\'');
+        return sb.toString();
+    }
+
+    /**
+     * The screens a live run drew after clearing the terminal, a list of
+     * lines each (as the terminal shows them); fails when anything but a
+     * screen was written after the clear, or a screen has as many line feeds
+     * as the terminal has lines (the terminal would scroll).
+     */
+    static List<List<String>> screens(String out, int rows) {
+        int clear = out.indexOf("\033[2J");
+        assertTrue(clear >= 0, out);
+        String[] parts = out.substring(clear + 4).split("\033\\[H", -1);
+        assertEquals("", visible(parts[0]).strip(), "written outside a screen: " + parts[0]);
+        List<List<String>> screens = new ArrayList<>();
+        for (int i = 1; i < parts.length; i++) {
+            String part = parts[i];
+            int end = part.indexOf("\033[J");
+            assertTrue(end >= 0, "a screen without its end: " + visible(part));
+            assertTrue(part.substring(end + 3).replace("\033[?25h", "").isBlank() || i < parts.length - 1,
+                    "written after the last screen: " + visible(part.substring(end + 3)));
+            if (i < parts.length - 1)
+                assertEquals("", visible(part.substring(end + 3)).strip(), "written below a screen: " + visible(part));
+            String screen = part.substring(0, end);
+            long feeds = screen.chars().filter(c -> c == '\n').count();
+            assertTrue(feeds <= rows - 1, "a screen of " + feeds + " lines in " + rows + ":\n" + visible(screen));
+            List<String> lines = new ArrayList<>();
+            for (String l : screen.split("\n")) lines.add(visible(l));
+            if (!lines.isEmpty() && lines.get(lines.size() - 1).isEmpty()) lines.remove(lines.size() - 1);
+            screens.add(lines);
+        }
+        assertFalse(screens.isEmpty(), out);
+        return screens;
+    }
+
+    /**
+     * A bus script's answers in a live run take a line of their own: the
+     * start's reports stay on every screen, none scrolls the terminal, and a
+     * terminal that does not know its size (0 x 0) gets the 80 x 24 layout.
+     */
+    @Test
+    void busAnswersTakeALineOfTheirOwnAndNoScreenScrolls(@TempDir Path dir) throws Exception {
+        StringBuilder script = new StringBuilder();
+        for (int i = 0; i < 30; i++) script.append("identify\n");
+        script.append("read 54\n");
+        Path bus = Files.writeString(dir.resolve("s.bus"), script);
+        // The terminal's lines and columns, and the layout expected in it.
+        for (int[] size : new int[][] {{24, 80, 24, 80}, {30, 100, 30, 100}, {0, 0, 24, 80}}) {
+            Path data = damagedData(dir.resolve(size[0] + "x" + size[1]));
+            String command = "stty rows " + size[0] + " cols " + size[1] + " && exec" + shell(ChildJvm.command(
+                    Simulator.class, "--virtual", "--seconds", "2", "--bus-script", bus.toString(), "--data", data.toString()));
+            ProcessBuilder pb = new ProcessBuilder("script", "-q", "-e", "-c", command, "/dev/null")
+                    .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")));
+            ChildJvm.Result r = ChildJvm.run(pb, 120, "bus script on the screen");
+            String name = size[0] + "x" + size[1];
+            assertEquals(0, r.exitCode(), name + ": " + r.err() + r.out());
+            List<List<String>> screens = screens(r.out(), size[2]);
+            for (List<String> lines : screens) {
+                String screen = name + ":\n" + String.join("\n", lines);
+                for (String l : lines) assertTrue(l.length() <= size[3], screen);
+                assertTrue(lines.stream().noneMatch(l -> l.contains("->") && !l.startsWith("bus script answer ")), screen);
+                // Once the controller reported its start, the reports stay.
+                if (lines.contains(BLOCK_B)) {
+                    assertEquals("Data folder: " + data.toAbsolutePath(), lines.get(0), screen);
+                    assertTrue(lines.contains(BLOCK_A), screen);
+                }
+            }
+            List<String> last = screens.get(screens.size() - 1);
+            String screen = name + ":\n" + String.join("\n", last);
+            assertTrue(last.contains(BLOCK_A) && last.contains(BLOCK_B), screen);
+            assertTrue(last.stream().anyMatch(l -> l.matches("bus script answer 31: read 54 -> -?\\d+")), screen);
+            // The display in Braille cells: the 80 x 24 layout also where the size is not known.
+            assertEquals(16, last.stream().filter(l -> l.matches("\\|[\u2800-\u28FF]+\\|")).count(), screen);
+        }
+    }
+
+    /** A run in a pseudo-terminal whose output is read as it comes and whose keyboard the test types on. */
+    static final class Pty implements AutoCloseable {
+        private final Process process;
+        private final StringBuilder out = new StringBuilder();
+        private final Thread reader;
+
+        Pty(String command) throws Exception {
+            process = new ProcessBuilder("script", "-q", "-e", "-c", command, "/dev/null").redirectErrorStream(true).start();
+            reader = new Thread(() -> {
+                try (var in = new java.io.InputStreamReader(process.getInputStream(), java.nio.charset.StandardCharsets.UTF_8)) {
+                    char[] buf = new char[8192];
+                    int n;
+                    while ((n = in.read(buf)) >= 0) {
+                        synchronized (out) {
+                            out.append(buf, 0, n);
+                            out.notifyAll();
+                        }
+                    }
+                } catch (java.io.IOException e) {
+                    // the run ended
+                }
+            }, "pty-reader");
+            reader.setDaemon(true);
+            reader.start();
+        }
+
+        String out() {
+            synchronized (out) {
+                return out.toString();
+            }
+        }
+
+        /** Waits until the output since the position given holds the text; the position after it. */
+        int awaitText(int from, String text) throws InterruptedException {
+            long deadline = System.nanoTime() + 120_000_000_000L;
+            synchronized (out) {
+                int at;
+                while ((at = out.indexOf(text, from)) < 0) {
+                    long left = (deadline - System.nanoTime()) / 1_000_000;
+                    if (left <= 0) throw new AssertionError("never shown: " + text + "\n" + visible(out.substring(from)));
+                    out.wait(left);
+                }
+                return at + text.length();
+            }
+        }
+
+        void type(int... keys) throws java.io.IOException {
+            for (int k : keys) process.getOutputStream().write(k);
+            process.getOutputStream().flush();
+        }
+
+        int exit() throws InterruptedException {
+            if (!process.waitFor(120, java.util.concurrent.TimeUnit.SECONDS)) throw new AssertionError("the run did not end");
+            reader.join();
+            return process.exitValue();
+        }
+
+        @Override
+        public void close() {
+            process.destroyForcibly();
+        }
+    }
+
+    /**
+     * A live edit of the scenario with a reading no sensor gives shows its
+     * reason on a line of the 80 x 24 screen, under the start's reports and
+     * without scrolling; the mended file is shown as taken; Ctrl-C ends the
+     * run and gives the terminal back the settings it had before (here a
+     * Backspace of ^H and control characters not echoed), not stty's sane ones.
+     */
+    @Test
+    void aLiveScenarioEditIsShownOnTheScreenAndCtrlCRestoresTheTerminalsSettings(@TempDir Path dir) throws Exception {
+        Path data = damagedData(dir);
+        Path scenario = data.resolve("scenario.txt");
+        String command = "stty rows 24 cols 80 erase ^H -echoctl && echo \"BEFORE $(stty -g) .\" && trap true INT &&"
+                + shell(ChildJvm.command(Simulator.class, "--virtual", "--data", data.toString()))
+                + "; echo \"AFTER $(stty -g) .\"";
+        try (Pty pty = new Pty(command)) {
+            int at = pty.awaitText(0, BLOCK_B);
+            Files.writeString(scenario, "S1 pt1000 40\nS20 rhd 25 150\n");
+            // On the screen the file is named without its folder (the data folder's first line names that).
+            String reason = "Scenario scenario.txt not taken: line 2: 150 is above 100";
+            at = pty.awaitText(at, reason);
+            Files.writeString(scenario, "S1 pt1000 40\nS20 rhd 25 60\n");
+            Files.setLastModifiedTime(scenario, java.nio.file.attribute.FileTime.fromMillis(System.currentTimeMillis() + 5000));
+            at = pty.awaitText(at, " taken\033[K");
+            pty.type(3);
+            assertEquals(0, pty.exit());
+            String out = pty.out();
+            String before = out.substring(out.indexOf("BEFORE "), out.indexOf(" .", out.indexOf("BEFORE ")));
+            int after = out.lastIndexOf("AFTER ");
+            assertTrue(after > 0, visible(out));
+            assertEquals(before.substring(7), out.substring(after + 6, out.indexOf(" .", after)), "the terminal's settings");
+            List<List<String>> screens = screens(out.substring(0, after), 24);
+            List<String> shown = null, taken = null;
+            for (List<String> lines : screens) {
+                if (shown == null && lines.stream().anyMatch(l -> l.contains(reason))) shown = lines;
+                if (lines.contains("Scenario " + scenario + " taken")) taken = lines;
+                // The message is a line of the screen, never a line below it.
+                for (String l : lines) assertFalse(l.contains("not taken") && !l.startsWith(reason), l);
+            }
+            assertTrue(shown != null && taken != null, visible(out));
+            for (List<String> lines : List.of(shown, taken)) {
+                String screen = String.join("\n", lines);
+                assertEquals("Data folder: " + data.toAbsolutePath(), lines.get(0), screen);
+                assertTrue(lines.contains(BLOCK_A) && lines.contains(BLOCK_B), screen);
+                for (String l : lines) assertTrue(l.length() <= 80, screen);
+            }
+            assertTrue(shown.stream().anyMatch(l -> l.startsWith(reason + ", the most an rhd")), String.join("\n", shown));
         }
     }
 }
