@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -35,7 +36,7 @@ class RunScriptTest {
         ProcessBuilder pb = new ProcessBuilder(command).directory(from.toFile());
         // The build folder whose host/ holds the library and the host's jar.
         pb.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
-        return ChildJvm.run(pb, 120, "run.sh");
+        return ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, "run.sh");
     }
 
     @Test

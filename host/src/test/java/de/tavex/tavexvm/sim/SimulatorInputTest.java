@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.io.RandomAccessFile;
 import java.nio.file.Files;
@@ -161,7 +162,7 @@ class SimulatorInputTest {
         for (String word : ChildJvm.command(Simulator.class, "--virtual", "--quiet", "--seconds", "5", "--data",
                 data.toString()))
             command.append(" '").append(word.replace("'", "'\\''")).append('\'');
-        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), WallGuard.SCENARIO_SECONDS, "full disk");
         assertEquals(2, r.exitCode(), r.err() + r.out());
         String line = oneLine(r, "full disk");
         assertTrue(line.startsWith("Data folder " + data + " cannot be used: " + storage.resolve("area0.bin")
