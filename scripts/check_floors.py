@@ -15,12 +15,13 @@
    top: no area includes one of them. A call against the direction goes
    through the control core's service headers or a hook table.
 
-The build keeps rule 1 itself: each floor is a library of its own whose
+The include folders keep rule 1: each floor is a library of its own whose
 include folders only the floors above see, and each floor below the
 application is linked alone (tests/CMakeLists.txt). This check holds rule 2,
-which the build cannot see, holds rule 1 for what the build lets through
-(a path written relative to the including file) and for the tests and the
-benchmarks:
+which the include folders cannot, holds rule 1 for what they let through (a
+path written relative to the including file, such as "../values/..." in ui/)
+and for the tests and the benchmarks; the build runs it before any floor
+compiles (CMakeLists.txt), and the unit-test configuration as a ctest:
 
 3. A test of a floor includes headers of that floor and the floors below it;
    a test of an application area, headers of that area and the areas below.
