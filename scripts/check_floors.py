@@ -20,8 +20,9 @@ include folders only the floors above see, and each floor below the
 application is linked alone (tests/CMakeLists.txt). This check holds rule 2,
 which the include folders cannot, holds rule 1 for what they let through (a
 path written relative to the including file, such as "../values/..." in ui/)
-and for the tests and the benchmarks; the build runs it before any floor
-compiles (CMakeLists.txt), and the unit-test configuration as a ctest:
+and, by rule 3, for the tests and the benchmarks. The build runs it before
+any floor compiles (CMakeLists.txt); the unit-test configuration runs it as a
+ctest too.
 
 3. A test of a floor includes headers of that floor and the floors below it;
    a test of an application area, headers of that area and the areas below.
