@@ -4,9 +4,10 @@
 1. The floors, from the bottom: platform/; values/ (with ui/ and bus/, the
    display's graphics and the bus frame codec, which stand on the platform
    beside it); the framework; the application. A file includes headers of its
-   own floor or the floors below it. The lower floors reach the ones above
-   only through the tables they declare and the floors above fill
-   (Tvm_AppEntries, Tvm_ValuesEntries, Values_AppHooks).
+   own floor or the floors below it: values/, ui/ and bus/ include none of
+   each other's headers. The lower floors reach the ones above only through
+   the tables they declare and the floors above fill (Tvm_AppEntries,
+   Tvm_ValuesEntries, Values_AppHooks).
 2. Inside the application an area includes no header of an area above it.
    Ranks, from the bottom: the control core; the bus and the card, the
    services the control areas report to; the control areas; the display and
@@ -14,18 +15,21 @@
    top: no area includes one of them. A call against the direction goes
    through the control core's service headers or a hook table.
 
-The build keeps rule 1 itself: each floor is a library of its own whose
+The include folders keep rule 1: each floor is a library of its own whose
 include folders only the floors above see, and each floor below the
 application is linked alone (tests/CMakeLists.txt). This check holds rule 2,
-which the build cannot see, holds rule 1 for what the build lets through
-(a path written relative to the including file) and for the tests and the
-benchmarks:
+which the include folders cannot, holds rule 1 for what they let through (a
+path written relative to the including file, such as "../values/..." in ui/)
+and, by rule 3, for the tests and the benchmarks. The build runs it before
+any floor compiles (CMakeLists.txt); the unit-test configuration runs it as a
+ctest too.
 
 3. A test of a floor includes headers of that floor and the floors below it;
    a test of an application area, headers of that area and the areas below.
    A test file Name_test.cpp tests the firmware file Name.cpp or Name.h; a
    test helper belongs to its folder (tests/values/ to values/, tests/solar/
-   to the solar area, ...). The fake platform stands below the platform and
+   to the solar area, ...), for the files it includes and for the tests that
+   include it. The fake platform stands below the platform and
    includes only the platform. The tests that run the whole firmware (the
    known-state reset, the fuzz targets, the probe exports) and the benchmarks
    may include every floor; tests/floors/ holds the build's own specimens of
@@ -98,6 +102,8 @@ TESTS_ACROSS = {
     "tests/values/Values_Translations_test.cpp": "the texts follow the display's language, set through Values_AppHooks",
     "tests/solar/Solar_Konfiguration_test.cpp": "a new system number reaches the display's copy of the environment",
     "tests/heizung/Heizung_Estrichtrocknung_test.cpp": "the screed drying opens its menu in the menu engine",
+    "tests/heizung/Anlage_WfVerwaltung_test.cpp":
+        "leaving a new object's menu asks the save question; the menus' test state resets the engine",
     "tests/sdkarte/SDKarte_test.cpp": "the card asks the menus through SDKarte_MenuHooks and runs beside the display",
 }
 
@@ -183,6 +189,8 @@ def against(own, included):
         return None
     if FLOOR_RANK[other_floor] > FLOOR_RANK[floor]:
         return f"{floor}/ includes a header of {other_floor}/, a floor above it"
+    if other_floor != floor and FLOOR_RANK[other_floor] == FLOOR_RANK[floor]:
+        return f"{floor}/ includes a header of {other_floor}/, a floor beside it"
     if floor != APP or other_floor != APP:
         return None
     area = area_of(own[len(APP) + 1:])
@@ -229,6 +237,13 @@ def stands_for(own, by_stem):
     return None
 
 
+def test_floor(included, by_stem):
+    """An included test helper stands where its folder puts it (tests/values/ on values/, ...)."""
+    if included.startswith("tests/") and not included.startswith(WHOLE_FIRMWARE):
+        return stands_for(included, by_stem) or included
+    return included
+
+
 def check(root, exceptions=None, tests_across=None):
     exceptions = EXCEPTIONS if exceptions is None else exceptions
     tests_across = TESTS_ACROSS if tests_across is None else tests_across
@@ -236,13 +251,14 @@ def check(root, exceptions=None, tests_across=None):
     seen = set()
 
     across_seen = set()
+    by_stem = firmware_files(root)
 
     def walk(own, path, rule_path, dirs):
         for line, written, target in includes(root, path, dirs):
             if target is MACRO:
                 faults.append(f"{own}:{line}: {written}: an include through a macro the check cannot follow")
                 continue
-            reason = against(rule_path, target)
+            reason = against(rule_path, test_floor(target, by_stem))
             if reason is None:
                 continue
             if rule_path != own:
@@ -261,7 +277,6 @@ def check(root, exceptions=None, tests_across=None):
             if floor_of(own) != floor:
                 continue  # walked again under its own floor
             walk(own, path, own, INCLUDE_DIRS)
-    by_stem = firmware_files(root)
     for top in ("tests", "bench"):
         for path in sources(root, top):
             own = os.path.relpath(path, root).replace(os.sep, "/")
@@ -290,7 +305,10 @@ def self_test():
         put("platform/Tvm_Ok.h", "#pragma once\n")
         put("values/Values_Ok.h", '#pragma once\n#include "Tvm_Ok.h"\n')
         put("ui/Gfx.h", '#pragma once\n#include "Tvm_Ok.h"\n')
-        put("TavexControllerFramework/src/Tcc.h", '#pragma once\n#include "Values_Ok.h"\n')
+        put("ui/Gfx_Platform.cpp", '#include "../platform/Tvm_Ok.h"\n#include "Gfx.h"\n')
+        put("bus/Bus.h", '#pragma once\n#include "Tvm_Ok.h"\n')
+        put("TavexControllerFramework/src/Tcc.h",
+            '#pragma once\n#include "Values_Ok.h"\n#include "Gfx.h"\n#include "../../bus/Bus.h"\n')
         put("platform/Tvm_Ok.cpp", '#include "Tvm_Ok.h"\n#include <cstdint>\n#include "Generated.h"\n')
         put(f"{APP}/App_Root.cpp", '#include "menu/menu.h"\n#include "regelung/regelung.h"\n')
         put(f"{APP}/menu/Menu_Ok.cpp",
@@ -334,6 +352,11 @@ def self_test():
         put("platform/Tvm_Angle.cpp", '#include <cstdint>\n#include <menu/menu.h>\n')
         put("values/Values_MacroBad.cpp", '#define AREA_HEADER <solar/solar.h>\n#include AREA_HEADER\n')
         put("ui/Gfx_Macro.cpp", '#include "Gfx.h"\n#include UNKNOWN_HEADER\n')
+        # Floors beside each other, by a path written relative to the including file.
+        put("ui/Gfx_Values.cpp", '#include "Gfx.h"\n#include "../values/Values_Ok.h"\n')
+        put("bus/Bus_Gfx.cpp", '#include "Bus.h"\n#include "../ui/Gfx.h"\n')
+        put("values/Values_Bus.cpp", '#include "../bus/Bus.h"\n')
+        put("tests/ui/Gfx_Ok_test.cpp", '#include "Gfx.h"\n#include "../values/ValuesHelper.h"\n')
         # Tests: of a floor, of an area, a helper of a floor's folder, the fake platform.
         put("tests/platform/Tvm_Ok2_test.cpp", '#include "Tvm_Ok.h"\n#include "Values_Ok.h"\n')
         put("platform/Tvm_Ok2.h", "#pragma once\n")
@@ -346,6 +369,10 @@ def self_test():
                     f"{APP}/heizung/Heizung_Root.cpp:1:", f"{APP}/regelung/Regelung_Gone.cpp: listed exception",
                     "platform/Tvm_Angle.cpp:2: <menu/menu.h>", "values/Values_MacroBad.cpp:2: AREA_HEADER",
                     "ui/Gfx_Macro.cpp:2: UNKNOWN_HEADER: an include through a macro",
+                    'ui/Gfx_Values.cpp:2: "../values/Values_Ok.h": ui/ includes a header of values/, a floor beside it',
+                    'bus/Bus_Gfx.cpp:2: "../ui/Gfx.h": bus/ includes a header of ui/, a floor beside it',
+                    'values/Values_Bus.cpp:1: "../bus/Bus.h": values/ includes a header of bus/, a floor beside it',
+                    "tests/ui/Gfx_Ok_test.cpp:2:",
                     "tests/platform/Tvm_Ok2_test.cpp:2:", "tests/solar/Solar_Bad_test.cpp:2:",
                     "tests/values/ValuesHelper.h:2:", "tests/fake/FakeBad.cpp:2:"]
         missing = [e for e in expected if not any(f.startswith(e) for f in faults)]

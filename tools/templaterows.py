@@ -1,5 +1,5 @@
 """Template rows of the value model: parses a value's `kind`, `tag`, `wrap`,
-`range`, `step` and `text` (the notation of the value tables) into a row, and
+`range`, `step` and `text` (the template notation of model/README.md) into a row, and
 writes the row table that the template interpreters read.
 
 Standard library only. A bad row raises valuemodel.ModelError naming the value.
@@ -71,7 +71,7 @@ def _enum_nr(text: str, where: str) -> int:
 
 def parse_text(row: Row, text, where: str):
     if not isinstance(text, str):
-        _error(where, "text must be a string in the notation of the value tables")
+        _error(where, "text must be a string in the template notation of model/README.md")
     t = text.strip()
     if t == "-":
         row.style = "handler"

@@ -128,9 +128,18 @@ void Persistents_UnlockSlot(uint8_t* handle) {
 }
 
 int Persistents_TickLocks() {
-  for (LockSlot& s : slots) {
-    if (s.handle == nullptr || s.countdown <= 0) continue;
-    if (--s.countdown == 0) Persistents_UnlockSlot(s.handle);
+  for (int i = 0; i < PERSISTENTS_LOCK_SLOTS; ++i) {
+    LockSlot& s = slots[i];
+    if (s.handle == nullptr) continue;
+    if (s.countdown > 0 && --s.countdown > 0) continue;
+    // The slot expires itself, whatever its handle holds by now: a handle
+    // cleared or moved to another slot since keeps that one, and is cleared
+    // only while it still names this slot.
+    if (*s.handle == i + 1) *s.handle = 0;
+    s.handle = nullptr;
+    s.countdown = 0;
+    RecountHeld();
+    CommitPending();
   }
   RecountHeld();
   return 0;

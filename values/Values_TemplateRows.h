@@ -1,13 +1,13 @@
 #pragma once
 // The row form of a value template: kind, quantity, range, entry steps and
-// text format of one line of the value tables. The value-model generator
+// text format of a value's template row in the model. The value-model generator
 // turns every value's template row into one of these; two small functions
 // interpret them (Values_TemplateInfo_Row, Values_TemplateText_Row).
 #include <cstdint>
 
 #include "Values_Directory.h"
 
-// Quantity of a row (the tag of the value tables); selects the quantityKey.
+// Quantity of a row (the row's `tag` in the model); selects the quantityKey.
 enum ValueQuantity : uint8_t {
   VALUE_QUANTITY_NONE = 0,
   VALUE_QUANTITY_T,   // temperature

@@ -1,7 +1,7 @@
 // Test-only JNI exports of the walk over every menu by the buttons: what a
 // person reads on the screen shown (each visible row's label and value in
 // the language set, the title as drawn beside the scroll marks) and how many
-// rows each menu of the tables has.
+// rows each menu of the generated menu tables has.
 #include <jni.h>
 
 #include <cstdio>
@@ -137,7 +137,7 @@ PROBE(jstring, title)(JNIEnv* env, jclass) {
   return env->NewStringUTF(out);
 }
 
-// The rows of every menu of the tables by id, one count a line.
+// The rows of every menu of the generated menu tables by id, one count a line.
 PROBE(jstring, rowCounts)(JNIEnv* env, jclass) {
   static char out[MENU_COUNT * 8];
   size_t used = 0;

@@ -13,10 +13,14 @@ namespace {
 
 using Writes = std::vector<std::pair<int, int>>;
 
-struct Locks : ValuesStateFixture {};
+// A held slot records its handle's address: the handles live in the fixture,
+// so that its TearDown expires every slot a test left held while they exist.
+struct Locks : ValuesStateFixture {
+  uint8_t handles[8] = {};
+  uint8_t& Handle(int i, uint8_t value = 0) { return handles[i] = value; }
+};
 
 TEST_F(Locks, FiveSlotsTheSixthIsRefused) {
-  uint8_t handles[6] = {};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(Persistents_LockSlot(&handles[i]), 0);
     EXPECT_EQ(handles[i], i + 1);
@@ -31,17 +35,17 @@ TEST_F(Locks, FiveSlotsTheSixthIsRefused) {
   EXPECT_EQ(handles[1], 0);
   EXPECT_EQ(Persistents_LockSlot(&handles[5]), 0);
   EXPECT_EQ(handles[5], 2);  // the lowest free slot
-  for (uint8_t& h : handles) Persistents_UnlockSlot(&h);
+  for (int i = 0; i < 6; ++i) Persistents_UnlockSlot(&handles[i]);
   EXPECT_EQ(Persistents_IsLocked(), 0);
 }
 
 TEST_F(Locks, AHandleNamingASlotNotItsOwnTakesAFreeOne) {
-  uint8_t owner = 0;
+  uint8_t& owner = Handle(0);
   Persistents_LockSlot(&owner);
-  uint8_t stale = 1;  // names slot 1, which records another handle
+  uint8_t& stale = Handle(1, 1);  // names slot 1, which records another handle
   EXPECT_EQ(Persistents_LockSlot(&stale), 0);
   EXPECT_EQ(stale, 2);
-  uint8_t wild = 200;
+  uint8_t& wild = Handle(2, 200);
   EXPECT_EQ(Persistents_LockSlot(&wild), 0);
   EXPECT_EQ(wild, 3);
   Persistents_UnlockSlot(&stale);
@@ -50,7 +54,7 @@ TEST_F(Locks, AHandleNamingASlotNotItsOwnTakesAFreeOne) {
 }
 
 TEST_F(Locks, ASlotExpiresAfterTenTicksAndThePendingBlockIsWritten) {
-  uint8_t handle = 0;
+  uint8_t& handle = Handle(0);
   Persistents_LockSlot(&handle);
   Values_SetById(ValueId_Language, 1);  // block A, deferred
   EXPECT_TRUE(StoreRequestLog::Writes().empty());
@@ -66,7 +70,7 @@ TEST_F(Locks, ASlotExpiresAfterTenTicksAndThePendingBlockIsWritten) {
 }
 
 TEST_F(Locks, RefreshingRestartsTheCountdown) {
-  uint8_t handle = 0;
+  uint8_t& handle = Handle(0);
   Persistents_LockSlot(&handle);
   for (int i = 0; i < 8; ++i) Persistents_TickLocks();
   Persistents_LockSlot(&handle);
@@ -76,8 +80,33 @@ TEST_F(Locks, RefreshingRestartsTheCountdown) {
   EXPECT_EQ(Persistents_IsLocked(), 0);
 }
 
+// A handle cleared while its slot is held takes a second slot. The first
+// expires on its own time and frees itself, never the handle's live slot, and
+// once the second expires too the deferred block is written.
+TEST_F(Locks, AnExpiringSlotFreesItselfNotTheSlotItsHandleHoldsNow) {
+  uint8_t& handle = Handle(0);
+  Persistents_LockSlot(&handle);
+  for (int i = 0; i < 5; ++i) Persistents_TickLocks();
+  handle = 0;
+  EXPECT_EQ(Persistents_LockSlot(&handle), 0);
+  EXPECT_EQ(handle, 2);
+  Values_SetById(ValueId_Language, 1);  // block A, deferred
+  for (int i = 0; i < 5; ++i) Persistents_TickLocks();
+  EXPECT_EQ(handle, 2);
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
+  uint8_t& other = Handle(1);
+  EXPECT_EQ(Persistents_LockSlot(&other), 0);
+  EXPECT_EQ(other, 1);  // the first slot is free again
+  Persistents_UnlockSlot(&other);
+  for (int i = 0; i < 5; ++i) Persistents_TickLocks();
+  EXPECT_EQ(handle, 0);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+}
+
 TEST_F(Locks, ABlockBChangeDragsAPendingA) {
-  uint8_t handle = 0;
+  uint8_t& handle = Handle(0);
   Persistents_LockSlot(&handle);
   Values_SetById(ValueId_Schema, 3);  // A pending
   Persistents_UnlockSlot(&handle);
@@ -91,8 +120,8 @@ TEST_F(Locks, ABlockBChangeDragsAPendingA) {
 }
 
 TEST_F(Locks, UnlockWithOtherSlotsHeldOnlyReseals) {
-  uint8_t first = 0;
-  uint8_t second = 0;
+  uint8_t& first = Handle(0);
+  uint8_t& second = Handle(1);
   Persistents_LockSlot(&first);
   Persistents_LockSlot(&second);
   Values_SetById(ValueId_Language, 2);

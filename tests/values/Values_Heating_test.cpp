@@ -155,7 +155,7 @@ TEST(ValuesHeating, FixedNamesHaveTheirIds) {
     const char* name = Values_GetName(static_cast<ValueId>(p.id));
     EXPECT_STREQ(name != nullptr ? name : "(none)", p.name.c_str()) << p.id;
   }
-  // Spot checks of fixed ids outside the tables.
+  // Spot checks of single fixed ids, worked out by hand.
   EXPECT_EQ(Values_FindIdByName("Heizung_Heizkreis3_TVorlaufMax_F"), 14725);
   EXPECT_EQ(Values_FindIdByName("Heizung_Heizkreis3_TVorlaufMin_F"), 14806);
   EXPECT_EQ(Values_FindIdByName("Heizung_Wf3_ThBwErwaermung_TEin_C"), 11682);

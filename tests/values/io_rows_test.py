@@ -1,6 +1,6 @@
 """Row-by-row check of the group values and of the values of the inputs and
 outputs (sensors, relays, signal outputs, modules, production test, actuator
-selection) against their value tables: every row stands for all its instances,
+selection) against the rows written out below: every row stands for all its instances,
 and each instance has the row's storage, kind (with quantity tag), range, step
 and text. Group values carry the kind of the reference or container they stand
 for. Rows whose values no module carries yet are listed in MISSING."""

@@ -1,5 +1,5 @@
 """Row-by-row check of the solar, system-function, heat-meter, screed-drying and
-settings values of the model against their value tables: for every row, the
+settings values of the model against the rows written out below: for every row, the
 number of values that match it, their storage, kind (with quantity tag or wrap),
 range, step and text format.
 

@@ -38,14 +38,14 @@ class BusDevicesTest {
             Thread start = new Thread(c::run, "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(1_000_000L, 60_000)) throw new IllegalStateException("no start");
+            if (!platform.awaitTime(1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             for (String[] s : new String[][] {{"Modul1_Aktiviert", "1"}, {"Sensor_Modul1_S1_Type", "3"},
                     {"Sensor_Modul1_S2_Type", "3"}, {"SensorGrundfosDigital_Regler_S19_Type", "2"},
                     {"Relais_Modul1_R2_Handbetrieb", "4"}}) {
                 int r = threading.runExport(() -> StoreProbe.setValue(s[0], Integer.parseInt(s[1])));
                 if (r != 0) throw new IllegalStateException(s[0] + " " + r);
             }
-            if (!platform.awaitTime(40_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.awaitTime(40_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
             for (String name : new String[] {"Sensor_Modul1_S1_Wert_C", "Sensor_Modul1_S2_Wert_C",
                     "Sensor_Modul2_S1_Wert_C", "SensorDruck_Regler_S19_Wert_Bar", "Sensor_Regler_S19_Wert_C",
                     "Modul1_Vorhanden"}) {

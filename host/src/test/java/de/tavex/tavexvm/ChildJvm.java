@@ -56,13 +56,17 @@ public final class ChildJvm {
                 System.getProperty("tavex.classpath", System.getProperty("java.class.path")), mainClass, args);
     }
 
-    /** Runs the main class with the library and class path given, JNI checking on. */
+    /**
+     * Runs the main class with the library and class path given, JNI checking
+     * on; a JVM that has not ended after the guard against a hang
+     * (WallGuard.SCENARIO_SECONDS) is killed.
+     */
     public static Result run(String library, String classPath, Class<?> mainClass, String... args)
             throws IOException, InterruptedException {
-        return run(120, library, classPath, mainClass, args);
+        return run(WallGuard.SCENARIO_SECONDS, library, classPath, mainClass, args);
     }
 
-    /** The same for a scenario that may take up to the wall seconds given. */
+    /** The same with the guard against a hang given, in seconds of wall time. */
     public static Result run(long wallSeconds, String library, String classPath, Class<?> mainClass, String... args)
             throws IOException, InterruptedException {
         return run(wallSeconds, List.of(), library, classPath, mainClass, args);
@@ -119,8 +123,9 @@ public final class ChildJvm {
 
     /**
      * Runs the process (a scenario's JVM, or a script or shell that starts
-     * one) to its end, at most the wall seconds given, and checks both of its
-     * outputs for complaints of JNI checking.
+     * one) to its end and checks both of its outputs for complaints of JNI
+     * checking. A process still running after the guard's wall seconds hangs:
+     * it is killed and the test fails naming it.
      */
     public static Result run(ProcessBuilder builder, long wallSeconds, String name) throws IOException, InterruptedException {
         Process p = builder.start();
@@ -130,7 +135,7 @@ public final class ChildJvm {
         Thread e = pump(p.getErrorStream(), err);
         if (!p.waitFor(wallSeconds, TimeUnit.SECONDS)) {
             p.destroyForcibly();
-            throw new IllegalStateException("scenario " + name + " did not end");
+            throw new IllegalStateException("scenario " + name + " did not end within " + wallSeconds + " s of wall time");
         }
         o.join();
         e.join();

@@ -50,7 +50,7 @@ class CommissioningWizardTest {
         void step(long micros) throws InterruptedException {
             long until = r.platform.now() + micros;
             r.platform.setTimeLimit(until);
-            if (!r.platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
+            if (!r.platform.awaitTime(until, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
         }
 
         void press(int button, int times) throws InterruptedException {

@@ -55,7 +55,7 @@ class ConfigurationImageStartTest {
             Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(2_000_000L, 60_000)) throw new IllegalStateException("no start");
+            if (!platform.awaitTime(2_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             System.out.println("VALUES " + Arrays.toString(c.getValues(LANGUAGE, SCHEMA)));
             System.out.flush();
             System.exit(0);

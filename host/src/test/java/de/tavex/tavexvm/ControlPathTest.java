@@ -55,7 +55,7 @@ class ControlPathTest {
                 long at = platform.now();
                 System.out.println("MANUAL AT " + at / 1_000_000L);
             }
-            if (!platform.awaitTime(45_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.awaitTime(45_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
             synchronized (changes) {
                 System.out.println("R1 " + String.join(" ", changes));
             }

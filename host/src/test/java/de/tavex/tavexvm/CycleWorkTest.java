@@ -42,7 +42,7 @@ class CycleWorkTest {
                 threading.runExport(() -> StoreProbe.setValue("InbetriebnahmeAbgeschlossen", 1)
                         | StoreProbe.setValue("Urlaubsfunktion_Tage", 10));
             }
-            if (!platform.awaitTime(40_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.awaitTime(40_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
             int[] out = new int[1];
             String line = threading.runExport(() -> {
                 StringBuilder s = new StringBuilder("VALUES");

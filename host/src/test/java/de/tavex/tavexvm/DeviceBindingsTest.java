@@ -358,16 +358,16 @@ class DeviceBindingsTest {
             Thread run = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             run.setDaemon(true);
             run.start();
-            assertTrue(platform.awaitTime(1_000_000L, 30_000), "the controller did not start");
+            assertTrue(platform.awaitTime(1_000_000L, WallGuard.WAIT_MS), "the controller did not start");
             c.setValues(new int[] {68}, new int[] {1});  // InbetriebnahmeAbgeschlossen: the boot screen opens the main menu
-            assertTrue(platform.awaitTime(10_000_000L, 30_000));
+            assertTrue(platform.awaitTime(10_000_000L, WallGuard.WAIT_MS));
             assertEquals(0, c.getValues(19063)[0]);  // Urlaubsfunktion_Tage
             Buttons buttons = c.getComponent(Buttons.class);
             buttons.script("press 5", "wait 260", "release 5", "wait 10", "tap 4", "wait 10",
                     "press 2", "wait 20", "press 4", "wait 60", "release 4", "release 2", "wait 10",
                     "press 6", "wait 3", "release 6", "wait 10");
             long end = buttons.getScriptEnd() + 2;
-            assertTrue(platform.awaitTime(platform.now() + (end - platform.getTicksTimer() + 5) * 20_000L, 30_000));
+            assertTrue(platform.awaitTime(platform.now() + (end - platform.getTicksTimer() + 5) * 20_000L, WallGuard.WAIT_MS));
             assertEquals(1, c.getValues(19063)[0]);
             int[] e = c.getThreading().runExport(DeviceProbe::menuEvents);
             for (int i = 0; i < e.length; i += 3) assertTrue(e[i] < 0x1100 || e[i] > 0x111F, "a key left in the queue");

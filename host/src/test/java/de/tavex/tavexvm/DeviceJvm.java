@@ -28,28 +28,18 @@ final class DeviceJvm {
         return System.getProperty("tavex.classpath", System.getProperty("java.class.path"));
     }
 
+    /** A JVM that has not ended after the guard against a hang (WallGuard.SCENARIO_SECONDS) is killed. */
     static ChildJvm.Result run(String classPath, Class<?> main, String... args)
-            throws IOException, InterruptedException {
-        return run(120, classPath, main, args);
-    }
-
-    private static ChildJvm.Result run(long wallSeconds, String classPath, Class<?> main, String... args)
             throws IOException, InterruptedException {
         String probe = System.getProperty("tavex.probeLibrary");
         if (probe == null) throw new IllegalStateException("tavex.probeLibrary is not set");
         // The JUnit jars of this JVM give the scenario its assertions.
-        return ChildJvm.run(wallSeconds, probe,
+        return ChildJvm.run(WallGuard.SCENARIO_SECONDS, probe,
                 classPath + java.io.File.pathSeparator + System.getProperty("java.class.path"), main, args);
     }
 
     static ChildJvm.Result run(Class<?> main, String... args) throws IOException, InterruptedException {
         return run(hostClassPath(), main, args);
-    }
-
-    /** The same for a scenario of many virtual hours, which may take up to the wall seconds given. */
-    static ChildJvm.Result runLong(long wallSeconds, Class<?> main, String... args)
-            throws IOException, InterruptedException {
-        return run(wallSeconds, hostClassPath(), main, args);
     }
 
     /** The host class path with the named classes (e.g. "de/tavex/tavexvm/platform/Led") left out. */

@@ -48,7 +48,7 @@ class HeatingCircuitTest {
         }
 
         static void await(long seconds) throws InterruptedException {
-            if (!platform.runUntil(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.runUntil(seconds * 1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
         }
 
         static void report(String tag) {
@@ -71,7 +71,7 @@ class HeatingCircuitTest {
             Thread start = new Thread(c::run, "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(1_000_000L, 60_000)) throw new IllegalStateException("no start");
+            if (!platform.awaitTime(1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             Output output = c.getComponent(Output.class);
             Input input = c.getComponent(Input.class);
             List<String> changes = ScenarioHost.recordOutputs(output, platform);

@@ -58,7 +58,7 @@ class HeatingRelayFunctionsTest {
             Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(1_000_000L, 60_000)) throw new IllegalStateException("no start");
+            if (!platform.awaitTime(1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             Output output = c.getComponent(Output.class);
             int[] last = new int[7];
             output.setListener(ch -> {
@@ -82,7 +82,7 @@ class HeatingRelayFunctionsTest {
         }
 
         static void await(Platform platform, long seconds) throws InterruptedException {
-            if (!platform.runUntil(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.runUntil(seconds * 1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
         }
 
         // Parallel relay 1 on the first free relay (R2), following R1 with a

@@ -48,7 +48,7 @@ class HotWaterTest {
         }
 
         static void await(long seconds) throws InterruptedException {
-            if (!platform.runUntil(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.runUntil(seconds * 1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
         }
 
         /** Actuator record n holding the function (id, instance 1) on the relay. */

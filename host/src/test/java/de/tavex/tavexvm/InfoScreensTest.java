@@ -44,7 +44,7 @@ class InfoScreensTest {
         static void step(long micros) throws InterruptedException {
             long until = platform.now() + micros;
             platform.setTimeLimit(until);
-            if (!platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.awaitTime(until, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
         }
 
         static void press(int button, int times) throws InterruptedException {

@@ -45,7 +45,7 @@ class MenuNavigationTest {
     static void step(RunningController r, long micros) throws InterruptedException {
         long until = r.platform.now() + micros;
         r.platform.setTimeLimit(until);
-        if (!r.platform.awaitTime(until, 120_000)) throw new IllegalStateException("stuck");
+        if (!r.platform.awaitTime(until, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
     }
 
     static void press(RunningController r, Buttons b, int button, int times) throws InterruptedException {

@@ -1004,7 +1004,7 @@ class MenuWalkTest {
         Path model = modelFile(dir);
         Path data = dir.resolve("data");
         Files.createDirectories(data);
-        ChildJvm.Result r = DeviceJvm.runLong(600, Scenario.class, data.toString(), model.toString());
+        ChildJvm.Result r = DeviceJvm.run(Scenario.class, data.toString(), model.toString());
         String out = r.out();
         int summary = 0;
         System.out.println(out.substring(summary));

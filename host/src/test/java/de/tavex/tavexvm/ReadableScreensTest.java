@@ -446,7 +446,7 @@ class ReadableScreensTest {
     @Test
     void atlasOfEveryMenuDrawsNoIdentifierAndNoTitleRunTogether(@TempDir Path data) throws Exception {
         Path out = Path.of(System.getProperty("tavex.specimenDir", "specimen")).toAbsolutePath().resolveSibling("atlas");
-        String result = DeviceJvm.runLong(900, AtlasScenario.class, data.toString(), out.toString()).assertClean().out();
+        String result = DeviceJvm.run(AtlasScenario.class, data.toString(), out.toString()).assertClean().out();
         // Objects of the families are created by the buttons first; only the menus of objects that exist are drawn.
         assertTrue(Integer.parseInt(MenuButtons.line(result, "OBJECTS")) >= 8, result);
         assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1300, result);

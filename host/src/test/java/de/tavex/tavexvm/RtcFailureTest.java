@@ -39,12 +39,11 @@ class RtcFailureTest {
         }
 
         /**
-         * Waits on the controller's clock until it reads the time given. The
-         * wait has no wall-clock limit of its own: the test run's time-out ends
-         * a controller whose time stands still.
+         * Waits on the controller's clock until it reads the time given; only
+         * a controller whose time stands still meets the wall-clock guard.
          */
         private static void waitUntil(Controller c, long micros) throws InterruptedException {
-            if (!c.getPlatform().awaitTime(micros, Long.MAX_VALUE / 2_000_000L))
+            if (!c.getPlatform().awaitTime(micros, WallGuard.WAIT_MS))
                 throw new IllegalStateException("virtual time stands still");
         }
     }

@@ -32,13 +32,13 @@ final class RunningController {
         Thread start = new Thread(() -> System.out.println("RUN RETURNED " + r.controller.run()), "tavex-start");
         start.setDaemon(true);
         start.start();
-        if (!r.platform.awaitTime(startMicros, 60_000)) throw new IllegalStateException("no start");
+        if (!r.platform.awaitTime(startMicros, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
         return r;
     }
 
     /** Runs the controller's clock on by the microseconds given and holds it there until the next call. */
     void runFor(long micros) throws InterruptedException {
         long until = platform.now() + micros;
-        if (!platform.runUntil(until, 120_000)) throw new IllegalStateException("stuck");
+        if (!platform.runUntil(until, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
     }
 }

@@ -50,9 +50,9 @@ class RunningSystemTest {
             }, "exporter");
             exporter.start();
 
-            // A wait on the controller's clock alone: the test run's time-out
-            // ends a controller whose time stands still.
-            boolean reached = platform.awaitTime(RUN_SECONDS * 1_000_000L, Long.MAX_VALUE / 2_000_000L);
+            // A wait on the controller's clock; only a controller whose time
+            // stands still meets the wall-clock guard.
+            boolean reached = platform.awaitTime(RUN_SECONDS * 1_000_000L, WallGuard.WAIT_MS);
             exporter.join();
             List<Threading.TvmThread> started = threading.getStartedThreads();
             // The thread exports while the kernel idles: the current task is one of the

@@ -33,7 +33,7 @@ final class ScenarioHost {
 
     /** Runs virtual time on to the second given and holds the controller there until the next call. */
     static void at(long seconds) throws InterruptedException {
-        if (!platform.runUntil(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+        if (!platform.runUntil(seconds * 1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
     }
 
     /** Sensor lines as a scenario file holds them ("S1 pt1000 54.0"). */

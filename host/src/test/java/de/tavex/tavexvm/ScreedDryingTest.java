@@ -130,7 +130,7 @@ class ScreedDryingTest {
     @Test
     void programmeStepsUpHoldsAndGoesOnAfterARestart(@TempDir Path dir) throws Exception {
         Files.write(dir.resolve("scenario.txt"), List.of("S1 pt1000 23.0"));
-        String first = DeviceJvm.runLong(600, Scenario.class, dir.toString(), "first").assertClean().out();
+        String first = DeviceJvm.run(Scenario.class, dir.toString(), "first").assertClean().out();
         Map<String, Integer> before = at(first, "before");
         assertEquals(0, before.get("Phase"), first);  // "Inaktiv" until the blocks run
 
@@ -158,7 +158,7 @@ class ScreedDryingTest {
 
         // Started again on the same storage: it goes on holding (its last
         // 100 seconds), not from the start; then it steps down and ends.
-        String later = DeviceJvm.runLong(600, Scenario.class, dir.toString(), "later").assertClean().out();
+        String later = DeviceJvm.run(Scenario.class, dir.toString(), "later").assertClean().out();
         Map<String, Integer> restarted = at(later, "restarted");
         assertEquals(3, restarted.get("Phase"), later);
         assertEquals(240, restarted.get("TVorlaufSoll_C"), later);

@@ -71,7 +71,7 @@ class SensorMeasurementTest {
             Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(2_000_000L, 60_000)) throw new IllegalStateException("no start");
+            if (!platform.awaitTime(2_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             int r = threading.runExport(() -> {
                 int all = 0;
                 for (Map.Entry<String, Integer> e : TYPES.entrySet()) all |= StoreProbe.setValue(e.getKey(), e.getValue());
@@ -82,7 +82,7 @@ class SensorMeasurementTest {
             // The irradiation offset was taken from the first reading; asking
             // for no offset makes the scenario's irradiation read as given.
             threading.runExport(() -> StoreProbe.setValue("SensorEinstrahlung_Regler_S16_Offset", 0));
-            if (!platform.awaitTime(60_000_000L, 60_000)) throw new IllegalStateException("stuck");
+            if (!platform.awaitTime(60_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
             print(threading, platform, "LATE");
             // The host's own value export: S1's two unit variants by their ids.
             int s1 = threading.runExport(() -> {

@@ -93,7 +93,7 @@ class StatusActionsTest {
     @BeforeAll
     static void runScenario() throws Exception {
         Path dir = Files.createTempDirectory("status-actions");
-        out = DeviceJvm.runLong(600, Scenario.class, dir.toString()).assertClean().out();
+        out = DeviceJvm.run(Scenario.class, dir.toString()).assertClean().out();
     }
 
     private static String line(String label) {

@@ -180,7 +180,7 @@ class StatusPagesTest {
     @BeforeAll
     static void runScenario() throws Exception {
         dir = Files.createTempDirectory("status-pages");
-        out = DeviceJvm.runLong(600, Scenario.class, dir.toString()).assertClean().out();
+        out = DeviceJvm.run(Scenario.class, dir.toString()).assertClean().out();
     }
 
     private static List<String> lines(String tag) {

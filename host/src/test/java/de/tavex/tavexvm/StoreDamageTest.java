@@ -71,7 +71,7 @@ class StoreDamageTest {
             }
             // A minute after the start: the blocks are written, and an
             // operator logged in at the start would still be.
-            if (!platform.awaitTime(62_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.awaitTime(62_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
             StringBuilder line = new StringBuilder("VALUES");
             threading.runExport(() -> {
                 int[] one = new int[1];

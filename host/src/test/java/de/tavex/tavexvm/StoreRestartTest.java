@@ -36,7 +36,7 @@ class StoreRestartTest {
                 System.out.println("SET " + r);
                 // Blocks are written five seconds after their last change, one
                 // page per pass of the main cycle (at most 20 ms apart).
-                if (!platform.awaitTime(60_000_000L, 60_000)) throw new IllegalStateException("stuck");
+                if (!platform.awaitTime(60_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
             }
             int[] values = threading.runExport(() -> StoreProbe.values(SPEED, LANGUAGE, HOURS));
             int[] counters = new int[4];

@@ -47,7 +47,7 @@ class SystemFunctionsTest {
         }
 
         static void await(long seconds) throws InterruptedException {
-            if (!platform.runUntil(seconds * 1_000_000L, 120_000)) throw new IllegalStateException("stuck");
+            if (!platform.runUntil(seconds * 1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
         }
 
         /** Slot 1 of the type, its relay function k on actuator record 9 + k and relay 2 + k. */

@@ -8,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import de.tavex.tavexvm.ChildJvm;
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.WallGuard;
 import de.tavex.tavexvm.platform.Platform;
 import de.tavex.tavexvm.platform.Uart;
 
@@ -44,7 +45,7 @@ class BusDatagramTest {
             start.start();
             long at = LOOK_US;
             for (;; at += LOOK_US) {
-                if (!platform.holdAt(at, 60_000)) throw new IllegalStateException("the controller stopped");
+                if (!platform.holdAt(at, WallGuard.WAIT_MS)) throw new IllegalStateException("the controller stopped");
                 if (bus.getPeer() != null && c.isInitializationCompleted()) break;
             }
             bus.getPeer().holdAt(at + 2_000_000);

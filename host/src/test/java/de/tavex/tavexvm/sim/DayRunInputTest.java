@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -176,7 +177,7 @@ class DayRunInputTest {
         StringBuilder command = new StringBuilder("ulimit -f 256 && exec");
         for (String word : ChildJvm.command(DayRun.class, "--out", out.toString(), "--start", "12:00", "--end", "12:01"))
             command.append(" '").append(word.replace("'", "'\\''")).append('\'');
-        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+        ChildJvm.Result r = ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), WallGuard.SCENARIO_SECONDS, "full disk");
         assertEquals(2, r.exitCode(), r.err() + r.out());
         String line = SimulatorInputTest.oneLine(r, "full disk");
         assertTrue(line.contains(out.resolve("data").resolve("storage").resolve("area0.bin")
@@ -189,7 +190,7 @@ class DayRunInputTest {
     private static ChildJvm.Result runIn(Path from, List<String> args) {
         try {
             return ChildJvm.run(new ProcessBuilder(ChildJvm.command(DayRun.class, args.toArray(new String[0])))
-                    .directory(from.toFile()), 120, "DayRun");
+                    .directory(from.toFile()), WallGuard.SCENARIO_SECONDS, "DayRun");
         } catch (Exception e) {
             throw new IllegalStateException(e);
         }

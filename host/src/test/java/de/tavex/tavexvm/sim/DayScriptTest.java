@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -29,7 +30,7 @@ class DayScriptTest {
         command.addAll(List.of(args));
         ProcessBuilder pb = new ProcessBuilder(command).directory(from.toFile());
         pb.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
-        return ChildJvm.run(pb, 300, "day.sh");
+        return ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, "day.sh");
     }
 
     @Test

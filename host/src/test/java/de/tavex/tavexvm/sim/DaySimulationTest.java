@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.awt.image.BufferedImage;
 import java.io.IOException;
@@ -28,12 +29,11 @@ import org.junit.jupiter.api.Test;
  * The controller on simulated installations, in virtual time, each run in a
  * JVM of its own with JNI checking: one store on a sunny day, a cloudy day
  * and a morning with a power cut; solar-heating on a winter day; two equal
- * runs of the full installation. The runs take minutes of wall time, so they
+ * runs of the full installation. Each run takes tens of seconds of wall time, so they
  * start together and run side by side; each test judges one of them.
  */
 @Tag("day")
 class DaySimulationTest {
-    private static final long WALL_SECONDS = 900;
     private static CompletableFuture<Run> sunny;
     private static CompletableFuture<Run> cloudy;
     private static CompletableFuture<Run> powerCut;
@@ -84,7 +84,7 @@ class DaySimulationTest {
                 Path out = Files.createTempDirectory("tavex-day");
                 List<String> all = new ArrayList<>(List.of(args));
                 all.addAll(List.of("--out", out.toString()));
-                ChildJvm.Result r = ChildJvm.run(WALL_SECONDS, System.getProperty("tavex.library"),
+                ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, System.getProperty("tavex.library"),
                         System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
                         all.toArray(String[]::new));
                 return new Run(r.assertClean(), out);

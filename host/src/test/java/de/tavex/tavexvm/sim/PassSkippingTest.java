@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 import de.tavex.tavexvm.platform.Platform;
 
 import java.io.IOException;
@@ -56,7 +57,7 @@ class PassSkippingTest {
                 // host's methods, as a host offering only those would.
                 List<String> jvm = everyPass ? List.of("-D" + Platform.EVERY_PASS_PROPERTY + "=true",
                         "-D" + Platform.CLOCK_CALLS_PROPERTY + "=true") : List.of();
-                ChildJvm.Result r = ChildJvm.run(900, jvm, System.getProperty("tavex.library"),
+                ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, jvm, System.getProperty("tavex.library"),
                         System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
                         "--installation", "two-stores", "--weather", "cloudy", "--scenario", scenario.toString(),
                         "--start", "10:00", "--end", "13:00", "--trace", "10", "--out", out.toString());

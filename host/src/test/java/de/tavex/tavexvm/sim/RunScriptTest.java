@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -37,7 +38,7 @@ class RunScriptTest {
         pb.environment().put("XDG_DATA_HOME", from.resolve("user-data").toString());
         // The build folder whose host/ holds the library and the host's jar.
         pb.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
-        return ChildJvm.run(pb, 120, "run.sh");
+        return ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, "run.sh");
     }
 
     @Test

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.WallGuard;
 
 import java.io.RandomAccessFile;
 import java.nio.file.Files;
@@ -49,7 +50,7 @@ class SimulatorInputTest {
                 .directory(Files.createDirectories(dir.resolve("here")).toFile());
         pb.environment().put("XDG_DATA_HOME", dir.resolve("user-data").toString());
         pb.environment().put("HOME", dir.resolve("home").toString());
-        return ChildJvm.run(pb, 120, name);
+        return ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, name);
     }
 
     @Test
@@ -331,7 +332,7 @@ class SimulatorInputTest {
         StringBuilder command = new StringBuilder("ulimit -f " + blocks + " && exec");
         for (String word : ChildJvm.command(Simulator.class, args))
             command.append(" '").append(word.replace("'", "'\\''")).append('\'');
-        return ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), 120, "full disk");
+        return ChildJvm.run(new ProcessBuilder("bash", "-c", command.toString()), WallGuard.SCENARIO_SECONDS, "full disk");
     }
 
     /**

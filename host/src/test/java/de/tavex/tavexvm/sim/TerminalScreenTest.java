@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import de.tavex.tavexvm.ChildJvm;
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
+import de.tavex.tavexvm.WallGuard;
 import de.tavex.tavexvm.platform.Platform;
 
 import java.nio.file.Files;
@@ -58,7 +59,7 @@ class TerminalScreenTest {
             Thread run = new Thread(c::run, "tavex-start");
             run.setDaemon(true);
             run.start();
-            if (!platform.holdAt(5_000_000, 60_000)) throw new IllegalStateException("the controller stopped");
+            if (!platform.holdAt(5_000_000, WallGuard.WAIT_MS)) throw new IllegalStateException("the controller stopped");
             for (int i = 1; i < args.length; i++) {
                 String[] size = args[i].split("x");
                 System.out.println("SIZE " + args[i]);
@@ -156,7 +157,7 @@ class TerminalScreenTest {
                 command.append(" '").append(word.replace("'", "'\\''")).append('\'');
             ProcessBuilder pb = new ProcessBuilder("script", "-q", "-e", "-c", command.toString(), "/dev/null")
                     .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")));
-            ChildJvm.Result r = ChildJvm.run(pb, 120, "interactive run");
+            ChildJvm.Result r = ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, "interactive run");
             assertEquals(0, r.exitCode(), r.err() + r.out());
             String out = r.out();
             // The screen is cleared once and drawn from its top at each change.
@@ -238,7 +239,7 @@ class TerminalScreenTest {
                     Simulator.class, "--virtual", "--seconds", "2", "--bus-script", bus.toString(), "--data", data.toString()));
             ProcessBuilder pb = new ProcessBuilder("script", "-q", "-e", "-c", command, "/dev/null")
                     .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")));
-            ChildJvm.Result r = ChildJvm.run(pb, 120, "bus script on the screen");
+            ChildJvm.Result r = ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, "bus script on the screen");
             String name = size[0] + "x" + size[1];
             assertEquals(0, r.exitCode(), name + ": " + r.err() + r.out());
             List<List<String>> screens = screens(r.out(), size[2]);
@@ -313,7 +314,7 @@ class TerminalScreenTest {
         }
 
         int exit() throws InterruptedException {
-            if (!process.waitFor(120, java.util.concurrent.TimeUnit.SECONDS)) throw new AssertionError("the run did not end");
+            if (!process.waitFor(WallGuard.SCENARIO_SECONDS, java.util.concurrent.TimeUnit.SECONDS)) throw new AssertionError("the run did not end");
             reader.join();
             return process.exitValue();
         }
