@@ -563,7 +563,6 @@ public final class Simulator {
     // The latest live message (a scenario edit not taken, a card the controller
     // cannot use); guarded by reports.
     private String liveMessage;
-    private String cardProblem;
 
     /** A bus script's answer: printed in a quiet run, shown on its own line of the live screen. */
     void answer(String line) {
@@ -592,18 +591,6 @@ public final class Simulator {
             System.err.println(line);
             System.err.flush();
         }
-    }
-
-    /**
-     * The SD card cannot be used (its folder cannot be written, a write to it
-     * failed): the card's place on the screen says so with the reason, and the
-     * message line shows it. Null takes it back (the card can be used again).
-     */
-    void cardUnusable(String reason) {
-        synchronized (reports) {
-            cardProblem = reason;
-        }
-        if (reason != null) message("SD card unusable: " + reason);
     }
 
     /**
@@ -658,9 +645,9 @@ public final class Simulator {
         String folder = withFolder ? " (" + root + ")" : "";
         if ((state & File.STATE_PRESENT) == 0) return "SD card out" + folder;
         String problem = card.getProblem();
-        if (problem != null) return "SD card unusable: " + problem;
+        if (problem != null) return "SD card unusable" + (withFolder ? ": " + problem : "");
         String failure = card.getWriteFailure();
-        if (failure != null) return "SD card write failed: " + failure + folder;
+        if (failure != null) return "SD card write failed" + (withFolder ? ": " + failure + folder : "");
         return "SD card in" + ((state & File.STATE_WRITE_PROTECTED) != 0 ? ", write-protected" : "") + folder;
     }
 
@@ -690,14 +677,17 @@ public final class Simulator {
         Led led = controller.getComponent(Led.class);
         Output out = controller.getComponent(Output.class);
         File card = controller.getComponent(File.class);
-        String message, bus, cardTrouble;
+        String message, bus;
         int answers;
         synchronized (reports) {
             message = liveMessage;
             bus = busAnswer;
             answers = busAnswers;
-            cardTrouble = cardProblem;
         }
+        // A card the controller cannot use, or whose last write failed, has the message line while no other message does.
+        if (message == null && card != null && !cardText(card, false).startsWith("SD card in")
+                && (card.getState() & File.STATE_PRESENT) != 0)
+            message = cardText(card, true);
 
         List<String> reported = new ArrayList<>();
         for (String r : reports()) reported.addAll(TerminalView.wrap(r, cols));
@@ -713,8 +703,8 @@ public final class Simulator {
         List<String> statusForms = new ArrayList<>();
         String backlightText = d != null ? "   backlight " + d.getBacklightDuty() + "%" : "";
         if (card != null) {
-            String withFolder = cardTrouble != null ? "SD card unusable: " + cardTrouble : cardText(card, true);
-            String without = cardTrouble != null ? "SD card unusable" : cardText(card, false);
+            String withFolder = cardText(card, true);
+            String without = cardText(card, false);
             statusForms.add(timeText() + backlightText + "   " + withFolder);
             statusForms.add(timeText() + backlightText + "   " + without);
             statusForms.add(timeText() + "   " + without);

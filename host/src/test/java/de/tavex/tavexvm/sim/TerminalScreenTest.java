@@ -75,8 +75,7 @@ class TerminalScreenTest {
             }
             Files.writeString(card.getRoot(), "x");
             for (String line : sim.screen(24, 200)) if (line.startsWith("time ")) System.out.println("CARD " + line);
-            // A write to the card failed: its line and the message line say so, the reports stay.
-            sim.cardUnusable("a write to the day log failed");
+            // In 80 x 24 the card line says so in short, the message line with the reason; the reports stay.
             for (String line : sim.screen(24, 80)) System.out.println("FAILED " + line);
             System.out.flush();
             System.exit(0);
@@ -97,8 +96,8 @@ class TerminalScreenTest {
         String failedScreen = String.join("\n", failed);
         assertTrue(failed.size() <= 23 && failed.get(0).startsWith("Data folder: "), failedScreen);
         assertTrue(failed.contains(BLOCK_A) && failed.contains(BLOCK_B), failedScreen);
-        assertTrue(failed.contains("time 5.0 s   backlight 100%   SD card unusable: a write to the day log failed"), failedScreen);
-        assertEquals("SD card unusable: a write to the day log failed", failed.get(failed.size() - 1), failedScreen);
+        assertTrue(failed.contains("time 5.0 s   backlight 100%   SD card unusable"), failedScreen);
+        assertTrue(failed.get(failed.size() - 1).startsWith("SD card unusable: "), failedScreen);
         for (String size : sizes) {
             int rows = Integer.parseInt(size.split("x")[0]);
             int cols = Integer.parseInt(size.split("x")[1]);
