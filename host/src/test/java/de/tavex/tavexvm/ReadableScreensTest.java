@@ -269,8 +269,41 @@ class ReadableScreensTest {
             m.call(MenuProbe::draw);
             add(language, screen(name, LANGUAGES[language]), name);
             cuts(name, LANGUAGES[language]);
+            ownTitle(id, LANGUAGES[language]);
             return true;
         }
+
+        /** The sorted lists of the families: an object's name key and the ids of its two menus. */
+        static final String[][] LISTS = {{"Anlage_SortierteWf", "16"}, {"Solar_SortierteWf", "16"},
+            {"Heizung_SortierteWf", "16"}, {"Wmz_SortierterWmz", "7"}};
+
+        /**
+         * An object's settings and status menus are titled with the name the lists give the object
+         * that owns them, whatever slot or number the object has: a bypass created after a tube
+         * collector reads "Bypass", not the name of the collector's slot.
+         */
+        static void ownTitle(int id, String language) {
+            for (String[] list : LISTS) {
+                for (int k = 1; k <= Integer.parseInt(list[1]); k++) {
+                    String entry = list[0] + k + "_";
+                    Integer menu = value(entry + "MenuId");
+                    Integer status = value(entry + "StatusMenuId");
+                    if ((menu == null || menu != id) && (status == null || status != id)) continue;
+                    String name = entry + "Name";
+                    String want = m.r.controller.displayValues(new int[] {m.id(name)}, new int[] {m.get(name)},
+                            false)[0].trim();
+                    String[][] title = new String[1][];
+                    m.call(() -> title[0] = MenuProbe.titleParts());
+                    String shown = (title[0][0] + title[0][1]).trim();
+                    titles++;
+                    if (!shown.equals(want))
+                        faults.add(language + " " + names[id] + ": titled \"" + shown + "\", its object is \"" + want + "\"");
+                    return;
+                }
+            }
+        }
+
+        static int titles;
 
         static void add(int language, BufferedImage cell, String caption) {
             if (language >= 2) return;
@@ -346,6 +379,8 @@ class ReadableScreensTest {
                 write(out, LANGUAGES[language], cells.get(language), captions.get(language));
             }
             System.out.println("OBJECTS " + objects);
+            System.out.println("TITLES " + titles);
+            System.out.println("OPEN_IO_STATES " + openIoStates.size() + " " + openIoStates);
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
             faults.stream().limit(100000).forEach(f -> System.out.println("FAULT " + f));
@@ -353,14 +388,37 @@ class ReadableScreensTest {
             System.exit(0);
         }
 
-        /** Every visible row of the menu shown, on the page or below it, whose label or value is cut. */
+        /**
+         * Every visible row of the menu shown, on the page or below it, whose label or value is cut, or
+         * whose value is drawn without a text.
+         */
         static void cuts(String menu, String language) {
-            String[] out = new String[1];
-            m.call(() -> out[0] = MenuProbe.cutRows());
+            String[] out = new String[2];
+            m.call(() -> {
+                out[0] = MenuProbe.cutRows();
+                out[1] = MenuProbe.blankRows();
+            });
             for (String row : out[0].split("\n")) {
                 if (!row.isEmpty()) faults.add(language + " " + menu + ": row cut short: " + row.replace('\t', '|'));
             }
+            for (String row : out[1].split("\n")) {
+                if (row.isEmpty()) continue;
+                if (IO_STATES.matcher(row.split("\t")[1]).matches()) openIoStates.add(row.split("\t")[1]);
+                else faults.add(language + " " + menu + ": value not drawn: " + row.replace('\t', '|'));
+            }
         }
+
+        /**
+         * The state readings of the inputs and outputs themselves (an input's status, offset or raw word
+         * on the pages of "Eingänge", a relay's or an output's status in "Handbetrieb") print nothing yet:
+         * they are mended with the input kinds and counted apart (OPEN_IO_STATES), every other value row
+         * drawn without its value is a fault.
+         */
+        static final java.util.regex.Pattern IO_STATES = java.util.regex.Pattern.compile(
+                "Sensor[A-Za-z]*_(?:Regler|Modul\\d|Virtuell)_(?:S|Fv|Hk)\\d+_(?:Status|Offset|Wert\\d*)"
+                        + "|(?:Relais|Ausgang)_(?:Regler|Modul\\d|Virtuell)_[RA]\\d+_Status");
+
+        static final java.util.Set<String> openIoStates = new java.util.TreeSet<>();
 
         static BufferedImage screen(String caption, String language) {
             String[][] titles = new String[1][];
@@ -450,6 +508,8 @@ class ReadableScreensTest {
         // Objects of the families are created by the buttons first; only the menus of objects that exist are drawn.
         assertTrue(Integer.parseInt(MenuButtons.line(result, "OBJECTS")) >= 8, result);
         assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1300, result);
+        // The menus of the objects were checked against their objects' names in every language.
+        assertTrue(Integer.parseInt(MenuButtons.line(result, "TITLES")) > 100, result);
         try (Stream<Path> files = Files.list(out)) {
             assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 6, result);
         }
