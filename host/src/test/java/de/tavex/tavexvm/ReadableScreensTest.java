@@ -164,20 +164,26 @@ class ReadableScreensTest {
             "Wmz_NeueWahlfunktion", "Anlage_NeueWahlfunktion", "Solar_NeueWahlfunktion"};
 
         /**
-         * OK on row n of a new-object menu and back with "yes": the object is kept, as a person keeps it.
-         * The name of the object's menu, null when the row creates nothing, "" when the menu has no row n.
+         * OK on the first row of a new-object menu not tried yet, and back with "yes": the object is kept,
+         * as a person keeps it. Rows are told apart by their place in the menu's table, since a type that
+         * takes no further object leaves the list and the rows below it move up. The name of the object's menu, "" when
+         * the row creates nothing, null when every row was tried.
          */
-        static String createObject(String menu, int n) throws Exception {
+        static String createObject(String menu, java.util.Set<String> tried) throws Exception {
             m.call(MenuProbe::home);
             m.call(() -> MenuProbe.jump(menu));
             m.step(100_000L);
-            MenuButtons.Row target = m.rows().stream().filter(r -> r.index() == n).findFirst().orElse(null);
-            if (target == null || !target.action() || target.text().startsWith("zur")) return "";
-            if (menu.equals("Heizung_Heizkreise") && !target.text().equals("Neue Funktion")) return null;
-            if (!m.moveTo(DOWN, () -> m.selection() == n, 40)) return "";
+            MenuButtons.Row target = m.rows().stream()
+                    .filter(r -> r.index() > 0 && r.action() && !r.text().startsWith("zur")
+                            && (!menu.equals("Heizung_Heizkreise") || r.text().equals("Neue Funktion"))
+                            && !tried.contains(menu + " " + r.place()))
+                    .findFirst().orElse(null);
+            if (target == null) return null;
+            tried.add(menu + " " + target.place());
+            if (!m.moveTo(DOWN, () -> m.selection() == target.index(), 40)) return "";
             m.press(OK);
             String opened = m.menu();
-            if (m.shown(menu)) return null;
+            if (m.shown(menu)) return "";
             // Back from the new object's menu asks whether to keep it: yes, through any warning on the way.
             m.press(BACK);
             for (int k = 0; k < 12 && !m.shown(menu) && !m.menu().equals("Hauptmenu"); k++) {
@@ -296,6 +302,8 @@ class ReadableScreensTest {
                     m.call(() -> title[0] = MenuProbe.titleParts());
                     String shown = (title[0][0] + title[0][1]).trim();
                     titles++;
+                    java.util.regex.Matcher own = OWN_RECORD.matcher(names[id]);
+                    if (own.matches()) ownRecordTitles.add((own.group(1) != null ? own.group(1) : "") + own.group(2));
                     if (!shown.equals(want))
                         faults.add(language + " " + names[id] + ": titled \"" + shown + "\", its object is \"" + want + "\"");
                     return;
@@ -304,6 +312,13 @@ class ReadableScreensTest {
         }
 
         static int titles;
+
+        /** The settings and status menus of the solar types that keep their settings per instance. */
+        static final java.util.regex.Pattern OWN_RECORD = java.util.regex.Pattern.compile(
+                "(Status_)?Solar_Wf\\d+_(Bereitschaft|Bypass|KtBypass|DrainBack|ExtWT|Frostschutz|Roehrenkollektor"
+                        + "|Zieltemperatur)");
+
+        static final java.util.Set<String> ownRecordTitles = new java.util.TreeSet<>();
 
         static void add(int language, BufferedImage cell, String caption) {
             if (language >= 2) return;
@@ -351,11 +366,12 @@ class ReadableScreensTest {
             // language, deleted by the buttons again, so that every type finds its relays free.
             int objects = 0;
             m.set("Language", 0);
+            java.util.Set<String> tried = new java.util.HashSet<>();
             for (String menu : NEW_OBJECT_MENUS) {
                 for (int row = 1; row < 40; row++) {
-                    String opened = createObject(menu, row);
-                    if (opened == null) continue;
-                    if (opened.isEmpty()) break;
+                    String opened = createObject(menu, tried);
+                    if (opened == null) break;
+                    if (opened.isEmpty()) continue;
                     objects++;
                     collectObjectMenus();
                     List<Integer> own = new ArrayList<>();
@@ -380,6 +396,7 @@ class ReadableScreensTest {
             }
             System.out.println("OBJECTS " + objects);
             System.out.println("TITLES " + titles);
+            System.out.println("OWN_RECORD_TITLES " + ownRecordTitles.size() + " " + ownRecordTitles);
             System.out.println("OPEN_IO_STATES " + openIoStates.size() + " " + openIoStates);
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
@@ -510,6 +527,9 @@ class ReadableScreensTest {
         assertTrue(Integer.parseInt(MenuButtons.line(result, "SCREENS")) > 1300, result);
         // The menus of the objects were checked against their objects' names in every language.
         assertTrue(Integer.parseInt(MenuButtons.line(result, "TITLES")) > 100, result);
+        // Among them both menus of each of the eight solar types with settings per instance, created one
+        // after another behind a tube collector, so that their slots and instances differ.
+        assertTrue(MenuButtons.line(result, "OWN_RECORD_TITLES").startsWith("16 "), result);
         try (Stream<Path> files = Files.list(out)) {
             assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 6, result);
         }
