@@ -136,6 +136,43 @@ TEST_F(SolarBloecke, LoadingConditionAndSpeedShareFollowTheCollectorToStoreDiffe
   }
 }
 
+TEST_F(SolarBloecke, WithFlowAndReturnSensorsLoadingGoesOnWhileTheirDifferenceHolds) {
+  // Flow sensor on S3, return sensor on S4; collector 1 on S1, store 1 on S2.
+  Values_SetRawById(ValueId_Solar_OVorlaufSensor, 1);
+  Solar_VorlaufSensor_TeilA(Solar_VorlaufSensor_DescriptorOf(1))->Nr = 3;
+  Values_SetRawById(ValueId_Solar_ORuecklaufSensor, 1);
+  Solar_RuecklaufSensor_TeilA(Solar_RuecklaufSensor_DescriptorOf(1))->Nr = 4;
+  Konfiguriere(10101);
+  SpA(1)->tMin = 0;
+  Temperatur(2, 400);
+  struct Schritt {
+    int kollektor, vorlauf, ruecklauf;
+    int8_t vorlaufStatus;
+    bool kollektorEin, vorlaufEin, bedingung;
+  } schritte[] = {
+      {450, 500, 400, 7, false, true, false},  // a wide flow-to-return difference alone starts nothing
+      {460, 500, 400, 7, true, true, true},    // the collector 6 K over the store starts loading
+      {430, 500, 420, 7, false, true, true},   // collector 3 K over: held by 8 K flow to return
+      {420, 460, 410, 7, false, true, true},   // 5 K: kept between the thresholds
+      {420, 450, 410, 7, false, false, false}, // 4 K, the off difference: loading ends
+      {460, 450, 410, 7, true, false, true},   // the collector difference starts it again
+      {430, 500, 420, 0, false, false, false}, // an invalid flow reading counts as the collector's 43.0
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(1, s.kollektor);
+    Temperatur(3, s.vorlauf, s.vorlaufStatus);
+    Temperatur(4, s.ruecklauf);
+    Zyklus();
+    const SolarSpeicherKollektor& sk = Sp()->kollektor[0];
+    EXPECT_EQ(sk.differenzEin & 1, s.kollektorEin ? 1 : 0) << s.kollektor << " " << s.vorlauf;
+    EXPECT_EQ(sk.differenzVorlaufEin & 1, s.vorlaufEin ? 1 : 0) << s.kollektor << " " << s.vorlauf;
+    EXPECT_EQ(sk.ladebedingung & 1, s.bedingung ? 1 : 0) << s.kollektor << " " << s.vorlauf;
+    // The release follows the loading condition into and out of loading.
+    EXPECT_EQ(Lf()->kollektor[0].zustand[0], s.bedingung ? SOLAR_FREIGABE_LADEN : SOLAR_FREIGABE_AUS)
+        << s.kollektor << " " << s.vorlauf;
+  }
+}
+
 TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
   Konfiguriere(10401);  // stores 1..4 on S2, S4, S5, S6
   Temperatur(1, 200);
