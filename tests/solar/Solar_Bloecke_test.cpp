@@ -340,6 +340,31 @@ TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 3);
 }
 
+TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDifferenceIsWide) {
+  ZweiSpeicher(1, 2);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Values_SetRawById(ValueId_Solar_Spreizladung_dTDifferenz_K, 500);  // on at 50 K, off at 48 K
+  struct Schritt {
+    int32_t option;
+    int kollektor;
+    uint8_t geladen;
+  } schritte[] = {
+      {1, 790, 1},  // 49 K: below the spread difference, the store of the first priority
+      {1, 800, 3},  // 50 K: every requested store
+      {1, 785, 3},  // 48.5 K: kept
+      {1, 780, 1},  // 48 K: back to the priorities
+      {0, 800, 1},  // without the option the priorities alone
+  };
+  for (const Schritt& s : schritte) {
+    Values_SetRawById(ValueId_Solar_OSpreizladung, s.option);
+    Temperatur(1, s.kollektor);
+    Zyklus();
+    EXPECT_EQ(Lf()->angefordertLadbar, 3) << s.kollektor;
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.option << " " << s.kollektor;
+  }
+}
+
 TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
   Konfiguriere(10303);  // three stores by three-way valves on S2, S4, S5
   for (int n = 1; n <= 3; ++n) SpA(n)->tMin = 0;
