@@ -325,6 +325,37 @@ TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
   EXPECT_EQ(p.nachheizungRelais, 0);
 }
 
+TEST(HeizkreisUeberwaerme, ASummerCircuitTakesHeatBetweenItsThresholdsAndTheBackupHeatingStaysOff) {
+  HeizkreisParameter p = Rahmen();
+  p.heizgrenzeAn = 1;
+  p.aussen = {250, GUELTIG};  // summer: the circuit is off
+  p.ueberwaermeAn = 1;
+  p.ueberwaermeEin = 800;
+  p.ueberwaermeAus = 700;
+  p.ueberwaermeSoll = 350;
+  p.nachheizungAn = 1;
+  p.nachheizungAktiviert = 10;
+  p.sensor4 = {300, GUELTIG};  // 5.0 K below the heat-dump set point
+  struct Schritt {
+    int16_t t;
+    uint8_t status;
+    bool abfuhr;
+  } schritte[] = {
+      {790, GUELTIG, false}, {800, GUELTIG, true},   // on at 80.0 C
+      {710, GUELTIG, true},  {700, GUELTIG, false},  // off at 70.0 C
+      {800, GUELTIG, true},  {800, FEHLT, false},    // an invalid sensor ends it
+  };
+  HeizkreisZustand z = Zustand();
+  for (const Schritt& s : schritte) {
+    p.ueberwaerme = {s.t, s.status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.betriebsstatus, s.abfuhr ? 19 : 10) << s.t;
+    EXPECT_EQ(p.vorlaufSoll, s.abfuhr ? 350 : 0) << s.t;
+    EXPECT_EQ(p.pumpe, s.abfuhr ? 1 : 0) << s.t;
+    EXPECT_EQ(p.nachheizungRelais, 0) << s.t;
+  }
+}
+
 TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   HeizkreisParameter p = Rahmen();
   p.kuehlungAn = 1;
