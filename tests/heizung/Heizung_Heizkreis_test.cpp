@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "Tcc.h"
 #include "Values_Access.h"
@@ -187,6 +188,11 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.fernverstellerAn = 1;
          p.fernversteller = {-200, GUELTIG};
        }, {0, 11, 9, 0}},
+      // The day request keeps to the circuit's flow range.
+      {"day correction above the maximum", [](HeizkreisParameter& p, HeizkreisZustand&) { p.dTTag = 300; },
+       {600, 14, 10, 1}},
+      {"day correction below the minimum", [](HeizkreisParameter& p, HeizkreisZustand&) { p.dTTag = -300; },
+       {200, 14, 10, 1}},
       {"remote correction in range", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.fernverstellerAn = 1;
          p.fernversteller = {50, GUELTIG};
@@ -354,6 +360,35 @@ TEST(HeizkreisUeberwaerme, ASummerCircuitTakesHeatBetweenItsThresholdsAndTheBack
     EXPECT_EQ(p.pumpe, s.abfuhr ? 1 : 0) << s.t;
     EXPECT_EQ(p.nachheizungRelais, 0) << s.t;
   }
+}
+
+TEST(HeizkreisEnergiesparen, PausesWhileTheSpreadIsSmallWithForcedRunsBetween) {
+  HeizkreisParameter p = Rahmen();
+  p.energiesparAn = 1;
+  p.energiesparAus = 50;
+  p.energiesparPause = 3;     // s
+  p.energiesparLaufzeit = 2;  // s
+  HeizkreisZustand z = Zustand();
+  // The energy-saving sensor 1.0 K off the flow. The state moves after the
+  // arbitration: the pump stops in the cycle the pause begins and runs again
+  // one cycle after it ends, so it is off for the pause time and two cycles
+  // and on for the run time.
+  p.energiespar = {390, GUELTIG};
+  std::string pumpe, grund;
+  for (int i = 0; i < 14; ++i) {
+    Heizung_HeizkreisBerechne(&p, &z);
+    pumpe += static_cast<char>('0' + p.pumpe);
+    grund += p.betriebsstatus == 20 ? 'P' : '-';
+  }
+  EXPECT_EQ(pumpe, "00000110000011");
+  // The reason follows one cycle behind: the arbitration comes first.
+  EXPECT_EQ(grund, "-PPPP---PPPP--");
+  // A wide spread ends the pause at once and runs the circuit.
+  p.energiespar = {300, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.pumpe, 1);
+  EXPECT_EQ(p.betriebsstatus, 14);
 }
 
 TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
