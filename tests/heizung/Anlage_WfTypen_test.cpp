@@ -222,6 +222,41 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
   EXPECT_EQ(r.pause, 4);
 }
 
+TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
+  FeststoffkesselRahmen r;
+  Feststoffkessel_RahmenVorgaben(env, &r);
+  r.kessel = Eingang(3, 23);
+  r.speicher = Eingang(4, 24);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  r.dTSoll = 100;
+  r.tMax = 800;
+  r.tMin = 600;
+  r.minDrehzahl = 30;
+  FeststoffkesselDaten d{};
+  const struct {
+    int kessel, speicher, status, pumpe;
+  } schritte[] = {
+      {590, 500, 9, 0},    // the boiler below its minimum: nothing though 9 K over the store
+      {600, 500, 10, 30},  // at its minimum: the minimum speed at the nominal difference
+      {650, 500, 10, 55},  // 5 K over the nominal difference, 2 K per step: 25 % more
+      {650, 600, 10, 30},  // 5 K: kept between the switch-off and switch-on differences
+      {650, 610, 9, 0},    // 4 K: off
+      {650, 595, 9, 0},    // 5.5 K: stays off
+      {660, 600, 10, 30},  // 6 K: on
+      {560, 500, 10, 30},  // 4 K below the boiler minimum: still warm
+      {550, 490, 9, 0},    // 5 K below: cold
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.kessel << "/" << s.speicher);
+    Temperatur(3, s.kessel);
+    Temperatur(4, s.speicher);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+    EXPECT_EQ(r.pumpe, s.pumpe);
+  }
+}
+
 TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating) {
   const int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
   EXPECT_EQ(P(n)->Relais1_Funktion, Tcc_ErzeugeAktorFunktion(25, 1));
