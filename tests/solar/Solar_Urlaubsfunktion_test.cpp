@@ -153,6 +153,11 @@ TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
   Aktor_TeilA(Aktor_GetRecord(U()->Ueberwaermeabfuhr_Relais1_Nr))->RelaisNr = 2;
   Konfiguriere(10101);
   Konfiguriere(10101);  // the relay's actuator on its channel
+  // The thermostat starts off, as after power-up: its record outlives a test.
+  const BlockKontext abfuhr = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+  auto* daten = static_cast<FunktionsblockDaten*>(Tcc_GetInstanzDaten(env, &abfuhr));
+  ASSERT_NE(daten, nullptr);
+  *daten = FunktionsblockDaten{};
   auto anfrage = [&](int celsius) {
     SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(3));
     live->Wert_C = static_cast<int16_t>(celsius);
