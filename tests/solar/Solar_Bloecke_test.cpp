@@ -50,6 +50,8 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
       {50, 7, false, true},     // 5 K below the minimum
       {99, 7, false, true},
       {100, 7, false, false},
+      {51, 7, false, false},    // released until 5 K below the minimum again
+      {50, 7, false, true},
       {500, 0, true, true},     // an invalid reading blocks whatever the temperature
   };
   for (const Schritt& s : schritte) {
