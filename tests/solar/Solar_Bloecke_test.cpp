@@ -90,6 +90,8 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
       {945, 3, 0, 1, 1, 1},  // the fine mask releases 0.5 K below
       {901, 3, 0, 1, 1, 1},
       {900, 0, 0, 1, 1, 1},  // the coarse one 5 K below
+      {581, 0, 0, 1, 0, 1},  // over the maximum until 2 K below it
+      {580, 0, 0, 0, 0, 1},
   };
   for (const Schritt& s : schritte) {
     Temperatur(2, s.t);
@@ -179,7 +181,7 @@ TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
   Konfiguriere(10401);  // stores 1..4 on S2, S4, S5, S6
   Temperatur(1, 200);
   Temperatur(2, 500);
-  Temperatur(4, 0, 0);
+  Temperatur(4, 8888, 0);  // an interrupted sensor: its reading counts for nothing
   Temperatur(5, 600);
   Temperatur(6, 500);
   Zyklus();
