@@ -239,6 +239,26 @@ TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
   EXPECT_EQ(Lf()->ladbar, 0);
 }
 
+TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsItsMinimumRun) {
+  Konfiguriere(10101);
+  SpA(1)->tMin = 30;
+  Temperatur(2, 0);
+  Temperatur(1, 80);  // 8 K over the store, but below the collector's minimum of 10.0
+  Zyklus();
+  EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, 1);
+  EXPECT_EQ(Kol()->nichtFreigegeben & 1, 1);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->ladbar, 0);
+  Temperatur(1, 100);  // released
+  Zyklus(5);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_MINDESTLAUF);
+  // The store blocked in the middle of its minimum run: the pair stops at once.
+  SpA(1)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->kollektor[0].angefordert, 0);
+}
+
 TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {
   // A flow-rate monitor in slot 1 and an excess-heat function in slot 2.
   Solar_WfTeilA* wf1 = Solar_WfParameter(1);
