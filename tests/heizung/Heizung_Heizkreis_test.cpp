@@ -494,6 +494,51 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   EXPECT_EQ(z.frostAktiv, 0);
 }
 
+TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold) {
+  struct Schritt {
+    int16_t t;
+    uint8_t frost;
+  } schritte[] = {{60, 0}, {50, 1}, {69, 1}, {70, 0}, {65, 0}};
+  for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
+    HeizkreisParameter p = Rahmen();
+    p.frostModus = modus;  // 1 by the flow, 2 by the outdoor temperature; threshold 5.0 C
+    p.mittelFenster = 0;   // the outdoor reading as it is
+    p.vorlauf = {400, GUELTIG};
+    p.aussen = {100, GUELTIG};
+    HeizkreisZustand z = Zustand();
+    for (const Schritt& s : schritte) {
+      (modus == 1 ? p.vorlauf : p.aussen) = {s.t, GUELTIG};
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << int{modus} << " " << s.t;
+    }
+  }
+}
+
+TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
+  HeizkreisParameter p = Rahmen();
+  p.raumAn[0] = 1;
+  p.raumSoll[0] = 200;
+  HeizkreisZustand z = Zustand();
+  struct Schritt {
+    int16_t raum;
+    uint8_t relais, raumFrost;
+  } schritte[] = {
+      {195, 1, 0},  // 0.5 K below the room target: asks for heat
+      {200, 0, 0},  // at the target: satisfied
+      {196, 0, 0},  // 0.4 K below: still satisfied
+      {195, 1, 0},  // 0.5 K below: asks again
+      {50, 1, 1},   // room frost at 5.0 C ...
+      {59, 1, 1},   // ... until 6.0 C
+      {60, 1, 0},
+  };
+  for (const Schritt& s : schritte) {
+    p.raum[0] = {s.raum, GUELTIG};
+    Heizung_PruefeRaumthermostate(&p, &z);
+    EXPECT_EQ(z.raum[0].heizRelais, s.relais) << s.raum;
+    EXPECT_EQ(z.raum[0].raumFrost, s.raumFrost) << s.raum;
+  }
+}
+
 TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   HeizkreisParameter p = Rahmen();
   p.raumAn[0] = 1;
