@@ -70,6 +70,22 @@ TEST_F(AnzeigeTest, OperatorIsLoggedOutAfterEighteenHundredTicks) {
   }
 }
 
+TEST_F(AnzeigeTest, AStartLogsTheOperatorOutUnlessTheFairModeKeepsTheCode) {
+  struct Fall {
+    int32_t messeModus;
+    uint8_t stufe;
+    int32_t code;
+  } faelle[] = {{0, 0, 0}, {1, 3, 9517}};
+  for (const Fall& f : faelle) {
+    Values_SetRawById(ValueId_MesseModus_BedienercodeReset, f.messeModus);
+    Values_SetRawById(ValueId_Bedienercode, 9517);  // a level-3 code, stored before the restart
+    Anzeige_SetAccessLevel(0);
+    ASSERT_EQ(Anzeige_Initialize(), 0);
+    EXPECT_EQ(Anzeige_GetAccessLevel(), f.stufe) << f.messeModus;
+    EXPECT_EQ(Values_GetById(ValueId_Bedienercode), f.code) << f.messeModus;
+  }
+}
+
 TEST_F(AnzeigeTest, HomeTimeOutAtTwoHundredFortyOneTicks) {
   Menu_Jump(MENU_Sprache);
   Anzeige_HandleCommonEvent(MENU_EVENT_TICK, 240);

@@ -124,6 +124,61 @@ TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
   EXPECT_EQ(r.status, 10);
 }
 
+TEST_F(AnlageWfTypen, HeatExchangeNeedsAWarmSourceAndTheDifferenceWithTheirHysteresis) {
+  WaermeaustauschRahmen r;
+  Waermeaustausch_RahmenVorgaben(env, &r);
+  r.quelle = Eingang(3, 21);
+  r.senke = Eingang(4, 22);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  r.dTSoll = 100;
+  r.anstieg = 20;
+  r.tMax = 800;
+  r.tMin = 300;
+  r.minDrehzahl = 30;
+  WaermeaustauschDaten d{};
+  const struct {
+    int quelle, senke, status;
+  } schritte[] = {
+      {290, 200, 9},   // the source below its minimum
+      {300, 200, 10},  // at its minimum
+      {285, 200, 10},  // 1.5 K below: still warm enough
+      {280, 200, 9},   // 2.0 K below: off
+      {400, 350, 10},  // 5 K apart: the difference is kept on
+      {400, 360, 9},   // 4 K: off
+      {400, 345, 9},   // 5.5 K: stays off
+      {400, 340, 10},  // 6 K: on
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.quelle << "/" << s.senke);
+    Temperatur(3, s.quelle);
+    Temperatur(4, s.senke);
+    Waermeaustausch_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+    EXPECT_EQ(r.ausgabe, s.status == 10 ? 30 : 0);
+  }
+}
+
+TEST_F(AnlageWfTypen, ReturnBoostRunsOnTheDifferenceWithItsHysteresis) {
+  RuecklaufanhebungRahmen r;
+  Ruecklaufanhebung_RahmenVorgaben(env, &r);
+  r.sensorX = Eingang(3, 28);
+  r.sensorY = Eingang(4, 29);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  RuecklaufanhebungDaten d{};
+  Temperatur(3, 300);
+  const struct {
+    int y, status;
+  } schritte[] = {{350, 9}, {360, 10}, {345, 10}, {340, 9}, {355, 9}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.y);
+    Temperatur(4, s.y);
+    Ruecklaufanhebung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+  }
+}
+
 TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
   RuecklaufanhebungRahmen r;
   Ruecklaufanhebung_RahmenVorgaben(env, &r);
@@ -220,6 +275,41 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
   Feststoffkessel_Algorithmus(env, &r, &d);
   EXPECT_EQ(r.richtung, 2);
   EXPECT_EQ(r.pause, 4);
+}
+
+TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
+  FeststoffkesselRahmen r;
+  Feststoffkessel_RahmenVorgaben(env, &r);
+  r.kessel = Eingang(3, 23);
+  r.speicher = Eingang(4, 24);
+  r.dTEin = 60;
+  r.dTAus = 40;
+  r.dTSoll = 100;
+  r.tMax = 800;
+  r.tMin = 600;
+  r.minDrehzahl = 30;
+  FeststoffkesselDaten d{};
+  const struct {
+    int kessel, speicher, status, pumpe;
+  } schritte[] = {
+      {590, 500, 9, 0},    // the boiler below its minimum: nothing though 9 K over the store
+      {600, 500, 10, 30},  // at its minimum: the minimum speed at the nominal difference
+      {650, 500, 10, 55},  // 5 K over the nominal difference, 2 K per step: 25 % more
+      {650, 600, 10, 30},  // 5 K: kept between the switch-off and switch-on differences
+      {650, 610, 9, 0},    // 4 K: off
+      {650, 595, 9, 0},    // 5.5 K: stays off
+      {660, 600, 10, 30},  // 6 K: on
+      {560, 500, 10, 30},  // 4 K below the boiler minimum: still warm
+      {550, 490, 9, 0},    // 5 K below: cold
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.kessel << "/" << s.speicher);
+    Temperatur(3, s.kessel);
+    Temperatur(4, s.speicher);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+    EXPECT_EQ(r.pumpe, s.pumpe);
+  }
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "Tcc.h"
 #include "Values_Access.h"
@@ -187,6 +188,11 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.fernverstellerAn = 1;
          p.fernversteller = {-200, GUELTIG};
        }, {0, 11, 9, 0}},
+      // The day request keeps to the circuit's flow range.
+      {"day correction above the maximum", [](HeizkreisParameter& p, HeizkreisZustand&) { p.dTTag = 300; },
+       {600, 14, 10, 1}},
+      {"day correction below the minimum", [](HeizkreisParameter& p, HeizkreisZustand&) { p.dTTag = -300; },
+       {200, 14, 10, 1}},
       {"remote correction in range", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.fernverstellerAn = 1;
          p.fernversteller = {50, GUELTIG};
@@ -325,6 +331,66 @@ TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
   EXPECT_EQ(p.nachheizungRelais, 0);
 }
 
+TEST(HeizkreisUeberwaerme, ASummerCircuitTakesHeatBetweenItsThresholdsAndTheBackupHeatingStaysOff) {
+  HeizkreisParameter p = Rahmen();
+  p.heizgrenzeAn = 1;
+  p.aussen = {250, GUELTIG};  // summer: the circuit is off
+  p.ueberwaermeAn = 1;
+  p.ueberwaermeEin = 800;
+  p.ueberwaermeAus = 700;
+  p.ueberwaermeSoll = 350;
+  p.nachheizungAn = 1;
+  p.nachheizungAktiviert = 10;
+  p.sensor4 = {300, GUELTIG};  // 5.0 K below the heat-dump set point
+  struct Schritt {
+    int16_t t;
+    uint8_t status;
+    bool abfuhr;
+  } schritte[] = {
+      {790, GUELTIG, false}, {800, GUELTIG, true},   // on at 80.0 C
+      {710, GUELTIG, true},  {700, GUELTIG, false},  // off at 70.0 C
+      {800, GUELTIG, true},  {800, FEHLT, false},    // an invalid sensor ends it
+  };
+  HeizkreisZustand z = Zustand();
+  for (const Schritt& s : schritte) {
+    p.ueberwaerme = {s.t, s.status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.betriebsstatus, s.abfuhr ? 19 : 10) << s.t;
+    EXPECT_EQ(p.vorlaufSoll, s.abfuhr ? 350 : 0) << s.t;
+    EXPECT_EQ(p.pumpe, s.abfuhr ? 1 : 0) << s.t;
+    EXPECT_EQ(p.nachheizungRelais, 0) << s.t;
+  }
+}
+
+TEST(HeizkreisEnergiesparen, PausesWhileTheSpreadIsSmallWithForcedRunsBetween) {
+  HeizkreisParameter p = Rahmen();
+  p.energiesparAn = 1;
+  p.energiesparAus = 50;
+  p.energiesparPause = 3;     // s
+  p.energiesparLaufzeit = 2;  // s
+  HeizkreisZustand z = Zustand();
+  // The energy-saving sensor 1.0 K off the flow. The state moves after the
+  // arbitration: the pump stops in the cycle the pause begins and runs again
+  // one cycle after it ends, so it is off for the pause time and two cycles
+  // and on for the run time.
+  p.energiespar = {390, GUELTIG};
+  std::string pumpe, grund;
+  for (int i = 0; i < 14; ++i) {
+    Heizung_HeizkreisBerechne(&p, &z);
+    pumpe += static_cast<char>('0' + p.pumpe);
+    grund += p.betriebsstatus == 20 ? 'P' : '-';
+  }
+  EXPECT_EQ(pumpe, "00000110000011");
+  // The reason follows one cycle behind: the arbitration comes first.
+  EXPECT_EQ(grund, "-PPPP---PPPP--");
+  // A wide spread ends the pause at once and runs the circuit.
+  p.energiespar = {300, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.pumpe, 1);
+  EXPECT_EQ(p.betriebsstatus, 14);
+}
+
 TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   HeizkreisParameter p = Rahmen();
   p.kuehlungAn = 1;
@@ -426,6 +492,51 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   EXPECT_EQ(z.frostAktiv, 1);
   Heizung_Frostschutz(&p, &z);
   EXPECT_EQ(z.frostAktiv, 0);
+}
+
+TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold) {
+  struct Schritt {
+    int16_t t;
+    uint8_t frost;
+  } schritte[] = {{60, 0}, {50, 1}, {69, 1}, {70, 0}, {65, 0}};
+  for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
+    HeizkreisParameter p = Rahmen();
+    p.frostModus = modus;  // 1 by the flow, 2 by the outdoor temperature; threshold 5.0 C
+    p.mittelFenster = 0;   // the outdoor reading as it is
+    p.vorlauf = {400, GUELTIG};
+    p.aussen = {100, GUELTIG};
+    HeizkreisZustand z = Zustand();
+    for (const Schritt& s : schritte) {
+      (modus == 1 ? p.vorlauf : p.aussen) = {s.t, GUELTIG};
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << int{modus} << " " << s.t;
+    }
+  }
+}
+
+TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
+  HeizkreisParameter p = Rahmen();
+  p.raumAn[0] = 1;
+  p.raumSoll[0] = 200;
+  HeizkreisZustand z = Zustand();
+  struct Schritt {
+    int16_t raum;
+    uint8_t relais, raumFrost;
+  } schritte[] = {
+      {195, 1, 0},  // 0.5 K below the room target: asks for heat
+      {200, 0, 0},  // at the target: satisfied
+      {196, 0, 0},  // 0.4 K below: still satisfied
+      {195, 1, 0},  // 0.5 K below: asks again
+      {50, 1, 1},   // room frost at 5.0 C ...
+      {59, 1, 1},   // ... until 6.0 C
+      {60, 1, 0},
+  };
+  for (const Schritt& s : schritte) {
+    p.raum[0] = {s.raum, GUELTIG};
+    Heizung_PruefeRaumthermostate(&p, &z);
+    EXPECT_EQ(z.raum[0].heizRelais, s.relais) << s.raum;
+    EXPECT_EQ(z.raum[0].raumFrost, s.raumFrost) << s.raum;
+  }
 }
 
 TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {

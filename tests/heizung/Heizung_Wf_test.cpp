@@ -335,4 +335,38 @@ TEST_F(HeizungWfZyklus, HotWaterAsksItsHeatRequestAndTheCircuitWaits) {
   EXPECT_EQ(soll, 2120);
 }
 
+// The heat request's boiler protection, with the boiler sensor on S6: below
+// the minimum it runs the request relay without any consumer, above the
+// maximum it stops even a request switched on by hand, each until 5 K back.
+TEST_F(HeizungWfZyklus, BoilerProtectionRunsTheRequestBelowItsMinimumAndStopsItAboveItsMaximum) {
+  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
+  const HeizungRelaisAnforderungTeilRam* live =
+      HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung);
+  a->Optionen = static_cast<uint8_t>(a->Optionen | HeizungRelaisAnforderung_OKesselschutzMin_Bit |
+                                     HeizungRelaisAnforderung_OKesselschutzMax_Bit);
+  a->Kesselschutz_Sensor1_Nr = 6;  // minimum 55.0, maximum 90.0, 5.0 K back
+  struct Schritt {
+    int8_t hand;
+    double kessel;
+    int relais, anzeige;
+  } schritte[] = {
+      {2, 56.0, 0, 9},     // "Auto" without consumers: off
+      {2, 55.0, 100, 29},  // at the minimum: the protection runs it
+      {2, 59.0, 100, 29},
+      {2, 60.0, 0, 9},     // 5 K above: released
+      {4, 85.0, 100, 10},  // "Ein"
+      {4, 90.0, 0, 29},    // at the maximum: stopped
+      {4, 86.0, 0, 29},
+      {4, 85.0, 100, 10},  // 5 K below: runs again
+  };
+  for (const Schritt& s : schritte) {
+    a->Handbetrieb = s.hand;
+    temperaturen[6] = s.kessel;
+    Sekunden(4);
+    SCOPED_TRACE(testing::Message() << int{s.hand} << " " << s.kessel);
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, s.relais);
+    EXPECT_EQ(live->Status_Anzeige, s.anzeige);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // seconds, the holiday countdown and the message summary with the LED.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Tcc.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
@@ -143,6 +145,46 @@ TEST_F(Blockierschutz, SweepRunsEachActuatorForItsRunTimeInRelayOrder) {
   // Still at the start minute: no second sweep.
   Regelung_Blockierschutz(env);
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
+TEST_F(Blockierschutz, TheExercisedActuatorRunsAndTheOthersTakingPartAreHeldOffOverTheBlocksRequests) {
+  // A solar layout with three relay actuators of its own; the first two of
+  // them take part.
+  Values_SetRawById(ValueId_Solar_SystemId, 10303);
+  // The second rebuild links the actuators the first one assigned.
+  Anlage_Reconfigure(env, 1);
+  Anlage_Reconfigure(env, 1);
+  env->systemzeit = 720;  // the set-up took the time of day from the clock
+  std::vector<int> aktoren;
+  for (int n = 1; n <= 100 && aktoren.size() < 3; ++n) {
+    const AktorTeilA* a = Aktor_TeilA(Aktor_DescriptorOf(n));
+    if (a != nullptr && a->Funktion != 0 && a->RelaisNr > 0 && a->AusgangNr == 0) aktoren.push_back(n);
+  }
+  ASSERT_EQ(aktoren.size(), 3u);
+  auto funktion = [](int n) { return static_cast<uint16_t>(Aktor_TeilA(Aktor_DescriptorOf(n))->Funktion); };
+  auto relais = [](int n) { return Aktor_TeilA(Aktor_DescriptorOf(n))->RelaisNr; };
+  for (int i = 0; i < 2; ++i)
+    Relais_TeilA(Relais_DescriptorOf(relais(aktoren[i])))->Optionen |= Relais_OBlockierschutz_Bit;
+  // The blocks of the cycle have asked every pump to run at 60 %.
+  for (int n : aktoren) Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, funktion(n), 1, 75, 60);
+  Regelung_Blockierschutz(env);
+  ASSERT_EQ(Wert("Blockierschutz_AktorNr"), aktoren[0]);
+  struct Erwartet {
+    int aktor;
+    uint8_t prioritaet;
+    int32_t wert;
+  } erwartet[] = {
+      {aktoren[0], 35, 100},  // exercised
+      {aktoren[1], 35, 0},    // takes part: held off while the sweep runs
+      {aktoren[2], 75, 60},   // takes no part: the block's request stands
+  };
+  for (const Erwartet& e : erwartet) {
+    uint8_t prioritaet = 0;
+    int32_t wert = -1;
+    Tcc_GetEingangsWertByAktorFunktion(env, funktion(e.aktor), 1, &prioritaet, &wert);
+    EXPECT_EQ(prioritaet, e.prioritaet) << e.aktor;
+    EXPECT_EQ(wert, e.wert) << e.aktor;
+  }
 }
 
 TEST_F(Blockierschutz, NeitherTheIdleCyclesNorTheSweepPutOffTheSettingsWrite) {

@@ -50,6 +50,8 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
       {50, 7, false, true},     // 5 K below the minimum
       {99, 7, false, true},
       {100, 7, false, false},
+      {51, 7, false, false},    // released until 5 K below the minimum again
+      {50, 7, false, true},
       {500, 0, true, true},     // an invalid reading blocks whatever the temperature
   };
   for (const Schritt& s : schritte) {
@@ -88,6 +90,8 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
       {945, 3, 0, 1, 1, 1},  // the fine mask releases 0.5 K below
       {901, 3, 0, 1, 1, 1},
       {900, 0, 0, 1, 1, 1},  // the coarse one 5 K below
+      {581, 0, 0, 1, 0, 1},  // over the maximum until 2 K below it
+      {580, 0, 0, 0, 0, 1},
   };
   for (const Schritt& s : schritte) {
     Temperatur(2, s.t);
@@ -136,11 +140,48 @@ TEST_F(SolarBloecke, LoadingConditionAndSpeedShareFollowTheCollectorToStoreDiffe
   }
 }
 
+TEST_F(SolarBloecke, WithFlowAndReturnSensorsLoadingGoesOnWhileTheirDifferenceHolds) {
+  // Flow sensor on S3, return sensor on S4; collector 1 on S1, store 1 on S2.
+  Values_SetRawById(ValueId_Solar_OVorlaufSensor, 1);
+  Solar_VorlaufSensor_TeilA(Solar_VorlaufSensor_DescriptorOf(1))->Nr = 3;
+  Values_SetRawById(ValueId_Solar_ORuecklaufSensor, 1);
+  Solar_RuecklaufSensor_TeilA(Solar_RuecklaufSensor_DescriptorOf(1))->Nr = 4;
+  Konfiguriere(10101);
+  SpA(1)->tMin = 0;
+  Temperatur(2, 400);
+  struct Schritt {
+    int kollektor, vorlauf, ruecklauf;
+    int8_t vorlaufStatus;
+    bool kollektorEin, vorlaufEin, bedingung;
+  } schritte[] = {
+      {450, 500, 400, 7, false, true, false},  // a wide flow-to-return difference alone starts nothing
+      {460, 500, 400, 7, true, true, true},    // the collector 6 K over the store starts loading
+      {430, 500, 420, 7, false, true, true},   // collector 3 K over: held by 8 K flow to return
+      {420, 460, 410, 7, false, true, true},   // 5 K: kept between the thresholds
+      {420, 450, 410, 7, false, false, false}, // 4 K, the off difference: loading ends
+      {460, 450, 410, 7, true, false, true},   // the collector difference starts it again
+      {430, 500, 420, 0, false, false, false}, // an invalid flow reading counts as the collector's 43.0
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(1, s.kollektor);
+    Temperatur(3, s.vorlauf, s.vorlaufStatus);
+    Temperatur(4, s.ruecklauf);
+    Zyklus();
+    const SolarSpeicherKollektor& sk = Sp()->kollektor[0];
+    EXPECT_EQ(sk.differenzEin & 1, s.kollektorEin ? 1 : 0) << s.kollektor << " " << s.vorlauf;
+    EXPECT_EQ(sk.differenzVorlaufEin & 1, s.vorlaufEin ? 1 : 0) << s.kollektor << " " << s.vorlauf;
+    EXPECT_EQ(sk.ladebedingung & 1, s.bedingung ? 1 : 0) << s.kollektor << " " << s.vorlauf;
+    // The release follows the loading condition into and out of loading.
+    EXPECT_EQ(Lf()->kollektor[0].zustand[0], s.bedingung ? SOLAR_FREIGABE_LADEN : SOLAR_FREIGABE_AUS)
+        << s.kollektor << " " << s.vorlauf;
+  }
+}
+
 TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
   Konfiguriere(10401);  // stores 1..4 on S2, S4, S5, S6
   Temperatur(1, 200);
   Temperatur(2, 500);
-  Temperatur(4, 0, 0);
+  Temperatur(4, 8888, 0);  // an interrupted sensor: its reading counts for nothing
   Temperatur(5, 600);
   Temperatur(6, 500);
   Zyklus();
@@ -196,6 +237,26 @@ TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->ladbar, 0);
+}
+
+TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsItsMinimumRun) {
+  Konfiguriere(10101);
+  SpA(1)->tMin = 30;
+  Temperatur(2, 0);
+  Temperatur(1, 80);  // 8 K over the store, but below the collector's minimum of 10.0
+  Zyklus();
+  EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, 1);
+  EXPECT_EQ(Kol()->nichtFreigegeben & 1, 1);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->ladbar, 0);
+  Temperatur(1, 100);  // released
+  Zyklus(5);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_MINDESTLAUF);
+  // The store blocked in the middle of its minimum run: the pair stops at once.
+  SpA(1)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+  EXPECT_EQ(Lf()->kollektor[0].angefordert, 0);
 }
 
 TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {
@@ -301,6 +362,31 @@ TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
   Temperatur(2, 300);
   Zyklus();
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 3);
+}
+
+TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDifferenceIsWide) {
+  ZweiSpeicher(1, 2);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Values_SetRawById(ValueId_Solar_Spreizladung_dTDifferenz_K, 500);  // on at 50 K, off at 48 K
+  struct Schritt {
+    int32_t option;
+    int kollektor;
+    uint8_t geladen;
+  } schritte[] = {
+      {1, 790, 1},  // 49 K: below the spread difference, the store of the first priority
+      {1, 800, 3},  // 50 K: every requested store
+      {1, 785, 3},  // 48.5 K: kept
+      {1, 780, 1},  // 48 K: back to the priorities
+      {0, 800, 1},  // without the option the priorities alone
+  };
+  for (const Schritt& s : schritte) {
+    Values_SetRawById(ValueId_Solar_OSpreizladung, s.option);
+    Temperatur(1, s.kollektor);
+    Zyklus();
+    EXPECT_EQ(Lf()->angefordertLadbar, 3) << s.kollektor;
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.option << " " << s.kollektor;
+  }
 }
 
 TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {

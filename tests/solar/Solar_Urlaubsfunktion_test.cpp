@@ -76,6 +76,31 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   EXPECT_EQ(Solar_IsUrlaubAktiv(), 1);
 }
 
+TEST_F(SolarUrlaub, AStoreIsOverItsHolidayMaximumUntilItFallsFiveKelvinBelow) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 3);
+  Konfiguriere(10202);  // collector S1, stores S2 and S4
+  U()->Optionen = Solar_Urlaubsfunktion_Speicherkuehlung_Aktiviert_Bit;
+  U()->Vorrang2 = 1;
+  U()->TSp2Max_C = 800;
+  auto temperatur = [](int n, int wert) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_C = static_cast<int16_t>(wert);
+    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
+    live->Status = 7;
+  };
+  temperatur(1, 300);
+  temperatur(2, 300);
+  struct Schritt {
+    int speicher;
+    bool ueber;
+  } schritte[] = {{790, false}, {800, true}, {760, true}, {750, false}};
+  for (const Schritt& s : schritte) {
+    temperatur(4, s.speicher);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    EXPECT_EQ(Solar_GetUrlaubKuehlungRecord()->ueberMaximum & 0x02, s.ueber ? 0x02 : 0) << s.speicher;
+  }
+}
+
 TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
   U()->Ueberwaermeabfuhr_Relais1_Funktion = static_cast<int16_t>(F(18, 1));  // as once stored from the menu
   Konfiguriere(10101);
@@ -128,6 +153,11 @@ TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
   Aktor_TeilA(Aktor_GetRecord(U()->Ueberwaermeabfuhr_Relais1_Nr))->RelaisNr = 2;
   Konfiguriere(10101);
   Konfiguriere(10101);  // the relay's actuator on its channel
+  // The thermostat starts off, as after power-up: its record outlives a test.
+  const BlockKontext abfuhr = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+  auto* daten = static_cast<FunktionsblockDaten*>(Tcc_GetInstanzDaten(env, &abfuhr));
+  ASSERT_NE(daten, nullptr);
+  *daten = FunktionsblockDaten{};
   auto anfrage = [&](int celsius) {
     SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(3));
     live->Wert_C = static_cast<int16_t>(celsius);

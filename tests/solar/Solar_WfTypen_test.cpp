@@ -164,6 +164,30 @@ TEST_F(SolarKuehlung, StoreCoolingByPriorityAndEveryPassChoosesAfresh) {
   EXPECT_EQ(BLive()->Status_Phase, 0);
 }
 
+TEST_F(SolarKuehlung, StoreCoolingStartsAndEndsAtItsDifferencesToTheCollector) {
+  Layout(10202);
+  Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  B()->Optionen = Solar_WfBereitschaft_OSpeicherkuehlung_Bit;
+  B()->Vorrang2 = 1;  // store 2 alone, full at 70.0
+  Temperatur(2, 300);
+  Temperatur(4, 700);
+  struct Schritt {
+    int kollektor;
+    uint8_t ergebnis;
+  } schritte[] = {
+      {520, 0},     // 18 K below the store: not yet
+      {500, 0x02},  // 20 K: the store is cooled through the collector
+      {540, 0x02},  // 16 K: kept
+      {550, 0},     // 15 K: ends
+      {530, 0},     // 17 K: stays off
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(1, s.kollektor);
+    Zyklus();
+    EXPECT_EQ(K()->ergebnis, s.ergebnis) << s.kollektor;
+  }
+}
+
 TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
   Layout(10202);
   const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);

@@ -30,7 +30,7 @@ import org.junit.jupiter.api.io.TempDir;
  * messages; a restart is counted in the stored settings.
  */
 class SolarControlTest {
-    /** args: data folder, mode ("loading", "stores", "fault", "restart"). */
+    /** args: data folder, mode ("loading", "hold", "stores", "fault", "restart"). */
     public static final class Scenario {
         static final List<String> changes = new ArrayList<>();
         static final List<String> speedChanges = new ArrayList<>();
@@ -92,6 +92,25 @@ class SolarControlTest {
                 sensors("S1 pt1000 140.0", "S2 pt1000 40.0");
                 at(200);
                 show("emergency", status);
+            } else if (mode.equals("hold")) {
+                set("Solar_SystemId", 10101);
+                // Flow sensor on S3, return sensor on S4.
+                set("Solar_OVorlaufSensor", 1);
+                set("Solar_VorlaufSensor_Nr", 3);
+                set("Solar_ORuecklaufSensor", 1);
+                set("Solar_RuecklaufSensor_Nr", 4);
+                sensors("S1 pt1000 54.0", "S2 pt1000 40.0", "S3 pt1000 50.0", "S4 pt1000 41.0");
+                at(60);
+                show("start", status);
+                // The collector falls to 2 K over the store, below the switch-off
+                // difference; 7 K between flow and return hold the loading.
+                sensors("S1 pt1000 42.0", "S3 pt1000 48.0");
+                at(120);
+                show("held", status);
+                // 3 K between flow and return: loading ends.
+                sensors("S3 pt1000 44.0");
+                at(150);
+                show("ended", status);
             } else if (mode.equals("stores")) {
                 set("Solar_SystemId", 10203);
                 set("Solar_Sp1_Vorrang", 1);
@@ -176,6 +195,28 @@ class SolarControlTest {
         assertEquals(0, emergency.get("R1"), out);
         assertEquals(0, emergency.get("A1"), out);
         assertEquals(1, emergency.get("Solar_Status_StatusAnzeige"), out);
+    }
+
+    @Test
+    void withFlowAndReturnSensorsLoadingGoesOnWhileTheirDifferenceHolds(@TempDir Path dir) throws Exception {
+        String out = run(dir, "hold");
+        Map<String, Integer> start = labelled(out, "start");
+        assertEquals(100, start.get("R1"), out);
+        assertEquals(2, start.get("Solar_Status_StatusAnzeige"), out);
+        Map<String, Integer> held = labelled(out, "held");
+        assertEquals(100, held.get("R1"), out);
+        assertEquals(2, held.get("Solar_Status_StatusAnzeige"), out);
+        Map<String, Integer> ended = labelled(out, "ended");
+        assertEquals(0, ended.get("R1"), out);
+        assertEquals(1, ended.get("Solar_Status_StatusAnzeige"), out);
+        // The pump ran without a break through the 60 s of the hold and
+        // stopped once the flow-to-return difference fell at 120 s.
+        List<int[]> r1 = changes(out, "R1");
+        assertEquals(2, r1.size(), out);
+        assertEquals(100, r1.get(0)[1], out);
+        assertTrue(r1.get(0)[0] < 60, out);
+        assertEquals(0, r1.get(1)[1], out);
+        assertTrue(r1.get(1)[0] >= 120 && r1.get(1)[0] <= 150, out);
     }
 
     @Test
