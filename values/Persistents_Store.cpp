@@ -505,8 +505,7 @@ Remains ClassifyRemains(PersistentStore* s, uint32_t index) {
 // What a read of a block's key-value copy met.
 struct KeyValueRead {
   bool end;          // it reached the copy's end markers
-  uint32_t badPages; // pages before them that read in no copy it reads, or gave no value
-  bool disagree;     // (mixed) a page read whole in both copies, with other bytes in each
+  uint32_t badPages; // pages before them that did not read, or gave no value
 };
 
 // The scratch image set up for a key-value read of block `index` over the
@@ -533,32 +532,17 @@ void EndPiecesRead(PersistentStore* s) {
   s->pagesUnread = 0;
 }
 
-// Applies the key-value copy of the block set up by BeginPiecesRead to the
-// scratch image, page by page: from the primary copy, the backup copy, or
-// (mixed) the primary else the backup. Pages that read in neither are passed
-// over; the read ends at the end markers or where every copy it reads is erased.
-void ReadKeyValuePages(PersistentStore* s, uint32_t mode, KeyValueRead* out) {
+// Applies one key-value copy (the primary or the backup) of the block set up
+// by BeginPiecesRead to the scratch image, page by page. Pages that do not
+// read are passed over; the read ends at the end markers or at an erased page.
+void ReadKeyValuePages(PersistentStore* s, bool backup, KeyValueRead* out) {
   *out = KeyValueRead{};
   const int payload = Persistents_PayloadSize(s);
   const uint32_t end = s->regionBase + s->backupOffset;
+  const uint32_t copy = backup ? s->backupOffset : 0;
   for (uint32_t at = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset); at + s->pageSize <= end;
        at += s->pageSize) {
-    int kind = -1;
-    bool erased = true;  // in every copy read
-    if (mode != STORE_READ_BACKUP) {
-      kind = PageKind(s, at);
-      erased = kind == 0;
-      if (kind == 1 && mode == STORE_READ_MIXED) {
-        std::memcpy(asidePage, s->page, s->pageSize);
-        if (PageKind(s, at + s->backupOffset) == 1 && std::memcmp(asidePage, s->page, static_cast<size_t>(payload)) != 0)
-          out->disagree = true;
-        std::memcpy(s->page, asidePage, s->pageSize);
-      }
-    }
-    if (kind != 1 && mode != STORE_READ_PRIMARY) {
-      kind = PageKind(s, at + s->backupOffset);
-      erased = erased && kind == 0;
-    }
+    const int kind = PageKind(s, at + copy);
     if (kind == 1) {
       const int r = Persistents_BufferToStorage(s, payload);
       if (r == 0) {
@@ -569,7 +553,7 @@ void ReadKeyValuePages(PersistentStore* s, uint32_t mode, KeyValueRead* out) {
       continue;
     }
     ++out->badPages;
-    if (erased) return;  // past the end of every copy read
+    if (kind == 0) return;  // past the end of the copy
   }
 }
 
@@ -603,9 +587,11 @@ void LetGo(const uint8_t* base, uint32_t offset, uint32_t size, uint8_t bit) {
     heldBits[offset >> 3] = static_cast<uint8_t>(heldBits[offset >> 3] & ~(1u << (offset & 7)));
     return;
   }
-  std::memcpy(scratch + offset, base + offset, size);
-  for (uint32_t i = offset; i < offset + size; ++i)
+  // The bits that bit values of the same bytes restored stay.
+  for (uint32_t i = offset; i < offset + size; ++i) {
+    scratch[i] = static_cast<uint8_t>((scratch[i] & heldBitValues[i]) | (base[i] & ~heldBitValues[i]));
     heldBits[i >> 3] = static_cast<uint8_t>(heldBits[i >> 3] & ~(1u << (i & 7)));
+  }
 }
 
 // A walk over the values of a block that compares the primary key-value
@@ -643,7 +629,7 @@ void CompareCopies(void* context, uint32_t offset, uint32_t size, uint8_t bit) {
 // *agreed counts the values taken.
 bool ReadKeyValueCopies(PersistentStore* s, const BlockView& v, bool* twoSaves, uint32_t* agreed) {
   KeyValueRead kv;
-  ReadKeyValuePages(s, STORE_READ_PRIMARY, &kv);
+  ReadKeyValuePages(s, false, &kv);
   const bool wholePrimary = WholeRead(s, kv);
   const uint32_t primaryRepeats = s->codecRepeats;
   std::memcpy(primaryImage, scratch, v.size);
@@ -656,7 +642,7 @@ bool ReadKeyValueCopies(PersistentStore* s, const BlockView& v, bool* twoSaves, 
   s->codecApplied = 0;
   s->codecRepeats = 0;
   s->formatWord = -1;
-  ReadKeyValuePages(s, STORE_READ_BACKUP, &kv);
+  ReadKeyValuePages(s, true, &kv);
   const bool wholeBackup = WholeRead(s, kv);
 
   CopiesWalk walk{v.start, false, 0, 0};
@@ -708,7 +694,7 @@ void LetGoUnheld(void* context, uint32_t offset, uint32_t size, uint8_t bit) {
 // page that differs from a value the key-value copies gave). A value that
 // none of them gave whole stays at its default, every byte of it. False when
 // nothing was taken; else *lost is the count of values left at their defaults.
-bool PatchBlock(PersistentStore* s, uint32_t index, const BlockView& v, bool twoSaves, uint32_t agreed, int* lost) {
+bool PatchBlock(PersistentStore* s, const BlockView& v, bool twoSaves, uint32_t agreed, int* lost) {
   *lost = 0;
   const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
   bool any = agreed > 0;
@@ -751,7 +737,6 @@ bool PatchBlock(PersistentStore* s, uint32_t index, const BlockView& v, bool two
       break;
     }
   }
-  (void)index;
   if (!any) return false;
   LostWalk walk{v.start, 0};
   Persistents_ForEachStoredValue(s, LetGoUnheld, &walk);
@@ -857,7 +842,7 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains re
   if (ReadKeyValueCopies(s, v, &twoSaves, &agreed)) {
     *bits = 0;
     outcome = OUTCOME_WHOLE;
-  } else if (PatchBlock(s, index, v, twoSaves, agreed, lost)) {
+  } else if (PatchBlock(s, v, twoSaves, agreed, lost)) {
     outcome = *lost > 0 ? OUTCOME_PARTIAL : OUTCOME_WHOLE;
     if (*lost == 0) *bits = 0;
   }
