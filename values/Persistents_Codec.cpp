@@ -569,6 +569,41 @@ int Persistents_CountUnheld(const PersistentStore* store) {
   return lost;
 }
 
+int Persistents_ForEachStoredValue(const PersistentStore* store,
+                                   void (*visit)(void* context, uint32_t offset, uint32_t size, uint8_t bit),
+                                   void* context) {
+  if (store == nullptr || store->descriptor == nullptr || visit == nullptr) return 0;
+  const PersistentStoreDescriptor* d = store->descriptor;
+  if (d->nextId == nullptr || d->findRecord == nullptr) return 0;
+  int count = 0;
+  if (const RangeIds* kept = IdsOfRange(store); kept != nullptr) {
+    const KeptValue* values = kept->Values();
+    for (uint32_t i = 0; i < kept->count; ++i) {
+      const KeptValue& k = values[i];
+      if (d->useStorageKeys && k.key == 0) continue;
+      visit(context, k.offset, k.size, Values_IsBitType(k.type) ? BitOfType(k.type) : 0);
+      ++count;
+    }
+    return count;
+  }
+  PersistentStore plain = *store;
+  plain.codecTarget = nullptr;  // offsets into the data range itself
+  for (RangeWalk walk(store, 0); walk.id != 0; walk.Next()) {
+    const ValueId id = walk.id;
+    const ValueRecord* record = d->findRecord(id);
+    if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
+        record->type == VALUE_TYPE_COMPUTED)
+      continue;
+    const uint8_t* variable = MapVariable(&plain, record);
+    if (variable == nullptr) continue;
+    if (d->useStorageKeys && (d->storageKey == nullptr || d->storageKey(id) == 0)) continue;
+    visit(context, static_cast<uint32_t>(variable - store->dataStart), VariableSize(record),
+          Values_IsBitType(record->type) ? BitOfType(record->type) : 0);
+    ++count;
+  }
+  return count;
+}
+
 int Persistents_StorageToBuffer(PersistentStore* store, uint16_t* nextId, int length) {
   if (store == nullptr || store->descriptor == nullptr || nextId == nullptr) return TVM_ERR_MISSING;
   if (length < kMinimumBuffer || length > STORE_PAGE_SIZE) return TVM_ERR_BAD_ARGUMENT;

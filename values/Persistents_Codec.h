@@ -118,3 +118,9 @@ void Persistents_MarkHeld(PersistentStore* store, uint32_t offset, uint32_t leng
 // The values of the store's data range that the codec writes (those a stored
 // copy holds) whose bytes the held map does not cover wholly.
 int Persistents_CountUnheld(const PersistentStore* store);
+// Visits every value of the store's data range that the codec writes (those a
+// stored copy holds): its offset in the range, its size, and for a bit value
+// its bit in the byte at offset (0 for a value of whole bytes). The count visited.
+int Persistents_ForEachStoredValue(const PersistentStore* store,
+                                   void (*visit)(void* context, uint32_t offset, uint32_t size, uint8_t bit),
+                                   void* context);

@@ -57,6 +57,12 @@ uint8_t heldBits[(PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTE
 // The bits of each byte that a bit value restored.
 uint8_t heldBitValues[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
                                                                          : PERSISTENTS_BLOCK_B_SIZE];
+// The primary key-value copy of a block as read on its own, while the backup
+// copy is read into the scratch image: its image and held maps.
+alignas(8) uint8_t primaryImage[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_SIZE ? PERSISTENTS_BLOCK_A_SIZE
+                                                                                  : PERSISTENTS_BLOCK_B_SIZE];
+uint8_t primaryHeldBits[sizeof heldBits];
+uint8_t primaryHeldBitValues[sizeof heldBitValues];
 // A page held aside while the page buffer reads the same page of the other copy.
 alignas(8) uint8_t asidePage[STORE_PAGE_SIZE];
 // Per block, of the start under way: every raw page of a copy read whole,
@@ -470,6 +476,12 @@ Remains ClassifyRemains(PersistentStore* s, uint32_t index) {
       } else if (prefix) {
         prefix = false;  // the end of the run: erased, or the one page the cut tore
         used = used || kind != 0;
+        // A first page torn by a cut begins with the bytes the write reached:
+        // the block's own first bytes, its version word among them.
+        if (p == 0 && kind == -1 &&
+            (versionAt + 2 > payload ||
+             static_cast<uint16_t>(s->page[versionAt] | (s->page[versionAt + 1] << 8)) != s->descriptor->version))
+          result = REMAINS_DAMAGE;
       } else if (kind != 0) {
         result = REMAINS_DAMAGE;
       }
@@ -493,8 +505,7 @@ Remains ClassifyRemains(PersistentStore* s, uint32_t index) {
 // What a read of a block's key-value copy met.
 struct KeyValueRead {
   bool end;          // it reached the copy's end markers
-  uint32_t badPages; // pages before them that read in no copy it reads, or gave no value
-  bool disagree;     // (mixed) a page read whole in both copies, with other bytes in each
+  uint32_t badPages; // pages before them that did not read, or gave no value
 };
 
 // The scratch image set up for a key-value read of block `index` over the
@@ -521,32 +532,17 @@ void EndPiecesRead(PersistentStore* s) {
   s->pagesUnread = 0;
 }
 
-// Applies the key-value copy of the block set up by BeginPiecesRead to the
-// scratch image, page by page: from the primary copy, the backup copy, or
-// (mixed) the primary else the backup. Pages that read in neither are passed
-// over; the read ends at the end markers or where every copy it reads is erased.
-void ReadKeyValuePages(PersistentStore* s, uint32_t mode, KeyValueRead* out) {
+// Applies one key-value copy (the primary or the backup) of the block set up
+// by BeginPiecesRead to the scratch image, page by page. Pages that do not
+// read are passed over; the read ends at the end markers or at an erased page.
+void ReadKeyValuePages(PersistentStore* s, bool backup, KeyValueRead* out) {
   *out = KeyValueRead{};
   const int payload = Persistents_PayloadSize(s);
   const uint32_t end = s->regionBase + s->backupOffset;
+  const uint32_t copy = backup ? s->backupOffset : 0;
   for (uint32_t at = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset); at + s->pageSize <= end;
        at += s->pageSize) {
-    int kind = -1;
-    bool erased = true;  // in every copy read
-    if (mode != STORE_READ_BACKUP) {
-      kind = PageKind(s, at);
-      erased = kind == 0;
-      if (kind == 1 && mode == STORE_READ_MIXED) {
-        std::memcpy(asidePage, s->page, s->pageSize);
-        if (PageKind(s, at + s->backupOffset) == 1 && std::memcmp(asidePage, s->page, static_cast<size_t>(payload)) != 0)
-          out->disagree = true;
-        std::memcpy(s->page, asidePage, s->pageSize);
-      }
-    }
-    if (kind != 1 && mode != STORE_READ_PRIMARY) {
-      kind = PageKind(s, at + s->backupOffset);
-      erased = erased && kind == 0;
-    }
+    const int kind = PageKind(s, at + copy);
     if (kind == 1) {
       const int r = Persistents_BufferToStorage(s, payload);
       if (r == 0) {
@@ -557,25 +553,109 @@ void ReadKeyValuePages(PersistentStore* s, uint32_t mode, KeyValueRead* out) {
       continue;
     }
     ++out->badPages;
-    if (erased) return;  // past the end of every copy read
+    if (kind == 0) return;  // past the end of the copy
   }
 }
 
-// Reads a key-value copy of a block whole: every page from its first to its
-// end markers read, each value of the block in it once, and (mixed) the two
-// copies alike wherever both read. Such a copy is one save, as the save that
-// wrote it; the live block then holds it. A save writes each key-value copy
-// from one sealed image, the primary before the backup.
-bool ReadWholeKeyValueCopy(PersistentStore* s, uint32_t index, uint32_t mode) {
-  BlockView v;
-  if (!BeginPiecesRead(s, index, &v)) return false;
+// Whether a key-value read just made gave its copy whole: every page from its
+// first to its end markers read, and each value of the block in it once.
+bool WholeRead(const PersistentStore* s, const KeyValueRead& kv) {
+  return kv.end && kv.badPages == 0 && s->codecApplied > 0 && s->codecRepeats == 0 && Persistents_CountUnheld(s) == 0;
+}
+
+// Whether held maps (a bit per byte of the block; the bits of each byte that
+// bit values restored) hold the value at offset: all its bytes, or its bit.
+bool Holds(const uint8_t* bits, const uint8_t* bitValues, uint32_t offset, uint32_t size, uint8_t bit) {
+  auto byteHeld = [bits](uint32_t o) { return ((bits[o >> 3] >> (o & 7)) & 1) != 0; };
+  if (bit != 0) return (bitValues[offset] & bit) != 0 || byteHeld(offset);
+  for (uint32_t i = offset; i < offset + size; ++i)
+    if (!byteHeld(i)) return false;
+  return true;
+}
+
+bool SameValue(const uint8_t* a, const uint8_t* b, uint32_t offset, uint32_t size, uint8_t bit) {
+  if (bit != 0) return ((a[offset] ^ b[offset]) & bit) == 0;
+  return std::memcmp(a + offset, b + offset, size) == 0;
+}
+
+// The value at offset of the scratch image back at what base holds, and no
+// longer held.
+void LetGo(const uint8_t* base, uint32_t offset, uint32_t size, uint8_t bit) {
+  if (bit != 0) {
+    scratch[offset] = static_cast<uint8_t>((scratch[offset] & ~bit) | (base[offset] & bit));
+    heldBitValues[offset] = static_cast<uint8_t>(heldBitValues[offset] & ~bit);
+    heldBits[offset >> 3] = static_cast<uint8_t>(heldBits[offset >> 3] & ~(1u << (offset & 7)));
+    return;
+  }
+  // The bits that bit values of the same bytes restored stay.
+  for (uint32_t i = offset; i < offset + size; ++i) {
+    scratch[i] = static_cast<uint8_t>((scratch[i] & heldBitValues[i]) | (base[i] & ~heldBitValues[i]));
+    heldBits[i >> 3] = static_cast<uint8_t>(heldBits[i >> 3] & ~(1u << (i & 7)));
+  }
+}
+
+// A walk over the values of a block that compares the primary key-value
+// copy (primaryImage) with the backup (the scratch image).
+struct CopiesWalk {
+  const uint8_t* base;  // the block as it stands: its defaults
+  bool keepAgreed;      // let go of every value the two copies do not hold alike
+  uint32_t disagree;    // values both copies hold, each with other contents
+  uint32_t agreed;      // values both hold alike
+};
+
+void CompareCopies(void* context, uint32_t offset, uint32_t size, uint8_t bit) {
+  auto* w = static_cast<CopiesWalk*>(context);
+  const bool inPrimary = Holds(primaryHeldBits, primaryHeldBitValues, offset, size, bit);
+  const bool inBackup = Holds(heldBits, heldBitValues, offset, size, bit);
+  const bool same = inPrimary && inBackup && SameValue(primaryImage, scratch, offset, size, bit);
+  if (inPrimary && inBackup && !same) ++w->disagree;
+  if (!w->keepAgreed) return;
+  if (same)
+    ++w->agreed;
+  else
+    LetGo(w->base, offset, size, bit);
+}
+
+// Reads both key-value copies of a block (set up by BeginPiecesRead), each on
+// its own. A copy whole by itself that the other copy nowhere contradicts is
+// one save, as the save that wrote it: the live block then holds it (true).
+// Else the scratch image holds, over the block as it stands (its defaults),
+// the values that both copies hold alike, and the held maps mark them; a
+// value that one copy holds alone, or that the two hold differently, is left
+// out. Storage whose erase does nothing keeps an earlier save's pages behind
+// a copy that a cut ended, and they read as whole as the copy's own: two
+// copies that disagree, or that are whole only together, may each be such
+// a mix. *twoSaves tells of copies that disagree or that name a value twice;
+// *agreed counts the values taken.
+bool ReadKeyValueCopies(PersistentStore* s, const BlockView& v, bool* twoSaves, uint32_t* agreed) {
   KeyValueRead kv;
-  ReadKeyValuePages(s, mode, &kv);
-  const bool whole = kv.end && kv.badPages == 0 && !kv.disagree && s->codecApplied > 0 && s->codecRepeats == 0 &&
-                     Persistents_CountUnheld(s) == 0;
-  EndPiecesRead(s);
-  if (whole) std::memcpy(v.start, scratch, v.size);
-  return whole;
+  ReadKeyValuePages(s, false, &kv);
+  const bool wholePrimary = WholeRead(s, kv);
+  const uint32_t primaryRepeats = s->codecRepeats;
+  std::memcpy(primaryImage, scratch, v.size);
+  std::memcpy(primaryHeldBits, heldBits, (v.size + 7) / 8);
+  std::memcpy(primaryHeldBitValues, heldBitValues, v.size);
+
+  std::memcpy(scratch, v.start, v.size);
+  std::memset(heldBits, 0, (v.size + 7) / 8);
+  std::memset(heldBitValues, 0, v.size);
+  s->codecApplied = 0;
+  s->codecRepeats = 0;
+  s->formatWord = -1;
+  ReadKeyValuePages(s, true, &kv);
+  const bool wholeBackup = WholeRead(s, kv);
+
+  CopiesWalk walk{v.start, false, 0, 0};
+  Persistents_ForEachStoredValue(s, CompareCopies, &walk);
+  if (walk.disagree == 0 && (wholePrimary || wholeBackup)) {
+    std::memcpy(v.start, wholePrimary ? primaryImage : scratch, v.size);
+    return true;
+  }
+  *twoSaves = *twoSaves || walk.disagree != 0 || primaryRepeats != 0 || s->codecRepeats != 0;
+  walk.keepAgreed = true;
+  Persistents_ForEachStoredValue(s, CompareCopies, &walk);
+  *agreed = walk.agreed;
+  return false;
 }
 
 // Whether a raw page agrees with every byte (and bit) of [from, from +
@@ -589,31 +669,35 @@ bool AgreesWithHeld(const uint8_t* page, uint32_t from, uint32_t length) {
   return true;
 }
 
-// Puts a block that no whole copy holds together from whatever its copies
-// still hold, over the defaults it was reset to: the values of the key-value
-// copies (page by page from either copy; from the primary alone when the two
-// hold different pages), then every raw page that reads whole in either
-// copy. Raw pages are taken only from a copy whose first page carries this
-// store's version, or from either when neither first page reads, and only
-// when nothing shows pages of two saves: raw copies whose whole pages fail
-// their checksum, two whole raw pages that differ, or a raw page that
-// differs from a value the key-value copy gave. Then only the key-value
-// copy's values are taken, all of one save. False when no copy gave
-// anything; else *lost is the count of values left at their defaults.
-bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
-  BlockView v;
-  *lost = 0;
-  if (!BeginPiecesRead(s, index, &v)) return false;
-  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
-  KeyValueRead kv;
-  ReadKeyValuePages(s, STORE_READ_MIXED, &kv);
-  if (kv.disagree) {
-    BeginPiecesRead(s, index, &v);
-    ReadKeyValuePages(s, STORE_READ_PRIMARY, &kv);
-  }
-  bool any = s->codecApplied > 0;
-  bool twoSaves = rawTwoSaves[index] || kv.disagree || s->codecRepeats != 0;
+// A walk that puts every value of the scratch image that is not held wholly
+// back at its default, and counts them.
+struct LostWalk {
+  const uint8_t* base;
+  int lost;
+};
 
+void LetGoUnheld(void* context, uint32_t offset, uint32_t size, uint8_t bit) {
+  auto* w = static_cast<LostWalk*>(context);
+  if (Holds(heldBits, heldBitValues, offset, size, bit)) return;
+  LetGo(w->base, offset, size, bit);
+  ++w->lost;
+}
+
+// Puts a block that no whole copy holds together from whatever its copies
+// still hold, over the defaults it was reset to: the values that both
+// key-value copies hold alike (ReadKeyValueCopies), then every raw page that
+// reads whole in either copy. Raw pages are taken only from a copy whose
+// first page carries this store's version, or from either when neither first
+// page reads, and only when nothing shows pages of two saves (twoSaves: raw
+// copies whose whole pages fail their checksum, key-value copies that
+// disagree or name a value twice; two whole raw pages that differ, or a raw
+// page that differs from a value the key-value copies gave). A value that
+// none of them gave whole stays at its default, every byte of it. False when
+// nothing was taken; else *lost is the count of values left at their defaults.
+bool PatchBlock(PersistentStore* s, const BlockView& v, bool twoSaves, uint32_t agreed, int* lost) {
+  *lost = 0;
+  const uint32_t payload = static_cast<uint32_t>(Persistents_PayloadSize(s));
+  bool any = agreed > 0;
   const uint32_t rawPages = payload != 0 ? (v.size + payload - 1) / payload : 0;
   const uint32_t versionAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(v.version) - v.start);
   const uint32_t copies[2] = {Persistents_RoundToSector(s, s->regionBase),
@@ -628,7 +712,7 @@ bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
   }
   if (!firstReads) usable[0] = usable[1] = true;
   // The raw pages are looked at before any is taken: both copies of a page,
-  // and each against the key-value copy's values.
+  // and each against the key-value copies' values.
   for (uint32_t p = 0; p < rawPages && !twoSaves; ++p) {
     const uint32_t chunk = std::min(v.size - p * payload, payload);
     bool first = true;
@@ -653,12 +737,12 @@ bool PatchBlock(PersistentStore* s, uint32_t index, int* lost) {
       break;
     }
   }
-  if (any) {
-    std::memcpy(v.start, scratch, v.size);
-    *lost = Persistents_CountUnheld(s);
-  }
-  EndPiecesRead(s);
-  return any;
+  if (!any) return false;
+  LostWalk walk{v.start, 0};
+  Persistents_ForEachStoredValue(s, LetGoUnheld, &walk);
+  std::memcpy(v.start, scratch, v.size);
+  *lost = walk.lost;
+  return true;
 }
 
 // True unless the first page of a key-value copy of the block reads invalid:
@@ -675,66 +759,95 @@ bool KeyValueCopiesStand(PersistentStore* s, uint32_t index) {
   return !read || valid == 2;
 }
 
-// Both copies of the statistics record still erased: no start ever wrote them.
-bool StatisticsErased(PersistentStore* s) {
+// What the statistics area holds, as far as the first start goes.
+enum StatisticsRemains {
+  STATISTICS_ERASED,    // both copies erased: no start ever wrote them
+  STATISTICS_WHOLE,     // the record read back whole at the open
+  STATISTICS_FIRST_CUT, // no whole record, the backup copy erased: a first write cut in its primary copy
+  STATISTICS_OTHER,     // anything else
+};
+
+StatisticsRemains ClassifyStatistics(PersistentStore* s) {
+  if (statisticsStored) return STATISTICS_WHOLE;
   SetStatisticsJob(s);
-  const bool erased = PageKind(s, Persistents_RoundToSector(s, 0)) == 0 &&
-                      PageKind(s, Persistents_RoundToSector(s, s->backupOffset)) == 0;
+  const bool primaryErased = PageKind(s, Persistents_RoundToSector(s, 0)) == 0;
+  const bool backupErased = PageKind(s, Persistents_RoundToSector(s, s->backupOffset)) == 0;
   ClearJobParameters(s);
   s->pagesValid = 0;
   s->pagesUnread = 0;
-  return erased;
+  if (backupErased) return primaryErased ? STATISTICS_ERASED : STATISTICS_FIRST_CUT;
+  return STATISTICS_OTHER;
 }
 
 // How the start leaves a block that failed its check.
 enum Outcome {
   OUTCOME_WHOLE,       // put together again with every value: written back at once
-  OUTCOME_FIRST,       // storage never held it: the defaults, written after the usual delay
+  OUTCOME_FIRST,       // no save of it ever finished: the defaults of a first start, written after the usual delay
   OUTCOME_PARTIAL,     // some values lost, the rest restored
   OUTCOME_LOST,        // no copy gave anything
   OUTCOME_EMPTY,       // nothing of it in storage but erased or torn pages: lost, the defaults written
 };
 
+// Whether a block that failed its check never finished a save, as a first
+// start that lost its power before or in the block's first save leaves it.
+// Every finished save leaves both raw copies and a key-value copy behind, and
+// storage keeps them (a later save erases at most the sector it writes), so
+// a block whose storage holds no more than the first pages of one raw copy
+// never finished a save, unless a whole statistics record counts a start
+// that read the block whole. Of a block whose storage is wholly erased that
+// holds only where the rest of storage is as a first start leaves it: a
+// start writes the statistics after a block's save, so a whole statistics
+// record goes with the other block whole and with a failed check of this
+// block at every start the record counts. Anything else is a loss.
+// loadedWhole: each block's raw copies were read whole at this start.
+bool NeverSaved(uint32_t index, const Remains remains[2], const bool loadedWhole[2], StatisticsRemains held) {
+  const uint16_t failures = index == STORE_DATA_A ? statistics.checkFailuresA : statistics.checkFailuresB;
+  // The counts include this start's, which found the block failing.
+  const bool neverReadWhole = held != STATISTICS_WHOLE || failures == statistics.starts;
+  if (remains[index] == REMAINS_UNFINISHED) return neverReadWhole;
+  if (remains[index] != REMAINS_ERASED) return false;
+  const uint32_t other = index ^ 1u;
+  switch (held) {
+    case STATISTICS_ERASED:
+      return loadedWhole[other] || remains[other] == REMAINS_ERASED || remains[other] == REMAINS_UNFINISHED;
+    case STATISTICS_FIRST_CUT:
+      return loadedWhole[other];
+    case STATISTICS_WHOLE:
+      return loadedWhole[other] && neverReadWhole;
+    default:
+      return false;
+  }
+}
+
 // Mends a block that failed its check (bits in block A's numbering, the block
 // reset to its defaults): a tolerated wrong version only needs writing again;
-// on a new device the defaults stand; else the block is one whole save of a
-// key-value copy (the primary, the backup, or the two page by page where
-// they agree), or put together from what its copies still hold. *lost
-// counts the values lost.
-Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, bool newDevice, int* bits, int* lost) {
+// a block that never finished a save keeps the defaults of a first start
+// (neverSaved); else the block is one whole key-value copy, or put together
+// from what its copies still hold (lost with the defaults written when they
+// hold nothing and its storage is erased or a first save's beginning).
+// *lost counts the values lost.
+Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains remains, bool neverSaved, int* bits,
+                  int* lost) {
   *lost = 0;
   if (tolerance && (*bits & STORE_CHECK_A_VERSION) != 0) {
     *bits &= ~STORE_CHECK_A_VERSION;
     if (*bits == 0) return OUTCOME_WHOLE;
   }
-  if (newDevice) return OUTCOME_FIRST;
-  if (ReadWholeKeyValueCopy(s, index, STORE_READ_PRIMARY) || ReadWholeKeyValueCopy(s, index, STORE_READ_BACKUP) ||
-      ReadWholeKeyValueCopy(s, index, STORE_READ_MIXED)) {
+  if (neverSaved) return OUTCOME_FIRST;
+  BlockView v;
+  if (!BeginPiecesRead(s, index, &v)) return OUTCOME_LOST;
+  bool twoSaves = rawTwoSaves[index];
+  uint32_t agreed = 0;
+  Outcome outcome = remains == REMAINS_ERASED || remains == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
+  if (ReadKeyValueCopies(s, v, &twoSaves, &agreed)) {
     *bits = 0;
-    return OUTCOME_WHOLE;
+    outcome = OUTCOME_WHOLE;
+  } else if (PatchBlock(s, v, twoSaves, agreed, lost)) {
+    outcome = *lost > 0 ? OUTCOME_PARTIAL : OUTCOME_WHOLE;
+    if (*lost == 0) *bits = 0;
   }
-  if (!PatchBlock(s, index, lost)) {
-    const Remains r = ClassifyRemains(s, index);
-    return r == REMAINS_ERASED || r == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
-  }
-  if (*lost > 0) return OUTCOME_PARTIAL;
-  *bits = 0;
-  return OUTCOME_WHOLE;
-}
-
-// A new device: neither block nor the statistics hold anything ever
-// committed (all erased, or the remains of the first save that never
-// finished; a start writes the statistics only after the blocks' first save).
-// Anything else without a readable copy is a loss, even where it may be the
-// remains of a first start cut off: a needless report rather than a silent loss.
-// remains[] tells, of a new device, which block holds a first save cut short.
-bool NewDevice(PersistentStore* s, const int bits[2], Remains remains[2]) {
-  if (bits[0] == 0 || bits[1] == 0 || statisticsStored) return false;
-  for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
-    remains[index] = ClassifyRemains(s, index);
-    if (remains[index] != REMAINS_ERASED && remains[index] != REMAINS_UNFINISHED) return false;
-  }
-  return StatisticsErased(s);
+  EndPiecesRead(s);
+  return outcome;
 }
 
 }  // namespace
@@ -874,21 +987,28 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   if (bits[1] != 0) ++statistics.checkFailuresB;
 
   Outcome outcome[2] = {OUTCOME_WHOLE, OUTCOME_WHOLE};
-  bool unfinished[2] = {false, false};
   int lost[2] = {0, 0};
-  Remains remains[2] = {REMAINS_ERASED, REMAINS_ERASED};
+  bool quiet[2] = {false, false};  // a first start of a new device: nothing to say
   if (bits[0] != 0 || bits[1] != 0) {
     ResetBlocks(bits[0] != 0, bits[1] != 0);
-    const bool newDevice = NewDevice(store, bits, remains);
+    const bool loadedWhole[2] = {bits[0] == 0, bits[1] == 0};
+    Remains remains[2] = {REMAINS_ERASED, REMAINS_ERASED};
+    for (uint32_t index : {STORE_DATA_A, STORE_DATA_B})
+      if (bits[index] != 0) remains[index] = ClassifyRemains(store, index);
+    const StatisticsRemains held = ClassifyStatistics(store);
     for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
       if (bits[index] == 0) continue;
+      const bool neverSaved = NeverSaved(index, remains, loadedWhole, held);
       outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
-                                 newDevice, &bits[index], &lost[index]);
+                                 remains[index], neverSaved, &bits[index], &lost[index]);
       if (outcome[index] == OUTCOME_WHOLE) rewrite[index] = true;
-      // Lost values whose pages are erased cannot come back at a later
-      // start: the block is written as it was put together.
-      if (outcome[index] == OUTCOME_PARTIAL && ClassifyRemains(store, index) == REMAINS_UNFINISHED)
-        unfinished[index] = true;
+      // Only storage that was never written starts without a word: every
+      // block erased (or one holding the first pages of its first save,
+      // which is reported) and the statistics erased.
+      const uint32_t other = index ^ 1u;
+      quiet[index] = outcome[index] == OUTCOME_FIRST && remains[index] == REMAINS_ERASED && held == STATISTICS_ERASED &&
+                     !loadedWhole[other] &&
+                     (remains[other] == REMAINS_ERASED || remains[other] == REMAINS_UNFINISHED);
     }
     if (bits[0] != 0) ++statistics.failuresLeftA;
     if (bits[1] != 0) ++statistics.failuresLeftB;
@@ -908,9 +1028,9 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   // A block put together again whole is written back at once, so that
   // storage holds two whole copies again. A block that lost values is not:
   // its stored copies stay for a later start to try again, until the user's
-  // next change replaces them. A new device gets the defaults written after
-  // the usual delay, and its statistics only after them: a statistics record
-  // read back whole tells a later start that the blocks were written before.
+  // next change replaces them. A block that never finished a save gets the
+  // defaults written after the usual delay, and the statistics follow the
+  // first of them.
   if (rewrite[0] && bits[0] == 0) store->requests |= STORE_REQ_WRITE_A;
   if (rewrite[1] && bits[1] == 0) store->requests |= STORE_REQ_WRITE_B;
   const bool firstA = outcome[0] == OUTCOME_FIRST;
@@ -918,8 +1038,7 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   // Storage with nothing of a block to try again later gets its defaults.
   const bool emptyA = firstA || outcome[0] == OUTCOME_EMPTY;
   const bool emptyB = firstB || outcome[1] == OUTCOME_EMPTY;
-  if (emptyA || emptyB || unfinished[0] || unfinished[1])
-    Persistents_RequestWrite(store, emptyA || unfinished[0], emptyB || unfinished[1]);
+  if (emptyA || emptyB) Persistents_RequestWrite(store, emptyA, emptyB);
   // Settings that were stored but could not be read back are gone for this
   // run: the user is told how many, of which block, and the statistics count
   // it (failures left).
@@ -929,9 +1048,9 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
       Tvm_JniKernel_PrintF("Settings block %s: no stored copy could be read, the defaults are in use\n", names[index]);
     // A first save that never finished committed nothing: its pages are one
     // save's beginning, and the rest of that save is nowhere. The block
-    // starts from the defaults, as before that save, and the start says so:
-    // only storage that was never written starts without a word.
-    else if (outcome[index] == OUTCOME_FIRST && remains[index] == REMAINS_UNFINISHED)
+    // starts from the defaults of a first start, as before that save, and
+    // the start says so.
+    else if (outcome[index] == OUTCOME_FIRST && !quiet[index])
       Tvm_JniKernel_PrintF("Settings block %s: the first save was cut short, the defaults are in use\n", names[index]);
     else if (outcome[index] == OUTCOME_PARTIAL)
       Tvm_JniKernel_PrintF("Settings block %s: %d stored values could not be read, their defaults are in use\n",

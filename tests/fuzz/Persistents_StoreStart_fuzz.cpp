@@ -10,12 +10,16 @@
 // After any start both live blocks are sealed as the store left them, and a
 // start that found both blocks whole leaves storage from which the next
 // start is clean. A start over copies torn between the two saves and nothing
-// else says nothing and holds each block as one of the two saves, whole.
+// else says nothing and holds each block as one of the two saves, whole; of
+// a block whose key-value copies are of different saves it may instead say
+// what it could not read (when no raw copy of it is whole, it takes only
+// what both key-value copies hold alike).
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +76,8 @@ std::vector<uint8_t> storedA, storedB, laterA, laterB;
 // The last input changed nothing but copies taken from the later save (and
 // what fails or is cut during the settling).
 bool onlyLaterCopies = true;
+// Which key-value copies (by index in kCopies) the last input took from the later save.
+bool laterKeyValue[kCopyCount] = {};
 // Pages the last input changed, to be put back from the stored areas.
 std::vector<std::pair<int, uint32_t>> touched;
 PersistentStore store;
@@ -154,7 +160,10 @@ void Setup() {
 // copy, or the whole of a key-value copy (up to the copy after it).
 void TakeFromLater(const Copy& c, uint32_t pages) {
   if (c.area != 1) return;
-  if (c.keyValue) pages = (kBackup - kKeyValue) / kPage;
+  if (c.keyValue) {
+    pages = (kBackup - kKeyValue) / kPage;
+    laterKeyValue[&c - kCopies] = true;
+  }
   std::vector<uint8_t>& area = fake::StorageAreaBytes(1);
   for (uint32_t i = 0; i < pages; ++i) {
     const uint32_t at = c.base + i * kPage;
@@ -215,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Reader in{data, size};
   onlyLaterCopies = true;
+  std::fill(std::begin(laterKeyValue), std::end(laterKeyValue), false);
   int cut = -1;
   int torn = -1;
   while (in.More()) {
@@ -236,7 +246,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       std::memcmp(Persistents_BlockA, laterA.data(), laterA.size()) == 0;
     const bool oneB = std::memcmp(Persistents_BlockB, storedB.data(), storedB.size()) == 0 ||
                       std::memcmp(Persistents_BlockB, laterB.data(), laterB.size()) == 0;
-    if (!oneA || !oneB || fake::Host().printed.find("Settings block") != std::string::npos) {
+    const std::string& printed = fake::Host().printed;
+    const bool saidA = printed.find("Settings block A") != std::string::npos;
+    const bool saidB = printed.find("Settings block B") != std::string::npos;
+    // Key-value copies of different saves: primary and backup of block A (2, 3), of block B (6, 7).
+    const bool twoSavesA = laterKeyValue[2] != laterKeyValue[3];
+    const bool twoSavesB = laterKeyValue[6] != laterKeyValue[7];
+    if (!((oneA && !saidA) || (twoSavesA && saidA)) || !((oneB && !saidB) || (twoSavesB && saidB))) {
       std::fprintf(stderr, "torn copies: block A one save %d, block B %d:\n%s", oneA, oneB,
                    fake::Host().printed.c_str());
       __builtin_trap();

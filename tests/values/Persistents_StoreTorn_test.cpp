@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,13 +180,28 @@ std::vector<Value> OnePerPageOfBlockB() {
   return out;
 }
 
+// The image with the given values of a block set to what they hold in another image.
+Bytes WithValuesOf(const Bytes& image, const std::vector<Value>& values, const Bytes& from) {
+  Bytes out = image;
+  for (const Value& v : values) {
+    ValueRecord source = *v.record;
+    ValueRecord target = *v.record;
+    source.storage.variable = const_cast<uint8_t*>(from.data()) + v.offset;
+    target.storage.variable = out.data() + v.offset;
+    Values_SetRaw(v.id, &target, Values_GetRaw(v.id, &source, 0));
+  }
+  return out;
+}
+
 // Both raw copies of a block torn at every pair of pages: the primary holds
 // its first p pages from the new save and the rest from the old, the backup
 // its first q; the key-value copies hold the old save, the new, or the new
 // in the primary and the old in the backup (a save cut off between them).
-// Every start is silent and gives one save whole: the save of a raw copy
-// that is whole (the primary's before the backup's), else that of the
-// primary key-value copy.
+// A start with a raw copy that is whole is silent and gives its save (the
+// primary's before the backup's); else one with key-value copies of one
+// save is silent and gives that save. Key-value copies of two saves are
+// never chosen between: the start takes the values both hold alike, and
+// reports the others lost, at the defaults of a first start.
 TEST_F(PersistentsStoreTorn, EveryPairOfTornPagesGivesOneWholeSave) {
   const struct {
     bool blockA;
@@ -193,6 +210,8 @@ TEST_F(PersistentsStoreTorn, EveryPairOfTornPagesGivesOneWholeSave) {
     std::vector<Value> values;
   } blocks[] = {{true, 0, kRawPagesA, ElevenOfBlockA()}, {false, kHalf, kRawPagesB, OnePerPageOfBlockB()}};
   Start();
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
   Ticks(6);
   ASSERT_EQ(Start(), 0);
   for (const auto& b : blocks) {
@@ -238,6 +257,18 @@ TEST_F(PersistentsStoreTorn, EveryPairOfTornPagesGivesOneWholeSave) {
           TakePages(area, newArea, b.base + kBackup, 0, q);
           const int primary = SaveOfTear(p);
           const int backup = SaveOfTear(q);
+          if (primary < 0 && backup < 0 && kv.primary != kv.backup) {
+            ASSERT_NE(Start(), 0);
+            ASSERT_EQ(fake::Host().printed, std::string("Settings block ") + (b.blockA ? "A: " : "B: ") +
+                                                std::to_string(b.values.size()) +
+                                                " stored values could not be read, their defaults are in use\n");
+            const Bytes image = b.blockA ? ImageA() : ImageB();
+            const Bytes expected = WithValuesOf(oldImage, b.values, b.blockA ? defaultsA : defaultsB);
+            const uint32_t sealed = b.blockA ? PERSISTENTS_BLOCK_A_CHECK_OFFSET : PERSISTENTS_BLOCK_B_CHECK_OFFSET;
+            ASSERT_TRUE(std::equal(image.begin(), image.begin() + sealed, expected.begin()));
+            ASSERT_TRUE((b.blockA ? ImageB() : ImageA()) == otherBlock);
+            continue;
+          }
           const bool newSave = primary >= 0 ? primary == 1 : backup >= 0 ? backup == 1 : kv.primary == &newArea;
           ASSERT_EQ(Start(), 0);
           ASSERT_EQ(fake::Host().printed, "");
@@ -249,6 +280,186 @@ TEST_F(PersistentsStoreTorn, EveryPairOfTornPagesGivesOneWholeSave) {
     }
     StoredArea() = newArea;
   }
+}
+
+// The pages of a key-value copy at base (a raw copy's start) before its end markers.
+uint32_t KeyValuePages(const Area& area, uint32_t base) {
+  uint8_t marker[8];
+  Persistents_MakeEndMarker(marker);
+  uint32_t p = 0;
+  while (std::memcmp(area.data() + base + kKeyValue + p * kPage, marker, 8) != 0) ++p;
+  return p;
+}
+
+// Both raw copies of block A torn between an old and a new save (neither
+// whole, nor whole page by page), and key-value copies that are not one
+// whole save each: the primary cut after page j with the old save's pages
+// behind the cut, as storage whose erase does nothing keeps them, and the
+// backup the old save; or the primary's pages from j on erased and the
+// backup's before j, as storage whose erase works leaves two copies cut at
+// different pages. Neither is chosen in silence, nor joined page by page:
+// the start takes the values both hold alike, leaves every other value at
+// the default of a first start and counts it in its report, and writes
+// nothing, so the next start finds the same. Copies of one save are taken
+// whole and silently, the one that is whole by itself.
+TEST_F(PersistentsStoreTorn, KeyValueCopiesOfTwoSavesGiveOnlyWhatBothHoldAlike) {
+  const std::vector<Value> eleven = ElevenOfBlockA();
+  const std::vector<Value> all = NumbersOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE);
+  Start();
+  const Bytes defaultsA = ImageA();
+  Ticks(6);
+  ASSERT_EQ(Start(), 0);
+  Commit(eleven, 1, true);
+  const Bytes oldA = ImageA();
+  const Area oldArea = StoredArea();
+  Commit(eleven, 3, true);
+  const Bytes newA = ImageA();
+  const Area newArea = StoredArea();
+  const uint32_t pages = KeyValuePages(newArea, 0);
+  ASSERT_GT(pages, 100u);
+  ASSERT_EQ(pages, KeyValuePages(oldArea, 0));
+  const Area erased(kPage * (pages + STORE_END_MARKER_PAGES), 0xFF);
+  auto erase = [&erased](Area& area, uint32_t base, uint32_t first, uint32_t end) {
+    std::memcpy(area.data() + base + kKeyValue + first * kPage, erased.data(), (end - first) * kPage);
+  };
+
+  enum Expect { kOld, kNew, kAgreed, kNothing };
+  struct Row {
+    const char* name;
+    uint32_t j;
+    Expect expect;
+    std::function<void(Area&)> keyValue;  // over the old save's copies
+  };
+  std::vector<Row> rows;
+  for (uint32_t j : {0u, 1u, 2u, 7u, 30u, 61u, 95u, pages - 1, pages, pages + STORE_END_MARKER_PAGES})
+    rows.push_back({"primary cut after page j, the old save behind it; backup the old save", j,
+                    j == 0 ? kOld : kAgreed, [&newArea, j](Area& area) { TakePages(area, newArea, kKeyValue, 0, j); }});
+  rows.push_back({"primary the new save to page j, erased after; backup erased to page j, the old save after", 40,
+                  kNothing, [&](Area& area) {
+                    TakePages(area, newArea, kKeyValue, 0, 40);
+                    erase(area, 0, 40, pages + STORE_END_MARKER_PAGES);
+                    erase(area, kBackup, 0, 40);
+                  }});
+  rows.push_back({"the new save in both, the backup with a broken page", 0, kNew, [&](Area& area) {
+                    TakeKeyValueCopy(area, newArea, 0);
+                    TakeKeyValueCopy(area, newArea, kBackup);
+                    area[kBackup + kKeyValue + 3 * kPage + 100] ^= 0x01;
+                  }});
+  rows.push_back({"the new save in both, the primary erased from page j", 40, kNew, [&](Area& area) {
+                    TakeKeyValueCopy(area, newArea, 0);
+                    TakeKeyValueCopy(area, newArea, kBackup);
+                    erase(area, 0, 40, pages + STORE_END_MARKER_PAGES);
+                  }});
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.name << ", j = " << row.j);
+    Area torn = oldArea;
+    TakePages(torn, newArea, 0, 0, 17);
+    TakePages(torn, newArea, kBackup, 0, 9);
+    row.keyValue(torn);
+    StoredArea() = torn;
+    const int bits = Start();
+    const std::string printed = fake::Host().printed;
+    const Bytes image = ImageA();
+    // A cut before the first page that holds one of the eleven values leaves
+    // both copies of the old save alike: that save, whole and silent.
+    const bool silent = row.expect == kOld || row.expect == kNew || (row.expect == kAgreed && row.j < pages && printed.empty());
+    if (silent) {
+      EXPECT_EQ(bits, 0);
+      EXPECT_EQ(printed, "");
+      EXPECT_TRUE(image == (row.expect == kNew ? newA : oldA));
+      continue;
+    }
+    EXPECT_NE(bits, 0);
+    if (row.expect == kNothing) {
+      EXPECT_EQ(printed, "Settings block A: no stored copy could be read, the defaults are in use\n");
+      EXPECT_TRUE(std::equal(image.begin(), image.begin() + PERSISTENTS_BLOCK_A_CHECK_OFFSET, defaultsA.begin()));
+    } else {
+      // Every value is the old save's (both copies hold it alike) or at its
+      // default; those at their default are counted.
+      int reported = 0;
+      ASSERT_EQ(std::sscanf(printed.c_str(), "Settings block A: %d stored values could not be read", &reported), 1)
+          << printed;
+      int atDefault = 0;
+      for (const Value& v : all) {
+        ValueRecord at = *v.record;
+        at.storage.variable = const_cast<uint8_t*>(image.data()) + v.offset;
+        const int32_t value = Values_GetRaw(v.id, &at, 0);
+        ValueRecord in = *v.record;
+        in.storage.variable = const_cast<uint8_t*>(oldA.data()) + v.offset;
+        if (value == Values_GetRaw(v.id, &in, 0)) continue;
+        in.storage.variable = const_cast<uint8_t*>(defaultsA.data()) + v.offset;
+        ASSERT_EQ(value, Values_GetRaw(v.id, &in, 0)) << v.id;
+        ++atDefault;
+      }
+      EXPECT_GE(reported, atDefault);
+      EXPECT_GT(reported, 0);
+      // A primary of the new save whole: the eleven values are all the two copies hold differently.
+      if (row.j >= pages) {
+        EXPECT_EQ(reported, 11);
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + PERSISTENTS_BLOCK_A_CHECK_OFFSET,
+                               WithValuesOf(oldA, eleven, defaultsA).begin()));
+      }
+    }
+    // Nothing of the block is written: its stored copies stay as they are,
+    // and the next start finds them as this one did.
+    fake::StorageArea().writeLog.clear();
+    Persistents_RunUntilIdle(&store);
+    Ticks(10);
+    for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+    EXPECT_TRUE(StoredArea() == torn);
+    EXPECT_NE(Start(), 0);
+    EXPECT_EQ(fake::Host().printed, printed);
+    EXPECT_TRUE(ImageA() == image);
+  }
+}
+
+// A block put together from the raw pages that still read, after a raw page
+// broke in both copies and the key-value copies are gone: a value that lies
+// across the broken page and the one before it (a text or a byte block) is
+// not put together from the bytes of one and the defaults of the other; it
+// is at its default, every byte of it (the default a first start has), and
+// counted as lost.
+TEST_F(PersistentsStoreTorn, AValueAcrossALostPageIsAtItsDefaultWhole) {
+  const ValueRecord* across = nullptr;
+  ValueId acrossId = 0;
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0 && across == nullptr; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->storage.variable == nullptr || Values_GetStorageKey(id) == 0) continue;
+    const uint16_t kind = r->type & 0xF000;
+    if (kind != VALUE_TYPE_TEXT && kind != VALUE_TYPE_BYTES) continue;
+    const auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v < Persistents_BlockA || v >= Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) continue;
+    offset = static_cast<uint32_t>(v - Persistents_BlockA);
+    size = r->type & 0x0FFFu;
+    if (size > 1 && offset / kPayload >= 2 && offset / kPayload != (offset + size - 1) / kPayload) {
+      across = r;
+      acrossId = id;
+    }
+  }
+  ASSERT_NE(across, nullptr);
+  const uint32_t lostPage = offset / kPayload + 1;
+  Start();
+  const Bytes defaultsA = ImageA();
+  Ticks(6);
+  ASSERT_EQ(Start(), 0);
+  // Every byte of the value changed.
+  for (uint32_t i = 0; i < size; ++i) Persistents_BlockA[offset + i] ^= 0x5A;
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(6);
+  for (uint32_t copy : {0u, kBackup}) {
+    StoredArea()[copy + lostPage * kPage + 7] ^= 0x10;
+    std::fill(StoredArea().begin() + copy + kKeyValue, StoredArea().begin() + kBackup + copy, 0x00);
+  }
+  ASSERT_EQ(Start(), STORE_CHECK_A_READ);
+  int reported = 0;
+  ASSERT_EQ(std::sscanf(fake::Host().printed.c_str(), "Settings block A: %d stored values could not be read", &reported),
+            1)
+      << fake::Host().printed;
+  EXPECT_GT(reported, 0);
+  EXPECT_EQ(std::memcmp(Persistents_BlockA + offset, defaultsA.data() + offset, size), 0) << acrossId;
 }
 
 // A first save cut short: the storage holds nothing but the first raw pages

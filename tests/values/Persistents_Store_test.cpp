@@ -522,6 +522,74 @@ TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfTheFirstStart) {
   }
 }
 
+// A first start as the application makes it: its set-up changes block B at
+// once and block A a second later, so block B and the statistics are written
+// before block A's first save. Power is cut at every write up to the end of
+// block A's raw copies, with each tear. Whatever storage then holds of
+// block B and the statistics, the next start has both blocks as a first
+// start has them, and says of a block only that its first save was cut
+// short: of block B while its primary raw copy is begun and not whole, of
+// block A from then on while its own is not whole. The start after it is clean.
+TEST_P(PersistentsStoreTear, PowerCutAtEveryWriteOfAFirstStartThatWritesBlockBFirst) {
+  const std::string cutA = "Settings block A: the first save was cut short, the defaults are in use\n";
+  const std::string cutB = "Settings block B: the first save was cut short, the defaults are in use\n";
+  auto firstStart = [this] {
+    Start();
+    Ticks(1);
+    Persistents_RequestWrite(&store, 1, 0);
+    Ticks(7);
+  };
+  Start();
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
+  fake::ResetStorageArea();
+  firstStart();
+  // Where the copies begin in the order of the writes.
+  const auto& log = fake::StorageArea().writeLog;
+  const auto firstWrite = [&log](int area, int offset) {
+    return static_cast<int>(std::find(log.begin(), log.end(), std::make_pair(area, offset)) - log.begin());
+  };
+  const int rawB = firstWrite(1, static_cast<int>(kHalf));
+  const int statistics = firstWrite(0, 0);
+  const int rawA = firstWrite(1, 0);
+  ASSERT_EQ(rawB, 0);
+  ASSERT_LT(statistics, rawA);
+  ASSERT_LT(rawA + 2 * static_cast<int>(kRawPagesA), static_cast<int>(log.size()));
+
+  const int torn = GetParam();
+  // The copy whose pages are written at [first, first + pages) is whole after a cut at write `cut`.
+  auto whole = [torn](int cut, int first, uint32_t pages) {
+    const int last = first + static_cast<int>(pages) - 1;
+    return cut > last || (cut == last && torn == static_cast<int>(kPage));
+  };
+  for (int cut = 0; cut < rawA + 2 * static_cast<int>(kRawPagesA); ++cut) {
+    SCOPED_TRACE(testing::Message() << "cut at write " << cut << " torn " << torn);
+    fake::ResetStorageArea();
+    fake::StorageArea().writesBeforePowerCut = cut;
+    fake::StorageArea().tornBytes = torn;
+    firstStart();
+    ASSERT_TRUE(fake::StorageArea().powerOff);
+    fake::RestorePower();
+
+    fake::Host().printed.clear();
+    Start();
+    const bool begunB = cut > 0 || torn != 0;
+    const bool wholeB = whole(cut, rawB, kRawPagesB);
+    const bool wholeA = whole(cut, rawA, kRawPagesA);
+    const std::string said = begunB && !wholeB ? cutB : wholeB && !wholeA ? cutA : "";
+    ASSERT_EQ(fake::Host().printed, said);
+    ASSERT_EQ(ImageA(), defaultsA);
+    ASSERT_EQ(ImageB(), defaultsB);
+    Settle();
+    Ticks(6);
+    fake::Host().printed.clear();
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(fake::Host().printed, "");
+    ASSERT_EQ(ImageA(), defaultsA);
+    ASSERT_EQ(ImageB(), defaultsB);
+  }
+}
+
 // Power is cut at every write of the repair a start asks for after it found
 // a stored page broken, with each tear: the committed settings
 // survive, and the start after the next complete one is clean.

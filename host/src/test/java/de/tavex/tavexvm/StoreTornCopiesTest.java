@@ -25,9 +25,10 @@ import org.junit.jupiter.api.io.TempDir;
  * 17-29 of the earlier, the backup pages 0-8 of the later and the rest of the
  * earlier. The controller started on that folder reads every value back of
  * one save, the one its key-value copies hold, and says nothing, as that save
- * is whole. A folder that holds nothing but the first ten raw pages of a
- * first save starts with the defaults and says that the first save was cut
- * short.
+ * is whole; with key-value copies of the two saves it takes neither, but what
+ * both hold alike, and reports the rest. A folder that holds nothing but the
+ * first ten raw pages of a first save starts with the defaults and says that
+ * the first save was cut short.
  */
 class StoreTornCopiesTest {
     static final int AREA1 = 1572864;
@@ -130,22 +131,34 @@ class StoreTornCopiesTest {
         byte[] earlierArea = area(earlierFolder, 1, AREA1);
         byte[] laterArea = area(data, 1, AREA1);
 
-        // The key-value copies of either save, both whole.
-        for (boolean laterKeyValue : new boolean[] {false, true}) {
-            Path torn = dir.resolve(laterKeyValue ? "torn-later" : "torn-earlier");
+        // The key-value copies of either save, both whole; then the primary
+        // of the later save and the backup of the earlier, as a save cut
+        // between them leaves them: the start chooses neither, takes what
+        // both hold alike and reports the rest, the eleven values among them.
+        for (String keyValues : new String[] {"earlier", "later", "later-then-earlier"}) {
+            Path torn = dir.resolve("torn-" + keyValues);
             copyTree(earlierFolder, torn);
             byte[] bytes = earlierArea.clone();
             System.arraycopy(laterArea, 0, bytes, 0, 17 * PAGE);
             System.arraycopy(laterArea, BACKUP, bytes, BACKUP, 9 * PAGE);
-            if (laterKeyValue) {
+            if (!keyValues.equals("earlier"))
                 System.arraycopy(laterArea, KEY_VALUE, bytes, KEY_VALUE, BACKUP - KEY_VALUE);
+            if (keyValues.equals("later"))
                 System.arraycopy(laterArea, BACKUP + KEY_VALUE, bytes, BACKUP + KEY_VALUE, BACKUP - KEY_VALUE);
-            }
             write(torn, 1, bytes);
             ChildJvm.Result r = run(torn, "read");
-            String where = (laterKeyValue ? "later" : "earlier") + " key-value copies:\n" + r.out();
+            String where = keyValues + " key-value copies:\n" + r.out();
+            if (keyValues.equals("later-then-earlier")) {
+                Matcher m = Pattern.compile("Settings block A: (\\d+) stored values could not be read, their defaults are in use\n")
+                        .matcher(r.out());
+                assertTrue(m.find(), where);
+                assertTrue(Integer.parseInt(m.group(1)) >= NAMES.length, where);
+                assertFalse(r.out().contains("Settings block B"), where);
+                assertArrayEquals(defaults, line(r.out(), "READ"), where);
+                continue;
+            }
             assertFalse(r.out().contains("Settings block"), where);
-            assertArrayEquals(laterKeyValue ? later : earlier, line(r.out(), "READ"), where);
+            assertArrayEquals(keyValues.equals("later") ? later : earlier, line(r.out(), "READ"), where);
         }
 
         // Nothing but raw pages 0-9 of block A from the first save (the four
