@@ -45,11 +45,24 @@ class FunctionSetUpByButtonsTest {
      * seconds they run, the host outputs of which one must switch on (R1 .. R5 are outputs 0 .. 4), a pattern
      * the status page's rows must match, and, for a type that cannot act here, why.
      */
-    record Case(String name, String list, String type, SetUp setUp, List<String> inputs, int seconds, int[] outputs,
-            String page, String why) {
+    record Case(String name, String list, String type, SetUp setUp, List<String> before, List<String> inputs,
+            int seconds, int[] outputs, boolean stops, String page, String why) {
+        /** The same row for a type whose action is to switch its outputs off: they must end the run off. */
+        Case stopping() {
+            return new Case(name, list, type, setUp, before, inputs, seconds, outputs, true, page, why);
+        }
+
+        /**
+         * The same row whose inputs first run as given, which must leave its outputs as they were (off, or on
+         * for a row that stops them), so the action follows the inputs that change.
+         */
+        Case after(String... first) {
+            return new Case(name, list, type, setUp, List.of(first), inputs, seconds, outputs, stops, page, why);
+        }
+
         /** The same row for a type that cannot act here yet, and why. */
         Case because(String reason) {
-            return new Case(name, list, type, setUp, inputs, seconds, outputs, page, reason);
+            return new Case(name, list, type, setUp, before, inputs, seconds, outputs, stops, page, reason);
         }
 
         @Override
@@ -60,7 +73,7 @@ class FunctionSetUpByButtonsTest {
 
     static Case row(String name, String list, String type, SetUp setUp, List<String> inputs, int seconds,
             int[] outputs, String page) {
-        return new Case(name, list, type, setUp, inputs, seconds, outputs, page, null);
+        return new Case(name, list, type, setUp, List.of(), inputs, seconds, outputs, false, page, null);
     }
 
     /** The inputs between rows: every temperature input at 20 °C, no pulses, no irradiation, switches open. */
@@ -74,6 +87,8 @@ class FunctionSetUpByButtonsTest {
     static final String KREIS = "Heizung_Heizkreise";
     static final String IRRADIATION = "its irradiation sensor's list offers the temperature inputs, not the"
             + " irradiation input S16";
+    static final String SWITCH = "its switch row offers room units only, and the input set up as a switch through"
+            + " \"Sensorkonfig.\" there becomes a room unit the row does not take";
     static final String ACTIVE = "(^|; )Status=Aktiv(;|$)";
 
     static String all(String... faults) {
@@ -199,15 +214,62 @@ class FunctionSetUpByButtonsTest {
                     List.of("S3 pt1000 60", "S4 pt1000 40", "S13 pulses 600 1"), 600, out(), "Leistung=[1-9]")
                     .because("its flow sensor's list offers the temperature inputs, not the pulse input S13"),
             row("Impulszähler", WMZ, "Wmz_NeuerWmzTypeImpulszaehler_Name", m -> m.chooseSensor("Sensor 1", 13),
-                    List.of("S13 pulses 3600 1"), 600, out(), "[1-9]"));
+                    List.of("S13 pulses 3600 1"), 600, out(), "[1-9]"),
+
+            // Heating circuits ("Neue Funktion" in the list of circuits; pump R2, mixer R3 and R4 given at
+            // creation), flow sensor S3 and outdoor sensor S4, each with one of its switch or sensor inputs.
+            row("Heizkreis Kühlung per Schalter", KREIS, "",
+                    m -> all(circuit(m), m.setRow("System", 1), m.openRow("Kühlsystem").isEmpty() ? "" : "",
+                            m.setRow("Modus", 1), m.configureSensor("Sensor 1", 5), m.chooseRelay("Relais 1", 5),
+                            back(m)),
+                    List.of("S5 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 20", "S5 switch open")
+                    .because(SWITCH),
+            row("Heizkreis Taupunktschalter", KREIS, "",
+                    m -> all(circuit(m), m.setRow("System", 1), m.openRow("Kühlsystem").isEmpty() ? "" : "",
+                            m.setRow("Taupunkt Modus", 1), m.configureSensor("Schalter", 8),
+                            m.chooseRelay("Taupunkt Relais 1", 5), back(m)),
+                    List.of("S8 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 30", "S8 switch open")
+                    .because(SWITCH),
+            row("Heizkreis Fernversteller", KREIS, "",
+                    m -> all(circuit(m), m.openRow("Fernzugriff").isEmpty() ? "" : "", m.setRow("Fernzugriff", 1),
+                            m.setRow("Modus", 1), m.configureSensor("Fernversteller", 6), back(m)),
+                    List.of("S6 remote -15"), 90, out(1), "Zustand=FV aus").stopping()
+                    .after("S3 pt1000 20", "S4 pt1000 5", "S6 remote 0"),
+            row("Heizkreis Raumthermostat", KREIS, "",
+                    m -> all(circuit(m), m.openRow("Raumthermostate").isEmpty() ? "" : "", m.setRow("Th. 1 Option", 1),
+                            m.setRow("Th. 1 Typ", 1), m.configureSensor("Th. 1 Schalter", 8), m.chooseRelay("Th. 1 Relais 1", 5), back(m)),
+                    List.of("S8 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 5", "S8 switch open"));
+
+    /** A new circuit's flow sensor S3 and outdoor sensor S4. */
+    static String circuit(MenuButtons m) throws InterruptedException {
+        return all(m.chooseSensor("Vorlaufsensor", 3), m.chooseSensor("Außensensor", 4));
+    }
+
+    /** Back from a circuit's sub-menu to the circuit. */
+    static String back(MenuButtons m) {
+        m.press(MenuButtons.BACK);
+        return "";
+    }
 
     public static final class Scenario {
         static MenuButtons m;
+
+        /** Whether the host output is on now: its last recorded change (none: it never went on). */
+        static boolean on(List<String> changes, int output) {
+            boolean on = false;
+            for (String ch : changes)
+                if (ch.startsWith("O" + output + "@")) on = !ch.endsWith("=0");
+            return on;
+        }
 
         /** Creates the case's function from its list; the menu it opens ("" when none opened). */
         static String create(Case c) throws InterruptedException {
             m.press(MenuButtons.HOME);
             m.jump(c.list());
+            if (c.type().isEmpty()) {
+                m.createNew();
+                return m.menu().equals(c.list()) ? "" : m.menu();
+            }
             if (!m.moveTo(MenuButtons.DOWN, () -> m.selectedSecond() == m.id(c.type()), 30)) return "";
             m.press(OK);
             return m.menu().equals(c.list()) ? "" : m.menu();
@@ -250,7 +312,16 @@ class FunctionSetUpByButtonsTest {
                     continue;
                 }
                 String faults = c.setUp().apply(m);
+                System.out.println("SETTINGS " + c.name() + "\t" + m.readRows());
                 m.save();
+                boolean before = true;
+                if (!c.before().isEmpty()) {
+                    input.applyScenario(c.before());
+                    m.step(c.seconds() * 1_000_000L);
+                    synchronized (changes) {
+                        for (int o : c.outputs()) before &= on(changes, o) == c.stops();
+                    }
+                }
                 int from;
                 synchronized (changes) {
                     from = changes.size();
@@ -263,7 +334,12 @@ class FunctionSetUpByButtonsTest {
                     for (String ch : changes.subList(from, changes.size()))
                         for (int o : c.outputs())
                             if (ch.startsWith("O" + o + "@") && !ch.endsWith("=0")) acted = true;
+                    if (c.stops()) {
+                        acted = true;
+                        for (int o : c.outputs()) acted &= !on(changes, o);
+                    }
                 }
+                acted &= before;
                 // Already on when the inputs changed (the output follows a relay that ran before).
                 m.press(MenuButtons.HOME);
                 m.jump("Status_" + menu);

@@ -359,7 +359,18 @@ final class MenuButtons {
     String chooseRelay(String text, int n) throws InterruptedException {
         String menu = menu();
         String value = openRow(text);
+        if (menu().equals("RelaisAuswahl")) {
+            // A relay of its own, chosen straight from the relay list.
+            boolean taken = n > 0 ? take("RelaisAuswahl", "Relais_Regler_R" + n + "_Nr") : select(1) && selectedSecond() == 0;
+            if (taken && n == 0) press(OK);
+            if (!menu().equals(menu)) press(BACK);
+            if (!taken) return text + ": R" + n + " not offered";
+            return get(value) == n ? "" : text + ": R" + n + " chosen, the row holds " + get(value);
+        }
         if (!menu().equals("AktorAuswahl")) return text + " opens " + menu();
+        // A function bound to no channel yet: its relay switched on first.
+        if (rows().stream().noneMatch(x -> x.value().equals("AktorAuswahl_RelaisNr")) && row("Relais") != null)
+            setRow("Relais", 1);
         Row relay = rows().stream().filter(x -> x.value().equals("AktorAuswahl_RelaisNr")).findFirst().orElse(null);
         if (relay == null || !select(relay.index())) {
             press(BACK);
