@@ -105,7 +105,8 @@ TEST_F(MenuAuswahlTest, ConfigurationIsOfferedForTheConfigurableKindsAndReplaces
     uint16_t mask;
     int32_t offered;
   };
-  for (const Case& c : {Case{2, 1}, Case{32, 1}, Case{64, 1}, Case{160, 1}, Case{256, 1}, Case{1, 0}, Case{4, 0}}) {
+  for (const Case& c : {Case{2, 1}, Case{4, 1}, Case{8, 1}, Case{32, 1}, Case{64, 1}, Case{160, 1}, Case{256, 1},
+                        Case{1, 0}, Case{16, 0}, Case{36, 0}}) {
     Menu_SensorAuswahl_Open(sensor, c.mask, 0);
     EXPECT_EQ(Menu_IsSensorKonfigurationErlaubt(), c.offered) << c.mask;
   }
@@ -133,7 +134,9 @@ TEST_F(MenuAuswahlTest, ConfiguringAnInputWritesItsKindBeforeTheNumber) {
   const ValueId edited = Id("Heizung_Heizkreis1_Fernzugriff_SensorFV_Nr");
   for (const Case& c : {Case{64, 3, "Sensor_Regler_S3_Type", 4}, Case{2, 4, "Sensor_Regler_S4_Type", 5},
                         Case{32, 5, "Sensor_Regler_S5_Type", 6}, Case{256, 19, "SensorGrundfosDigital_Regler_S19_Type", 3},
-                        Case{256, 17, "SensorGrundfosAnalog_Regler_S17_Type", 3}}) {
+                        Case{256, 17, "SensorGrundfosAnalog_Regler_S17_Type", 3},
+                        Case{4, 13, "Sensor_Regler_S13_Type", 7}, Case{4, 20, "SensorGrundfosDigital_Regler_S20_Type", 1},
+                        Case{8, 19, "SensorGrundfosDigital_Regler_S19_Type", 2}}) {
     Values_SetRawById(edited, 0);
     Menu_Jump(Menu_SensorKonfiguration_Open(edited, c.mask));
     const MenuItem row{nullptr, 0, 0, 0, Nr(Sensor_GetValueId(c.input)), nullptr};
@@ -142,6 +145,23 @@ TEST_F(MenuAuswahlTest, ConfiguringAnInputWritesItsKindBeforeTheNumber) {
     EXPECT_EQ(Values_GetById(edited), c.input);
     EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_Hauptmenu);
   }
+}
+
+// The pulse counter's configuration offers only the pulse inputs, as its list does.
+TEST_F(MenuAuswahlTest, ThePulseCountersConfigurationOffersOnlyThePulseInputs) {
+  const ValueId sensor = Id("Wmz1_Impulszaehler_Sensor1_Nr");
+  Values_SetRawById(Id("Sensor_Regler_S13_Type"), 3);
+  Anzeige_ReconfigureAnlage();
+  Menu_Jump(Menu_SensorAuswahl_Open(sensor, 4, 1));
+  Menu_ActionCommand_SensorAuswahlKonfiguration(nullptr);
+  ASSERT_EQ(Menu_GetCurrentMenuId(), MENU_SensorKonfiguration);
+  EXPECT_EQ(Menu_SensorKonfiguration_IsInputConfigurable(13, 0), 1);
+  EXPECT_EQ(Menu_SensorKonfiguration_IsInputConfigurable(19, 0), 0);
+
+  Menu_Jump(Menu_SensorAuswahl_Open(Id("Wmz1_Sensor3_Nr"), 4, 0));
+  Menu_ActionCommand_SensorAuswahlKonfiguration(nullptr);
+  EXPECT_EQ(Menu_SensorKonfiguration_IsInputConfigurable(13, 0), 1);
+  EXPECT_EQ(Menu_SensorKonfiguration_IsInputConfigurable(19, 0), 1);
 }
 
 }  // namespace

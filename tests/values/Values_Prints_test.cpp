@@ -238,7 +238,8 @@ TEST_F(Prints, EveryValueOfASpecialKindNamesItsPrint) {
     PrintFn print;
     int atLeast;
   } kinds[] = {
-      {183, Values_PrintSensorNr, 300},         {155, Values_PrintSensorNr, 37},
+      {183, Values_PrintSensorNr, 300},         {155, Values_PrintSensorNr, 23},
+      {187, Values_PrintSensorNr, 70},          {192, Values_PrintSensorNr, 80},
       {186, Values_PrintSensorNr, 60},          {146, Values_PrintRelaisNr, 140},
       {143, Values_PrintRelaisNr, 20},          {34, Values_PrintAusgangNr, 100},
       {147, Values_PrintRelaisOderAusgang, 112}, {8, Values_TemplateText_AktorNr, 250},

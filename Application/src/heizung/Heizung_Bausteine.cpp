@@ -2,12 +2,14 @@
 
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
+#include "regelung/Regelung_Bausteine.h"
 
 namespace HeizungBaustein {
 
 uint16_t BindeSensor(Umgebung* env, bool aktiv, int8_t* sensorNr, uint16_t maske, uint8_t id, uint8_t index) {
   if (sensorNr == nullptr) return 0;
   const int8_t nr = *sensorNr;
+  if (aktiv) Sensor_MeldeBindung(sensorNr, maske);
   if (aktiv && nr == 0) return Tcc_ErzeugeEingangsFunktion(id, index);
   if (aktiv && nr >= 1 && nr <= TCC_MAX_EINGAENGE && (Tcc_GetEingangsMaske(env, nr) & maske) != 0)
     return Tcc_DefiniereEingangsFunktion(env, nr, maske, id, index);

@@ -177,7 +177,9 @@ void* InstanzDaten(Umgebung* env, const BlockKontext* k) {
 
 // A second function on the input of a sensor already bound: named only when
 // the input offers the capability, the sensor number is kept either way.
-uint16_t ZweiteFunktion(Umgebung* env, int8_t nr, uint16_t maske, uint8_t id, uint8_t index) {
+uint16_t ZweiteFunktion(Umgebung* env, const int8_t* sensorNr, uint16_t maske, uint8_t id, uint8_t index) {
+  Sensor_MeldeBindung(sensorNr, maske);
+  const int8_t nr = *sensorNr;
   if (nr < 1 || nr > TCC_MAX_EINGAENGE || (Tcc_GetEingangsMaske(env, nr) & maske) == 0) return 0;
   return Tcc_DefiniereEingangsFunktion(env, nr, maske, id, index);
 }
@@ -209,11 +211,12 @@ void Aktualisieren(Umgebung* env, const BlockKontext* k) {
   uint16_t fv = 0, bas = 0;
   if (fern && p->Fernzugriff_Modus == 0) {
     fv = HeizungBaustein::BindeSensor(env, true, &p->Fernzugriff_SensorBAS_Nr, 0x02, 51, nr);
-    bas = ZweiteFunktion(env, p->Fernzugriff_SensorBAS_Nr, 0x40, 52, nr);
+    bas = ZweiteFunktion(env, &p->Fernzugriff_SensorBAS_Nr, 0x40, 52, nr);
   } else if (fern && p->Fernzugriff_Modus == 1) {
     fv = HeizungBaustein::BindeSensor(env, true, &p->Fernzugriff_SensorFV_Nr, 0x02, 51, nr);
   } else if (fern && p->Fernzugriff_Modus == 2) {
-    fv = ZweiteFunktion(env, static_cast<int8_t>(58 + n), 0x02, 51, nr);
+    const int8_t virtuell = static_cast<int8_t>(58 + n);
+    fv = ZweiteFunktion(env, &virtuell, 0x02, 51, nr);
   }
   live->Fernzugriff_SensorFV_Funktion = fv;
   live->Fernzugriff_SensorBAS_Funktion = bas;
@@ -242,7 +245,7 @@ void Aktualisieren(Umgebung* env, const BlockKontext* k) {
   live->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Funktion = feuchte;
   live->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_LuftfeuchtigkeitFunktion = feuchte;
   live->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_TemperaturFunktion =
-      feuchte != 0 ? ZweiteFunktion(env, p->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Nr, 0x01, 74, nr) : 0;
+      feuchte != 0 ? ZweiteFunktion(env, &p->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Nr, 0x01, 74, nr) : 0;
 
   // Room thermostats.
   for (int i = 0; i < HK_RTH; ++i) {

@@ -50,6 +50,7 @@ struct SensorAuswahl {
 struct SensorKonfiguration {
   ValueId edited;
   uint16_t mask;
+  int32_t mode;  // 1: only the pulse inputs, as in the sensor list that opened it
 };
 
 AusgangAuswahl ausgang{};
@@ -126,6 +127,23 @@ void WriteSensorKind(int32_t input, uint16_t mask) {
       typeId = Values_FindIdByName(name);
       kind = 3;
       break;
+    case 8:
+      // Pressure: a digital sensor measuring temperature and pressure.
+      if (input != 19 && input != 20) return;
+      std::snprintf(name, sizeof name, "SensorGrundfosDigital_Regler_S%d_Type", static_cast<int>(input));
+      typeId = Values_FindIdByName(name);
+      kind = 2;
+      break;
+    case 4:
+      // Flow: a digital sensor measuring temperature and flow, any other input counts pulses.
+      if (input == 19 || input == 20) {
+        std::snprintf(name, sizeof name, "SensorGrundfosDigital_Regler_S%d_Type", static_cast<int>(input));
+        typeId = Values_FindIdByName(name);
+        kind = 1;
+      } else {
+        kind = 7;  // "Impuls"
+      }
+      break;
     case 160:
     case 32:
       kind = 6;
@@ -185,7 +203,7 @@ uint16_t Menu_SensorAuswahl_Open(ValueId edited, uint16_t mask, int32_t mode) {
 }
 
 uint16_t Menu_SensorKonfiguration_Open(ValueId edited, uint16_t mask) {
-  konfiguration = SensorKonfiguration{edited, mask};
+  konfiguration = SensorKonfiguration{edited, mask, 0};
   for (int g = 1; g <= kGruppen; ++g) Values_SetById(ExpansionId("SensorKonfiguration", g), 0);
   return MENU_SensorKonfiguration;
 }
@@ -291,6 +309,8 @@ int32_t Menu_IsSensorGruppeSelectable(const MenuItem*, int8_t group) {
 int32_t Menu_IsSensorKonfigurationErlaubt() {
   switch (sensor.mask) {
     case 2:
+    case 4:
+    case 8:
     case 32:
     case 64:
     case 160:
@@ -307,6 +327,7 @@ int32_t Menu_SensorKonfiguration_IsInputConfigurable(int32_t input, int32_t grou
   int32_t kind = Tcc_GetEingangsArt(Env(), eingang);
   if (kind == 0 && input <= 21) kind = KANAL_GRUPPE_REGLER;
   if (kind == 0 || (group > 0 && group != kind)) return 0;
+  if (konfiguration.mode == kModusPuls && (input < 13 || input > 15)) return 0;
   if ((Sensor_GetKonfigurationsMaske(input) & konfiguration.mask) == 0) return 0;
   return Tcc_GetEingangsFunktion(Env(), static_cast<uint8_t>(input), nullptr, nullptr, 0) == 0 ? 1 : 0;
 }
@@ -357,7 +378,9 @@ void Menu_ActionCommand_SensorAuswahl(const MenuItem* item) {
 // The configuration list takes the sensor list's place: back from it returns
 // to the screen that opened the sensor list.
 void Menu_ActionCommand_SensorAuswahlKonfiguration(const MenuItem*) {
-  Menu_Enter(Menu_SensorKonfiguration_Open(sensor.edited, static_cast<uint16_t>(sensor.mask)));
+  const uint16_t menu = Menu_SensorKonfiguration_Open(sensor.edited, static_cast<uint16_t>(sensor.mask));
+  konfiguration.mode = sensor.mode;
+  Menu_Enter(menu);
 }
 
 void Menu_ActionCommand_SensorKonfiguration(const MenuItem* item) {

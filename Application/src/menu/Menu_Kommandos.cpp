@@ -240,21 +240,6 @@ bool IsHeatMeterCarryOver(uint16_t v) {
   return false;
 }
 
-uint16_t SensorMask(uint16_t f) {
-  switch (f) {
-    case 155: return 64;
-    case 157: return 8;
-    case 159: return 36;
-    case 168: return 2;
-    case 179: return 256;
-    case 183: return 1;
-    case 186: return 160;
-    case 187: return 32;
-    case 192: return 4;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- shared operations
@@ -292,6 +277,23 @@ void Menu_ToggleModulAktiviert(ValueId, uint16_t valueId) {
 }
 
 // ---------------------------------------------------------------- edit dispatcher
+
+SensorAuswahlFilter Menu_SensorAuswahlFilter(uint16_t kind) {
+  switch (kind) {
+    case 155: return {64, 0};   // room unit
+    case 157: return {8, 0};    // pressure
+    case 159: return {36, 0};   // flow or switch
+    case 166: return {16, 0};   // irradiation
+    case 168: return {2, 0};    // remote adjuster
+    case 179: return {256, 0};  // humidity
+    case 183: return {1, 0};    // temperature
+    case 186: return {160, 0};  // switch or room device
+    case 187: return {32, 0};   // switch
+    case 191: return {4, 1};    // the pulse inputs only
+    case 192: return {4, 0};    // flow
+    default: return {0, 0};
+  }
+}
 
 int32_t Menu_IsEditAllowed(uint16_t v) {
   ValueInfo info{};
@@ -333,11 +335,9 @@ void Menu_EditValue(uint16_t v) {
     if (allowed != 0) m = Menu_RelaisAuswahl_Open(v, 0, f == 143 ? 3 : f == 144 ? 1 : 0);
   } else if (f == 147) {
     if (allowed != 0) m = Menu_RelaisOderAusgangAuswahl_Open(v, 0, 3);
-  } else if (SensorMask(f) != 0) {
-    if (allowed != 0) m = Menu_SensorAuswahl_Open(v, SensorMask(f), 0);
-  } else if (f == 191) {
-    // Only the pulse inputs are offered.
-    if (allowed != 0) m = Menu_SensorAuswahl_Open(v, 4, 1);
+  } else if (Menu_SensorAuswahlFilter(f).maske != 0) {
+    const SensorAuswahlFilter filter = Menu_SensorAuswahlFilter(f);
+    if (allowed != 0) m = Menu_SensorAuswahl_Open(v, filter.maske, filter.modus);
   } else if (f == 217) {
     m = MENU_EditSolarSystemId;
     c = MENU_ConfirmSave;

@@ -24,4 +24,12 @@ void Menu_LeaveMenus(uint16_t menuA, uint16_t menuB);
 // Whether the access level lets the value be edited (the first half of the
 // edit dispatcher).
 int32_t Menu_IsEditAllowed(uint16_t valueId);
+// What the sensor list of a sensor reference of this kind offers: the inputs
+// with a capability of the mask (0: the kind is no sensor reference), and in
+// mode 1 only the pulse inputs.
+struct SensorAuswahlFilter {
+  uint16_t maske;
+  int32_t modus;
+};
+SensorAuswahlFilter Menu_SensorAuswahlFilter(uint16_t kind);
 

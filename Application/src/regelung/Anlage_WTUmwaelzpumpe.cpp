@@ -11,6 +11,7 @@
 #include "Values_Model.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "regelung/Variant.h"
 
@@ -115,7 +116,9 @@ int32_t Verarbeite(Umgebung* env, const BlockKontext*) {
 
 // The demand switch as an input function; the stored choice is used through
 // a copy, so a sensor that does not qualify is not cleared in the settings.
-uint16_t BindeSchalter(Umgebung* env, int8_t sensor, uint8_t index) {
+uint16_t BindeSchalter(Umgebung* env, const int8_t* sensorNr, uint8_t index) {
+  Sensor_MeldeBindung(sensorNr, kSchalterMaske);
+  const int8_t sensor = *sensorNr;
   if (sensor < 1 || sensor > 65) return 0;
   const uint16_t maske = Tcc_GetEingangsMaske(env, sensor) & kSchalterMaske;
   if (maske == 0) return 0;
@@ -126,7 +129,7 @@ void Aktualisiere(Umgebung* env, const BlockKontext* objekt) {
   Anlage_WTUmwaelzpumpeTeilA* p = Einstellung();
   Anlage_WTUmwaelzpumpeTeilRam* live = Live();
   if (p == nullptr || live == nullptr) return;
-  live->SensorSchalter_Funktion = BindeSchalter(env, p->SensorSchalter_Nr, objekt != nullptr ? objekt->benutzerNr : 1);
+  live->SensorSchalter_Funktion = BindeSchalter(env, &p->SensorSchalter_Nr, objekt != nullptr ? objekt->benutzerNr : 1);
   uint8_t aktorNr = static_cast<uint8_t>(p->Relais_Nr);
   Aktor_BindOrRelease(env, 1, &aktorNr, static_cast<uint16_t>(p->Relais_Funktion));
   const AktorTeilA* aktor = Aktor_TeilA(Aktor_GetRecord(aktorNr));

@@ -42,8 +42,9 @@ int Sensor_HasSchalterFaehigkeit(const Umgebung* env, int8_t input) {
   return (Tcc_GetEingangsMaske(env, input) & SENSOR_FAEHIGKEIT_SCHALTER) != 0 ? 1 : 0;
 }
 
-uint16_t Sensor_BindEingang(Umgebung* env, uint32_t enable, uint8_t* sensorNr, uint16_t maske, uint8_t id,
-                            uint8_t index) {
+namespace {
+
+uint16_t Binde(Umgebung* env, uint32_t enable, uint8_t* sensorNr, uint16_t maske, uint8_t id, uint8_t index) {
   if (sensorNr == nullptr) return 0;
   const uint8_t nr = *sensorNr;
   if (enable != 0 && nr == 0) return Tcc_ErzeugeEingangsFunktion(id, index);
@@ -58,17 +59,29 @@ uint16_t Sensor_BindEingang(Umgebung* env, uint32_t enable, uint8_t* sensorNr, u
   return 0;
 }
 
+}  // namespace
+
+Sensor_BindBeobachter Sensor_BindBeobachtung = nullptr;
+
+uint16_t Sensor_BindEingang(Umgebung* env, uint32_t enable, uint8_t* sensorNr, uint16_t maske, uint8_t id,
+                            uint8_t index) {
+  if (enable != 0) Sensor_MeldeBindung(sensorNr, maske);
+  return Binde(env, enable, sensorNr, maske, id, index);
+}
+
 uint16_t Sensor_BindTemperaturEingang(Umgebung* env, uint32_t enable, uint8_t* sensorNr, uint8_t id,
                                       uint8_t index) {
   return Sensor_BindEingang(env, enable, sensorNr, SENSOR_FAEHIGKEIT_TEMPERATUR, id, index);
 }
 
+// A flow input is bound as flow, any other as a switch: both are accepted.
 uint16_t Sensor_BindVolumenstromOderSchalter(Umgebung* env, uint32_t enable, uint8_t* sensorNr, uint8_t id,
                                              uint8_t index) {
   const int8_t nr = sensorNr != nullptr ? static_cast<int8_t>(*sensorNr) : 0;
   const uint16_t maske =
       Sensor_HasVolumenstromFaehigkeit(env, nr) != 0 ? SENSOR_FAEHIGKEIT_VOLUMENSTROM : SENSOR_FAEHIGKEIT_SCHALTER;
-  return Sensor_BindEingang(env, enable, sensorNr, maske, id, index);
+  if (enable != 0) Sensor_MeldeBindung(sensorNr, SENSOR_FAEHIGKEIT_VOLUMENSTROM | SENSOR_FAEHIGKEIT_SCHALTER);
+  return Binde(env, enable, sensorNr, maske, id, index);
 }
 
 void Regelung_BindAktiviertSchalter(Umgebung* env, int8_t enable, AktiviertRecord* aktiviert) {

@@ -45,6 +45,16 @@ uint16_t Sensor_BindTemperaturEingang(Umgebung* env, uint32_t enable, uint8_t* s
 uint16_t Sensor_BindVolumenstromOderSchalter(Umgebung* env, uint32_t enable, uint8_t* sensorNr, uint8_t id,
                                              uint8_t index);
 
+// An observer of the bindings, for the test that holds every sensor list
+// against what its function binds: while set, every enabled binding reports
+// the stored sensor number it binds and the capabilities it accepts. Null in
+// the running controller.
+using Sensor_BindBeobachter = void (*)(const void* sensorNr, uint16_t maske);
+extern Sensor_BindBeobachter Sensor_BindBeobachtung;
+inline void Sensor_MeldeBindung(const void* sensorNr, uint16_t maske) {
+  if (Sensor_BindBeobachtung != nullptr) Sensor_BindBeobachtung(sensorNr, maske);
+}
+
 // Binds the switch sensor of an activation setting in switch mode.
 void Regelung_BindAktiviertSchalter(Umgebung* env, int8_t enable, AktiviertRecord* aktiviert);
 // SCHALT_STATUS_* of an activation setting.

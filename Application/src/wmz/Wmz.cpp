@@ -136,8 +136,10 @@ void* InstanzDaten(Umgebung*, const BlockKontext* kontext) {
 // Binds a sensor of the meter; an input without the capability reads as none,
 // and the stored choice is kept so that the setting survives a module that is
 // briefly missing.
-uint16_t Binde(Umgebung* env, bool aktiv, int8_t nr, uint16_t maske, uint8_t id, uint8_t index) {
+uint16_t Binde(Umgebung* env, bool aktiv, const int8_t* sensorNr, uint16_t maske, uint8_t id, uint8_t index) {
   if (!aktiv) return 0;
+  Sensor_MeldeBindung(sensorNr, maske);
+  const int8_t nr = *sensorNr;
   if (nr < 1 || nr > TCC_MAX_EINGAENGE || (Tcc_GetEingangsMaske(env, nr) & maske) == 0)
     return Tcc_ErzeugeEingangsFunktion(id, index);
   return Tcc_DefiniereEingangsFunktion(env, nr, maske, id, index);
@@ -148,9 +150,9 @@ void AktualisiereWmz(Umgebung* env, const BlockKontext* kontext) {
   WmzTeilRam* live = Live(kontext->objekt);
   if (p == nullptr || live == nullptr) return;
   const uint8_t index = kontext->benutzerNr;
-  live->Sensor1_Funktion = Binde(env, true, p->Sensor1_Nr, SENSOR_FAEHIGKEIT_TEMPERATUR, kIdVorlauf, index);
-  live->Sensor2_Funktion = Binde(env, true, p->Sensor2_Nr, SENSOR_FAEHIGKEIT_TEMPERATUR, kIdRuecklauf, index);
-  live->Sensor3_Funktion = Binde(env, (p->Optionen & Wmz_OVolumenstromSensor_Bit) != 0, p->Sensor3_Nr,
+  live->Sensor1_Funktion = Binde(env, true, &p->Sensor1_Nr, SENSOR_FAEHIGKEIT_TEMPERATUR, kIdVorlauf, index);
+  live->Sensor2_Funktion = Binde(env, true, &p->Sensor2_Nr, SENSOR_FAEHIGKEIT_TEMPERATUR, kIdRuecklauf, index);
+  live->Sensor3_Funktion = Binde(env, (p->Optionen & Wmz_OVolumenstromSensor_Bit) != 0, &p->Sensor3_Nr,
                                  SENSOR_FAEHIGKEIT_VOLUMENSTROM, kIdVolumenstrom, index);
   Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
 }
@@ -159,7 +161,7 @@ void AktualisiereImpuls(Umgebung* env, const BlockKontext* kontext) {
   WmzTeilA* p = Parameter(kontext->objekt);
   WmzTeilRam* live = Live(kontext->objekt);
   if (p == nullptr || live == nullptr) return;
-  live->Impulszaehler_Sensor1_Funktion = Binde(env, true, p->Impulszaehler_Sensor1_Nr, SENSOR_FAEHIGKEIT_VOLUMENSTROM,
+  live->Impulszaehler_Sensor1_Funktion = Binde(env, true, &p->Impulszaehler_Sensor1_Nr, SENSOR_FAEHIGKEIT_VOLUMENSTROM,
                                                kIdImpulszaehler, kontext->benutzerNr);
   Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
 }
