@@ -423,17 +423,25 @@ class MenuModel:
         group of the pattern), or the label itself where the texts have none."""
         fields = row["fields"]
         own_texts = {}  # pattern of a field -> its own text key
+        own_conditions = {}  # pattern of a field -> its own condition and second value
         if isinstance(fields, list):
             # The settings an installer sets, named one by one after the object's prefix ("of"):
             # each entry a field name, or a pattern of one field of numbered parts
             # ("Raumthermostat\\d_TRaum").
             prefix = substitute(row.get("of"), env)
-            # A field may carry the text a person knows it by: {"f": "Sensor1_Nr", "t": "<text key>"}.
+            # A field may carry the text a person knows it by: {"f": "Sensor1_Nr", "t": "<text key>"},
+            # and a condition of its own with the second value the condition reads ("c", "v2").
             for f in fields:
                 if isinstance(f, dict):
-                    if not isinstance(f.get("f"), str) or f.get("t") not in self.texts:
-                        raise MenuError(f"{where}: a field with a text needs 'f' (the field) and 't' (a text key)")
-                    own_texts[re.escape(prefix) + substitute(f["f"], env)] = f["t"]
+                    if not isinstance(f.get("f"), str) or not set(f) <= {"f", "t", "c", "v2"} or \
+                            ("t" in f and f["t"] not in self.texts) or not set(f) & {"t", "c"}:
+                        raise MenuError(f"{where}: a field entry needs 'f' (the field) with 't' (a text key) "
+                                        f"and/or 'c' (its condition, with 'v2')")
+                    key = re.escape(prefix) + substitute(f["f"], env)
+                    if "t" in f:
+                        own_texts[key] = f["t"]
+                    if "c" in f:
+                        own_conditions[key] = (substitute(f["c"], env), substitute(f.get("v2"), env))
             fields = [f["f"] if isinstance(f, dict) else f for f in fields]
             if not prefix or not fields or not all(isinstance(f, str) and f for f in fields):
                 raise MenuError(f"{where}: a list of fields needs 'of' (the prefix) and the field names")
@@ -485,7 +493,10 @@ class MenuModel:
                 self.untranslated.add(label)
             stored = v.block in ("A", "B") or v.type == TYPE_REDIRECT
             action = row.get("a", "EditLineValue" if stored else None)
-            out.append(Item(texts, substitute(row.get("c"), env), None, None, v.name, None,
+            cond, second = next((c for rx, c in own_conditions.items() if re.fullmatch(rx, v.name)),
+                                (None, None))
+            cond = ",".join(c for c in (substitute(row.get("c"), env), cond) if c) or None
+            out.append(Item(texts, cond, None, None, v.name, second,
                             self._action_name(action, where), where, installer_order(label, v.id),
                             label, known))
         return out

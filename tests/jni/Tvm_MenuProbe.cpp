@@ -388,6 +388,58 @@ PROBE(jstring, cutRows)(JNIEnv* env, jclass) {
   return env->NewStringUTF(out);
 }
 
+namespace {
+
+// Whether the value prints no text at all: not as it stands, nor as any of a
+// few values a reading or a setting takes (a state that prints nothing for one
+// value, such as an empty mark, prints for another).
+bool PrintsNothing(ValueId id, int32_t now) {
+  const int32_t tries[] = {now, 0, 1, 2, 5, 6, 7, 10, 100, 1000};
+  for (int32_t v : tries) {
+    Values_ClearLine();
+    Values_AppendTextById(id, v, static_cast<ValueTextMode>(MENU_PRINT_NUMBER_UNIT));
+    if (Values_GetLine()[0] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The visible rows of the menu shown that have a value drawn as text beside
+// their label but whose value prints nothing: one line "index<TAB>value name<TAB>label" each.
+PROBE(jstring, blankRows)(JNIEnv* env, jclass) {
+  static char out[8000];
+  size_t used = 0;
+  out[0] = '\0';
+  for (uint32_t i = 1; i < Menu_GetVisibleCount() && used + 200 < sizeof out; ++i) {
+    const MenuItemState* s = Menu_GetVisibleState(i);
+    if (s == nullptr || s->item == nullptr || s->item->value == 0) continue;
+    // Marks, gauges and radio buttons show the value without a text.
+    if (s->format == MENU_FORMAT_CHECKBOX || s->format == MENU_FORMAT_RADIO_OFF || s->format == MENU_FORMAT_RADIO_ON ||
+        s->format == MENU_FORMAT_PROGRESS)
+      continue;
+    // A text is shown as it stands, an empty one too.
+    const ValueRecord* record = Values_FindRecordById(s->item->value);
+    const uint32_t type = record != nullptr ? record->type & 0xF000u : 0u;
+    if (type == VALUE_TYPE_TEXT || type == VALUE_TYPE_BYTES) continue;
+    if (!PrintsNothing(s->item->value, Values_GetById(s->item->value))) continue;
+    Values_ClearLine();
+    Menu_AppendLanguageText(s->item->text);
+    jchar label[kDrawnChars];
+    const uint16_t* line = Values_GetLine();
+    int n = 0;
+    for (; n < kDrawnChars - 1 && line[n] != 0; ++n) label[n] = line[n];
+    label[n] = 0;
+    const char* name = Values_GetName(s->item->value);
+    const int w = std::snprintf(out + used, sizeof out - used, "%u\t%s\t", i, name != nullptr ? name : "");
+    if (w > 0) used += static_cast<size_t>(w);
+    Probe_AppendUtf8(out, sizeof out, &used, label);
+    out[used++] = '\n';
+    out[used] = '\0';
+  }
+  return env->NewStringUTF(out);
+}
+
 // The selected row's place among the visible rows (-1 none) and the depth of the menu stack.
 PROBE(jint, selection)(JNIEnv*, jclass) { return Menu_GetSelection(); }
 PROBE(jint, depth)(JNIEnv*, jclass) { return static_cast<jint>(Menu_GetStackDepth()); }

@@ -2,6 +2,7 @@
 // of the evaluator as a table of edge cases, one case per condition family.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "../values/ValuesTestState.h"
@@ -427,3 +428,35 @@ TEST_F(MenuModelTest, ChevronOnlyWhereARowLeadsToAMenu) {
 }
 
 }  // namespace
+
+// A circuit's request temperature is shown only while the actuator of its
+// request relay sits on one of the two heat-request relays.
+TEST_F(MenuModelTest, TheRequestTemperatureShowsOnlyWithAHeatRequest) {
+  struct Case {
+    uint16_t menu;
+    int circuit;
+  } circuits[] = {{MENU_Heizung_Heizkreis1, 1}, {MENU_Heizung_Heizkreis7, 7}};
+  struct Relay {
+    int32_t actuator;  // the circuit's request actuator, 0 none
+    int32_t relay;     // the relay that actuator sits on
+    bool shown;
+  } relays[] = {{0, 40, false}, {5, 0, false}, {5, 3, false}, {5, 39, false},
+                {5, 40, true},  {5, 41, true}, {5, 42, false}};
+  for (const Case& c : circuits) {
+    char row[64];
+    char actuator[64];
+    std::snprintf(row, sizeof row, "Heizung_Heizkreis%d_Relais6_TemperaturAktorWert", c.circuit);
+    std::snprintf(actuator, sizeof actuator, "Heizung_Heizkreis%d_Relais6_Nr", c.circuit);
+    const MenuRecord& record = Menu_Records[c.menu];
+    uint32_t place = 0;
+    while (place < record.count && record.items[place].value != Id(row)) ++place;
+    ASSERT_LT(place, record.count) << row;
+    for (const Relay& r : relays) {
+      Values_SetRawById(Id(actuator), r.actuator);
+      Values_SetRawById(Id("Aktor5_RelaisNr"), r.relay);
+      Menu_Enter(c.menu);
+      EXPECT_EQ(Menu_GetItemState(place)->visible, r.shown ? 1u : 0u)
+          << row << " actuator " << r.actuator << " relay " << r.relay;
+    }
+  }
+}

@@ -101,6 +101,13 @@ public final class MenuProbe {
      */
     public static native String cutRows();
 
+    /**
+     * The visible rows of the menu shown that draw a value as text beside
+     * their label but whose value prints nothing, one a line: index, the
+     * value's name and the label, separated by tabs.
+     */
+    public static native String blankRows();
+
     /** Every menu's name by id, one a line ("" for an id without a menu). */
     public static native String names();
 }
