@@ -87,8 +87,6 @@ class FunctionSetUpByButtonsTest {
     static final String KREIS = "Heizung_Heizkreise";
     static final String IRRADIATION = "its irradiation sensor's list offers the temperature inputs, not the"
             + " irradiation input S16";
-    static final String SWITCH = "its switch row offers room units only, and the input set up as a switch through"
-            + " \"Sensorkonfig.\" there becomes a room unit the row does not take";
     static final String ACTIVE = "(^|; )Status=Aktiv(;|$)";
 
     static String all(String... faults) {
@@ -152,7 +150,8 @@ class FunctionSetUpByButtonsTest {
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Relais 1", 4)),
                     with(LOADING, "S3 pt1000 32"), 90, out(3), "Anzeige="),
             row("KT-Bypass", SOLAR, "Solar_NeueWfType3_Name", m -> m.chooseSensor("Einstr.-Sensor", 16),
-                    with(LOADING, "S16 irradiation 800"), 240, out(0), ACTIVE).because(IRRADIATION),
+                    List.of("S16 irradiation 800"), 240, out(0), "Verzögerung=0 s")
+                    .after("S1 pt1000 20", "S2 pt1000 30", "S16 irradiation 0"),
             row("Zieltemperatur", SOLAR, "Solar_NeueWfType4_Name", m -> m.chooseSensor("Sensor 1", 3),
                     List.of("S1 pt1000 54", "S2 pt1000 40", "S3 pt1000 69"), 90, out(0), "dT Ziel=[1-9]"),
             row("Frostschutz", SOLAR, "Solar_NeueWfType5_Name", m -> "",
@@ -170,20 +169,19 @@ class FunctionSetUpByButtonsTest {
                     with(LOADING, "S3 pt1000 65", "S4 pt1000 30"), 120, out(4), "Anzeige="),
             row("Drainback", SOLAR, "Solar_NeueWfType10_Name", m -> "", LOADING, 120, out(0), "Phase=Befüllung"),
             row("Zwillingspumpe", SOLAR, "Solar_NeueWfType11_Name",
-                    m -> all(m.chooseReference("Bezugsaktor", 1), m.setRow("Laufzeit", 1), m.chooseRelay("Relais 1", 4)),
-                    LOADING, 300, out(3), ACTIVE)
-                    .because("its own relay R4 takes its turn only after the reference pump R1 ran its running time"
-                            + " (an hour at least), longer than the table runs"),
+                    m -> all(m.chooseReference("Bezugsaktor", 1), m.chooseRelay("Relais 1", 4), m.setRow("Vol.stromüberw.", 1),
+                            m.configureSensor("Überw. Sensor 1", 13)),
+                    with(LOADING, "S13 pulses 0 1"), 480, out(3), "(^|; )Status=Fehler(;|$)"),
             row("Überwärmeabf.", SOLAR, "Solar_NeueWfType12_Name", m -> m.chooseRelay("Relais 1", 4),
                     List.of("S1 pt1000 115", "S2 pt1000 30"), 90, out(3), ACTIVE),
             row("Vol.stromüberw. solar", SOLAR, "Solar_NeueWfType13_Name",
-                    m -> all(m.chooseSensor("Überw. Sensor 1", 13), m.chooseReference("Bezugsrelais 1", 1)),
-                    LOADING, 150, out(0), "(^|; )Status=Fehler(;|$)")
-                    .because("its flow sensor's list offers the temperature inputs, not the pulse input S13"),
+                    m -> all(m.configureSensor("Überw. Sensor 1", 13), m.chooseReference("Bezugsrelais 1", 1)),
+                    LOADING, 150, out(0), "(^|; )Status=Fehler(;|$)"),
             row("Drucküberw.", SOLAR, "Solar_NeueWfType14_Name",
-                    m -> all(m.setRow("Überdruck", 1), m.setRow("Überdr. Stopp", 1), m.chooseSensor("Überw. Sensor 1", 19)),
-                    with(LOADING, "S19 rpd 40 6.0"), 90, out(0), "(^|; )Status=Fehler(;|$)")
-                    .because("its pressure sensor's list offers the temperature inputs, not the pressure input S19"),
+                    m -> all(m.setRow("Überdruck", 1), m.setRow("Überdr. Stopp", 1),
+                            m.configureSensor("Überw. Sensor 1", 19)),
+                    with(LOADING, "S19 rpd 40 6.0"), 90, out(0), ACTIVE).stopping()
+                    .after(LOADING.toArray(String[]::new)),
 
             // Heating optional functions.
             row("BW-Vorerwärmung", HEIZUNG, "Heizung_NeueWfTypeBwVorerwaermung_Name",
@@ -210,9 +208,8 @@ class FunctionSetUpByButtonsTest {
                     with(LOADING, "S3 pt1000 60", "S4 pt1000 40"), 600, out(), "Leistung=[1-9]"),
             row("Wärmemenge IMP1", WMZ, "Wmz_NeuerWmzTypeWmz_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4),
-                            m.setRow("Vol.str.sensor", 1), m.chooseSensor("Sensor 3", 13)),
-                    List.of("S3 pt1000 60", "S4 pt1000 40", "S13 pulses 600 1"), 600, out(), "Leistung=[1-9]")
-                    .because("its flow sensor's list offers the temperature inputs, not the pulse input S13"),
+                            m.setRow("Vol.str.sensor", 1), m.configureSensor("Sensor 3", 13)),
+                    List.of("S3 pt1000 60", "S4 pt1000 40", "S13 pulses 600 1"), 600, out(), "Leistung=[1-9]"),
             row("Impulszähler", WMZ, "Wmz_NeuerWmzTypeImpulszaehler_Name", m -> m.chooseSensor("Sensor 1", 13),
                     List.of("S13 pulses 3600 1"), 600, out(), "[1-9]"),
 
@@ -222,14 +219,13 @@ class FunctionSetUpByButtonsTest {
                     m -> all(circuit(m), m.setRow("System", 1), m.openRow("Kühlsystem").isEmpty() ? "" : "",
                             m.setRow("Modus", 1), m.configureSensor("Sensor 1", 5), m.chooseRelay("Relais 1", 5),
                             back(m)),
-                    List.of("S5 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 20", "S5 switch open")
-                    .because(SWITCH),
+                    List.of("S5 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 20", "S5 switch open"),
             row("Heizkreis Taupunktschalter", KREIS, "",
                     m -> all(circuit(m), m.setRow("System", 1), m.openRow("Kühlsystem").isEmpty() ? "" : "",
                             m.setRow("Taupunkt Modus", 1), m.configureSensor("Schalter", 8),
                             m.chooseRelay("Taupunkt Relais 1", 5), back(m)),
-                    List.of("S8 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 30", "S8 switch open")
-                    .because(SWITCH),
+                    List.of("S8 switch closed"), 90, out(4), "Zustand=Deaktiviert")
+                    .after("S3 pt1000 20", "S4 pt1000 30", "S8 switch open"),
             row("Heizkreis Fernversteller", KREIS, "",
                     m -> all(circuit(m), m.openRow("Fernzugriff").isEmpty() ? "" : "", m.setRow("Fernzugriff", 1),
                             m.setRow("Modus", 1), m.configureSensor("Fernversteller", 6), back(m)),
@@ -275,6 +271,15 @@ class FunctionSetUpByButtonsTest {
             return m.menu().equals(c.list()) ? "" : m.menu();
         }
 
+        /** The rows of the function's status page as a person reads them. */
+        static String page(String menu) throws InterruptedException {
+            m.press(MenuButtons.HOME);
+            m.jump("Status_" + menu);
+            String page = m.menu().equals("Status_" + menu) ? m.readRows() : "no status page " + m.menu();
+            m.press(MenuButtons.HOME);
+            return page;
+        }
+
         /** Deletes the function from its own menu; one kept per instance is switched off by its enable row. */
         static void remove(String menu) throws InterruptedException {
             m.press(MenuButtons.HOME);
@@ -318,6 +323,7 @@ class FunctionSetUpByButtonsTest {
                 if (!c.before().isEmpty()) {
                     input.applyScenario(c.before());
                     m.step(c.seconds() * 1_000_000L);
+                    System.out.println("BEFORE " + c.name() + "\t" + page(menu));
                     synchronized (changes) {
                         for (int o : c.outputs()) before &= on(changes, o) == c.stops();
                     }
@@ -341,11 +347,8 @@ class FunctionSetUpByButtonsTest {
                 }
                 acted &= before;
                 // Already on when the inputs changed (the output follows a relay that ran before).
-                m.press(MenuButtons.HOME);
-                m.jump("Status_" + menu);
-                String page = m.menu().equals("Status_" + menu) ? m.readRows() : "no status page " + m.menu();
-                System.out.println("ROW " + c.name() + "\t" + acted + "\t" + page + "\t" + faults + "\t" + menu + " from "
-                        + start);
+                System.out.println("ROW " + c.name() + "\t" + acted + "\t" + page(menu) + "\t" + faults + "\t" + menu
+                        + " from " + start);
                 remove(menu);
                 input.applyScenario(REST);
                 m.step(30_000_000L);
