@@ -192,10 +192,8 @@ class FunctionSetUpByButtonsTest {
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Nachheizrelais", 4)),
                     List.of("S3 pt1000 30"), 60, out(3), ACTIVE),
             row("Th. Desinfektion", HEIZUNG, "Heizung_NeueWfTypeThDesinfektion_Name",
-                    m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Nachheizrelais", 4)),
-                    List.of("S3 pt1000 30"), 120, out(3), ACTIVE)
-                    .because("a disinfection starts only after its monitoring time of a day without the water at"
-                            + " 60 °C, longer than the table runs"),
+                    m -> all(oneHour(m, "Überw.zeit"), m.chooseSensor("Sensor 1", 3), m.chooseRelay("Nachheizrelais", 4)),
+                    List.of("S3 pt1000 30"), 3700, out(3), ACTIVE),
             row("Zirkulation", HEIZUNG, "Heizung_NeueWfTypeZirkulation_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Relais 1", 4)),
                     List.of("S3 pt1000 30"), 60, out(3), ACTIVE),
@@ -235,6 +233,20 @@ class FunctionSetUpByButtonsTest {
                     m -> all(circuit(m), m.openRow("Raumthermostate").isEmpty() ? "" : "", m.setRow("Th. 1 Option", 1),
                             m.setRow("Th. 1 Typ", 1), m.configureSensor("Th. 1 Schalter", 8), m.chooseRelay("Th. 1 Relais 1", 5), back(m)),
                     List.of("S8 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 5", "S8 switch open"));
+
+    /**
+     * A time in days and hours set to one hour by its edit: down on the days (a day is the least it takes there),
+     * OK on to the hours, down to one hour, OK and OK again to take it.
+     */
+    static String oneHour(MenuButtons m, String text) throws InterruptedException {
+        String value = m.openRow(text);
+        m.press(MenuButtons.DOWN);
+        m.press(OK);
+        m.press(MenuButtons.DOWN, m.get(value) - 1);
+        m.press(OK);
+        m.press(OK);
+        return m.get(value) == 1 ? "" : text + " holds " + m.get(value) + " h, not 1";
+    }
 
     /** A new circuit's flow sensor S3 and outdoor sensor S4. */
     static String circuit(MenuButtons m) throws InterruptedException {
