@@ -27,11 +27,13 @@ import org.junit.jupiter.params.provider.MethodSource;
  * Every function type set up as an installer does it, in one controller run
  * in virtual time: created from its family's list of new functions with the
  * installer's code entered, each sensor and relay chosen from the lists the
- * panel shows (switch and remote-adjuster inputs set up through
- * "Sensorkonfig." of that list), options set by their edits, saved; then the
- * inputs meet its switch-on condition and the relay it was given acts on the
- * host's outputs while its status page shows it working. Each row deletes its
- * function and puts the inputs back before the next, so rows do not meet.
+ * panel shows (switch, remote-adjuster, pulse and pressure inputs set up
+ * through "Sensorkonfig." of that list), options set by their edits, saved;
+ * then the inputs meet its switch-on condition and the relay it was given acts
+ * on the host's outputs while its status page shows it working. Each row
+ * deletes its function (a solar function kept per instance is switched off
+ * and gives its relay back) and puts the inputs back before the next, so rows
+ * do not meet.
  */
 class FunctionSetUpByButtonsTest {
     /** What a row does at the panel; "" when every choice took, else what went wrong, "; "-joined. */
@@ -85,8 +87,6 @@ class FunctionSetUpByButtonsTest {
     static final String HEIZUNG = "Heizung_NeueWahlfunktion";
     static final String WMZ = "Wmz_NeueWahlfunktion";
     static final String KREIS = "Heizung_Heizkreise";
-    static final String IRRADIATION = "its irradiation sensor's list offers the temperature inputs, not the"
-            + " irradiation input S16";
     static final String ACTIVE = "(^|; )Status=Aktiv(;|$)";
 
     static String all(String... faults) {
@@ -132,10 +132,10 @@ class FunctionSetUpByButtonsTest {
             row("RL-Anhebung", ANLAGE, "Anlage_NeueWfTypeRuecklaufanhebung_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4), m.chooseRelay("Relais 1", 4)),
                     List.of("S3 pt1000 60", "S4 pt1000 30"), 60, out(3), ACTIVE),
+            // The irradiation switch reads the controller's irradiation sensor S16, which it chooses itself.
             row("Strahlungsschalter", ANLAGE, "Anlage_NeueWfTypeStrahlungsschalter_Name",
-                    m -> all(m.chooseSensor("Sensor 1", 16), m.chooseRelay("Relais 1", 4)),
-                    List.of("S16 irradiation 800"), 240, out(3), ACTIVE)
-                    .because(IRRADIATION),
+                    m -> m.chooseRelay("Relais 1", 4),
+                    List.of("S16 irradiation 800"), 240, out(3), ACTIVE).after("S16 irradiation 0"),
             row("Vol.stromüberw.", ANLAGE, "Anlage_NeueWfTypeVolumenstromueberwachung_Name",
                     m -> all(m.chooseSensor("Überw. Sensor 1", 13), m.chooseReference("Bezugsrelais 1", 1)),
                     LOADING, 120, out(0), "(^|; )Status=Fehler(;|$)"),
@@ -169,7 +169,8 @@ class FunctionSetUpByButtonsTest {
                     with(LOADING, "S3 pt1000 65", "S4 pt1000 30"), 120, out(4), "Anzeige="),
             row("Drainback", SOLAR, "Solar_NeueWfType10_Name", m -> "", LOADING, 120, out(0), "Phase=Befüllung"),
             row("Zwillingspumpe", SOLAR, "Solar_NeueWfType11_Name",
-                    m -> all(m.chooseReference("Bezugsaktor", 1), m.chooseRelay("Relais 1", 4), m.setRow("Vol.stromüberw.", 1),
+                    m -> all(m.chooseReference("Bezugsaktor", 1), m.chooseRelay("Relais 1", 4),
+                            m.setRow("Vol.stromüberw.", 1),
                             m.configureSensor("Überw. Sensor 1", 13)),
                     with(LOADING, "S13 pulses 0 1"), 480, out(3), "(^|; )Status=Fehler(;|$)"),
             row("Überwärmeabf.", SOLAR, "Solar_NeueWfType12_Name", m -> m.chooseRelay("Relais 1", 4),
@@ -231,8 +232,10 @@ class FunctionSetUpByButtonsTest {
                     .after("S3 pt1000 20", "S4 pt1000 5", "S6 remote 0"),
             row("Heizkreis Raumthermostat", KREIS, "",
                     m -> all(circuit(m), m.openRow("Raumthermostate").isEmpty() ? "" : "", m.setRow("Th. 1 Option", 1),
-                            m.setRow("Th. 1 Typ", 1), m.configureSensor("Th. 1 Schalter", 8), m.chooseRelay("Th. 1 Relais 1", 5), back(m)),
-                    List.of("S8 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 5", "S8 switch open"));
+                            m.setRow("Th. 1 Typ", 1), m.configureSensor("Th. 1 Schalter", 8),
+                            m.chooseRelay("Th. 1 Relais 1", 5), back(m)),
+                    List.of("S8 switch closed"), 90, out(4), ACTIVE)
+                    .after("S3 pt1000 20", "S4 pt1000 5", "S8 switch open"));
 
     /**
      * A time in days and hours set to one hour by its edit: down on the days (a day is the least it takes there),

@@ -282,7 +282,8 @@ final class MenuButtons {
     /** Presses OK on the row with the text given, whose value is returned; fails when the menu has no such row. */
     String openRow(String text) throws InterruptedException {
         Row target = row(text);
-        if (target == null || !select(target.index())) throw new IllegalStateException("no row \"" + text + "\" in " + menu());
+        if (target == null || !select(target.index()))
+            throw new IllegalStateException("no row \"" + text + "\" in " + menu());
         press(OK);
         return target.value();
     }
@@ -354,15 +355,15 @@ final class MenuButtons {
 
     /**
      * The actuator row with the text given: its assignment screen, the relay list there and the controller's
-     * relay Rn chosen (0: the row "-", which frees the relay). Returns "" when the function's actuator then drives Rn, else what a person saw instead.
+     * relay Rn chosen (0: the row "-", which frees the relay). Returns "" when the function's actuator then drives
+     * Rn, else what a person saw instead.
      */
     String chooseRelay(String text, int n) throws InterruptedException {
         String menu = menu();
         String value = openRow(text);
         if (menu().equals("RelaisAuswahl")) {
             // A relay of its own, chosen straight from the relay list.
-            boolean taken = n > 0 ? take("RelaisAuswahl", "Relais_Regler_R" + n + "_Nr") : select(1) && selectedSecond() == 0;
-            if (taken && n == 0) press(OK);
+            boolean taken = takeRelay(n);
             if (!menu().equals(menu)) press(BACK);
             if (!taken) return text + ": R" + n + " not offered";
             return get(value) == n ? "" : text + ": R" + n + " chosen, the row holds " + get(value);
@@ -377,15 +378,21 @@ final class MenuButtons {
             return text + ": no relay row";
         }
         press(OK);
-        boolean taken = menu().equals("RelaisAuswahl") && (n > 0 ? take("RelaisAuswahl", "Relais_Regler_R" + n + "_Nr")
-                : select(1) && selectedSecond() == 0);
-        if (taken && n == 0) press(OK);
+        boolean taken = menu().equals("RelaisAuswahl") && takeRelay(n);
         while (!menu().equals(menu) && depth() > 1) press(BACK);
         int actuator = get(value);
         if (!taken) return text + ": R" + n + " not offered";
         if (n == 0) return "";
         return actuator > 0 && get("Aktor" + actuator + "_RelaisNr") == n ? ""
                 : text + ": R" + n + " chosen, actuator " + actuator + " drives " + get("Aktor" + actuator + "_RelaisNr");
+    }
+
+    /** In the relay list shown, OK on the controller's relay Rn (0: the row "-"); false when it is not offered. */
+    boolean takeRelay(int n) throws InterruptedException {
+        if (n > 0) return take("RelaisAuswahl", "Relais_Regler_R" + n + "_Nr");
+        if (!select(1) || selectedSecond() != 0) return false;
+        press(OK);
+        return true;
     }
 
     /** A reference row (relay or relay-or-output list): the controller's relay Rn chosen there; "" when it holds it. */
