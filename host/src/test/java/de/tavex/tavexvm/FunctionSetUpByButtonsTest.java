@@ -100,6 +100,9 @@ class FunctionSetUpByButtonsTest {
     /** The solar loading a hot collector over a cool store starts (collector S1, store S2, pump R1). */
     static final List<String> LOADING = List.of("S1 pt1000 70", "S2 pt1000 30");
 
+    /** A collector no warmer than its store: no loading. */
+    static final String[] COOL = {"S1 pt1000 20", "S2 pt1000 30"};
+
     static List<String> with(List<String> base, String... more) {
         List<String> l = new ArrayList<>(base);
         l.addAll(List.of(more));
@@ -110,28 +113,28 @@ class FunctionSetUpByButtonsTest {
             // System functions: the relay each drives moved to R4 (output 3), a second one to R5 (output 4).
             row("Boilerladung", ANLAGE, "Anlage_NeueWfTypeBoilerladung_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4), m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 30", "S4 pt1000 30"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 30", "S4 pt1000 30"), 60, out(3), ACTIVE).after("S3 pt1000 65", "S4 pt1000 65"),
             row("Fehlerrelais", ANLAGE, "Anlage_NeueWfTypeFehlerrelais_Name", m -> m.chooseRelay("Relais 1", 4),
-                    List.of("S1 open"), 90, out(3), ACTIVE),
+                    List.of("S1 open"), 90, out(3), ACTIVE).after("S1 pt1000 20"),
             row("Feststoffkessel", ANLAGE, "Anlage_NeueWfTypeFeststoffkessel_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4), m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 80", "S4 pt1000 40"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 80", "S4 pt1000 40"), 60, out(3), ACTIVE).after("S3 pt1000 40", "S4 pt1000 40"),
             row("Funktionsblock", ANLAGE, "Anlage_NeueWfTypeFunktionsblock_Name",
                     m -> all(m.setRow("Thermostat 1", 1), m.chooseSensor("Sensor 1", 3), m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 39"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 39"), 60, out(3), ACTIVE).after("S3 pt1000 50"),
             row("Mischer", ANLAGE, "Anlage_NeueWfTypeMischer_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Relais 1", 4), m.chooseRelay("Relais 2", 5)),
                     List.of("S3 pt1000 40"), 60, out(3, 4), ACTIVE),
             row("Parallelrelais", ANLAGE, "Anlage_NeueWfTypeParallelrelais_Name",
                     m -> all(m.chooseReference("Bezugsrelais 1", 1), m.chooseRelay("Relais 1", 4)),
-                    LOADING, 90, out(3), ACTIVE),
+                    LOADING, 90, out(3), ACTIVE).after(COOL),
             row("RL-Beimischung", ANLAGE, "Anlage_NeueWfTypeRLBeimischung_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4), m.chooseSensor("Sensor 3", 6),
                             m.chooseRelay("Relais 1", 4), m.chooseRelay("Relais 2", 5)),
                     List.of("S3 pt1000 70", "S4 pt1000 40", "S6 pt1000 45"), 60, out(3, 4), "Phase=Autojust\\."),
             row("RL-Anhebung", ANLAGE, "Anlage_NeueWfTypeRuecklaufanhebung_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4), m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 60", "S4 pt1000 30"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 60", "S4 pt1000 30"), 60, out(3), ACTIVE).after("S3 pt1000 30", "S4 pt1000 30"),
             // The irradiation switch reads the controller's irradiation sensor S16, which it chooses itself.
             row("Strahlungsschalter", ANLAGE, "Anlage_NeueWfTypeStrahlungsschalter_Name",
                     m -> m.chooseRelay("Relais 1", 4),
@@ -141,32 +144,35 @@ class FunctionSetUpByButtonsTest {
                     LOADING, 120, out(0), "(^|; )Status=Fehler(;|$)"),
             row("Wärmeaustausch", ANLAGE, "Anlage_NeueWfTypeWaermeaustausch_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4), m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 60", "S4 pt1000 30"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 60", "S4 pt1000 30"), 60, out(3), ACTIVE).after("S3 pt1000 30", "S4 pt1000 30"),
 
             // Solar functions of the solar system 10101 (collector S1, store S2, pump R1).
             row("Röhrenkollektor", SOLAR, "Solar_NeueWfType1_Name", m -> "",
                     List.of("S1 pt1000 20", "S2 pt1000 30"), 1900, out(0), ACTIVE),
             row("Bypass", SOLAR, "Solar_NeueWfType2_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Relais 1", 4)),
-                    with(LOADING, "S3 pt1000 32"), 90, out(3), "Anzeige="),
+                    with(LOADING, "S3 pt1000 32"), 90, out(3), "Anzeige=").after(COOL),
             row("KT-Bypass", SOLAR, "Solar_NeueWfType3_Name", m -> m.chooseSensor("Einstr.-Sensor", 16),
                     List.of("S16 irradiation 800"), 240, out(0), "Verzögerung=0 s")
                     .after("S1 pt1000 20", "S2 pt1000 30", "S16 irradiation 0"),
             row("Zieltemperatur", SOLAR, "Solar_NeueWfType4_Name", m -> m.chooseSensor("Sensor 1", 3),
                     List.of("S1 pt1000 54", "S2 pt1000 40", "S3 pt1000 69"), 90, out(0), "dT Ziel=[1-9]"),
             row("Frostschutz", SOLAR, "Solar_NeueWfType5_Name", m -> "",
-                    List.of("S1 pt1000 3", "S2 pt1000 30"), 90, out(0), "Dauer \\(s\\)=[1-9]"),
+                    List.of("S1 pt1000 3", "S2 pt1000 30"), 90, out(0), "Dauer \\(s\\)=[1-9]")
+                    .after("S1 pt1000 10", "S2 pt1000 30"),
             row("NH-Unterdrückung", SOLAR, "Solar_NeueWfType6_Name", m -> m.chooseRelay("Relais 1", 4),
-                    LOADING, 90, out(3), ACTIVE),
+                    LOADING, 90, out(3), ACTIVE).after(COOL),
             row("Parallelrelais solar", SOLAR, "Solar_NeueWfType7_Name", m -> m.chooseRelay("Relais 1", 4),
-                    LOADING, 90, out(3), ACTIVE),
+                    LOADING, 90, out(3), ACTIVE).after(COOL),
             row("Bereitschaft", SOLAR, "Solar_NeueWfType8_Name",
                     m -> all(m.setRow("Vorrang Speicher 1", 1), m.setRow("Speicherkühlung", 1)),
-                    List.of("S1 pt1000 20", "S2 pt1000 70"), 90, out(0), "Phase=Sp\\.kühlung"),
+                    List.of("S1 pt1000 20", "S2 pt1000 70"), 90, out(0), "Phase=Sp\\.kühlung")
+                    .after("S1 pt1000 20", "S2 pt1000 50"),
             row("Ext. WT", SOLAR, "Solar_NeueWfType9_Name",
                     m -> all(m.setRow("Zieltemperatur", 1), m.chooseSensor("Sensor 1", 3), m.chooseSensor("Sensor 2", 4),
                             m.chooseRelay("Relais 1", 5)),
-                    with(LOADING, "S3 pt1000 65", "S4 pt1000 30"), 120, out(4), "Anzeige="),
+                    with(LOADING, "S3 pt1000 65", "S4 pt1000 30"), 120, out(4), "Anzeige=")
+                    .after("S1 pt1000 20", "S2 pt1000 30", "S3 pt1000 20", "S4 pt1000 30"),
             row("Drainback", SOLAR, "Solar_NeueWfType10_Name", m -> "", LOADING, 120, out(0), "Phase=Befüllung"),
             row("Zwillingspumpe", SOLAR, "Solar_NeueWfType11_Name",
                     m -> all(m.chooseReference("Bezugsaktor", 1), m.chooseRelay("Relais 1", 4),
@@ -174,7 +180,7 @@ class FunctionSetUpByButtonsTest {
                             m.configureSensor("Überw. Sensor 1", 13)),
                     with(LOADING, "S13 pulses 0 1"), 480, out(3), "(^|; )Status=Fehler(;|$)"),
             row("Überwärmeabf.", SOLAR, "Solar_NeueWfType12_Name", m -> m.chooseRelay("Relais 1", 4),
-                    List.of("S1 pt1000 115", "S2 pt1000 30"), 90, out(3), ACTIVE),
+                    List.of("S1 pt1000 115", "S2 pt1000 30"), 90, out(3), ACTIVE).after(LOADING.toArray(String[]::new)),
             row("Vol.stromüberw. solar", SOLAR, "Solar_NeueWfType13_Name",
                     m -> all(m.configureSensor("Überw. Sensor 1", 13), m.chooseReference("Bezugsrelais 1", 1)),
                     LOADING, 150, out(0), "(^|; )Status=Fehler(;|$)"),
@@ -188,16 +194,17 @@ class FunctionSetUpByButtonsTest {
             row("BW-Vorerwärmung", HEIZUNG, "Heizung_NeueWfTypeBwVorerwaermung_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseSensor("Durchflusssensor", 13),
                             m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 30", "S13 pulses 600 1"), 90, out(3), ACTIVE),
+                    List.of("S3 pt1000 30", "S13 pulses 600 1"), 90, out(3), ACTIVE)
+                    .after("S3 pt1000 30", "S13 pulses 0 1"),
             row("Th. BW-Erwärmung", HEIZUNG, "Heizung_NeueWfTypeThBwErwaermung_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Nachheizrelais", 4)),
-                    List.of("S3 pt1000 30"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 30"), 60, out(3), ACTIVE).after("S3 pt1000 50"),
             row("Th. Desinfektion", HEIZUNG, "Heizung_NeueWfTypeThDesinfektion_Name",
                     m -> all(oneHour(m, "Überw.zeit"), m.chooseSensor("Sensor 1", 3), m.chooseRelay("Nachheizrelais", 4)),
                     List.of("S3 pt1000 30"), 3700, out(3), ACTIVE),
             row("Zirkulation", HEIZUNG, "Heizung_NeueWfTypeZirkulation_Name",
                     m -> all(m.chooseSensor("Sensor 1", 3), m.chooseRelay("Relais 1", 4)),
-                    List.of("S3 pt1000 30"), 60, out(3), ACTIVE),
+                    List.of("S3 pt1000 30"), 60, out(3), ACTIVE).after("S3 pt1000 50"),
 
             // Heat meters: flow and return temperature with a fixed flow, with the flow of a pulse input, and
             // the pulse counter.
@@ -210,7 +217,7 @@ class FunctionSetUpByButtonsTest {
                             m.setRow("Vol.str.sensor", 1), m.configureSensor("Sensor 3", 13)),
                     List.of("S3 pt1000 60", "S4 pt1000 40", "S13 pulses 600 1"), 600, out(), "Leistung=[1-9]"),
             row("Impulszähler", WMZ, "Wmz_NeuerWmzTypeImpulszaehler_Name", m -> m.chooseSensor("Sensor 1", 13),
-                    List.of("S13 pulses 3600 1"), 600, out(), "[1-9]"),
+                    List.of("S13 pulses 3600 1"), 600, out(), "Zähler=[1-9]"),
 
             // Heating circuits ("Neue Funktion" in the list of circuits; pump R2, mixer R3 and R4 given at
             // creation), flow sensor S3 and outdoor sensor S4, each with one of its switch or sensor inputs.

@@ -60,6 +60,9 @@ final class MenuButtons {
 
     /** Starts the controller given (with the devices the scenario put on it), commissioning done, at the main menu. */
     static MenuButtons start(Controller controller) throws InterruptedException {
+        // The clock is held at half a second from the start, so the wizard never opens before commissioning is
+        // set done, however late this thread gets its turn.
+        controller.getPlatform().setTimeLimit(500_000L);
         MenuButtons m = new MenuButtons(RunningController.startWith(controller, 500_000L));
         m.set("InbetriebnahmeAbgeschlossen", 1);
         for (int i = 0; i < 300 && !m.menu().equals("Hauptmenu"); i++) m.step(100_000L);
