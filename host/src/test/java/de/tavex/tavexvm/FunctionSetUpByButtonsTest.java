@@ -222,23 +222,23 @@ class FunctionSetUpByButtonsTest {
             // Heating circuits ("Neue Funktion" in the list of circuits; pump R2, mixer R3 and R4 given at
             // creation), flow sensor S3 and outdoor sensor S4, each with one of its switch or sensor inputs.
             row("Heizkreis Kühlung per Schalter", KREIS, "",
-                    m -> all(circuit(m), m.setRow("System", 1), m.openRow("Kühlsystem").isEmpty() ? "" : "",
+                    m -> all(circuit(m), m.setRow("System", 1), enter(m, "Kühlsystem"),
                             m.setRow("Modus", 1), m.configureSensor("Sensor 1", 5), m.chooseRelay("Relais 1", 5),
                             back(m)),
                     List.of("S5 switch closed"), 90, out(4), ACTIVE).after("S3 pt1000 20", "S4 pt1000 20", "S5 switch open"),
             row("Heizkreis Taupunktschalter", KREIS, "",
-                    m -> all(circuit(m), m.setRow("System", 1), m.openRow("Kühlsystem").isEmpty() ? "" : "",
+                    m -> all(circuit(m), m.setRow("System", 1), enter(m, "Kühlsystem"),
                             m.setRow("Taupunkt Modus", 1), m.configureSensor("Schalter", 8),
                             m.chooseRelay("Taupunkt Relais 1", 5), back(m)),
                     List.of("S8 switch closed"), 90, out(4), "Zustand=Deaktiviert")
                     .after("S3 pt1000 20", "S4 pt1000 30", "S8 switch open"),
             row("Heizkreis Fernversteller", KREIS, "",
-                    m -> all(circuit(m), m.openRow("Fernzugriff").isEmpty() ? "" : "", m.setRow("Fernzugriff", 1),
+                    m -> all(circuit(m), enter(m, "Fernzugriff"), m.setRow("Fernzugriff", 1),
                             m.setRow("Modus", 1), m.configureSensor("Fernversteller", 6), back(m)),
                     List.of("S6 remote -15"), 90, out(1), "Zustand=FV aus").stopping()
                     .after("S3 pt1000 20", "S4 pt1000 5", "S6 remote 0"),
             row("Heizkreis Raumthermostat", KREIS, "",
-                    m -> all(circuit(m), m.openRow("Raumthermostate").isEmpty() ? "" : "", m.setRow("Th. 1 Option", 1),
+                    m -> all(circuit(m), enter(m, "Raumthermostate"), m.setRow("Th. 1 Option", 1),
                             m.setRow("Th. 1 Typ", 1), m.configureSensor("Th. 1 Schalter", 8),
                             m.chooseRelay("Th. 1 Relais 1", 5), back(m)),
                     List.of("S8 switch closed"), 90, out(4), ACTIVE)
@@ -261,6 +261,12 @@ class FunctionSetUpByButtonsTest {
     /** A new circuit's flow sensor S3 and outdoor sensor S4. */
     static String circuit(MenuButtons m) throws InterruptedException {
         return all(m.chooseSensor("Vorlaufsensor", 3), m.chooseSensor("Außensensor", 4));
+    }
+
+    /** Into the circuit's sub-menu of the row given. */
+    static String enter(MenuButtons m, String text) throws InterruptedException {
+        m.openRow(text);
+        return "";
     }
 
     /** Back from a circuit's sub-menu to the circuit. */
