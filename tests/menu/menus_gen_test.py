@@ -161,6 +161,10 @@ class MenuGeneratorTest(unittest.TestCase):
             ([head, {"of": "Heizung_Heizkreis1_", "fields": ["Betriebsart", "Kein_Feld"]}], "Kein_Feld", "names no value"),
             # A field with its own text names a text the model has.
             ([head, {"of": "Heizung_Heizkreis1_", "fields": [{"f": "Sensor1_Nr", "t": "Kein_Text"}]}], "'t'"),
+            # A field with a condition of its own names a condition the model has, and nothing else.
+            ([head, {"of": "Heizung_Heizkreis1_", "fields": [{"f": "Sensor1_Nr", "c": "Keine_Bedingung"}]}],
+             "Keine_Bedingung"),
+            ([head, {"of": "Heizung_Heizkreis1_", "fields": [{"f": "Sensor1_Nr", "x": "Vorlaufsensor"}]}], "'c'"),
         ]
         for items, *words in cases:
             with self.subTest(words=words):
@@ -211,6 +215,10 @@ class MenuGeneratorTest(unittest.TestCase):
                 self.assertIn(f"Heizung_Heizkreis{n}_{field}", values)
             # The timer and its option are set on the timer page, where the option takes a time switch.
             self.assertNotIn(f"Heizung_Heizkreis{n}_OSchaltuhr", values)
+            # The request temperature asks the actuator of the request relay whether it sits on a heat request.
+            request = next(it for it in items if it.value == f"Heizung_Heizkreis{n}_Relais6_TemperaturAktorWert")
+            self.assertEqual((request.cond, request.value2),
+                             (f"Heizung_Heizkreis{n}_Relais6_IstAnforderung", f"Heizung_Heizkreis{n}_Relais6_Nr"))
         # No row of any menu edits bookkeeping; the thermostats' timers are switched as the circuit's is.
         for m in model.menus:
             for it in m.items:

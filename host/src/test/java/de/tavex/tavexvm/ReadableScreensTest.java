@@ -33,7 +33,9 @@ import org.junit.jupiter.api.io.TempDir;
  * object's menus only while the object exists) and the edit screens opened by
  * OK on their rows in German and English as PNG sheets, and fails when, in any
  * of the seven languages, a drawn text is a value's identifier, a title runs
- * into its parameter or is cut short, or a row's label or value is cut short.
+ * into its parameter or is cut short, a row's label or value is cut short, a
+ * value row is drawn without its value, or an object's menu is titled with the
+ * name of another object than the one the lists give it.
  */
 class ReadableScreensTest {
 

@@ -75,7 +75,7 @@ class ScreedDryingButtonsTest {
         assertTrue(choice.startsWith("EditMaskValue "), out);
         // The edit's title, the OK row and the circuit's row beside its check box, which names the circuit by
         // its number (the screen's last drawing; the list may be drawn once more before the edit opens).
-        assertTrue(choice.endsWith("[Heizkreise, OK, 1]") || choice.endsWith(", Heizkreise, OK, 1]"), out);
+        assertTrue(choice.matches("EditMaskValue \\[(.*, )?Heizkreise, OK, 1\\]"), out);
         assertEquals("1", MenuButtons.line(out, "MASK").replaceAll(".* ", ""), out);
         assertEquals("ConfirmStart", MenuButtons.line(out, "START"), out);
         assertEquals("0", MenuButtons.line(out, "ANSWERED").replaceAll(".* ", ""), out);
