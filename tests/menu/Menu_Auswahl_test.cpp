@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MenuScreensFixture.h"
+#include "menu/Menu_Kommandos.h"
 #include "menu/Menu_Predicates.h"
 #include "regelung/Regelung_Kanaele.h"
 
@@ -162,6 +163,35 @@ TEST_F(MenuAuswahlTest, ThePulseCountersConfigurationOffersOnlyThePulseInputs) {
   Menu_ActionCommand_SensorAuswahlKonfiguration(nullptr);
   EXPECT_EQ(Menu_SensorKonfiguration_IsInputConfigurable(13, 0), 1);
   EXPECT_EQ(Menu_SensorKonfiguration_IsInputConfigurable(19, 0), 1);
+}
+
+// Whatever input "Sensorkonfig." sets up for a reference, the reference's own
+// list then offers it: the kind written is one the list asks for.
+TEST_F(MenuAuswahlTest, AnInputSetUpThroughTheConfigurationIsOfferedByTheListThatOpenedIt) {
+  const ValueId edited = Id("Heizung_Heizkreis1_Fernzugriff_SensorFV_Nr");
+  int configured = 0;
+  for (uint16_t kind : {155, 157, 159, 166, 168, 179, 183, 186, 187, 191, 192}) {
+    const SensorAuswahlFilter filter = Menu_SensorAuswahlFilter(kind);
+    for (int input = 1; input <= 21; ++input) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << ", input " << input);
+      Values_SetRawById(edited, 0);
+      Menu_Jump(Menu_SensorAuswahl_Open(edited, filter.maske, filter.modus));
+      if (Menu_IsSensorKonfigurationErlaubt() == 0) break;
+      Menu_ActionCommand_SensorAuswahlKonfiguration(nullptr);
+      if (Menu_SensorKonfiguration_IsInputConfigurable(input, 0) == 0) {
+        ResetMenus();
+        continue;
+      }
+      const MenuItem row{nullptr, 0, 0, 0, Nr(Sensor_GetValueId(input)), nullptr};
+      Menu_ActionCommand_SensorKonfiguration(&row);
+      EXPECT_EQ(Values_GetById(edited), input);
+      Menu_SensorAuswahl_Open(edited, filter.maske, filter.modus);
+      EXPECT_EQ(Menu_IsSensorSelectable(&row), 1);
+      ++configured;
+      ResetMenus();
+    }
+  }
+  EXPECT_GE(configured, 20);
 }
 
 }  // namespace
