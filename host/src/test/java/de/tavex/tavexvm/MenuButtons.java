@@ -54,7 +54,16 @@ final class MenuButtons {
 
     /** Starts a controller on the folder, commissioning done, and waits for the main menu. */
     static MenuButtons start(Path dir) throws InterruptedException {
-        MenuButtons m = new MenuButtons(RunningController.start(dir, 500_000L));
+        Controller.loadLibrary();
+        return start(new Controller(HostConfig.defaults().withDataDir(dir)));
+    }
+
+    /** Starts the controller given (with the devices the scenario put on it), commissioning done, at the main menu. */
+    static MenuButtons start(Controller controller) throws InterruptedException {
+        // The clock is held at half a second from the start, so the wizard never opens before commissioning is
+        // set done, however late this thread gets its turn.
+        controller.getPlatform().setTimeLimit(500_000L);
+        MenuButtons m = new MenuButtons(RunningController.startWith(controller, 500_000L));
         m.set("InbetriebnahmeAbgeschlossen", 1);
         for (int i = 0; i < 300 && !m.menu().equals("Hauptmenu"); i++) m.step(100_000L);
         if (!m.menu().equals("Hauptmenu")) throw new IllegalStateException("no main menu: " + m.menu());
@@ -266,6 +275,182 @@ final class MenuButtons {
     void open(String text) throws InterruptedException {
         if (!select(text)) throw new IllegalStateException("no row \"" + text + "\" in " + menu());
         press(OK);
+    }
+
+    /** The visible row whose German text is the one given, null when none. */
+    Row row(String text) {
+        return rows().stream().filter(x -> x.index() > 0 && x.text().equals(text)).findFirst().orElse(null);
+    }
+
+    /** Presses OK on the row with the text given, whose value is returned; fails when the menu has no such row. */
+    String openRow(String text) throws InterruptedException {
+        Row target = row(text);
+        if (target == null || !select(target.index()))
+            throw new IllegalStateException("no row \"" + text + "\" in " + menu());
+        press(OK);
+        return target.value();
+    }
+
+    /**
+     * In the selection list shown (menu given), opens the group of the controller's channels when it is
+     * closed and presses OK on the channel whose value is named; false when the list does not offer it.
+     */
+    boolean take(String list, String channelValue) throws InterruptedException {
+        String group = "Collapsible_" + list + "_Regler";
+        if (get(group) == 0 && moveTo(DOWN, () -> selectedSecond() == id(group), 60)) press(OK);
+        int want = id(channelValue);
+        int n = rows().size() + 2;
+        if (!moveTo(DOWN, () -> selectedSecond() == want, n) && !moveTo(UP, () -> selectedSecond() == want, n))
+            return false;
+        press(OK);
+        return true;
+    }
+
+    /** What the list shown offers, its controller group opened: the channels' names as drawn ("S1 S2 ..."). */
+    String offered(String list) throws InterruptedException {
+        String group = "Collapsible_" + list + "_Regler";
+        if (get(group) == 0 && moveTo(DOWN, () -> selectedSecond() == id(group), 60)) press(OK);
+        List<String> names = new ArrayList<>();
+        for (String[] row : shownRows())
+            if (row[0].isEmpty() && !row[1].isEmpty()) names.add(row[1]);
+        return String.join(" ", names);
+    }
+
+    /**
+     * The sensor row with the text given: its list, the controller's input Sn chosen there. Returns "" when the
+     * row then holds Sn, else what a person saw instead.
+     */
+    String chooseSensor(String text, int n) throws InterruptedException {
+        String menu = menu();
+        String value = openRow(text);
+        if (!menu().equals("SensorAuswahl")) return text + " opens " + menu();
+        String offered = offered("SensorAuswahl");
+        if (!take("SensorAuswahl", "Sensor_Regler_S" + n + "_Nr")) {
+            press(BACK);
+            return text + ": S" + n + " not offered (" + offered + ")";
+        }
+        if (!menu().equals(menu)) press(BACK);
+        return get(value) == n ? "" : text + ": S" + n + " chosen, the row holds " + get(value);
+    }
+
+    /**
+     * The sensor row with the text given: "Sensorkonfig." in its list and the controller's input Sn there, which
+     * gives Sn the kind the row reads. Returns "" when the row then holds Sn, else what a person saw instead.
+     */
+    String configureSensor(String text, int n) throws InterruptedException {
+        String menu = menu();
+        String value = openRow(text);
+        if (!menu().equals("SensorAuswahl")) return text + " opens " + menu();
+        if (row("Sensorkonfig.") == null) {
+            String offered = offered("SensorAuswahl");
+            press(BACK);
+            return text + ": no \"Sensorkonfig.\" (offered " + offered + ")";
+        }
+        openRow("Sensorkonfig.");
+        if (!take("SensorKonfiguration", "Sensor_Regler_S" + n + "_Nr")) {
+            String offered = offered("SensorKonfiguration");
+            press(BACK);
+            return text + ": S" + n + " not configurable (" + offered + ")";
+        }
+        if (!menu().equals(menu)) press(BACK);
+        return get(value) == n ? "" : text + ": S" + n + " set up, the row holds " + get(value);
+    }
+
+    /**
+     * The actuator row with the text given: its assignment screen, the relay list there and the controller's
+     * relay Rn chosen (0: the row "-", which frees the relay). Returns "" when the function's actuator then drives
+     * Rn, else what a person saw instead.
+     */
+    String chooseRelay(String text, int n) throws InterruptedException {
+        String menu = menu();
+        String value = openRow(text);
+        if (menu().equals("RelaisAuswahl")) {
+            // A relay of its own, chosen straight from the relay list.
+            boolean taken = takeRelay(n);
+            if (!menu().equals(menu)) press(BACK);
+            if (!taken) return text + ": R" + n + " not offered";
+            return get(value) == n ? "" : text + ": R" + n + " chosen, the row holds " + get(value);
+        }
+        if (!menu().equals("AktorAuswahl")) return text + " opens " + menu();
+        // A function bound to no channel yet: its relay switched on first.
+        if (rows().stream().noneMatch(x -> x.value().equals("AktorAuswahl_RelaisNr")) && row("Relais") != null)
+            setRow("Relais", 1);
+        Row relay = rows().stream().filter(x -> x.value().equals("AktorAuswahl_RelaisNr")).findFirst().orElse(null);
+        if (relay == null || !select(relay.index())) {
+            press(BACK);
+            return text + ": no relay row";
+        }
+        press(OK);
+        boolean taken = menu().equals("RelaisAuswahl") && takeRelay(n);
+        while (!menu().equals(menu) && depth() > 1) press(BACK);
+        int actuator = get(value);
+        if (!taken) return text + ": R" + n + " not offered";
+        if (n == 0) return "";
+        return actuator > 0 && get("Aktor" + actuator + "_RelaisNr") == n ? ""
+                : text + ": R" + n + " chosen, actuator " + actuator + " drives " + get("Aktor" + actuator + "_RelaisNr");
+    }
+
+    /** In the relay list shown, OK on the controller's relay Rn (0: the row "-"); false when it is not offered. */
+    boolean takeRelay(int n) throws InterruptedException {
+        if (n > 0) return take("RelaisAuswahl", "Relais_Regler_R" + n + "_Nr");
+        if (!select(1) || selectedSecond() != 0) return false;
+        press(OK);
+        return true;
+    }
+
+    /** A reference row (relay or relay-or-output list): the controller's relay Rn chosen there; "" when it holds it. */
+    String chooseReference(String text, int n) throws InterruptedException {
+        String menu = menu();
+        String value = openRow(text);
+        String list = menu();
+        if (!list.equals("RelaisAuswahl") && !list.equals("RelaisOderAusgangAuswahl")) return text + " opens " + list;
+        boolean taken = take("RelaisAuswahl", "Relais_Regler_R" + n + "_Nr");
+        if (!menu().equals(menu)) press(BACK);
+        if (!taken) return text + ": R" + n + " not offered";
+        int held = get(value) & 0xFF;
+        return held == n ? "" : text + ": R" + n + " chosen, the row holds " + get(value);
+    }
+
+    /**
+     * The setting with the text given brought to the value wanted by its edit, one step of up or down and OK a
+     * time, as a person does; "" when it holds the value, else what it holds.
+     */
+    String setRow(String text, int wanted) throws InterruptedException {
+        String menu = menu();
+        Row target = row(text);
+        if (target == null) return "no row " + text;
+        String value = target.value();
+        int button = get(value) < wanted ? UP : DOWN;
+        for (int i = 0; i < 40 && get(value) != wanted; i++) {
+            int before = get(value);
+            openRow(text);
+            press(button);
+            press(OK);
+            for (int k = 0; k < 4 && !menu().equals(menu); k++) {
+                if (menu().startsWith("Confirm")) answer(true);
+                else press(OK);
+            }
+            if (get(value) == before) button = button == UP ? DOWN : UP;
+        }
+        return get(value) == wanted ? "" : text + " holds " + get(value) + ", not " + wanted;
+    }
+
+    /** Saves the new object shown: "Speichern" through its sensor warnings, or back and yes where it has none. */
+    void save() throws InterruptedException {
+        if (row("Speichern") != null) openRow("Speichern");
+        else press(BACK);
+        for (int i = 0; i < 30; i++) {
+            if (shown("WarnungNichtKonfigurierteSensorRef")) openRow("Ignorieren");
+            else if (shown("ConfirmSave")) answer(true);
+            else break;
+        }
+    }
+
+    /** The shown rows' label and value, "label=value" joined by "; ". */
+    String readRows() {
+        List<String> out = new ArrayList<>();
+        for (String[] row : shownRows()) out.add(row[1].isEmpty() ? row[0] : row[0] + "=" + row[1]);
+        return String.join("; ", out);
     }
 
     /** Lit pixels of the display. */
