@@ -82,7 +82,7 @@ class StoreFirstStartCutTest {
             byte[] area1 = new byte[AREA1];
             String last = "";
             for (long t = from; t <= to; t += step) {
-                if (!run.platform.holdAt(t, 60_000)) throw new IllegalStateException("stuck at " + t);
+                if (!run.platform.holdAt(t, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck at " + t);
                 storage.readStorage(0, 0, area0, 0, PAGE);
                 storage.readStorage(1, 0, area1, 0, AREA1);
                 int a = written(area1, 0, RAW_PAGES_A);
