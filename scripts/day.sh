@@ -32,19 +32,8 @@ for ((i = 0; i < ${#args[@]}; i++)); do
       i=$((i + 1)) ;;
   esac
 done
-build="${TAVEX_HOST_BUILD:-}"
-if [ -z "$build" ]; then
-  build="$root/build/host"
-  # Set up and build in the project's folder; the run stays in the caller's.
-  (
-    cd "$root"
-    scripts/setup.sh
-    source scripts/env.sh
-    cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
-    cmake --build build/host >/dev/null
-  )
-fi
-source "$root/scripts/env.sh"
+host_build_quiet=1
+source "$root/scripts/host_build.sh"
 # A small heap and the serial collector keep a run of days within a few
 # hundred megabytes: the run keeps little, and one thread does the work.
 exec java -Xmx160m -XX:+UseSerialGC -Dtavex.library="$build/host/libtavexvm.so" \

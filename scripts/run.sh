@@ -8,18 +8,6 @@
 # holds libtavexvm.so and tavexvm-host.jar) without setting up or building.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${TAVEX_HOST_BUILD:-}"
-if [ -z "$build" ]; then
-  build="$root/build/host"
-  # Set up and build in the project's folder; the run stays in the caller's.
-  (
-    cd "$root"
-    scripts/setup.sh
-    source scripts/env.sh
-    cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
-    cmake --build build/host
-  )
-fi
-source "$root/scripts/env.sh"
+source "$root/scripts/host_build.sh"
 exec java -Xcheck:jni -Dtavex.library="$build/host/libtavexvm.so" \
   -jar "$build/host/tavexvm-host.jar" "$@"

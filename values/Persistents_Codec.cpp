@@ -524,49 +524,28 @@ void Persistents_MarkHeld(PersistentStore* store, uint32_t offset, uint32_t leng
   SetHeldBits(store->heldMap, offset, end);
 }
 
+namespace {
+
+struct UnheldCount {
+  const PersistentStore* store;
+  int lost;
+};
+
+// A value is lost unless every byte of it came back (a bit value: its own bit, whatever became of its byte's others).
+void CountIfUnheld(void* context, uint32_t offset, uint32_t size, uint8_t bit) {
+  auto* count = static_cast<UnheldCount*>(context);
+  const PersistentStore* store = count->store;
+  if (bit != 0 && store->heldBitMap != nullptr && (store->heldBitMap[offset] & bit) != 0) return;
+  if (!AllHeldBits(store->heldMap, offset, offset + size)) ++count->lost;
+}
+
+}  // namespace
+
 int Persistents_CountUnheld(const PersistentStore* store) {
-  if (store == nullptr || store->descriptor == nullptr || store->heldMap == nullptr) return 0;
-  const PersistentStoreDescriptor* d = store->descriptor;
-  if (d->nextId == nullptr || d->findRecord == nullptr) return 0;
-  int lost = 0;
-  if (const RangeIds* kept = IdsOfRange(store); kept != nullptr) {
-    const KeptValue* values = kept->Values();
-    for (uint32_t i = 0; i < kept->count; ++i) {
-      const KeptValue& k = values[i];
-      if (d->useStorageKeys && k.key == 0) continue;
-      if (Values_IsBitType(k.type) && store->heldBitMap != nullptr &&
-          (store->heldBitMap[k.offset] & BitOfType(k.type)) != 0)
-        continue;
-      const bool held = k.heldMask != 0 ? (store->heldMap[k.offset >> 3] & k.heldMask) == k.heldMask
-                                        : AllHeldBits(store->heldMap, k.offset, k.offset + k.size);
-      if (!held) ++lost;
-    }
-    return lost;
-  }
-  PersistentStore plain = *store;
-  plain.codecTarget = nullptr;  // offsets into the data range itself
-  for (RangeWalk walk(store, 0); walk.id != 0; walk.Next()) {
-    const ValueId id = walk.id;
-    const ValueRecord* record = d->findRecord(id);
-    if (record == nullptr || record->type == VALUE_TYPE_REDIRECT || record->type == VALUE_TYPE_GROUP ||
-        record->type == VALUE_TYPE_COMPUTED)
-      continue;
-    const uint8_t* variable = MapVariable(&plain, record);
-    if (variable == nullptr) continue;
-    if (d->useStorageKeys && (d->storageKey == nullptr || d->storageKey(id) == 0)) continue;
-    const auto offset = static_cast<uint32_t>(variable - store->dataStart);
-    if (Values_IsBitType(record->type) && store->heldBitMap != nullptr &&
-        (store->heldBitMap[offset] & BitOfType(record->type)) != 0)
-      continue;  // its own bit came back, whatever became of its byte's others
-    const uint32_t size = VariableSize(record);
-    for (uint32_t i = offset; i < offset + size; ++i) {
-      if ((store->heldMap[i >> 3] & (1u << (i & 7))) == 0) {
-        ++lost;
-        break;
-      }
-    }
-  }
-  return lost;
+  if (store == nullptr || store->heldMap == nullptr) return 0;
+  UnheldCount count{store, 0};
+  Persistents_ForEachStoredValue(store, CountIfUnheld, &count);
+  return count.lost;
 }
 
 int Persistents_ForEachStoredValue(const PersistentStore* store,
