@@ -369,4 +369,43 @@ TEST_F(HeizungWfZyklus, BoilerProtectionRunsTheRequestBelowItsMinimumAndStopsItA
   }
 }
 
+// The signal output's flow correction, flow sensor on S7, checked every
+// second: a flow more than the hysteresis (1.0 K) below the set point raises
+// the correction by one step each check, more than 1.0 K above lowers it, and
+// a flow inside the band keeps the correction where it is.
+TEST_F(HeizungWfZyklus, TheFlowCorrectionMovesTheSignalOnlyOutsideItsHysteresisBand) {
+  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
+  a->Optionen = static_cast<uint8_t>(a->Optionen | HeizungRelaisAnforderung_OAusgang1_Bit |
+                                     HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  a->Ausgang1_Nr = 1;
+  a->Ausgang_Vorlauf_Sensor1_Nr = 7;
+  a->Ausgang_Vorlauf_dtIntervall = 1;
+  a->Handbetrieb = 1;  // "Min.": 10.0 + 5 K = 15.0, 1.5 V
+  AusgangTeilA* ausgang = Ausgang_TeilA(Ausgang_GetRecord(1));
+  ausgang->Optionen = static_cast<uint8_t>(ausgang->Optionen | Ausgang_Signal_Bit | Ausgang_ODrehzahl_Bit);
+  ausgang->MinDrehzahl = 1;
+  ausgang->MaxDrehzahl = 100;
+  const auto signal = [] { return int{Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert}; };
+  temperaturen[7] = 15.0;
+  Sekunden(6);
+  ASSERT_EQ(signal(), 15);
+  struct Schritt {
+    double vorlauf;
+    int signal;
+  } schritte[] = {
+      {14.5, 15},  // 0.5 K too cold: inside the band
+      {15.5, 15},  // 0.5 K too warm: inside the band
+      {13.5, 21},  // too cold: one step up per check
+      {14.5, 21},  // back inside: kept
+      {15.5, 21},
+      {16.5, 15},  // too warm: one step down per check
+  };
+  for (const Schritt& s : schritte) {
+    temperaturen[7] = s.vorlauf;
+    Sekunden(6);
+    SCOPED_TRACE(testing::Message() << s.vorlauf);
+    EXPECT_EQ(signal(), s.signal);
+  }
+}
+
 }  // namespace
