@@ -654,4 +654,44 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->vorhanden, 0);
 }
 
+// With a drainback the loading release runs its initialisation as the
+// pre-run, and the minimum run lasts at least the loop's fill plus recovery
+// time (90 s here): a store's own shorter minimum run is lengthened to it, a
+// longer one is kept.
+TEST_F(SolarDrainBack, TheMinimumRunLastsAtLeastTheFillAndRecoveryTime) {
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK);
+  ASSERT_EQ(D()->initialisierungszeit[0], 60);
+  ASSERT_EQ(D()->fuellzeit[0], 90);
+  const SolarLadefreigabe* lf = Solar_GetLadefreigabeRecord();
+  const auto sekundenIn = [&](uint8_t zustand) {
+    int n = 0;
+    while (lf->kollektor[0].zustand[0] == zustand && n < 1000) {
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+      ++n;
+    }
+    return n;
+  };
+  struct Fall {
+    uint16_t speicherMindestlauf;
+    int mindestlauf;
+  } faelle[] = {{30, 90}, {120, 120}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << "store minimum run " << f.speicherMindestlauf);
+    Sp(1)->tMin = f.speicherMindestlauf;
+    Temperatur(1, 300);  // no loading condition: back to idle
+    for (int n = 0; n < 1000 && lf->kollektor[0].zustand[0] != SOLAR_FREIGABE_AUS; ++n) {
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    }
+    ASSERT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
+    Temperatur(1, 500);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    ASSERT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_VORLAUF);
+    EXPECT_EQ(sekundenIn(SOLAR_FREIGABE_VORLAUF), 60);
+    EXPECT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_MINDESTLAUF);
+    EXPECT_EQ(sekundenIn(SOLAR_FREIGABE_MINDESTLAUF), f.mindestlauf);
+    EXPECT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_LADEN);
+  }
+}
+
 }  // namespace
