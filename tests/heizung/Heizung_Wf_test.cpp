@@ -386,8 +386,10 @@ TEST_F(HeizungWfZyklus, TheFlowCorrectionMovesTheSignalOnlyOutsideItsHysteresisB
   ausgang->MinDrehzahl = 1;
   ausgang->MaxDrehzahl = 100;
   const auto signal = [] { return int{Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert}; };
+  // The flow right at the set point while a countdown of the default 30 s
+  // interval, left from an earlier run, runs out.
   temperaturen[7] = 15.0;
-  Sekunden(6);
+  Sekunden(32);
   ASSERT_EQ(signal(), 15);
   struct Schritt {
     double vorlauf;
