@@ -395,7 +395,7 @@ class FunctionSetUpByButtonsTest {
     @BeforeAll
     static void runTable() throws Exception {
         Path dir = Files.createTempDirectory("set-up-by-buttons");
-        out = DeviceJvm.runLong(900, Scenario.class, dir.toString()).assertClean().out();
+        out = DeviceJvm.run(Scenario.class, dir.toString()).assertClean().out();
     }
 
     static Stream<Case> cases() {
