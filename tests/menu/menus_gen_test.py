@@ -73,10 +73,11 @@ class MenuGeneratorTest(unittest.TestCase):
         self.assertEqual(language[0].param, "Language")
         self.assertTrue(all(t.endswith(" ") for t in language[0].text), language[0].text)
         values = [it.value for it in boiler if it.value]
-        self.assertEqual(values[:12], [f"Anlage_Wf1_{n}" for n in (
-            "Aktiviert_Modus", "Aktiviert_SensorSchalter_Nr", "Sensor1_Nr", "Sensor2_Nr", "Sensor3_Nr", "Sensor4_Nr",
-            "SensorSchalter1_Nr", "SensorVolumenstrom1_Nr", "Relais1_Nr", "Relais2_Nr", "Relais3_Nr",
-            "Bezugsrelais1_Nr")])
+        # Function, the two sensors boiler loading reads, its relays, thresholds: no row of a reference it does
+        # not read.
+        self.assertEqual(values[:9], [f"Anlage_Wf1_{n}" for n in (
+            "Aktiviert_Modus", "Aktiviert_SensorSchalter_Nr", "Sensor1_Nr", "Sensor2_Nr", "Relais1_Nr", "Relais2_Nr",
+            "Relais3_Nr", "Boilerladung_TBoilerEin", "Boilerladung_TBoilerAus")])
         self.assertLess(values.index("Anlage_Wf1_Boilerladung_TBoilerAus"), values.index("Anlage_Wf1_OSchaltuhr"))
         texts = [it.text[0] for it in boiler if it.value]
         self.assertEqual(len(texts), len(set(texts)), texts)
@@ -101,9 +102,9 @@ class MenuGeneratorTest(unittest.TestCase):
         # Rows that shared a text now name their instance, their function block or the switch of their
         # setting, in the part's short form where the texts give one, so label and value fit the row.
         cases = [
-            ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Bezugsrelais1_Nr", "Bezugsrelais 1", "Ref. relay 1"),
+            # The function block's reference relays alone read so: the slot's own reference relay is no row of it.
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_Bezugsrelais1_Nr",
-             "FB Bezugsrelais 1", "FB Ref. relay 1"),
+             "Bezugsrelais 1", "Ref. relay 1"),
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_dtMindestausschaltzeit",
              "Min. Aus-Zeit", "Min. off time"),
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_OMindestausschaltzeit",
