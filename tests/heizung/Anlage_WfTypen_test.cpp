@@ -30,6 +30,35 @@ struct AnlageWfTypen : Fixture {
   uint16_t Eingang(int input, uint8_t id) {
     return Tcc_DefiniereEingangsFunktion(env, static_cast<int8_t>(input), 0x01, id, 0);
   }
+  // A heat exchange from input 3 to input 4: on at 6.0 K, off at 4.0 K, nominal 10.0 K.
+  WaermeaustauschRahmen Waermeaustausch(int16_t tMax, int16_t tMin) {
+    WaermeaustauschRahmen r;
+    Waermeaustausch_RahmenVorgaben(env, &r);
+    r.quelle = Eingang(3, 21);
+    r.senke = Eingang(4, 22);
+    r.dTEin = 60;
+    r.dTAus = 40;
+    r.dTSoll = 100;
+    r.anstieg = 20;
+    r.tMax = tMax;
+    r.tMin = tMin;
+    r.minDrehzahl = 30;
+    return r;
+  }
+  // A solid-fuel boiler on input 3 loading the store on input 4: on at 6.0 K, off at 4.0 K, nominal 10.0 K.
+  FeststoffkesselRahmen Feststoffkessel(int16_t tMax, int16_t tMin, int16_t minDrehzahl) {
+    FeststoffkesselRahmen r;
+    Feststoffkessel_RahmenVorgaben(env, &r);
+    r.kessel = Eingang(3, 23);
+    r.speicher = Eingang(4, 24);
+    r.dTEin = 60;
+    r.dTAus = 40;
+    r.dTSoll = 100;
+    r.tMax = tMax;
+    r.tMin = tMin;
+    r.minDrehzahl = minDrehzahl;
+    return r;
+  }
 };
 
 TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
@@ -89,17 +118,7 @@ TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixe
 }
 
 TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
-  WaermeaustauschRahmen r;
-  Waermeaustausch_RahmenVorgaben(env, &r);
-  r.quelle = Eingang(3, 21);
-  r.senke = Eingang(4, 22);
-  r.dTEin = 60;
-  r.dTAus = 40;
-  r.dTSoll = 100;
-  r.anstieg = 20;
-  r.tMax = 600;
-  r.tMin = 100;
-  r.minDrehzahl = 30;
+  WaermeaustauschRahmen r = Waermeaustausch(600, 100);
   WaermeaustauschDaten d{};
   Temperatur(3, 700);
   Temperatur(4, 560);
@@ -125,17 +144,7 @@ TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
 }
 
 TEST_F(AnlageWfTypen, HeatExchangeNeedsAWarmSourceAndTheDifferenceWithTheirHysteresis) {
-  WaermeaustauschRahmen r;
-  Waermeaustausch_RahmenVorgaben(env, &r);
-  r.quelle = Eingang(3, 21);
-  r.senke = Eingang(4, 22);
-  r.dTEin = 60;
-  r.dTAus = 40;
-  r.dTSoll = 100;
-  r.anstieg = 20;
-  r.tMax = 800;
-  r.tMin = 300;
-  r.minDrehzahl = 30;
+  WaermeaustauschRahmen r = Waermeaustausch(800, 300);
   WaermeaustauschDaten d{};
   const struct {
     int quelle, senke, status;
@@ -237,17 +246,8 @@ TEST_F(AnlageWfTypen, ErrorRelayFollowsTheMask) {
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
-  FeststoffkesselRahmen r;
-  Feststoffkessel_RahmenVorgaben(env, &r);
-  r.kessel = Eingang(3, 23);
-  r.speicher = Eingang(4, 24);
+  FeststoffkesselRahmen r = Feststoffkessel(600, 600, 100);
   r.mischerVorlauf = Eingang(6, 26);
-  r.dTEin = 60;
-  r.dTAus = 40;
-  r.dTSoll = 100;
-  r.tMax = 600;
-  r.tMin = 600;
-  r.minDrehzahl = 100;
   r.mischerOption = 1;
   r.pulsLaenge = 4;
   FeststoffkesselDaten d{};
@@ -278,16 +278,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
-  FeststoffkesselRahmen r;
-  Feststoffkessel_RahmenVorgaben(env, &r);
-  r.kessel = Eingang(3, 23);
-  r.speicher = Eingang(4, 24);
-  r.dTEin = 60;
-  r.dTAus = 40;
-  r.dTSoll = 100;
-  r.tMax = 800;
-  r.tMin = 600;
-  r.minDrehzahl = 30;
+  FeststoffkesselRahmen r = Feststoffkessel(800, 600, 30);
   FeststoffkesselDaten d{};
   const struct {
     int kessel, speicher, status, pumpe;
