@@ -49,6 +49,9 @@ public final class ChildJvm {
         }
     }
 
+    /** How many scenario JVM command lines this run has made (ClassTimes counts them per class). */
+    static final java.util.concurrent.atomic.AtomicInteger COMMANDS = new java.util.concurrent.atomic.AtomicInteger();
+
     private ChildJvm() {}
 
     public static Result run(Class<?> mainClass, String... args) throws IOException, InterruptedException {
@@ -109,6 +112,7 @@ public final class ChildJvm {
 
     private static List<String> command(List<String> jvmOptions, String library, String classPath, Class<?> mainClass,
             String... args) {
+        COMMANDS.incrementAndGet();
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
