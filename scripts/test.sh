@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: the unit tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the end-to-end tests of the real library
-# in a JVM with JNI checking.
+# and UndefinedBehaviorSanitizer, and the end-to-end tests of the real library
+# in a JVM with JNI checking. Both build trees are built first; one ctest then
+# runs the tests of both side by side, the longest first, so that no core
+# waits while another runs the last long test of one tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,8 +12,19 @@ jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEX_SANITIZE=ON -DTAVEX_BUILD_HOST=OFF >/dev/null
 cmake --build build/test
-(cd build/test && ctest -j"$jobs" --output-on-failure --timeout 600)
-
 cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build build/host
-(cd build/host && ctest -j"$jobs" --output-on-failure --timeout 900)
+
+# The tests of both trees, as one project (build/all; ctest keeps the times
+# it measured there for the order of the next run). A test without a
+# time-out of its own ends after 600 s.
+mkdir -p build/all
+printf 'subdirs("%s" "%s")\n' "$PWD/build/test" "$PWD/build/host" > build/all/CTestTestfile.cmake
+(cd build/all && ctest -j"$jobs" --output-on-failure --timeout 600)
+# What each Java test class cost, the dearest first.
+for f in build/host/class_times/*.txt; do
+  if [ -e "$f" ]; then
+    echo "== $(basename "$f" .txt)"
+    cat "$f"
+  fi
+done
