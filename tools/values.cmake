@@ -27,5 +27,7 @@ if(TAVEX_BUILD_TESTS)
     get_filename_component(test_name ${test_file} NAME_WE)
     add_test(NAME ValueModelGenerator.${test_name}
       COMMAND ${Python3_EXECUTABLE} -B -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/values -p "${test_name}.py" -v)
+    # Started early among the tests: the longest of them takes minutes.
+    set_tests_properties(ValueModelGenerator.${test_name} PROPERTIES TIMEOUT 1200 COST 100)
   endforeach()
 endif()
