@@ -313,84 +313,120 @@ public final class Simulator {
         act(s);
     }
 
-    /** Starts the controller on the checked start; the first thing that creates or writes a file. */
+    /**
+     * Starts the controller on the checked start, the first thing that
+     * creates or writes a file, in the steps of a run: the devices' files,
+     * the bus monitor, the controller and its devices, the clock's limit,
+     * the start, the live screen and the end.
+     */
     private static void act(Start s) throws IOException, InterruptedException {
-        boolean headless = s.headless();
-        boolean virtual = s.virtual();
-        long seconds = s.seconds();
-        Path data = s.data();
-        Path png = s.png();
+        handDevicesTheirInputs(s);
+        Monitor monitor = openBusMonitor(s);
+        Controller.loadLibrary();
+        boolean interactive = System.console() != null && !s.quiet();
+        Simulator sim = new Simulator(new Controller(new HostConfig(s.virtual(), s.data(), false)), interactive);
+        sim.connect(s);
+        BusDevices bus = sim.installDevices(s, monitor);
+        // In virtual time a bus script paces the controller's clock (see
+        // DatagramPeer): the clock waits at its first look for the started
+        // controller. Otherwise the clock stops at the end of the run.
+        boolean paced = s.virtual() && s.script() != null && !s.headless();
+        sim.limitClock(s, paced);
+        if (s.headless()) {
+            sim.controller.runHeadless();
+            sim.finish(s.png());
+            return;
+        }
+        Thread run = sim.startController(monitor);
+        if (interactive) sim.startKeyboard();
+        Thread script = s.script() != null ? sim.startBusScript(bus, s.script(), paced, s.seconds()) : null;
+        sim.showUntilTheEnd(run, script, paced, s.seconds());
+        sim.end(run, paced, s);
+    }
+
+    /** The files the devices read, and the boot stage's platform number, for the devices the controller makes. */
+    private static void handDevicesTheirInputs(Start s) {
         if (s.scenario() != null) System.setProperty("tavex.scenario", s.scenario().toString());
         if (s.sdcard() != null) System.setProperty("tavex.sdcard", s.sdcard().toString());
         if (s.platform() != null) Stage2.setPlatformNumber(s.platform());
-        PrintStream monitorOut = null;
-        Path monitorMade = null;
-        if (s.busMonitor() != null && !s.busMonitor().equals("-")) {
-            Path file = Path.of(s.busMonitor());
-            if (!Files.exists(file)) monitorMade = file;
-            try {
-                monitorOut = new PrintStream(Files.newOutputStream(file), true, StandardCharsets.UTF_8);
-            } catch (IOException e) {
-                refuse("--bus-monitor " + s.busMonitor() + " cannot be written: " + DayRun.describe(e), 2);
-            }
-        } else if (s.busMonitor() != null) {
-            monitorOut = System.out;
-        }
-        Path undoMonitor = monitorMade;
-        long startEpoch = s.startEpoch();
-        byte[] imageBytes = s.imageBytes();
-        Path image = s.image();
-        List<DatagramPeer.Request> scriptLines = s.script();
-        boolean quiet = s.quiet();
+    }
 
-        Controller.loadLibrary();
-        boolean interactive = System.console() != null && !quiet;
-        Controller controller = new Controller(new HostConfig(virtual, data, false));
-        Simulator sim = new Simulator(controller, interactive);
-        // What the controller prints (the start's reports among it) goes to the
-        // output at once in a quiet run, and stays on the screen of an interactive one.
-        controller.setPrintListener(sim::printed);
-        if (startEpoch >= 0) {
-            int start = (int) startEpoch;
+    /** Where the bus monitor's lines go (null without one), and the file the run made for it (null when it was there). */
+    private record Monitor(PrintStream out, Path made) {
+        /** A refused start leaves no monitor file it made behind. */
+        void undo() {
+            undoMade(made);
+        }
+    }
+
+    private static Monitor openBusMonitor(Start s) {
+        if (s.busMonitor() == null) return new Monitor(null, null);
+        if (s.busMonitor().equals("-")) return new Monitor(System.out, null);
+        Path file = Path.of(s.busMonitor());
+        Path made = Files.exists(file) ? null : file;
+        try {
+            return new Monitor(new PrintStream(Files.newOutputStream(file), true, StandardCharsets.UTF_8), made);
+        } catch (IOException e) {
+            refuse("--bus-monitor " + s.busMonitor() + " cannot be written: " + DayRun.describe(e), 2);
+            return null;
+        }
+    }
+
+    /**
+     * What the controller prints (the start's reports among it) goes to the
+     * output at once in a quiet run and stays on the screen of an interactive
+     * one; the clock starts at the run's date; a live scenario edit that is
+     * not taken shows on the screen's message line. The data folder is
+     * reported before anything else.
+     */
+    private void connect(Start s) {
+        controller.setPrintListener(this::printed);
+        if (s.startEpoch() >= 0) {
+            int start = (int) s.startEpoch();
             controller.addComponentListener(c -> {
                 if (c instanceof Rtc rtc) rtc.setTime(start);
             });
         }
-        // A live scenario edit that is not taken shows on the screen's message line.
-        if (interactive) controller.addComponentListener(c -> {
-            if (c instanceof Input in) in.setProblemListener(sim::message);
+        if (screen) controller.addComponentListener(c -> {
+            if (c instanceof Input in) in.setProblemListener(this::message);
         });
-        // Where the settings and the SD card of this run live, before anything else is shown.
-        sim.report("Data folder: " + data.toAbsolutePath());
+        report("Data folder: " + s.data().toAbsolutePath());
+    }
+
+    /** The bus devices with their monitor, and the configuration image, which the controller may still refuse. */
+    private BusDevices installDevices(Start s, Monitor monitor) {
         controller.getPlatform().passOverEmptyPasses();
-        BusDevices bus = BusDevices.install(controller, monitorOut);
-        if (imageBytes != null) {
-            int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, imageBytes);
+        BusDevices bus = BusDevices.install(controller, monitor.out());
+        if (s.imageBytes() != null) {
+            int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, s.imageBytes());
             if (r < 0) {
-                undoMade(undoMonitor);
-                refuse("Configuration image " + image + " not taken by the controller: " + Controller.describeResult(r), 2);
+                monitor.undo();
+                refuse("Configuration image " + s.image() + " not taken by the controller: " + Controller.describeResult(r), 2);
             }
         }
+        return bus;
+    }
+
+    /** In virtual time the clock stops at the script's first look (paced) or at the run's last second. */
+    private void limitClock(Start s, boolean paced) {
         Platform platform = controller.getPlatform();
-        // In virtual time a bus script paces the controller's clock (see
-        // DatagramPeer): the clock waits at its first look for the started
-        // controller. Otherwise the clock stops at the end of the run.
-        boolean paced = virtual && scriptLines != null && !headless;
         if (paced) platform.setTimeLimit(SCRIPT_LOOK_US);
-        else if (seconds >= 0 && virtual) platform.setTimeLimit(seconds * 1_000_000L);
-        if (headless) {
-            controller.runHeadless();
-            sim.finish(png);
-            return;
-        }
-        platform.startRealTime();
+        else if (s.seconds() >= 0 && s.virtual()) platform.setTimeLimit(s.seconds() * 1_000_000L);
+    }
+
+    /**
+     * Starts the controller on a thread of its own; when its start fails the
+     * run ends: a device the host could not set up (a storage area it cannot
+     * hold) is a mistake in the input (exit 2), anything else exit 1.
+     */
+    private Thread startController(Monitor monitor) {
+        controller.getPlatform().startRealTime();
         Thread run = new Thread(() -> {
             int result = controller.run();
-            sim.restoreTerminal();
-            // A device the host could not set up (a storage area it cannot hold) is a mistake in the input.
+            restoreTerminal();
             String device = controller.getDeviceProblem();
             if (device != null) {
-                undoMade(undoMonitor);
+                monitor.undo();
                 refuse(device, 2);
             }
             System.err.println("Controller start failed: " + Controller.describeResult(result));
@@ -398,8 +434,17 @@ public final class Simulator {
         }, "tavex-start");
         run.setDaemon(true);
         run.start();
-        if (interactive) sim.startKeyboard();
-        Thread script = scriptLines != null ? sim.startBusScript(bus, scriptLines, paced, seconds) : null;
+        return run;
+    }
+
+    /**
+     * Waits for the run's end (the script's end when paced, else the last
+     * second once a script is done), redrawing the live screen when the
+     * display, the LED, the outputs or the reports changed or the terminal
+     * took another size.
+     */
+    private void showUntilTheEnd(Thread run, Thread script, boolean paced, long seconds) throws InterruptedException {
+        Platform platform = controller.getPlatform();
         long lastFrame = -1;
         int lastLed = -1;
         String lastOutputs = "";
@@ -414,13 +459,13 @@ public final class Simulator {
                 break;
             }
             Thread.sleep(100);
-            if (!interactive) continue;
+            if (!screen) continue;
             // A resized terminal may now take the other view; a query that
             // fails (the terminal busy with a signal) keeps the size known.
             if (++loops % 20 == 0) {
                 int[] size = TerminalView.size();
-                if (size != null && !java.util.Arrays.equals(size, sim.terminal)) {
-                    sim.terminal = size;
+                if (size != null && !java.util.Arrays.equals(size, terminal)) {
+                    terminal = size;
                     lastFrame = -1;
                 }
             }
@@ -430,19 +475,26 @@ public final class Simulator {
             long frame = d != null ? d.getFrames() : -1;
             int ledState = led != null ? led.getState() : -1;
             String outputs = out != null ? out.describe() : "";
-            int reports = sim.reportCount();
+            int reports = reportCount();
             if (frame != lastFrame || ledState != lastLed || !outputs.equals(lastOutputs) || reports != lastReports) {
-                sim.draw();
+                draw();
                 lastFrame = frame;
                 lastLed = ledState;
                 lastOutputs = outputs;
                 lastReports = reports;
             }
         }
-        // In virtual time the run ends with the firmware at rest at its last
-        // second, so that the files it leaves are the same on every run.
-        if (!paced && virtual && seconds >= 0 && run.isAlive()) platform.holdAt(seconds * 1_000_000L, 600_000);
-        sim.finish(png);
+    }
+
+    /**
+     * The run's end: in virtual time with the firmware at rest at its last
+     * second, so that the files it leaves are the same on every run; then the
+     * last screen and the PNG.
+     */
+    private void end(Thread run, boolean paced, Start s) throws IOException, InterruptedException {
+        if (!paced && s.virtual() && s.seconds() >= 0 && run.isAlive())
+            controller.getPlatform().holdAt(s.seconds() * 1_000_000L, 600_000);
+        finish(s.png());
         System.exit(0);
     }
 
