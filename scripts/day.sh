@@ -18,11 +18,15 @@
 # holds libtavexvm.so and tavexvm-host.jar) without setting up or building.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS]"
+usage="usage: scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS] [--help]"
 # An option without its value is one line and exit code 2, as the run's own mistakes are.
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[i]}" in
+    -h|--help)
+      echo "$usage"
+      sed -n '2,15s/^# \{0,1\}//p' "$0"
+      exit 0 ;;
     --installation|--weather|--days|--out|--scenario|--start|--end|--trace)
       next="${args[i + 1]-}"
       if [ $((i + 1)) -ge ${#args[@]} ] || [ -z "$next" ] || [[ "$next" == --* ]]; then
@@ -34,6 +38,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
 done
 host_build_quiet=1
 source "$root/scripts/host_build.sh"
+source "$root/scripts/utf8_locale.sh"
 # A small heap and the serial collector keep a run of days within a few
 # hundred megabytes: the run keeps little, and one thread does the work.
 exec java -Xmx160m -XX:+UseSerialGC -Dtavex.library="$build/host/libtavexvm.so" \

@@ -9,5 +9,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/host_build.sh"
+source "$root/scripts/utf8_locale.sh"
 exec java -Xcheck:jni -Dtavex.library="$build/host/libtavexvm.so" \
   -jar "$build/host/tavexvm-host.jar" "$@"

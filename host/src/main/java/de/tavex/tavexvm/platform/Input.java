@@ -156,7 +156,7 @@ public class Input implements PlatformComponent {
         }
         if (Files.isRegularFile(file)) {
             try {
-                applyScenario(Files.readAllLines(file, StandardCharsets.UTF_8));
+                applyScenario(scenarioLines(file));
             } catch (IOException | IllegalArgumentException e) {
                 // Reported in one line; the inputs keep their defaults.
                 problems.accept("Scenario " + file + " not taken: " + e.getMessage());
@@ -203,7 +203,7 @@ public class Input implements PlatformComponent {
             Sensor[] next = defaults(sensors.length);
             Sensor[][] modules = new Sensor[MODULES][MODULE_SENSORS];
             DigitalSensor[] digital = new DigitalSensor[2];
-            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), next, modules, digital, typeMasks);
+            parseScenario(scenarioLines(file), next, modules, digital, typeMasks);
             synchronized (sensors) {
                 System.arraycopy(next, 0, sensors, 0, sensors.length);
                 for (int m = 0; m < MODULES; m++) moduleSensors[m] = modules[m];
@@ -307,7 +307,7 @@ public class Input implements PlatformComponent {
      */
     public static String checkScenarioFile(Path file) {
         try {
-            parseScenario(Files.readAllLines(file, StandardCharsets.UTF_8), defaults(BOARD_TYPE_MASKS.length),
+            parseScenario(scenarioLines(file), defaults(BOARD_TYPE_MASKS.length),
                     new Sensor[MODULES][MODULE_SENSORS], new DigitalSensor[2], BOARD_TYPE_MASKS);
             return null;
         } catch (NoSuchFileException e) {
@@ -319,6 +319,35 @@ public class Input implements PlatformComponent {
         }
     }
 
+    /** A text without the byte-order mark some editors write at its start. */
+    public static String withoutByteOrderMark(String text) {
+        return text.startsWith("\uFEFF") ? text.substring(1) : text;
+    }
+
+    /** The lines of a scenario file, a byte-order mark at its start taken away. */
+    private static List<String> scenarioLines(Path file) throws IOException {
+        return withoutByteOrderMark(Files.readString(file, StandardCharsets.UTF_8)).lines().toList();
+    }
+
+    /**
+     * A number of a scenario line; a word that is none is named, and a
+     * decimal comma is said to be one.
+     */
+    public static double parseNumber(String word) {
+        try {
+            return Double.parseDouble(word);
+        } catch (NumberFormatException e) {
+            String point = word.replace(',', '.');
+            if (!point.equals(word) && point.matches("[-+]?\\d*\\.?\\d+"))
+                throw new IllegalArgumentException("not a number: " + word + " (a decimal comma: write " + point + ")");
+            throw new IllegalArgumentException("not a number: " + word);
+        }
+    }
+
+    private static String noKindAndReading(String sensor, String line) {
+        return "no sensor kind and reading after " + sensor + " (such as " + sensor + " pt1000 20): " + line;
+    }
+
     /** Puts the sensors of the lines into the array; which inputs they named. */
     private static boolean[] parseScenario(List<String> lines, Sensor[] into, Sensor[][] modules,
                                            DigitalSensor[] digital, int[] typeMasks) {
@@ -326,13 +355,16 @@ public class Input implements PlatformComponent {
         int number = 0;
         for (String raw : lines) {
             number++;
-            String line = raw.strip();
-            if (line.isEmpty() || line.startsWith("#")) continue;
+            int hash = raw.indexOf('#');
+            String line = (hash >= 0 ? raw.substring(0, hash) : raw).strip();
+            if (line.isEmpty()) continue;
             String[] w = line.split("\\s+");
             int input = -1;
             String name = w[0].toUpperCase(Locale.ROOT);
             java.util.regex.Matcher module = MODULE_SENSOR.matcher(name);
             try {
+                if ((module.matches() || name.equals("S19") || name.equals("S20")) && w.length < 2)
+                    throw new IllegalArgumentException(noKindAndReading(w[0], line));
                 if (module.matches() && w.length >= 2) {
                     modules[Integer.parseInt(module.group(1)) - 1][Integer.parseInt(module.group(2)) - 1] =
                             parseSensor(w, line, TYPE_MILLIOHMS);
@@ -352,8 +384,10 @@ public class Input implements PlatformComponent {
                 input = -1;
             }
             try {
-                if (input < 0 || input >= into.length || w.length < 2)
+                if (input < 0 || input >= into.length)
                     throw new IllegalArgumentException("no host input for: " + line);
+                if (w.length < 2)
+                    throw new IllegalArgumentException(noKindAndReading(w[0], line));
                 into[input] = parseSensor(w, line, input < typeMasks.length ? typeMasks[input] : 0);
             } catch (IllegalArgumentException e) {
                 throw new IllegalArgumentException("line " + number + ": " + e.getMessage(), e);
@@ -404,7 +438,7 @@ public class Input implements PlatformComponent {
 
     /** A line of the kind has exactly the words of its form (the sensor's name first). */
     private static void words(String[] w, int count, String form) {
-        if (w.length < count) throw new ArrayIndexOutOfBoundsException(count - 1);
+        if (w.length < count) throw new IllegalArgumentException("fewer words than " + w[0] + " " + form);
         if (w.length > count)
             throw new IllegalArgumentException("more words than " + w[0] + " " + form + " (" + String.join(" ",
                     java.util.Arrays.asList(w).subList(count, w.length)) + ")");
@@ -416,7 +450,7 @@ public class Input implements PlatformComponent {
 
     /** A number of a scenario line: finite and between min and max. */
     private static double number(String word, double min, double max) {
-        double v = Double.parseDouble(word);
+        double v = parseNumber(word);
         if (Double.isNaN(v) || Double.isInfinite(v)) throw new IllegalArgumentException("not a number: " + word);
         if (v < min) throw new IllegalArgumentException(word + " is below " + (min == ABSOLUTE_ZERO ? "absolute zero" : min));
         if (v > max) throw new IllegalArgumentException(word + " is above " + max);
@@ -577,6 +611,7 @@ public class Input implements PlatformComponent {
                         litresPerPulse(w[3]));
             }
             case "irradiation" -> {
+                if (w.length < 3) words(w, 3, "irradiation W/M2 [CLASS]");
                 if (w.length > 4) words(w, 4, "irradiation W/M2 [CLASS]");
                 yield irradiation(reportable(quantity(w[2]), w[2], "irradiation", temperatureRange("irradiation")),
                         w.length > 3 ? irradiationClass(w[3]) : 0);

@@ -42,8 +42,12 @@ import java.util.Properties;
  * (points and events over time, see Timeline), --start hh:mm and --end hh:mm
  * (the first day's start and the last day's end, 00:00 and 24:00), --trace N
  * (seconds between two rows of the trace, 60; 1 for every control cycle).
- * An option the run does not know, or one without its value, is named in
- * one line with the usage, and the run ends with exit code 2.
+ * An option the run does not know, one without its value or one given
+ * twice, is named in one line with the usage, and the run ends with exit
+ * code 2; so is an output folder whose files would be the scenario or the
+ * installation the run reads. --help or -h prints the usage, exit code 0.
+ * Scenario events after the run's end are said in one line on the error
+ * output; they are not run.
  *
  * The controller keeps its storage areas and SD card in DIR/data; a new run
  * starts from the factory settings and takes the installation's settings
@@ -55,7 +59,20 @@ import java.util.Properties;
  */
 public final class DayRun {
     static final String USAGE = "usage: DayRun [--installation NAME|FILE] [--weather sunny|cloudy] [--days N]"
-            + " [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS]";
+            + " [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS] [--help]";
+
+    /** What --help prints: the usage and a line for each option. */
+    static final String HELP = USAGE + "\n"
+            + "Runs the controller on a simulated installation in virtual time; writes trace.csv, chart.png and"
+            + " summary.txt.\n"
+            + "  --installation NAME|FILE  one-store (default), two-stores, solar-heating, full, or a file\n"
+            + "  --weather NAME            sunny (default) or cloudy, or another the installation names\n"
+            + "  --days N                  days to run, 1 to 366 (1)\n"
+            + "  --out DIR                 the output folder, empty or an earlier run's (out)\n"
+            + "  --scenario FILE           points and events over time\n"
+            + "  --start hh:mm, --end hh:mm  the first day's start and the last day's end (00:00, 24:00)\n"
+            + "  --trace SECONDS           seconds between two rows of the trace, 1 to 86400 (60)\n"
+            + "  --help, -h                this text";
 
     private static final List<String> OPTIONS = List.of("--installation", "--weather", "--days", "--out", "--scenario",
             "--start", "--end", "--trace", "--resume");
@@ -68,6 +85,7 @@ public final class DayRun {
     private Path scenario;
     private int startClock = 0;
     private int endClock = 86_400;
+    private String startText = "00:00", endText = "24:00";  // as typed
     private int traceSeconds = 60;
     private Path resume;
 
@@ -108,6 +126,11 @@ public final class DayRun {
     private boolean outMade;  // the output folder is this run's own: made by it
 
     public static void main(String[] args) {
+        if (List.of(args).contains("--help") || List.of(args).contains("-h")) {
+            System.out.println(HELP);
+            System.out.flush();
+            System.exit(0);
+        }
         DayRun run = new DayRun();
         int code;
         try {
@@ -143,27 +166,48 @@ public final class DayRun {
     }
 
     private void options(String[] args) {
+        java.util.Set<String> given = new java.util.HashSet<>();
         for (int i = 0; i < args.length; i++) {
             String o = args[i];
             if (!OPTIONS.contains(o))
                 throw new IllegalArgumentException((o.startsWith("--") ? o + ": no such option; " : o + ": not an option; ") + USAGE);
+            // Given twice, one of the two would be dropped without a word.
+            if (!given.add(o)) throw new IllegalArgumentException(o + ": given twice; " + USAGE);
             if (i + 1 >= args.length || (args[i + 1].startsWith("--") && OPTIONS.contains(args[i + 1])))
                 throw new IllegalArgumentException(o + " needs a value; " + USAGE);
             String v = args[++i];
             // An empty value (an unset shell variable) would name the working folder: never what was meant.
             if (v.isEmpty()) throw new IllegalArgumentException(o + ": an empty value; " + USAGE);
             switch (o) {
-                case "--installation" -> installationName = v;
+                case "--installation" -> {
+                    installationName = v;
+                    path(o, v);
+                }
                 case "--weather" -> weatherName = v;
                 case "--days" -> days = positive(o, v, 366);
-                case "--out" -> out = Path.of(v);
-                case "--scenario" -> scenario = Path.of(v);
-                case "--start" -> startClock = clock(o, v);
-                case "--end" -> endClock = clock(o, v);
+                case "--out" -> out = path(o, v);
+                case "--scenario" -> scenario = path(o, v);
+                case "--start" -> {
+                    startClock = clock(o, v);
+                    startText = v;
+                }
+                case "--end" -> {
+                    endClock = clock(o, v);
+                    endText = v;
+                }
                 case "--trace" -> traceSeconds = positive(o, v, 86_400);
                 case "--resume" -> resume = Path.of(v);
                 default -> throw new IllegalArgumentException(USAGE);
             }
+        }
+    }
+
+    /** A path of an option's value; a name the locale cannot spell is one line (see Simulator.path). */
+    private static Path path(String option, String v) {
+        try {
+            return Simulator.path(option, v);
+        } catch (Simulator.Refused e) {
+            throw new IllegalArgumentException(e.getMessage());
         }
     }
 
@@ -219,7 +263,8 @@ public final class DayRun {
         timeline = scenario != null ? Timeline.load(scenario) : Timeline.empty();
         firstSecond = startClock;
         lastSecond = (days - 1) * 86_400L + endClock;
-        if (lastSecond <= firstSecond) throw new IllegalArgumentException("--end " + endClock / 3600 + " h comes before --start");
+        if (lastSecond <= firstSecond)
+            throw new IllegalArgumentException("--end " + endText + " is not after --start " + startText);
         events = new ArrayList<>(timeline.events());
         events.addAll(dailyDraws(file, days));
         events.sort(Comparator.comparingLong(Timeline.Event::at));
@@ -232,6 +277,7 @@ public final class DayRun {
             return o != null ? o.getValue(i) : 0;
         });
         checkSensorPoints();
+        checkWeatherPoints();
         chosen = file.has("trace.values") ? List.of(file.text("trace.values", "").split("\\s+")) : List.of();
         for (String name : chosen)
             if (ValueNames.idOf(name) < 0) throw file.bad("trace.values", "no value " + name);
@@ -240,6 +286,8 @@ public final class DayRun {
         file.refuseUnknownKeys();
 
         if (state == null) {
+            checkOutReadsNothing();
+            tellEventsAfterTheEnd();
             prepareOut();
             // The controller starts early enough to take the installation's settings before the first second.
             offset = firstSecond - setupSeconds(setUpWrites().size());
@@ -368,6 +416,73 @@ public final class DayRun {
                 throw new IllegalArgumentException("Scenario " + scenario + " line " + p.number() + ": " + p.sensor() + " "
                         + v + " is " + problem + ": " + p.line());
         }
+    }
+
+    /**
+     * Refuses a scenario's weather beyond nature: an irradiation beyond what
+     * the irradiation sensor reports, a clearness outside 0 to 1, an ambient
+     * temperature beyond what the outdoor sensor reports.
+     */
+    private void checkWeatherPoints() {
+        String outdoor = plant.probes.values().stream().filter(p -> p.node().equals("outdoor")).map(Plant.Probe::kind)
+                .findFirst().orElse("pt1000");
+        for (Timeline.SensorPoint p : timeline.weatherPoints()) {
+            double[] range;
+            String least, most;
+            switch (p.sensor()) {
+                case "irradiation" -> {
+                    range = Input.temperatureRange("irradiation");
+                    least = ", the least an irradiation sensor reports";
+                    most = ", the most an irradiation sensor reports";
+                }
+                case "clearness" -> {
+                    range = new double[] {0, 1};
+                    least = most = ": the clearness is a share of the clear-sky irradiance";
+                }
+                default -> {
+                    range = Input.temperatureRange(outdoor);
+                    least = ", the least the outdoor sensor (" + outdoor + ") reports";
+                    most = ", the most the outdoor sensor (" + outdoor + ") reports";
+                }
+            }
+            String v = p.value() == Math.rint(p.value()) ? Long.toString((long) p.value()) : Double.toString(p.value());
+            String problem = p.value() < range[0] ? "below " + number(range[0]) + least
+                    : p.value() > range[1] ? "above " + number(range[1]) + most : null;
+            if (problem != null)
+                throw new IllegalArgumentException("Scenario " + scenario + " line " + p.number() + ": " + p.sensor() + " "
+                        + v + " is " + problem + ": " + p.line());
+        }
+    }
+
+    private static String number(double v) {
+        return v == Math.rint(v) ? Long.toString((long) v) : fmt(v, 1);
+    }
+
+    /** Says in one line on the error output when scenario events fall after the run's end: they are not run. */
+    private void tellEventsAfterTheEnd() {
+        List<Timeline.Event> late = timeline.events().stream().filter(e -> e.at() > lastSecond).toList();
+        if (late.isEmpty()) return;
+        Timeline.Event first = late.get(0);
+        System.err.println("Scenario " + scenario + ": " + (late.size() == 1 ? "an event falls" : late.size() + " events fall")
+                + " after the run's end (" + clockText(lastSecond) + ") and " + (late.size() == 1 ? "is" : "are")
+                + " not run, the first on line " + first.line() + " at " + clockText(first.at()));
+    }
+
+    /**
+     * The files the run writes into --out are none it reads: the scenario
+     * and the installation's file are neither one of them nor inside its
+     * data folder, compared by the real path.
+     */
+    private void checkOutReadsNothing() {
+        List<InputFiles.Read> read = new ArrayList<>();
+        if (scenario != null) read.add(new InputFiles.Read("the scenario", scenario, false));
+        Path installation = Path.of(installationName);
+        if (Files.exists(installation)) read.add(new InputFiles.Read("the installation", installation, false));
+        for (String name : OWN)
+            for (InputFiles.Read r : read)
+                if (InputFiles.isOrIsIn(r.path(), out.resolve(name)))
+                    throw new IllegalArgumentException("--out " + out + ": the run would write over " + r.what() + " "
+                            + r.path() + " (" + name + "): give another folder");
     }
 
     /** A sensor fitted to a part of the installation: the plant steps to the controller's time, then answers. */

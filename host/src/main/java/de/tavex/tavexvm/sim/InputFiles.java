@@ -45,7 +45,8 @@ final class InputFiles {
      * The lines of a text file; "WHAT FILE: reason" as an
      * IllegalArgumentException when it is no file (see {@link #notAFile}),
      * cannot be read or is not text (bytes that are not UTF-8, or a zero
-     * byte, which no text file holds).
+     * byte, which no text file holds). A byte-order mark at the start, which
+     * some editors write, is no part of the first line.
      */
     static List<String> lines(String what, Path file) {
         String problem = notAFile(file);
@@ -62,7 +63,51 @@ final class InputFiles {
         if (bad >= 0)
             throw new IllegalArgumentException(what + " " + file + ": not a text file (byte " + bad
                     + " is no UTF-8 text)");
-        return new String(bytes, StandardCharsets.UTF_8).lines().toList();
+        return de.tavex.tavexvm.platform.Input.withoutByteOrderMark(new String(bytes, StandardCharsets.UTF_8)).lines().toList();
+    }
+
+    /**
+     * A file or a folder the run reads or keeps: a file the run writes must
+     * not be it (a folder: not inside it).
+     */
+    record Read(String what, Path path, boolean folder) {}
+
+    /**
+     * What the run would write over if it wrote the file: the first of the
+     * read files it is, or the first read folder it lies in, compared by the
+     * real path (links followed, also a link on the way to a file not yet
+     * there); null when it is none of them.
+     */
+    static String readByTheRun(Path output, List<Read> read) {
+        Path out = real(output);
+        if (out == null) return null;
+        for (Read r : read) {
+            Path p = real(r.path());
+            if (p == null) continue;
+            if (r.folder() ? out.startsWith(p) && !out.equals(p) : out.equals(p))
+                return (r.folder() ? "a file " + r.what() + " (" + r.path() + ")" : r.what())
+                        + "; the run would write over it: give another file";
+        }
+        return null;
+    }
+
+    /** Whether the file is the place given or lies inside it (a folder), by the real paths. */
+    static boolean isOrIsIn(Path file, Path place) {
+        Path f = real(file), p = real(place);
+        return f != null && p != null && f.startsWith(p);
+    }
+
+    /** The real path of a file that may not be there yet: its folder's real path and its name; null when neither is there. */
+    private static Path real(Path file) {
+        try {
+            if (Files.exists(file)) return file.toRealPath();
+            Path absolute = file.toAbsolutePath().normalize();
+            Path parent = absolute.getParent();
+            if (parent == null || !Files.isDirectory(parent)) return null;
+            return parent.toRealPath().resolve(absolute.getFileName());
+        } catch (IOException e) {
+            return null;
+        }
     }
 
     /** The offset of the first byte that is no text (a zero byte or no UTF-8), -1 when all are text. */

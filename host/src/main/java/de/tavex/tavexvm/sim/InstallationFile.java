@@ -88,6 +88,15 @@ public final class InstallationFile {
         return keys;
     }
 
+    /** The weathers the file names (weather.NAME.clearness), in the file's order; no key is asked for by it. */
+    public List<String> weathers() {
+        List<String> names = new ArrayList<>();
+        for (String k : values.keySet())
+            if (k.startsWith("weather.") && k.endsWith(".clearness") && k.length() > 18)
+                names.add(k.substring(8, k.length() - 10));
+        return names;
+    }
+
     public String text(String key, String fallback) {
         asked.add(key);
         String v = values.get(key);

@@ -43,7 +43,7 @@ import java.util.Locale;
  * it paces the controller's clock, so the script gives the same run every
  * time, and the run stops at --seconds or at the script's end, whichever is
  * later, without --seconds at the script's end), --quiet (no
- * terminal screen), --platform N (the platform number of the boot stage),
+ * terminal screen), --platform N (the platform number of the boot stage, decimal or 0x hexadecimal),
  * --date YYYY-MM-DDThh:mm (the controller's clock starts at this local time;
  * in virtual time without the option at {@link #VIRTUAL_START}, never at the
  * wall clock's time, so that the same inputs give the same run).
@@ -56,14 +56,19 @@ import java.util.Locale;
  * whose value is missing or is another option, a file that is no text, a
  * folder or a link to nothing in place of a file, a bus-script number its
  * datagram cannot carry) ends the run with one line naming it and exit code
- * 2 and leaves every folder as it was; a data folder without room for the
+ * 2 and leaves every folder as it was; so does a file the run would
+ * write (--png, --bus-monitor) that is, by its real path, a file the run
+ * reads (the scenario, the bus script, the image), a storage area, a file of
+ * the SD card or the other output; and an option given twice. --help or -h
+ * prints the usage with a line for each option and exit code 0. A data folder without room for the
  * storage areas, found only when the start fills them, is refused the same
  * way and what the start made for it is removed again.
  *
  * Keys: w/a/s/d or the arrow keys the four navigation buttons, Enter or e OK,
  * Backspace or q back, h the sixth button; an upper-case letter holds the
  * button for six seconds (long press), c presses buttons 2 and 4 together for
- * a second; p writes the display as PNG into the data folder; k takes the
+ * a second; p writes the display as PNG into the data folder (the first
+ * display-N.png not there yet) and names it on the message line; k takes the
  * SD card out or puts it back, j switches its write protection; Ctrl-C ends.
  *
  * The screen shows what the run reported (the data folder, the controller's
@@ -97,15 +102,20 @@ public final class Simulator {
 
     private static final String USAGE = "usage: Simulator [--headless] [--virtual] [--seconds N] [--data DIR]"
             + " [--scenario FILE] [--sdcard DIR] [--png FILE] [--image FILE] [--bus-monitor FILE|-]"
-            + " [--bus-script FILE] [--platform N] [--date YYYY-MM-DDThh:mm] [--quiet]";
+            + " [--bus-script FILE] [--platform N] [--date YYYY-MM-DDThh:mm] [--quiet] [--help]";
 
     /** Where the controller's clock starts in virtual time when no --date is given (local time). */
     static final String VIRTUAL_START = "2026-01-01T00:00";
 
-    /** Ends the run with one line on the error output; exit code 2 is a mistake in the input. */
+    /**
+     * Ends the run with one line on the error output; exit code 2 is a
+     * mistake in the input. Exit code 0 (the help asked for) prints on the
+     * standard output.
+     */
     private static void refuse(String line, int exitCode) {
-        System.err.println(line);
-        System.err.flush();
+        PrintStream to = exitCode == 0 ? System.out : System.err;
+        to.println(line);
+        to.flush();
         System.exit(exitCode);
     }
 
@@ -117,12 +127,21 @@ public final class Simulator {
         }
     }
 
-    /** A start the host refuses: one line naming the option, the file or the line and what is wrong. */
+    /**
+     * A start the host refuses: one line naming the option, the file or the
+     * line and what is wrong, exit code 2; or the help asked for, exit code 0.
+     */
     static final class Refused extends Exception {
         private static final long serialVersionUID = 1L;
+        final int exitCode;
 
         Refused(String line) {
+            this(line, 2);
+        }
+
+        Refused(String line, int exitCode) {
             super(line, null, false, false);
+            this.exitCode = exitCode;
         }
     }
 
@@ -140,6 +159,37 @@ public final class Simulator {
     /** The options whose value is a path. */
     private static final List<String> PATHS = List.of("--data", "--scenario", "--sdcard", "--png", "--image",
             "--bus-monitor", "--bus-script");
+    /** The options without a value. */
+    private static final List<String> FLAGS = List.of("--headless", "--virtual", "--quiet");
+
+    /** What --help prints: the usage and a line for each option. */
+    static final String HELP = USAGE + "\n"
+            + "Runs the controller in the host: its display, LED and outputs in the terminal, keys as its buttons.\n"
+            + "  --virtual          virtual time: the same inputs give the same run\n"
+            + "  --seconds N        stop after N seconds of the controller's time\n"
+            + "  --headless         initialise the controller only\n"
+            + "  --data DIR         the storage areas, the SD card and scenario.txt (default: the user's data folder)\n"
+            + "  --scenario FILE    the sensors' readings, taken again when the file changes\n"
+            + "  --sdcard DIR       the folder that plays the SD card (default: DIR/sdcard of --data)\n"
+            + "  --png FILE         the display as PNG at the run's end\n"
+            + "  --image FILE       a configuration image for the controller to take at its start\n"
+            + "  --bus-monitor FILE every frame on the bus ports as a line of the file (- the output)\n"
+            + "  --bus-script FILE  a peer on the device bus runs the requests of the file\n"
+            + "  --platform N       the boot stage's platform number (decimal or 0x hexadecimal)\n"
+            + "  --date T           the controller's clock starts at local time T (YYYY-MM-DDThh:mm)\n"
+            + "  --quiet            no live screen: reports as they come, the last screen at the end\n"
+            + "  --help, -h         this text";
+
+    /** The command line's options as typed, each at most once; their paths not yet looked at. */
+    private static final class CommandLine {
+        boolean headless, virtual, quiet;
+        long seconds = -1;
+        Path data = HostConfig.defaults().dataDir();
+        Path sdcard;
+        Path png, image, busScript, scenario;
+        String busMonitor, date;
+        Integer platform;
+    }
 
     /**
      * Reads the command line and every file it names into one checked start,
@@ -148,132 +198,208 @@ public final class Simulator {
      * disk without room for the storage areas) it undoes when it fails.
      */
     static Start check(String[] args) throws Refused {
-        boolean headless = false;
-        boolean virtual = false;
-        boolean quiet = false;
-        long seconds = -1;
-        Path data = HostConfig.defaults().dataDir();
+        CommandLine c = options(args);
+        long startEpoch = startEpoch(c);
+        checkFolders(c);
+        if (c.png != null) checkOutputFile("--png", c.png);
+        if (c.busMonitor != null && !c.busMonitor.equals("-")) checkOutputFile("--bus-monitor", Path.of(c.busMonitor));
+        if (c.scenario == null && Files.isRegularFile(c.data.resolve("scenario.txt"))) c.scenario = c.data.resolve("scenario.txt");
+        checkOutputsReadNothing(c);
+        if (c.scenario != null) readScenario(c.scenario);
+        byte[] imageBytes = c.image != null ? readImage(c.image) : null;
+        List<DatagramPeer.Request> script = c.busScript != null ? readBusScript(c.busScript) : null;
+        return new Start(c.headless, c.virtual, c.quiet, c.seconds, c.data, c.sdcard, c.png, imageBytes, c.image,
+                c.busMonitor, c.busScript, script, c.scenario, startEpoch, c.platform);
+    }
+
+    /** The options of the command line, each checked for its form; --help or -h is a refusal with the help and exit 0. */
+    private static CommandLine options(String[] args) throws Refused {
+        CommandLine c = new CommandLine();
         String cardProperty = System.getProperty("tavex.sdcard");
-        Path sdcard = cardProperty != null && !cardProperty.isEmpty() ? Path.of(cardProperty) : null;
-        Path png = null;
-        Path image = null;
-        String busMonitor = null;
-        Path busScript = null;
-        Path scenario = null;
-        String date = null;
-        Integer platformNumber = null;
+        if (cardProperty != null && !cardProperty.isEmpty()) c.sdcard = path("tavex.sdcard", cardProperty);
+        java.util.Set<String> given = new java.util.HashSet<>();
         for (int i = 0; i < args.length; i++) {
             String option = args[i];
+            if (option.equals("--help") || option.equals("-h")) throw new Refused(HELP, 0);
+            if (!VALUED.contains(option) && !FLAGS.contains(option))
+                throw new Refused(option + ": no such option; " + USAGE);
+            // Given twice, one of the two would be dropped without a word.
+            if (!given.add(option)) throw new Refused(option + ": given twice; " + USAGE);
+            if (FLAGS.contains(option)) {
+                switch (option) {
+                    case "--headless" -> c.headless = true;
+                    case "--virtual" -> c.virtual = true;
+                    default -> c.quiet = true;
+                }
+                continue;
+            }
             // A value is missing when the option ends the line or another option follows it ("--bus-monitor -" is one).
-            if (VALUED.contains(option) && (i + 1 >= args.length || args[i + 1].startsWith("--")))
+            if (i + 1 >= args.length || args[i + 1].startsWith("--"))
                 throw new Refused(option + " needs a value" + (i + 1 < args.length ? ", not the option " + args[i + 1] : "")
                         + "; " + USAGE);
+            String value = args[++i];
             // An empty path (an unset shell variable) would be the working folder: never what was meant.
-            if (PATHS.contains(option) && args[i + 1].isEmpty()) throw new Refused(option + ": an empty path; " + USAGE);
+            if (PATHS.contains(option) && value.isEmpty()) throw new Refused(option + ": an empty path; " + USAGE);
             switch (option) {
-                case "--headless" -> headless = true;
-                case "--virtual" -> virtual = true;
-                case "--quiet" -> quiet = true;
-                case "--seconds" -> {
-                    String n = args[++i];
-                    try {
-                        seconds = Long.parseLong(n);
-                    } catch (NumberFormatException e) {
-                        seconds = -1;
-                    }
-                    if (seconds < 0 || seconds > Long.MAX_VALUE / 1_000_000L)
-                        throw new Refused("--seconds " + n + ": not a number of seconds");
-                }
-                case "--data" -> data = Path.of(args[++i]);
-                case "--scenario" -> scenario = Path.of(args[++i]);
-                case "--sdcard" -> sdcard = Path.of(args[++i]);
-                case "--png" -> png = Path.of(args[++i]);
-                case "--image" -> image = Path.of(args[++i]);
-                case "--bus-monitor" -> busMonitor = args[++i];
-                case "--bus-script" -> busScript = Path.of(args[++i]);
-                case "--date" -> date = args[++i];
-                case "--platform" -> {
-                    String n = args[++i];
-                    long number = -1;
-                    try {
-                        number = Long.decode(n);
-                    } catch (NumberFormatException e) {
-                        // said below
-                    }
-                    // The boot stage answers 32 bits, unsigned.
-                    if (number < 0 || number > 0xFFFF_FFFFL)
-                        throw new Refused("--platform " + n + ": not a platform number (a whole number from 0 to"
-                                + " 0xFFFFFFFF, decimal or 0x hexadecimal)");
-                    platformNumber = (int) number;
-                }
-                default -> throw new Refused(option + ": no such option; " + USAGE);
+                case "--seconds" -> c.seconds = seconds(value);
+                case "--data" -> c.data = path(option, value);
+                case "--scenario" -> c.scenario = path(option, value);
+                case "--sdcard" -> c.sdcard = path(option, value);
+                case "--png" -> c.png = path(option, value);
+                case "--image" -> c.image = path(option, value);
+                case "--bus-monitor" -> c.busMonitor = value.equals("-") ? value : path(option, value).toString();
+                case "--bus-script" -> c.busScript = path(option, value);
+                case "--date" -> c.date = value;
+                default -> c.platform = platformNumber(value);
             }
         }
-        long startEpoch = -1;
-        if (date != null || virtual) {
-            String d = date != null ? date : VIRTUAL_START;
-            try {
-                startEpoch = java.time.LocalDateTime.parse(d).atZone(RunClock.ZONE).toEpochSecond() - Rtc.EPOCH_2001_UNIX;
-            } catch (java.time.format.DateTimeParseException e) {
-                startEpoch = -1;
-            }
-            if (startEpoch < 0 || startEpoch > Integer.MAX_VALUE)
-                throw new Refused("--date " + d + ": not a date and time from 2001 on such as 2026-06-21T08:00");
+        return c;
+    }
+
+    /**
+     * The path of an option's value. A name the locale's character set
+     * cannot spell (a non-ASCII name under the C locale) is refused with the
+     * way out: scripts/run.sh and day.sh choose a UTF-8 locale themselves.
+     */
+    static Path path(String option, String value) throws Refused {
+        try {
+            return Path.of(value);
+        } catch (java.nio.file.InvalidPathException e) {
+            throw new Refused(option + " " + value + ": a name the locale's character set ("
+                    + System.getProperty("sun.jnu.encoding") + ") cannot spell; run with a UTF-8 locale such as"
+                    + " LC_ALL=C.UTF-8");
         }
+    }
+
+    private static long seconds(String n) throws Refused {
+        long seconds;
+        try {
+            seconds = Long.parseLong(n);
+        } catch (NumberFormatException e) {
+            seconds = -1;
+        }
+        if (seconds < 0 || seconds > Long.MAX_VALUE / 1_000_000L)
+            throw new Refused("--seconds " + n + ": not a number of seconds");
+        return seconds;
+    }
+
+    /** A platform number: decimal digits are decimal (a leading 0 too), 0x hexadecimal; the boot stage answers 32 bits, unsigned. */
+    static int platformNumber(String n) throws Refused {
+        long number = -1;
+        try {
+            if (n.matches("0[xX][0-9a-fA-F]{1,8}")) number = Long.parseLong(n.substring(2), 16);
+            else if (n.matches("[0-9]{1,10}")) number = Long.parseLong(n);
+        } catch (NumberFormatException e) {
+            // said below
+        }
+        if (number < 0 || number > 0xFFFF_FFFFL)
+            throw new Refused("--platform " + n + ": not a platform number (a whole number from 0 to 4294967295,"
+                    + " decimal, or 0x0 to 0xFFFFFFFF hexadecimal)");
+        return (int) number;
+    }
+
+    /** The first and the last minute the controller's clock can show (seconds from 2001 in 31 bits), local time. */
+    static final java.time.LocalDateTime FIRST_DATE = java.time.Instant.ofEpochSecond(Rtc.EPOCH_2001_UNIX)
+            .atZone(RunClock.ZONE).toLocalDateTime();
+    static final java.time.LocalDateTime LAST_DATE = java.time.Instant.ofEpochSecond(Rtc.EPOCH_2001_UNIX + Integer.MAX_VALUE)
+            .atZone(RunClock.ZONE).toLocalDateTime().withSecond(0);
+
+    /** The controller's clock at the start, seconds from 2001; -1 in real time without --date (the wall clock's). */
+    private static long startEpoch(CommandLine c) throws Refused {
+        if (c.date == null && !c.virtual) return -1;
+        String d = c.date != null ? c.date : VIRTUAL_START;
+        long startEpoch;
+        try {
+            startEpoch = java.time.LocalDateTime.parse(d).atZone(RunClock.ZONE).toEpochSecond() - Rtc.EPOCH_2001_UNIX;
+        } catch (java.time.format.DateTimeParseException e) {
+            startEpoch = -1;
+        }
+        if (startEpoch < 0 || startEpoch > Integer.MAX_VALUE)
+            throw new Refused("--date " + d + ": not a date and time from " + FIRST_DATE + " to " + LAST_DATE
+                    + " such as 2026-06-21T08:00");
+        return startEpoch;
+    }
+
+    /** The data folder and the SD card's folder can be (or become) what they are for. */
+    private static void checkFolders(CommandLine c) throws Refused {
         String problem;
         // The card's folder of the data folder: a file in its place would leave the controller without a card.
-        if (sdcard == null && Files.isDirectory(data) && (problem = notAFolder(data.resolve("sdcard"))) != null)
-            throw new Refused("Data folder " + data + " cannot be used: " + problem);
-        problem = Storage.checkDataFolder(data);
+        if (c.sdcard == null && Files.isDirectory(c.data) && (problem = notAFolder(c.data.resolve("sdcard"))) != null)
+            throw new Refused("Data folder " + c.data + " cannot be used: " + problem);
+        problem = Storage.checkDataFolder(c.data);
         if (problem != null) throw new Refused(problem);
-        if (sdcard != null && (problem = notAFolder(sdcard)) != null) throw new Refused("--sdcard " + sdcard + ": " + problem);
-        if (png != null) checkOutputFile("--png", png);
-        if (busMonitor != null && !busMonitor.equals("-")) checkOutputFile("--bus-monitor", Path.of(busMonitor));
-        if (scenario == null && Files.isRegularFile(data.resolve("scenario.txt"))) scenario = data.resolve("scenario.txt");
-        if (scenario != null) {
+        if (c.sdcard != null && (problem = notAFolder(c.sdcard)) != null) throw new Refused("--sdcard " + c.sdcard + ": " + problem);
+    }
+
+    private static void readScenario(Path scenario) throws Refused {
+        try {
+            InputFiles.lines("Scenario", scenario);
+        } catch (IllegalArgumentException e) {
+            throw new Refused(e.getMessage());
+        }
+        String problem = Input.checkScenarioFile(scenario);
+        if (problem != null) throw new Refused(problem);
+    }
+
+    private static byte[] readImage(Path image) throws Refused {
+        String what = "Configuration image " + image;
+        String problem = InputFiles.notAFile(image);
+        if (problem != null) throw new Refused(what + ": " + problem);
+        byte[] imageBytes;
+        try {
+            long size = Files.size(image);
+            if (size > Controller.MAX_CONFIGURATION_IMAGE_BYTES)
+                throw new Refused(what + ": " + size + " bytes, more than the "
+                        + Controller.MAX_CONFIGURATION_IMAGE_BYTES + " the controller takes");
+            imageBytes = Files.readAllBytes(image);
+        } catch (IOException e) {
+            throw new Refused(what + " cannot be read: " + DayRun.describe(e));
+        }
+        problem = Controller.checkConfigurationImage(imageBytes);
+        if (problem != null) throw new Refused(what + " is not a configuration image: " + problem);
+        return imageBytes;
+    }
+
+    private static List<DatagramPeer.Request> readBusScript(Path busScript) throws Refused {
+        List<String> lines;
+        try {
+            lines = InputFiles.lines("Bus script", busScript);
+        } catch (IllegalArgumentException e) {
+            throw new Refused(e.getMessage());
+        }
+        List<DatagramPeer.Request> script = new ArrayList<>();
+        for (int n = 0; n < lines.size(); n++) {
             try {
-                InputFiles.lines("Scenario", scenario);
+                DatagramPeer.Request r = DatagramPeer.parse(lines.get(n));
+                if (r != null) script.add(r);
             } catch (IllegalArgumentException e) {
-                throw new Refused(e.getMessage());
-            }
-            if ((problem = Input.checkScenarioFile(scenario)) != null) throw new Refused(problem);
-        }
-        byte[] imageBytes = null;
-        if (image != null) {
-            String what = "Configuration image " + image;
-            if ((problem = InputFiles.notAFile(image)) != null) throw new Refused(what + ": " + problem);
-            try {
-                long size = Files.size(image);
-                if (size > Controller.MAX_CONFIGURATION_IMAGE_BYTES)
-                    throw new Refused(what + ": " + size + " bytes, more than the "
-                            + Controller.MAX_CONFIGURATION_IMAGE_BYTES + " the controller takes");
-                imageBytes = Files.readAllBytes(image);
-            } catch (IOException e) {
-                throw new Refused(what + " cannot be read: " + DayRun.describe(e));
-            }
-            problem = Controller.checkConfigurationImage(imageBytes);
-            if (problem != null) throw new Refused(what + " is not a configuration image: " + problem);
-        }
-        List<DatagramPeer.Request> script = null;
-        if (busScript != null) {
-            List<String> lines;
-            try {
-                lines = InputFiles.lines("Bus script", busScript);
-            } catch (IllegalArgumentException e) {
-                throw new Refused(e.getMessage());
-            }
-            script = new ArrayList<>();
-            for (int n = 0; n < lines.size(); n++) {
-                try {
-                    DatagramPeer.Request r = DatagramPeer.parse(lines.get(n));
-                    if (r != null) script.add(r);
-                } catch (IllegalArgumentException e) {
-                    throw new Refused("Bus script " + busScript + " line " + (n + 1) + ": " + e.getMessage());
-                }
+                throw new Refused("Bus script " + busScript + " line " + (n + 1) + ": " + e.getMessage());
             }
         }
-        return new Start(headless, virtual, quiet, seconds, data, sdcard, png, imageBytes, image, busMonitor, busScript,
-                script, scenario, startEpoch, platformNumber);
+        return script;
+    }
+
+    /**
+     * A file the run writes is none it reads (the scenario, the bus script,
+     * the configuration image), none of the storage areas or the SD card's
+     * files, and not the other output: compared by the real path, links
+     * followed, so that no name reaches a file the run would write over.
+     */
+    private static void checkOutputsReadNothing(CommandLine c) throws Refused {
+        List<InputFiles.Read> read = new ArrayList<>();
+        if (c.scenario != null) read.add(new InputFiles.Read("the scenario the run reads", c.scenario, false));
+        if (c.busScript != null) read.add(new InputFiles.Read("the bus script the run reads", c.busScript, false));
+        if (c.image != null) read.add(new InputFiles.Read("the configuration image the run reads", c.image, false));
+        read.add(new InputFiles.Read("in the data folder's storage areas", c.data.resolve("storage"), true));
+        read.add(new InputFiles.Read("on the SD card", c.sdcard != null ? c.sdcard : c.data.resolve("sdcard"), true));
+        String problem;
+        if (c.png != null && (problem = InputFiles.readByTheRun(c.png, read)) != null)
+            throw new Refused("--png " + c.png + ": " + problem);
+        if (c.busMonitor != null && !c.busMonitor.equals("-")) {
+            if (c.png != null) read.add(new InputFiles.Read("the file of --png", c.png, false));
+            if ((problem = InputFiles.readByTheRun(Path.of(c.busMonitor), read)) != null)
+                throw new Refused("--bus-monitor " + c.busMonitor + ": " + problem);
+        }
     }
 
     /**
@@ -307,90 +433,126 @@ public final class Simulator {
         try {
             s = check(args);
         } catch (Refused r) {
-            refuse(r.getMessage(), 2);
+            refuse(r.getMessage(), r.exitCode);
             return;
         }
         act(s);
     }
 
-    /** Starts the controller on the checked start; the first thing that creates or writes a file. */
+    /**
+     * Starts the controller on the checked start, the first thing that
+     * creates or writes a file, in the steps of a run: the devices' files,
+     * the bus monitor, the controller and its devices, the clock's limit,
+     * the start, the live screen and the end.
+     */
     private static void act(Start s) throws IOException, InterruptedException {
-        boolean headless = s.headless();
-        boolean virtual = s.virtual();
-        long seconds = s.seconds();
-        Path data = s.data();
-        Path png = s.png();
+        handDevicesTheirInputs(s);
+        Monitor monitor = openBusMonitor(s);
+        Controller.loadLibrary();
+        boolean interactive = System.console() != null && !s.quiet();
+        Simulator sim = new Simulator(new Controller(new HostConfig(s.virtual(), s.data(), false)), interactive);
+        sim.connect(s);
+        BusDevices bus = sim.installDevices(s, monitor);
+        // In virtual time a bus script paces the controller's clock (see
+        // DatagramPeer): the clock waits at its first look for the started
+        // controller. Otherwise the clock stops at the end of the run.
+        boolean paced = s.virtual() && s.script() != null && !s.headless();
+        sim.limitClock(s, paced);
+        if (s.headless()) {
+            sim.controller.runHeadless();
+            sim.finish(s.png());
+            return;
+        }
+        Thread run = sim.startController(monitor);
+        if (interactive) sim.startKeyboard();
+        Thread script = s.script() != null ? sim.startBusScript(bus, s.script(), paced, s.seconds()) : null;
+        sim.showUntilTheEnd(run, script, paced, s.seconds());
+        sim.end(run, paced, s);
+    }
+
+    /** The files the devices read, and the boot stage's platform number, for the devices the controller makes. */
+    private static void handDevicesTheirInputs(Start s) {
         if (s.scenario() != null) System.setProperty("tavex.scenario", s.scenario().toString());
         if (s.sdcard() != null) System.setProperty("tavex.sdcard", s.sdcard().toString());
         if (s.platform() != null) Stage2.setPlatformNumber(s.platform());
-        PrintStream monitorOut = null;
-        Path monitorMade = null;
-        if (s.busMonitor() != null && !s.busMonitor().equals("-")) {
-            Path file = Path.of(s.busMonitor());
-            if (!Files.exists(file)) monitorMade = file;
-            try {
-                monitorOut = new PrintStream(Files.newOutputStream(file), true, StandardCharsets.UTF_8);
-            } catch (IOException e) {
-                refuse("--bus-monitor " + s.busMonitor() + " cannot be written: " + DayRun.describe(e), 2);
-            }
-        } else if (s.busMonitor() != null) {
-            monitorOut = System.out;
-        }
-        Path undoMonitor = monitorMade;
-        long startEpoch = s.startEpoch();
-        byte[] imageBytes = s.imageBytes();
-        Path image = s.image();
-        List<DatagramPeer.Request> scriptLines = s.script();
-        boolean quiet = s.quiet();
+    }
 
-        Controller.loadLibrary();
-        boolean interactive = System.console() != null && !quiet;
-        Controller controller = new Controller(new HostConfig(virtual, data, false));
-        Simulator sim = new Simulator(controller, interactive);
-        // What the controller prints (the start's reports among it) goes to the
-        // output at once in a quiet run, and stays on the screen of an interactive one.
-        controller.setPrintListener(sim::printed);
-        if (startEpoch >= 0) {
-            int start = (int) startEpoch;
+    /** Where the bus monitor's lines go (null without one), and the file the run made for it (null when it was there). */
+    private record Monitor(PrintStream out, Path made) {
+        /** A refused start leaves no monitor file it made behind. */
+        void undo() {
+            undoMade(made);
+        }
+    }
+
+    private static Monitor openBusMonitor(Start s) {
+        if (s.busMonitor() == null) return new Monitor(null, null);
+        if (s.busMonitor().equals("-")) return new Monitor(System.out, null);
+        Path file = Path.of(s.busMonitor());
+        Path made = Files.exists(file) ? null : file;
+        try {
+            return new Monitor(new PrintStream(Files.newOutputStream(file), true, StandardCharsets.UTF_8), made);
+        } catch (IOException e) {
+            refuse("--bus-monitor " + s.busMonitor() + " cannot be written: " + DayRun.describe(e), 2);
+            return null;
+        }
+    }
+
+    /**
+     * What the controller prints (the start's reports among it) goes to the
+     * output at once in a quiet run and stays on the screen of an interactive
+     * one; the clock starts at the run's date; a live scenario edit that is
+     * not taken shows on the screen's message line. The data folder is
+     * reported before anything else.
+     */
+    private void connect(Start s) {
+        controller.setPrintListener(this::printed);
+        if (s.startEpoch() >= 0) {
+            int start = (int) s.startEpoch();
             controller.addComponentListener(c -> {
                 if (c instanceof Rtc rtc) rtc.setTime(start);
             });
         }
-        // A live scenario edit that is not taken shows on the screen's message line.
-        if (interactive) controller.addComponentListener(c -> {
-            if (c instanceof Input in) in.setProblemListener(sim::message);
+        if (screen) controller.addComponentListener(c -> {
+            if (c instanceof Input in) in.setProblemListener(this::message);
         });
-        // Where the settings and the SD card of this run live, before anything else is shown.
-        sim.report("Data folder: " + data.toAbsolutePath());
+        report("Data folder: " + s.data().toAbsolutePath());
+    }
+
+    /** The bus devices with their monitor, and the configuration image, which the controller may still refuse. */
+    private BusDevices installDevices(Start s, Monitor monitor) {
         controller.getPlatform().passOverEmptyPasses();
-        BusDevices bus = BusDevices.install(controller, monitorOut);
-        if (imageBytes != null) {
-            int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, imageBytes);
+        BusDevices bus = BusDevices.install(controller, monitor.out());
+        if (s.imageBytes() != null) {
+            int r = controller.setConfiguration(Controller.CONFIG_IMAGE_KEY1, Controller.CONFIG_IMAGE_KEY2, s.imageBytes());
             if (r < 0) {
-                undoMade(undoMonitor);
-                refuse("Configuration image " + image + " not taken by the controller: " + Controller.describeResult(r), 2);
+                monitor.undo();
+                refuse("Configuration image " + s.image() + " not taken by the controller: " + Controller.describeResult(r), 2);
             }
         }
+        return bus;
+    }
+
+    /** In virtual time the clock stops at the script's first look (paced) or at the run's last second. */
+    private void limitClock(Start s, boolean paced) {
         Platform platform = controller.getPlatform();
-        // In virtual time a bus script paces the controller's clock (see
-        // DatagramPeer): the clock waits at its first look for the started
-        // controller. Otherwise the clock stops at the end of the run.
-        boolean paced = virtual && scriptLines != null && !headless;
         if (paced) platform.setTimeLimit(SCRIPT_LOOK_US);
-        else if (seconds >= 0 && virtual) platform.setTimeLimit(seconds * 1_000_000L);
-        if (headless) {
-            controller.runHeadless();
-            sim.finish(png);
-            return;
-        }
-        platform.startRealTime();
+        else if (s.seconds() >= 0 && s.virtual()) platform.setTimeLimit(s.seconds() * 1_000_000L);
+    }
+
+    /**
+     * Starts the controller on a thread of its own; when its start fails the
+     * run ends: a device the host could not set up (a storage area it cannot
+     * hold) is a mistake in the input (exit 2), anything else exit 1.
+     */
+    private Thread startController(Monitor monitor) {
+        controller.getPlatform().startRealTime();
         Thread run = new Thread(() -> {
             int result = controller.run();
-            sim.restoreTerminal();
-            // A device the host could not set up (a storage area it cannot hold) is a mistake in the input.
+            restoreTerminal();
             String device = controller.getDeviceProblem();
             if (device != null) {
-                undoMade(undoMonitor);
+                monitor.undo();
                 refuse(device, 2);
             }
             System.err.println("Controller start failed: " + Controller.describeResult(result));
@@ -398,8 +560,17 @@ public final class Simulator {
         }, "tavex-start");
         run.setDaemon(true);
         run.start();
-        if (interactive) sim.startKeyboard();
-        Thread script = scriptLines != null ? sim.startBusScript(bus, scriptLines, paced, seconds) : null;
+        return run;
+    }
+
+    /**
+     * Waits for the run's end (the script's end when paced, else the last
+     * second once a script is done), redrawing the live screen when the
+     * display, the LED, the outputs or the reports changed or the terminal
+     * took another size.
+     */
+    private void showUntilTheEnd(Thread run, Thread script, boolean paced, long seconds) throws InterruptedException {
+        Platform platform = controller.getPlatform();
         long lastFrame = -1;
         int lastLed = -1;
         String lastOutputs = "";
@@ -414,13 +585,13 @@ public final class Simulator {
                 break;
             }
             Thread.sleep(100);
-            if (!interactive) continue;
+            if (!screen) continue;
             // A resized terminal may now take the other view; a query that
             // fails (the terminal busy with a signal) keeps the size known.
             if (++loops % 20 == 0) {
                 int[] size = TerminalView.size();
-                if (size != null && !java.util.Arrays.equals(size, sim.terminal)) {
-                    sim.terminal = size;
+                if (size != null && !java.util.Arrays.equals(size, terminal)) {
+                    terminal = size;
                     lastFrame = -1;
                 }
             }
@@ -430,19 +601,26 @@ public final class Simulator {
             long frame = d != null ? d.getFrames() : -1;
             int ledState = led != null ? led.getState() : -1;
             String outputs = out != null ? out.describe() : "";
-            int reports = sim.reportCount();
+            int reports = reportCount();
             if (frame != lastFrame || ledState != lastLed || !outputs.equals(lastOutputs) || reports != lastReports) {
-                sim.draw();
+                draw();
                 lastFrame = frame;
                 lastLed = ledState;
                 lastOutputs = outputs;
                 lastReports = reports;
             }
         }
-        // In virtual time the run ends with the firmware at rest at its last
-        // second, so that the files it leaves are the same on every run.
-        if (!paced && virtual && seconds >= 0 && run.isAlive()) platform.holdAt(seconds * 1_000_000L, 600_000);
-        sim.finish(png);
+    }
+
+    /**
+     * The run's end: in virtual time with the firmware at rest at its last
+     * second, so that the files it leaves are the same on every run; then the
+     * last screen and the PNG.
+     */
+    private void end(Thread run, boolean paced, Start s) throws IOException, InterruptedException {
+        if (!paced && s.virtual() && s.seconds() >= 0 && run.isAlive())
+            controller.getPlatform().holdAt(s.seconds() * 1_000_000L, 600_000);
+        finish(s.png());
         System.exit(0);
     }
 
@@ -884,12 +1062,7 @@ public final class Simulator {
             return;
         }
         if (c == 'p') {
-            Display d = controller.getComponent(Display.class);
-            try {
-                if (d != null) d.writePng(controller.getConfig().dataDir().resolve("display-" + (++pngCount) + ".png"), 4);
-            } catch (IOException e) {
-                message("PNG not written: " + DayRun.describe(e));
-            }
+            writeDisplayPng();
             return;
         }
         boolean hold = Character.isUpperCase(c);
@@ -905,6 +1078,25 @@ public final class Simulator {
         };
         if (button < 0 || button >= buttons.getCount()) return;
         buttons.script("press " + button, "wait " + (hold ? 300 : 5), "release " + button);
+    }
+
+    /**
+     * The display as PNG into the data folder, under the first display-N.png
+     * not there yet (an earlier run's stays), named on the message line.
+     */
+    void writeDisplayPng() {
+        Display d = controller.getComponent(Display.class);
+        if (d == null) return;
+        Path file;
+        do {
+            file = controller.getConfig().dataDir().resolve("display-" + (++pngCount) + ".png");
+        } while (Files.exists(file, java.nio.file.LinkOption.NOFOLLOW_LINKS));
+        try {
+            d.writePng(file, 4);
+            message("display written to " + file);
+        } catch (IOException e) {
+            message("PNG not written: " + DayRun.describe(e));
+        }
     }
 
     /** What keeps the path from being (or becoming) a folder: a file on its way; null when nothing does. */

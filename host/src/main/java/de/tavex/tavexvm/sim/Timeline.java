@@ -16,8 +16,9 @@ import java.util.TreeMap;
  * time: "hh:mm" or "hh:mm:ss" of the first day, "d2 hh:mm" of a later one.
  *
  * Points: "07:00 irradiation 0", "12:00 irradiation 850" (W/m^2 on the
- * collector plane), "ambient 18" (degrees Celsius outdoors), "clearness 0.4"
- * (share of the clear-sky irradiance), "S3 55" (sensor S3 reads that
+ * collector plane, up to the most the irradiation sensor reports),
+ * "ambient 18" (degrees Celsius outdoors, within what the outdoor sensor
+ * reports), "clearness 0.4" (share of the clear-sky irradiance, 0 to 1), "S3 55" (sensor S3 reads that
  * temperature, whatever it is fitted to; "M2S1 45" sensor 1 of extension
  * module 2; a sensor the run has no input for is refused). A quantity with points follows
  * them, linear in between, and keeps the first point's value before it and
@@ -42,6 +43,7 @@ public final class Timeline {
 
     private final Map<String, TreeMap<Long, Double>> points = new TreeMap<>();
     private final List<SensorPoint> sensorPoints = new ArrayList<>();
+    private final List<SensorPoint> weatherPoints = new ArrayList<>();
     private final List<Event> events = new ArrayList<>();
 
     public static Timeline empty() { return new Timeline(); }
@@ -100,7 +102,10 @@ public final class Timeline {
         String what = w[i].toLowerCase(Locale.ROOT);
         String[] args = java.util.Arrays.copyOfRange(w, i + 1, w.length);
         switch (what) {
-            case "irradiation", "ambient", "clearness" -> point(what, at, args, line);
+            case "irradiation", "ambient", "clearness" -> {
+                point(what, at, args, line);
+                weatherPoints.add(new SensorPoint(what, points.get(what).get(at), number, line));
+            }
             case "press" -> {
                 if (args.length < 1 || buttonIndex(args[0]) < 0)
                     throw new IllegalArgumentException("press which button (left, right, up, down, ok, back, home): " + line);
@@ -154,13 +159,14 @@ public final class Timeline {
     }
 
     private static double number(String word, String line) {
+        double v;
         try {
-            double v = Double.parseDouble(word);
-            if (!Double.isFinite(v)) throw new NumberFormatException();
-            return v;
-        } catch (NumberFormatException e) {
-            throw new IllegalArgumentException("not a number: " + word + " in: " + line);
+            v = de.tavex.tavexvm.platform.Input.parseNumber(word);
+        } catch (IllegalArgumentException e) {
+            throw new IllegalArgumentException(e.getMessage() + " in: " + line);
         }
+        if (!Double.isFinite(v)) throw new IllegalArgumentException("not a number: " + word + " in: " + line);
+        return v;
     }
 
     /** The buttons by name as the controller's front panel numbers them; -1 for no button. */
@@ -200,6 +206,9 @@ public final class Timeline {
     }
 
     public List<SensorPoint> sensorPoints() { return sensorPoints; }
+
+    /** The weather's points (irradiation, ambient, clearness) with their lines, the quantity in place of a sensor. */
+    public List<SensorPoint> weatherPoints() { return weatherPoints; }
 
     /**
      * A sensor a run can feed: S1 .. S8, S13 and S16 on the controller's own

@@ -37,7 +37,8 @@ final class Weather {
         this.name = name;
         String p = "weather." + name + ".";
         if (!f.has(p + "clearness"))
-            throw new IllegalArgumentException(f.source() + ": no weather \"" + name + "\" (" + p + "clearness)");
+            throw new IllegalArgumentException("--weather " + name + ": no such weather in " + f.source() + " ("
+                    + String.join(", ", f.weathers()) + ")");
         latitude = f.number("site.latitude", 48.0, -66, 66);
         longitude = f.number("site.longitude", 11.6, -180, 180);
         firstDay = (int) f.number("site.day", 172, 1, 365);

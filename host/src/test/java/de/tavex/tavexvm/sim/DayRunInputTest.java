@@ -117,6 +117,36 @@ class DayRunInputTest {
         Path missingPath = dir.resolve("no-such").resolve("store.txt");
         cases.add(new Case("installation path that is not there", List.of("--out", fresh.toString(), "--installation",
                 missingPath.toString()), "Installation " + missingPath + ": no such file"));
+        cases.add(new Case("unknown weather", List.of("--out", fresh.toString(), "--weather", "rainy"),
+                "--weather rainy: no such weather in one-store (sunny, cloudy)"));
+        cases.add(new Case("end before start", List.of("--out", fresh.toString(), "--start", "09:00", "--end", "08:00"),
+                "--end 08:00 is not after --start 09:00"));
+        cases.add(new Case("an option given twice", List.of("--out", fresh.toString(), "--days", "2", "--days", "3"),
+                "--days: given twice; usage: DayRun"));
+        // Weather beyond nature, and a decimal comma.
+        String[][] weather = {
+                {"12:00 irradiation 5000", "irradiation 5000 is above 1350, the most an irradiation sensor reports"},
+                {"12:00 irradiation -100", "irradiation -100 is below 0, the least an irradiation sensor reports"},
+                {"12:00 clearness 1.5", "clearness 1.5 is above 1: the clearness is a share of the clear-sky irradiance"},
+                {"12:00 clearness -1", "clearness -1 is below 0: the clearness is a share of the clear-sky irradiance"},
+                {"12:00 ambient 500", "ambient 500 is above 408.4, the most the outdoor sensor (pt1000) reports"},
+                {"12:00 S1 65,5", "not a number: 65,5 (a decimal comma: write 65.5) in: 12:00 S1 65,5"}};
+        for (int i = 0; i < weather.length; i++) {
+            Path file = Files.writeString(dir.resolve("weather" + i + ".txt"), "# weather\n" + weather[i][0] + "\n");
+            cases.add(new Case(weather[i][0], List.of("--out", fresh.toString(), "--scenario", file.toString()),
+                    "Scenario " + file + " line 2: " + weather[i][1]));
+        }
+        // An output folder whose files would be the run's own inputs: an earlier run's, with the scenario as its
+        // summary and an installation inside its data folder.
+        Path earlier = Files.createDirectory(dir.resolve("earlier"));
+        Files.writeString(earlier.resolve(DayRun.MARK), "an earlier run\n");
+        Path asSummary = Files.writeString(earlier.resolve("summary.txt"), "12:00 ambient 5\n");
+        Path inData = installation(Files.createDirectory(earlier.resolve("data")), "mine.txt", "store1.volume =",
+                "store1.volume =");
+        cases.add(new Case("out over the scenario", List.of("--out", earlier.toString(), "--scenario", asSummary.toString()),
+                "--out " + earlier + ": the run would write over the scenario " + asSummary + " (summary.txt)"));
+        cases.add(new Case("out over the installation", List.of("--out", earlier.toString(), "--installation",
+                inData.toString()), "--out " + earlier + ": the run would write over the installation " + inData + " (data)"));
         for (String option : List.of("--out", "--installation", "--scenario"))
             cases.add(new Case(option + " empty", List.of(option, ""), option + ": an empty value; usage: DayRun"));
 

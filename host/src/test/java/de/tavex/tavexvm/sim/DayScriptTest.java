@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import de.tavex.tavexvm.ChildJvm;
 import de.tavex.tavexvm.WallGuard;
 
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -53,12 +54,20 @@ class DayScriptTest {
             assertEquals(before, FolderFiles.tree(from), m[1]);
         }
 
-        // A scenario and an output folder of the caller's, given relative.
+        // A scenario, an installation and an output folder of the caller's, given relative; the files
+        // as some editors write them (a byte-order mark first), the scenario with an event after the run's end.
         boolean outBefore = Files.exists(project.resolve("day-out"));
-        Files.writeString(from.resolve("cold.txt"), "12:00 ambient 2\n");
-        ChildJvm.Result r = daySh(from, "--start", "12:00", "--end", "12:01", "--scenario", "cold.txt", "--out", "day-out");
+        Files.writeString(from.resolve("cold.txt"), "\uFEFF12:00 ambient 2   # a cold noon\n13:00 press ok\n");
+        try (var in = DayScriptTest.class.getResourceAsStream("/de/tavex/tavexvm/sim/installations/one-store.txt")) {
+            Files.writeString(from.resolve("mine.txt"), "\uFEFF" + new String(in.readAllBytes(), StandardCharsets.UTF_8));
+        }
+        ChildJvm.Result r = daySh(from, "--start", "12:00", "--end", "12:01", "--scenario", "cold.txt", "--installation",
+                "mine.txt", "--out", "day-out");
         assertEquals(0, r.exitCode(), r.err() + r.out());
-        assertTrue(Files.readString(from.resolve("day-out/summary.txt")).startsWith("Run: one-store"));
+        assertEquals("Scenario cold.txt: an event falls after the run's end (d1 12:01:00) and is not run, the first on"
+                + " line 2 at d1 13:00:00", r.err().lines().findFirst().orElse(""), "before the progress lines");
+        assertTrue(Files.readString(from.resolve("day-out/summary.txt")).startsWith("Run: mine.txt"));
+        assertTrue(Files.readString(from.resolve("day-out/trace.csv")).contains(",2.00,"), "the ambient of the scenario");
         assertEquals(outBefore, Files.exists(project.resolve("day-out")), "a folder day-out in the project");
         assertFalse(Files.exists(project.resolve("cold.txt")));
     }

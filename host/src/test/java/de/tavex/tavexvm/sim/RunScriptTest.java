@@ -92,6 +92,56 @@ class RunScriptTest {
         }
     }
 
+    /** --help and -h print the usage on the standard output and end with exit code 0, making nothing. */
+    @Test
+    void helpGivesTheUsageAndExitCodeZero(@TempDir Path from) throws Exception {
+        List<ChildJvm.Result> runs = List.of(runSh(from, "--help"), DayScriptTest.daySh(from, "-h"),
+                ChildJvm.run(Simulator.class, "-h"), ChildJvm.run(DayRun.class, "--help"));
+        String[] usages = {"usage: Simulator ", "usage: scripts/day.sh ", "usage: Simulator ", "usage: DayRun "};
+        for (int i = 0; i < runs.size(); i++) {
+            ChildJvm.Result r = runs.get(i);
+            assertEquals(0, r.exitCode(), usages[i] + r.err() + r.out());
+            assertTrue(r.out().startsWith(usages[i]) && r.out().contains("--help"), r.out());
+            assertEquals("", r.err().strip());
+        }
+        try (var left = Files.list(from)) {
+            assertEquals(List.of(), left.toList());
+        }
+    }
+
+    /**
+     * A name the locale cannot spell (données under the C locale that cron,
+     * ssh and containers give): run.sh takes it, choosing a UTF-8 locale;
+     * the host itself under that locale names it in one line, exit code 2.
+     */
+    @Test
+    void aNameTheLocaleCannotSpellIsTakenOrNamedInOneLine(@TempDir Path from) throws Exception {
+        Path library = Path.of(System.getProperty("tavex.library")).toAbsolutePath();
+        ProcessBuilder script = new ProcessBuilder("bash", project().resolve("scripts/run.sh").toString(), "--virtual",
+                "--quiet", "--seconds", "2", "--data", "donn\u00e9es").directory(from.toFile());
+        script.environment().put("TAVEX_HOST_BUILD", library.getParent().getParent().toString());
+        ProcessBuilder bare = new ProcessBuilder(ChildJvm.command(Simulator.class, "--virtual", "--quiet", "--seconds",
+                "2", "--data", "donn\u00e9es")).directory(Files.createDirectory(from.resolve("bare")).toFile());
+        for (ProcessBuilder pb : List.of(script, bare)) {
+            pb.environment().remove("LC_CTYPE");
+            pb.environment().put("LC_ALL", "C");
+            pb.environment().put("LANG", "C");
+        }
+        ChildJvm.Result r = ChildJvm.run(script, WallGuard.SCENARIO_SECONDS, "run.sh in the C locale");
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertTrue(r.out().startsWith("Data folder: " + from.resolve("donn\u00e9es") + "\n"), r.out());
+        assertTrue(Files.isRegularFile(from.resolve("donn\u00e9es/storage/area0.bin")));
+
+        r = ChildJvm.run(bare, WallGuard.SCENARIO_SECONDS, "the host in the C locale");
+        assertEquals(2, r.exitCode(), r.err() + r.out());
+        String line = SimulatorInputTest.oneLine(r, "C locale");
+        assertTrue(line.startsWith("--data donn") && line.endsWith(": a name the locale's character set (ANSI_X3.4-1968)"
+                + " cannot spell; run with a UTF-8 locale such as LC_ALL=C.UTF-8"), line);
+        try (var left = Files.list(from.resolve("bare"))) {
+            assertEquals(List.of(), left.toList());
+        }
+    }
+
     @Test
     void anOptionWithoutItsValueIsRefusedAndMakesNothing(@TempDir Path from) throws Exception {
         for (String[] args : new String[][] {{"--virtual", "--data", "--quiet"}, {"--virtual", "--quiet", "--data"},

@@ -68,7 +68,11 @@ class SimulatorInputTest {
                 {"S16 irradiation 2000", "line 2: 2000 is above 1350, the most an irradiation sensor reports"},
                 {"S3 ohms -5", "line 2: -5 is below"},
                 {"S16 irradiation Infinity", "line 2: not a number: Infinity"},
-                {"S5 pt1000", "line 2: bad scenario line: S5 pt1000"},
+                {"S5 pt1000", "line 2: fewer words than S5 pt1000 DEGREES: S5 pt1000"},
+                {"S1", "line 2: no sensor kind and reading after S1 (such as S1 pt1000 20): S1"},
+                {"M1.S2", "line 2: no sensor kind and reading after M1.S2"},
+                {"S1 pt1000 65,5", "line 2: not a number: 65,5 (a decimal comma: write 65.5): S1 pt1000 65,5"},
+                {"S16 irradiation", "line 2: fewer words than S16 irradiation W/M2 [CLASS]"},
                 {"S99 pt1000 20", "line 2: no host input for: S99 pt1000 20"},
                 {"S1 thermocouple 20", "line 2: unknown sensor kind thermocouple"},
                 // Readings the sensor's kind cannot give, and kinds the input cannot read.
@@ -149,6 +153,19 @@ class SimulatorInputTest {
                 "--date 2026-13-01T08:00: not a date and time"));
         cases.add(new Case("date before 2001", List.of("--virtual", "--date", "1999-06-01T08:00"),
                 "--date 1999-06-01T08:00: not a date and time"));
+        // The clock counts 31 bits of seconds from 2001: its last minute, local time, is the message's end.
+        cases.add(new Case("date past the clock's end", List.of("--virtual", "--date", "2080-01-01T00:00"),
+                "--date 2080-01-01T00:00: not a date and time from 2001-01-01T01:00 to 2069-01-19T04:14 such as"));
+        cases.add(new Case("date a minute past the clock's end", List.of("--virtual", "--date", "2069-01-19T04:15"),
+                "--date 2069-01-19T04:15: not a date and time from 2001-01-01T01:00 to 2069-01-19T04:14"));
+        cases.add(new Case("platform not hexadecimal", List.of("--virtual", "--platform", "0x"),
+                "--platform 0x: not a platform number (a whole number from 0 to 4294967295, decimal, or 0x0 to"
+                        + " 0xFFFFFFFF hexadecimal)"));
+        cases.add(new Case("platform 2^32", List.of("--virtual", "--platform", "4294967296"),
+                "--platform 4294967296: not a platform number"));
+        cases.add(new Case("an option given twice", List.of("--virtual", "--data", data.toString(), "--seconds", "5",
+                "--data", dir.resolve("other").toString()), "--data: given twice; usage: Simulator"));
+        cases.add(new Case("a flag given twice", List.of("--virtual", "--quiet", "--virtual"), "--virtual: given twice"));
         Path noFolder = dir.resolve("nowhere").resolve("bus.log");
         cases.add(new Case("bus monitor into a missing folder", List.of("--virtual", "--data", data.toString(),
                 "--bus-monitor", noFolder.toString()), "--bus-monitor " + noFolder + ": no folder " + noFolder.getParent()));
@@ -223,6 +240,43 @@ class SimulatorInputTest {
                 pngNoFolder.toString()), "--png " + pngNoFolder + ": no folder " + pngNoFolder.getParent()));
         cases.add(new Case("PNG a folder", List.of("--virtual", "--data", data.toString(), "--png", folder.toString()),
                 "--png " + folder + ": a folder, not a file"));
+        // An output onto a file the run reads or keeps, by any name of it: refused, the file as it was.
+        Path kept = Files.createDirectories(dir.resolve("kept"));
+        Path area = Files.write(Files.createDirectories(kept.resolve("storage")).resolve("area0.bin"), noise);
+        Path dayLog = Files.writeString(Files.createDirectories(kept.resolve("sdcard")).resolve("20260101.TXT"), "a day\n");
+        Path goodScenario = Files.writeString(dir.resolve("good.txt"), "S1 pt1000 65.5\n");
+        Path goodScript = Files.writeString(dir.resolve("good.bus"), "identify\n");
+        Path shot = Files.createSymbolicLink(dir.resolve("shot.png"), goodScript.getFileName());
+        Object[][] overwrites = {
+                {"PNG onto the scenario", List.of("--png", goodScenario.toString(), "--scenario", goodScenario.toString()),
+                        "--png " + goodScenario + ": the scenario the run reads; the run would write over it"},
+                {"monitor onto the scenario", List.of("--bus-monitor", goodScenario.toString(), "--scenario",
+                        goodScenario.toString()), "--bus-monitor " + goodScenario + ": the scenario the run reads"},
+                {"PNG through a link onto the bus script", List.of("--png", shot.toString(), "--bus-script",
+                        goodScript.toString()), "--png " + shot + ": the bus script the run reads"},
+                {"PNG onto the image", List.of("--png", random.toString(), "--image", random.toString()),
+                        "--png " + random + ": the configuration image the run reads"},
+                {"PNG onto a storage area", List.of("--data", kept.toString(), "--png", area.toString()),
+                        "--png " + area + ": a file in the data folder's storage areas (" + kept.resolve("storage") + ")"},
+                {"PNG by a dotted path onto a storage area", List.of("--data", kept.toString(), "--png",
+                        kept.resolve("sdcard").resolve("..").resolve("storage").resolve("area1.bin").toString()),
+                        "--png " + kept.resolve("sdcard/../storage/area1.bin") + ": a file in the data folder's storage"},
+                {"monitor onto the SD card's day log", List.of("--data", kept.toString(), "--bus-monitor", dayLog.toString()),
+                        "--bus-monitor " + dayLog + ": a file on the SD card (" + kept.resolve("sdcard") + ")"},
+                {"monitor onto the data folder's scenario", List.of("--data", kept.toString(), "--bus-monitor",
+                        kept.resolve("scenario.txt").toString()), "--bus-monitor " + kept.resolve("scenario.txt")
+                        + ": the scenario the run reads"},
+                {"PNG and monitor one file", List.of("--png", dir.resolve("both").toString(), "--bus-monitor",
+                        dir.resolve("both").toString()), "--bus-monitor " + dir.resolve("both") + ": the file of --png"}};
+        Files.writeString(kept.resolve("scenario.txt"), "S2 pt1000 40\n");
+        for (Object[] o : overwrites) {
+            List<String> args = new ArrayList<>(List.of("--virtual", "--seconds", "5"));
+            @SuppressWarnings("unchecked")
+            List<String> more = (List<String>) o[1];
+            args.addAll(more);
+            cases.add(new Case((String) o[0], args, (String) o[2]));
+        }
+
         // Late mistakes: the data folder (new, or the user's own) is not made
         // and a monitor file that holds an earlier run's lines keeps them.
         Path log = Files.writeString(dir.resolve("bus.log"), "an earlier run's frames\n");
@@ -247,6 +301,33 @@ class SimulatorInputTest {
         }
         assertFalse(Files.exists(nowhere.getParent()), "the link's target made");
         assertEquals("x", Files.readString(cardFile.resolve("sdcard")));
+    }
+
+    /**
+     * Inputs as editors and shells write them are taken: a scenario and a
+     * bus script that begin with a byte-order mark, a scenario line with a
+     * comment after it, a platform number with a leading zero. The bus
+     * script reads back what the scenario's sensor measures.
+     */
+    @Test
+    void inputsAsEditorsAndShellsWriteThemAreTaken(@TempDir Path dir) throws Exception {
+        Path data = Files.createDirectory(dir.resolve("data"));
+        Path scenario = Files.writeString(dir.resolve("bom.txt"), "\uFEFFS1 pt1000 65.5   # the collector\n");
+        int s1 = ValueNames.idOf("Sensor_Regler_S1_Wert_C");
+        Path script = Files.writeString(dir.resolve("bom.bus"), "\uFEFFwait 5000\nread " + s1 + "  # S1 measured\n");
+        ChildJvm.Result r = ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "10", "--platform", "010",
+                "--data", data.toString(), "--scenario", scenario.toString(), "--bus-script", script.toString());
+        assertEquals(0, r.exitCode(), r.err() + r.out());
+        assertEquals("", r.err().strip());
+        assertTrue(r.out().matches("(?s).*\nread " + s1 + " -> 65[4-6]\n.*"), r.out());
+    }
+
+    /** Platform numbers: decimal digits are decimal, a leading 0 too; 0x is hexadecimal. */
+    @Test
+    void platformNumbersAreDecimalOrHexadecimal() throws Exception {
+        Object[][] numbers = {{"010", 10}, {"08", 8}, {"09", 9}, {"0", 0}, {"0x10", 16}, {"0XfF", 255},
+                {"4294967295", -1}, {"0xFFFFFFFF", -1}};
+        for (Object[] n : numbers) assertEquals(n[1], Simulator.platformNumber((String) n[0]), (String) n[0]);
     }
 
     /**

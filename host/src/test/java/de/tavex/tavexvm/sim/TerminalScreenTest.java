@@ -77,6 +77,9 @@ class TerminalScreenTest {
             for (String line : sim.screen(24, 200)) if (line.startsWith("time ")) System.out.println("CARD " + line);
             // In 80 x 24 the card line says so in short, the message line with the reason; the reports stay.
             for (String line : sim.screen(24, 80)) System.out.println("FAILED " + line);
+            // The key p writes the display as PNG beside an earlier one; the message line names the file.
+            sim.key('p');
+            for (String line : sim.screen(24, 200)) if (line.startsWith("display written to ")) System.out.println("PNG " + line);
             System.out.flush();
             System.exit(0);
         }
@@ -89,7 +92,12 @@ class TerminalScreenTest {
         String[] args = new String[sizes.length + 1];
         args[0] = data.toString();
         System.arraycopy(sizes, 0, args, 1, sizes.length);
+        Files.writeString(data.resolve("display-1.png"), "an earlier run's");
         String out = ChildJvm.run(Sizes.class, args).assertClean().out();
+        assertTrue(out.contains("\nPNG display written to " + data.resolve("display-2.png") + "\n"), out);
+        assertEquals("an earlier run's", Files.readString(data.resolve("display-1.png")));
+        byte[] png = Files.readAllBytes(data.resolve("display-2.png"));
+        assertEquals("PNG", new String(png, 1, 3, java.nio.charset.StandardCharsets.US_ASCII));
         assertTrue(out.contains("\nCARD time 5.0 s   backlight 100%   SD card unusable: " + data.resolve("sdcard").toAbsolutePath()
                 + " is a file, not a folder\n"), out);
         List<String> failed = out.lines().filter(l -> l.startsWith("FAILED ")).map(l -> visible(l.substring(7))).toList();
