@@ -109,7 +109,7 @@ class MenuGeneratorTest(unittest.TestCase):
              "Min. Aus-Zeit", "Min. off time"),
             ("Anlage_Wf1_Funktionsblock", "Anlage_Wf1_Funktionsblock_OMindestausschaltzeit",
              "Min. Aus-Zeit an", "Min. off time on"),
-            ("Handbetrieb", "Relais_Modul1_R2_Wert", "Modul 1 R2 Wert", "Module 1 R2 Value"),
+            ("Handbetrieb", "Relais_Modul1_R2_Wert", "M1 R2 Wert", "M1 R2 Value"),
             ("Handbetrieb", "Relais_Regler_R2_Wert", "Regler R2 Wert", "Ctrl. R2 Value"),
             ("Handbetrieb", "Relais_Regler_R2_Handbetrieb", "Regler R2 Hand", "Ctrl. R2 Manual"),
             ("Heizung_Heizkreis1_Raumthermostate", "Heizung_Heizkreis1_Raumthermostat3_Typ", "Th. 3 Typ", "Th. 3 Type"),

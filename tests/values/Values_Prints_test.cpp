@@ -148,6 +148,34 @@ TEST_F(Prints, LiveValuesAndRelayStates) {
   ExpectAll(cases, std::size(cases), Text);
 }
 
+// The channels' own states print the status words the measurement and the
+// relays write (6 deactivated, 7 OK, 8 error, 9 a module on the bus, 5 by
+// hand on); the irradiation offset and the digital sensor's raw words print
+// in their own units, "--" while there is none.
+TEST_F(Prints, ChannelStatesAndRawReadings) {
+  const Case cases[] = {
+      {"Relais_Regler_R1_Status", 5, 0, "Hand Ein"},
+      {"Relais_Modul1_R5_Status", 4, 1, "Man. max."},
+      {"Relais_Virtuell_R1_Status", 10, 0, "Aktiv"},
+      {"Ausgang_Regler_A2_Status", 2, 0, "Hand Aus"},
+      {"Sensor_Virtuell_Fv1_Status", 6, 0, "Deaktiviert"},
+      {"Sensor_Virtuell_Hk7_Status", 7, 0, "OK"},
+      {"SensorVolumenstrom_Regler_S13_Status", 8, 1, "Error"},
+      {"SensorDruck_Regler_S20_Status", 7, 0, "OK"},
+      {"SensorBetriebsartenschalter_Modul2_S3_Status", 6, 5, "Ei käytössä"},
+      {"SensorBetriebsartenschalter_Virtuell_Fv7_Status", 8, 0, "Fehler"},
+      {"SensorLuftfeuchtigkeit_Regler_S18_Status", 9, 0, "Inaktiv"},
+      {"Modul3_Status", 9, 0, "Inaktiv"},
+      {"SensorEinstrahlung_Regler_S16_Offset", -1, 0, "--"},
+      {"SensorEinstrahlung_Regler_S16_Offset", 1234, 0, "1234"},
+      {"SensorGrundfosDigital_Regler_S19_Wert1", 4550, 0, "45.50 °C"},
+      {"SensorGrundfosDigital_Regler_S19_Wert1", -1, 0, "--"},
+      {"SensorGrundfosDigital_Regler_S20_Wert2", 250, 0, "2.50"},
+      {"SensorGrundfosDigital_Regler_S20_Wert2", -1, 0, "--"},
+  };
+  ExpectAll(cases, std::size(cases), Text);
+}
+
 TEST_F(Prints, HeatMeterDisplaysReadTheirCounters) {
   Values_SetRawById(Id("Wmz1_Volumen_L"), 999999);
   Values_SetRawById(Id("Wmz1_Wert_Wh"), 999999999);

@@ -31,8 +31,10 @@ import org.junit.jupiter.api.io.TempDir;
  * edit list is the one the home key opens. The atlas creates an object of
  * every type it can by the buttons, draws every menu a person reaches (an
  * object's menus only while the object exists) and the edit screens opened by
- * OK on their rows in German and English as PNG sheets, and fails when, in any
- * of the seven languages, a drawn text is a value's identifier, a title runs
+ * OK on their rows in German and English as PNG sheets, then every menu again on a
+ * running installation (the full installation's settings, its modules on the
+ * bus, a day's counters, relays at 100 % by hand), and fails when, in any of
+ * the seven languages, a drawn text is a value's identifier, a title runs
  * into its parameter or is cut short, a row's label or value is cut short, a
  * value row is drawn without its value, or an object's menu is titled with the
  * name of another object than the one the lists give it.
@@ -265,6 +267,76 @@ class ReadableScreensTest {
         static final java.util.Map<Integer, List<String>> captions = new java.util.HashMap<>();
         static final String[] names = new String[993];
 
+        /** "" on the fresh store, " running" on the running installation: named with every fault. */
+        static String pass = "";
+        /** The sheets of the running installation are kept under the language's index plus this. */
+        static final int RUNNING = 10;
+
+        /**
+         * A running installation, as a day leaves it, set through the value export: the full installation's
+         * settings (seven heating circuits, seven heat meters, the five extension modules switched on, which
+         * answer on the bus), a day's counters on every heat meter and relay, and every relay and output in
+         * manual mode at 100 %. The controller then runs two simulated minutes, so the modules report, the
+         * relays run and the meters show their alternative values. Gives the count of settings written.
+         */
+        static int runningInstallation() throws Exception {
+            int taken = 0;
+            // Its readings: a sunny collector, warm stores, a cold morning outside, the five modules and both
+            // digital sensors on the bus.
+            m.r.controller.getComponent(de.tavex.tavexvm.platform.Input.class).applyScenario(List.of(
+                    "S1 pt1000 72.5", "S2 pt1000 41.0", "S3 pt1000 58.5", "S8 pt1000 4.5", "S16 irradiation 640",
+                    "M1.S1 pt1000 38.0", "M2.S1 pt1000 36.5", "M3.S1 pt1000 35.0", "M4.S1 pt1000 34.5",
+                    "M5.S1 pt1000 33.0", "S19 vfd 2 45.5 12", "S20 rpd 40.5 2.5"));
+            de.tavex.tavexvm.sim.InstallationFile full = de.tavex.tavexvm.sim.InstallationFile.load("full");
+            for (String key : full.keysWithPrefix("controller.")) {
+                String name = key.substring(key.indexOf('.', "controller.".length()) + 1);
+                m.set(name, (int) full.number(key, 0));
+                taken++;
+                // Each write with its reactions, as the installer makes them one after another.
+                m.step(200_000L);
+            }
+            m.set("SensorGrundfosDigital_Regler_S19_Type", 1);
+            m.set("SensorGrundfosDigital_Regler_S19_FlowRange", 2);
+            m.set("SensorGrundfosDigital_Regler_S20_Type", 2);
+            for (int k = 1; k <= 7; k++) {
+                String w = "Wmz" + k + "_";
+                m.set(w + "OAlternativAnzeige", 1);
+                m.set(w + "OVolumenstromSensor", 1);
+                for (String span : new String[] {"", "Heute", "Gestern", "Woche", "Vorwoche", "Monat", "Vormonat", "Jahr",
+                    "Vorjahr"}) {
+                    m.set(w + "Wert" + span + "_Wh", 9_876);
+                    m.set(w + "Volumen" + span + "_L", 1_234);
+                }
+            }
+            for (String relay : relays()) {
+                m.set(relay + "_Betriebssekunden", 86_400);
+                manual(relay);
+            }
+            for (int a = 1; a <= 4; a++) manual("Ausgang_Regler_A" + a);
+            m.step(120_000_000L);
+            m.call(MenuProbe::home);
+            m.step(300_000L);
+            return taken;
+        }
+
+        /** The relays of the controller, of the five modules and the virtual ones. */
+        static List<String> relays() {
+            List<String> list = new ArrayList<>();
+            for (int r = 1; r <= 14; r++) list.add("Relais_Regler_R" + r);
+            for (int mod = 1; mod <= 5; mod++) for (int r = 1; r <= 5; r++) list.add("Relais_Modul" + mod + "_R" + r);
+            for (int r = 1; r <= 6; r++) list.add("Relais_Virtuell_R" + r);
+            return list;
+        }
+
+        /** Manual mode "Ein" (100 %), or "Max." where a channel offers no "Ein". */
+        static void manual(String channel) {
+            try {
+                m.set(channel + "_Handbetrieb", 4);
+            } catch (IllegalStateException e) {
+                m.set(channel + "_Handbetrieb", 3);
+            }
+        }
+
         /** Draws the menu as a jump opens it, in the language set; false when a jump does not enter it. */
         static boolean drawMenu(int language, int id) throws Exception {
             String name = names[id];
@@ -275,9 +347,9 @@ class ReadableScreensTest {
             m.step(100_000L);
             m.forgetTexts();
             m.call(MenuProbe::draw);
-            add(language, screen(name, LANGUAGES[language]), name);
-            cuts(name, LANGUAGES[language]);
-            ownTitle(id, LANGUAGES[language]);
+            add(language, screen(name, LANGUAGES[language] + pass), name);
+            cuts(name, LANGUAGES[language] + pass);
+            ownTitle(id, LANGUAGES[language] + pass);
             return true;
         }
 
@@ -324,12 +396,19 @@ class ReadableScreensTest {
 
         static void add(int language, BufferedImage cell, String caption) {
             if (language >= 2) return;
+            if (!pass.isEmpty()) language += RUNNING;
             cells.computeIfAbsent(language, k -> new ArrayList<>()).add(cell);
             captions.computeIfAbsent(language, k -> new ArrayList<>()).add(caption);
         }
 
         public static void main(String[] args) throws Exception {
-            start(args[0]);
+            // The extension modules answer on the bus from the start; the fresh store has none switched on.
+            Controller.loadLibrary();
+            Controller controller = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
+            de.tavex.tavexvm.bus.BusDevices.install(controller, null);
+            m = MenuButtons.start(controller);
+            m.setLevel(2);
+            m.recordTexts();
             Path out = Path.of(args[1]);
             Files.createDirectories(out);
             for (int id = 0; id < names.length; id++) {
@@ -393,13 +472,29 @@ class ReadableScreensTest {
                     System.out.println("OBJECT " + opened + " " + own.size());
                 }
             }
+            // Then a running installation: every menu a person reaches again, in every language.
+            int running = runningInstallation();
+            pass = " running";
+            collectObjectMenus();
+            for (int language = 0; language < LANGUAGES.length; language++) {
+                m.set("Language", language);
+                for (int id = 0; id < names.length; id++) {
+                    if (!names[id].isEmpty() && holdsObject(names[id], id)) drawMenu(language, id);
+                }
+            }
+            m.set("Language", 0);
             for (int language = 0; language < 2; language++) {
                 write(out, LANGUAGES[language], cells.get(language), captions.get(language));
+                write(out, LANGUAGES[language] + "-running", cells.get(RUNNING + language),
+                        captions.get(RUNNING + language));
             }
+            System.out.println("RUNNING " + running + " " + m.get("Modul1_Status") + " " + m.get("Modul5_Status") + " "
+                    + m.get("Relais_Modul1_R5_Wert") + " " + m.get("Relais_Regler_R1_Wert") + " "
+                    + m.get("Heizung_Heizkreis7_Type") + " " + m.get("Wmz7_Type") + " "
+                    + m.get("SensorGrundfosDigital_Regler_S19_Wert1") + " " + m.get("SensorGrundfosDigital_Regler_S20_Wert2"));
             System.out.println("OBJECTS " + objects);
             System.out.println("TITLES " + titles);
             System.out.println("OWN_RECORD_TITLES " + ownRecordTitles.size() + " " + ownRecordTitles);
-            System.out.println("OPEN_IO_STATES " + openIoStates.size() + " " + openIoStates);
             System.out.println("SCREENS " + screens);
             System.out.println("FAULTS " + faults.size());
             faults.stream().limit(100000).forEach(f -> System.out.println("FAULT " + f));
@@ -421,23 +516,9 @@ class ReadableScreensTest {
                 if (!row.isEmpty()) faults.add(language + " " + menu + ": row cut short: " + row.replace('\t', '|'));
             }
             for (String row : out[1].split("\n")) {
-                if (row.isEmpty()) continue;
-                if (IO_STATES.matcher(row.split("\t")[1]).matches()) openIoStates.add(row.split("\t")[1]);
-                else faults.add(language + " " + menu + ": value not drawn: " + row.replace('\t', '|'));
+                if (!row.isEmpty()) faults.add(language + " " + menu + ": value not drawn: " + row.replace('\t', '|'));
             }
         }
-
-        /**
-         * The state readings of the inputs and outputs themselves (an input's status, offset or raw word
-         * on the pages of "Eingänge", a relay's or an output's status in "Handbetrieb") print nothing yet:
-         * they are mended with the input kinds and counted apart (OPEN_IO_STATES), every other value row
-         * drawn without its value is a fault.
-         */
-        static final java.util.regex.Pattern IO_STATES = java.util.regex.Pattern.compile(
-                "Sensor[A-Za-z]*_(?:Regler|Modul\\d|Virtuell)_(?:S|Fv|Hk)\\d+_(?:Status|Offset|Wert\\d*)"
-                        + "|(?:Relais|Ausgang)_(?:Regler|Modul\\d|Virtuell)_[RA]\\d+_Status");
-
-        static final java.util.Set<String> openIoStates = new java.util.TreeSet<>();
 
         static BufferedImage screen(String caption, String language) {
             String[][] titles = new String[1][];
@@ -535,6 +616,10 @@ class ReadableScreensTest {
         try (Stream<Path> files = Files.list(out)) {
             assertTrue(files.filter(p -> p.getFileName().toString().startsWith("atlas-en-")).count() >= 6, result);
         }
+        // The running installation: the full installation's 78 settings taken, modules 1 and 5 answer (status
+        // 9, a module on the bus), the module relay and R1 run at 100 % by hand, circuit 7 and heat meter 7
+        // exist, and the digital sensors give their raw words (45.50 degrees, 2.50 bar).
+        assertEquals("78 9 9 100 100 1 1 4550 250", MenuButtons.line(result, "RUNNING"), result);
         assertEquals("0", MenuButtons.line(result, "FAULTS"), result);
         System.out.println("atlas: " + out);
     }
