@@ -38,7 +38,6 @@ LAYOUT = {
     "Collapsible0": ("COLLAPSIBLE0", 0), "Collapsed1": ("COLLAPSED1", 0),
     "ProgressBar": ("PROGRESSBAR", 0),
     "EditStatusMenuVerknuepfungSelectable": ("EDIT_STATUS_SELECTABLE", 0),
-    "Solar_Kol1_Tnot": ("KOL_TNOT", 0), "Solar_Kol2_Tnot": ("KOL_TNOT", 0), "Solar_Kol3_Tnot": ("KOL_TNOT", 0),
     "UserLevel_I": ("USERLEVEL", 2), "UserLevel_EL1": ("USERLEVEL", 2),
     "UserLevel_EL2": ("USERLEVEL", 3), "UserLevel_X": ("USERLEVEL", 3),
 }
@@ -267,6 +266,11 @@ class MenuModel:
                 name = substitute(entry["name"], env)
                 where = f"{fname}: condition {name}"
                 kind = "VALUE_CHECKBOX" if entry.get("checkbox") else "VALUE"
+                if entry.get("kind") is not None:
+                    # A collector's emergency row: its test sets the row's visibility both ways.
+                    if entry["kind"] != "KOL_TNOT" or entry.get("checkbox"):
+                        raise MenuError(f"{where}: a test's kind is KOL_TNOT or none")
+                    kind = entry["kind"]
                 c = Condition(name, kind, where, tests=self._parse_test(substitute(entry["test"], env), where))
                 self._add_condition(c, entry, env)
         for entry in doc.get("predicates", []):

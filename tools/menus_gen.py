@@ -121,7 +121,7 @@ class Generator:
                 self.starts.append(len(self.pool))
                 self.pool += [m.conditions[p].id for p in c.parts] + [0]
                 self.rows.append("{MENU_COND_COMBINED, 0, 0, 0}")
-            elif c.kind in ("VALUE", "VALUE_CHECKBOX"):
+            elif c.kind in ("VALUE", "VALUE_CHECKBOX", "KOL_TNOT"):
                 self.starts.append(0)
                 first = len(self.tests)
                 for t in c.tests:

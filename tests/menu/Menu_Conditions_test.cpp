@@ -328,13 +328,22 @@ TEST_F(MenuModelTest, JoinedValueTests) {
   EXPECT_FALSE(Shown("AktorAuswahl_RelaisOderAusgang"));
 }
 
-TEST_F(MenuModelTest, CollectorShutDownRowFollowsItsOption) {
-  const ValueId onot = Id("Solar_Kol1_Onot");
-  const ValueId tnot = static_cast<ValueId>(onot + 8);
-  // An earlier part hid the row; the option shows it again.
+TEST_F(MenuModelTest, CollectorEmergencyRowFollowsItsOwnCollectorsOption) {
+  // Each collector's row reads its own option, whatever the other collectors have.
+  const char* const kRows[] = {"Solar_Kol1_Tnot", "Solar_Kol2_Tnot", "Solar_Kol3_Tnot"};
+  const char* const kOptions[] = {"Solar_Kol1_Onot", "Solar_Kol2_Onot", "Solar_Kol3_Onot"};
+  for (int on = 0; on < 3; ++on) {
+    for (int c = 0; c < 3; ++c) Values_SetRawById(Id(kOptions[c]), c == on ? 1 : 0);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(Evaluate(Cond(kRows[c]), Id(kRows[c])).visible, c == on ? 1u : 0u) << kRows[c] << " with " << kOptions[on];
+    }
+  }
+  // An earlier part hid the row; the option shows it again. Indented only above access level 2.
+  const ValueId tnot = Id("Solar_Kol1_Tnot");
   rows[0] = {&kText, 0, 0, 0, 0, nullptr};
   rows[1] = {&kText, Cond("Solar_Kol1_Tnot"), 0, tnot, 0, nullptr};
-  Values_SetRawById(onot, 1);
+  Values_SetRawById(Id("Solar_Kol1_Onot"), 1);
+  Anzeige_SetAccessLevel(2);
   Menu_EnterItems(rows, 2);
   MenuItemState* s = Menu_GetItemState(1);
   s->visible = 0;
@@ -342,7 +351,7 @@ TEST_F(MenuModelTest, CollectorShutDownRowFollowsItsOption) {
   EXPECT_EQ(s->visible, 1u);
   EXPECT_EQ(s->level, 0u);
   Anzeige_SetAccessLevel(3);
-  Values_SetRawById(onot, 0);
+  Values_SetRawById(Id("Solar_Kol1_Onot"), 0);
   Menu_EnterItems(rows, 2);
   EXPECT_EQ(Menu_GetItemState(1)->visible, 0u);
   EXPECT_EQ(Menu_GetItemState(1)->level, 1u);

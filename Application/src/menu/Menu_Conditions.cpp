@@ -171,12 +171,12 @@ void Menu_EvaluateChevronIfMenuJump(const MenuItem* item, MenuItemState* state) 
   }
 }
 
-void Menu_EvaluateKolTnot(const MenuItem* item, MenuItemState* state) {
+void Menu_EvaluateKolTnot(const MenuCondition& option, MenuItemState* state) {
   if (Anzeige_GetAccessLevel() > 2) {
     state->level = 1;
   }
-  // The shut-down temperature sits eight ids above its on/off option.
-  state->visible = (item->value > 8 && Values_GetById(static_cast<ValueId>(item->value - 8)) != 0) ? 1 : 0;
+  // The option decides both ways: the row shows again where an earlier part hid it.
+  state->visible = TestValues(option) ? 1 : 0;
 }
 
 int32_t Menu_EvaluateItemCondition(const MenuItem* item, uint16_t conditionId, MenuItemState* state) {
@@ -224,7 +224,7 @@ int32_t Menu_EvaluateItemCondition(const MenuItem* item, uint16_t conditionId, M
       Menu_MarkStatusMenuVerknuepfung(state);
       break;
     case MENU_COND_KOL_TNOT:
-      Menu_EvaluateKolTnot(item, state);
+      Menu_EvaluateKolTnot(c, state);
       break;
     case MENU_COND_USERLEVEL:
       if (!Menu_IsUserLevelAtLeast(item, c.arg)) {

@@ -27,7 +27,9 @@ int32_t Menu_EvaluateConditionWithFormat(const MenuItem* item, uint16_t id, Menu
 // Helpers of the layout conditions.
 int32_t Menu_IsUserLevelAtLeast(const MenuItem* item, int32_t level);
 void Menu_EvaluateChevronIfMenuJump(const MenuItem* item, MenuItemState* state);
-void Menu_EvaluateKolTnot(const MenuItem* item, MenuItemState* state);
+// A collector's emergency temperature row: indented above access level 2,
+// shown while its own collector's emergency option (the condition's test) is on.
+void Menu_EvaluateKolTnot(const MenuCondition& option, MenuItemState* state);
 
 // Name of a condition id (diagnostics), null outside the catalogue.
 const char* Menu_GetConditionName(uint16_t id);

@@ -81,7 +81,7 @@ enum MenuConditionKind : uint8_t {
   MENU_COND_COLLAPSED1,
   MENU_COND_PROGRESSBAR,
   MENU_COND_EDIT_STATUS_SELECTABLE,
-  MENU_COND_KOL_TNOT,
+  MENU_COND_KOL_TNOT,        // a test of values that sets the row visible or hidden (index, count)
   MENU_COND_USERLEVEL,       // arg: the access level needed
   MENU_COND_VALUE,           // tests of values (index, count into Menu_ValueTests)
   MENU_COND_VALUE_CHECKBOX,  // as VALUE, and the row is always a check box

@@ -31,9 +31,8 @@ import org.junit.jupiter.params.provider.MethodSource;
  * through "Sensorkonfig." of that list), options set by their edits, saved;
  * then the inputs meet its switch-on condition and the relay it was given acts
  * on the host's outputs while its status page shows it working. Each row
- * deletes its function (a solar function kept per instance is switched off
- * and gives its relay back) and puts the inputs back before the next, so rows
- * do not meet.
+ * deletes its function by its "Löschen" and puts the inputs back before the
+ * next, so rows do not meet.
  */
 class FunctionSetUpByButtonsTest {
     /** What a row does at the panel; "" when every choice took, else what went wrong, "; "-joined. */
@@ -308,7 +307,7 @@ class FunctionSetUpByButtonsTest {
             return page;
         }
 
-        /** Deletes the function from its own menu; one kept per instance is switched off by its enable row. */
+        /** Deletes the function from its own menu; one whose menu has no delete is switched off by its enable row. */
         static void remove(String menu) throws InterruptedException {
             m.press(MenuButtons.HOME);
             m.jump(menu);
@@ -316,7 +315,7 @@ class FunctionSetUpByButtonsTest {
                 m.openRow("Löschen");
                 if (m.shown("ConfirmDelete")) m.answer(true);
             } else {
-                // Kept per instance: switched off and its relay given back.
+                // No delete: switched off and its relay given back.
                 if (m.row("Freigabe") != null) m.setRow("Freigabe", 0);
                 if (m.row("Relais 1") != null) m.chooseRelay("Relais 1", 0);
             }

@@ -203,7 +203,7 @@ class ReadableScreensTest {
             m.call(() -> MenuProbe.jump(menu));
             m.step(100_000L);
             if (!m.select("Löschen")) {
-                // Its menu offers no delete (the solar functions of one instance, the pulse counter): it stays.
+                // Its menu offers no delete: it stays.
                 System.out.println("KEPT " + menu);
                 m.call(MenuProbe::home);
                 return;

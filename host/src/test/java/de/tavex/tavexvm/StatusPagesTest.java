@@ -85,7 +85,7 @@ class StatusPagesTest {
                     if (v != null) line.append(" ").append(label).append("=").append(v);
                 }
                 m.jump(settings);
-                // The menus of the solar types kept per instance offer no delete: the function stays.
+                // A function whose menu offers no delete stays.
                 String deleted = "none";
                 if (m.select("Löschen")) {
                     m.press(OK);
