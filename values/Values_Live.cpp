@@ -47,19 +47,27 @@ int32_t Switch(int n) {
   return (live->Zustand & SensorSchalter_Wert_Bit) != 0 ? 1 : 0;
 }
 
+// The state of a relay-or-output reference as its row prints it: a speed-controlled
+// relay and a signal output give their live value in percent, a switching relay -1
+// when off and -2 when on (as the actuator states of kind 12); no reference, or one
+// without a record, is not assigned.
 int32_t RelayOrOutputState(int32_t ref) {
   int relais = 0;
   int ausgang = 0;
   Values_App_Hooks.RelaisOderAusgang_Decode(static_cast<uint16_t>(ref), &relais, &ausgang);
   if (relais != 0) {
-    const RelaisTeilRam* live = Relais_TeilRam(Values_App_Hooks.Relais_GetRecord(relais));
-    return live != nullptr ? live->Status : 0;
+    const RelaisRecord* record = Values_App_Hooks.Relais_GetRecord(relais);
+    const RelaisTeilA* settings = Relais_TeilA(record);
+    const RelaisTeilRam* live = Relais_TeilRam(record);
+    if (settings == nullptr || live == nullptr) return kUnassigned;
+    if ((settings->Optionen & Relais_ODrehzahl_Bit) != 0) return live->Wert;
+    return live->Wert != 0 ? -2 : -1;
   }
   if (ausgang != 0) {
     const AusgangTeilRam* live = Ausgang_TeilRam(Values_App_Hooks.Ausgang_GetRecord(ausgang));
-    return live != nullptr ? live->Wert : 0;
+    return live != nullptr ? live->Wert : kUnassigned;
   }
-  return 0;
+  return kUnassigned;
 }
 
 struct ManualState {

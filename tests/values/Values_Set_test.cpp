@@ -193,6 +193,43 @@ TEST_F(ValuesSet, LiveActuatorStateShowsManualModesAsCodes) {
   EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(58, &live, 1)), VALUE_UNASSIGNED);
 }
 
+// A reference relay's row reads the relay or signal output it names: a switching
+// relay on or off, a speed-controlled one and a signal output in percent, never
+// the relay's status code; without a reference the row shows none.
+TEST_F(ValuesSet, LiveReferenceStateReadsTheRelayOrOutputItNames) {
+  const ValueId ref = Values_FindIdByName("Anlage_Wf1_Bezugsrelais1_Nr");
+  const ValueId state = Values_FindIdByName("Anlage_Wf1_Bezugsrelais1_ZustandOderWert");
+  RelaisTeilA* relais = Relais_TeilA(Relais_DescriptorOf(1));
+  RelaisTeilRam* relaisLive = Relais_TeilRam(Relais_DescriptorOf(1));
+  relaisLive->Status = 10;
+  Ausgang_TeilRam(Ausgang_DescriptorOf(2))->Wert = 35;
+  const struct {
+    uint16_t ref;
+    uint8_t options;
+    int8_t value;
+    int32_t expected;
+    const char* text;
+  } cases[] = {
+      {0x101, 0, 100, -2, "Ein"},
+      {0x101, 0, 0, -1, "Aus"},
+      {0x001, 0, 100, -2, "Ein"},
+      {0x101, Relais_ODrehzahl_Bit, 60, 60, "60%"},
+      {0x202, 0, 0, 35, "35%"},
+  };
+  Values_SetRawById(ValueId_Language, 0);
+  for (const auto& c : cases) {
+    Values_SetRawById(ref, c.ref);
+    relais->Optionen = c.options;
+    relaisLive->Wert = c.value;
+    EXPECT_EQ(Values_GetById(state), c.expected) << c.text;
+    Values_ClearLine();
+    Values_AppendTextById(state, Values_GetById(state), VALUE_TEXT_NUMBER | VALUE_TEXT_UNIT);
+    EXPECT_EQ(Line(), c.text);
+  }
+  Values_SetRawById(ref, 0);
+  EXPECT_EQ(static_cast<uint32_t>(Values_GetById(state)), VALUE_UNASSIGNED);
+}
+
 // Every value without a variable has a source (or is one of the constants
 // without one): reading and printing any of them never ends in the fatal
 // report, whether a settings lock is held or not.
