@@ -129,8 +129,13 @@ TEST_F(WTPumpe, SwitchDebouncesOverFourPollsAndABounceGivesOneEdge) {
   fake::Devices().bound.insert("Output");
   fake::Devices().outputs.clear();
   const std::vector<bool> folge = {true, false, true, true, true, true};  // a bounce, then steady
-  for (bool roh : folge) Anlage_WTUmwaelzpumpe_Entprellen(roh);
-  EXPECT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
+  std::vector<bool> entprellt;
+  for (bool roh : folge) {
+    Anlage_WTUmwaelzpumpe_Entprellen(roh);
+    entprellt.push_back(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
+  }
+  // The fourth steady poll takes the closed switch.
+  EXPECT_EQ(entprellt, (std::vector<bool>{false, false, false, false, false, true}));
   EXPECT_EQ(fake::Devices().outputs, (std::vector<std::string>{"0,256,100"}));
   fake::Devices().bound.erase("Output");
 }

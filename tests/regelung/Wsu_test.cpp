@@ -34,12 +34,18 @@ TEST_F(WsuPool, HeatingCircuitSwitchRunsSixToTwentyTwoEveryDay) {
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 6, 0)), 2) << tag;
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 22, 0)), 1) << tag;
   }
-  uint32_t t = Zeit(2, 21, 59);
-  EXPECT_EQ(Wsu_NextSwitchTime(p, &t), 1);
-  EXPECT_EQ(t, Zeit(2, 22, 0));
-  t = Zeit(2, 22, 0);
-  EXPECT_EQ(Wsu_NextSwitchTime(p, &t), 2);
-  EXPECT_EQ(t, Zeit(3, 6, 0));
+  // The next switching point lies after the time asked, never at it.
+  struct Fall {
+    uint32_t jetzt;
+    int art;
+    uint32_t naechster;
+  };
+  for (const Fall& f : {Fall{Zeit(2, 21, 59), 1, Zeit(2, 22, 0)}, Fall{Zeit(2, 22, 0), 2, Zeit(3, 6, 0)},
+                        Fall{Zeit(2, 5, 59), 2, Zeit(2, 6, 0)}, Fall{Zeit(2, 6, 0), 1, Zeit(2, 22, 0)}}) {
+    uint32_t t = f.jetzt;
+    EXPECT_EQ(Wsu_NextSwitchTime(p, &t), f.art) << f.jetzt;
+    EXPECT_EQ(t, f.naechster) << f.jetzt;
+  }
 }
 
 TEST_F(WsuPool, OtherOwnersGetAnEmptyProgram) {
@@ -80,16 +86,22 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
 TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
   const int32_t behalten = Wsu_Allocate(heizkreis);
   const int32_t verwaist = Wsu_Allocate(heizkreis);
+  // Kept once, after a pass had aged it: the keep starts its count afresh.
+  const int32_t spaet = Wsu_Allocate(heizkreis);
+  Wsu_Age();
+  Wsu_Keep(nullptr, nullptr, spaet);
   const int32_t frei = Wsu_CountFree();
   for (int pass = 1; pass <= 10; ++pass) {
     Wsu_Keep(nullptr, nullptr, behalten);
     Wsu_Age();
-    EXPECT_EQ(Wsu_CountFree(), frei) << pass;
+    EXPECT_EQ(Wsu_Get(verwaist)->programm->Zuteilung & Wsu_Belegt_Bit, pass < 10 ? Wsu_Belegt_Bit : 0) << pass;
+    EXPECT_NE(Wsu_Get(spaet)->programm->Zuteilung & Wsu_Belegt_Bit, 0) << pass;
   }
   Wsu_Keep(nullptr, nullptr, behalten);
   Wsu_Age();
-  EXPECT_EQ(Wsu_CountFree(), frei + 1);
+  EXPECT_EQ(Wsu_CountFree(), frei + 2);
   EXPECT_EQ(Wsu_Get(verwaist)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
+  EXPECT_EQ(Wsu_Get(spaet)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
   EXPECT_NE(Wsu_Get(behalten)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
 }
 

@@ -125,7 +125,23 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
     EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << s.tKol;
     EXPECT_EQ(d->ventil, s.ventil) << s.tKol;
   }
-  // A store with a sensor fault stops the dissipation whatever the collector.
+  // A store at its safety limit of 95.0 degC, 10 K over its maximum or with a
+  // sensor fault stops the dissipation whatever the collector.
+  Solar_SpTeilA* sp = Solar_Sp_TeilA(Solar_GetSpeicher(1));
+  const int16_t tmax = sp->Tmax_C;
+  struct Speicherfall {
+    int16_t tmax;
+    int tSp, relais;
+  };
+  for (const Speicherfall& f : {Speicherfall{900, 949, 100}, Speicherfall{900, 950, 0}, Speicherfall{600, 699, 100},
+                                Speicherfall{600, 700, 0}}) {
+    sp->Tmax_C = f.tmax;
+    Temperatur(1, 1100);
+    Temperatur(2, f.tSp);
+    Abfuhr(1);
+    EXPECT_EQ(Eingang(F(17, 1)).wert, f.relais) << f.tmax << " " << f.tSp;
+  }
+  sp->Tmax_C = tmax;
   Temperatur(1, 1200);
   Temperatur(2, 8888, 3);
   Abfuhr(1);
@@ -419,6 +435,23 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
 }
 
+TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);  // the reference pump failed, the own pump runs
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);  // the reference pump's test
+  Pass(50);
+  EXPECT_EQ(Zustand(), 3);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
+}
+
 // ---------------------------------------------------- external exchanger
 
 TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
@@ -505,6 +538,10 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(d->drehzahl[0], 2);
   Laufe(SOLAR_WF_EXTWT, 2);
   EXPECT_EQ(d->drehzahl[0], 3);
+  // A quotient that grows adds only what it grew by.
+  Temperatur(6, 770);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 4);
   e->dTAnstieg_K = 0;
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 100);
@@ -514,6 +551,10 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 99);
   EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
+  // And one that falls further takes off only what it fell by.
+  Temperatur(6, 540);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 98);
 }
 
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
