@@ -174,6 +174,23 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
 }
 
+TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
+  // The set-up takes the unit from the selector: readings, settings and the
+  // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF).
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Konfiguriere(10101);
+  Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  Temperatur(2, 500);
+  for (const auto& [tKol, relais] : {std::pair{600, 0}, std::pair{1000, 0}, std::pair{1100, 100}}) {
+    Temperatur(1, tKol);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+    EXPECT_EQ(Eingang(F(17, 1)).wert, relais) << tKol;
+  }
+}
+
 // --------------------------------------------------- flow-rate monitoring
 
 struct SolarVolumenstrom : SolarWf2 {
@@ -284,7 +301,7 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
   s->Wert_Psi = 810;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
   EXPECT_EQ(d->ueberdruck, 1);
-  env->temperaturEinheit |= 0x02;
+  env->temperaturEinheit = 1;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
   EXPECT_EQ(d->ueberdruck, 1);
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] =

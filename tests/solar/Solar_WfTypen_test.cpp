@@ -89,7 +89,7 @@ TEST_F(SolarKuehlung, CreationWritesTheDefaultsAndTheClassRunsOnTheCoolingUnit) 
   // Frame: in the selected unit, the window and the source flags stay 0.
   B()->Variante = 2;
   B()->Vorrang2 = 4;
-  env->temperaturEinheit |= 0x02;
+  env->temperaturEinheit = 1;
   SolarKuehlungParameter p{};
   Tcc_LadeParameter(env, &k, &p);
   EXPECT_EQ(p.aktiv, 1);
