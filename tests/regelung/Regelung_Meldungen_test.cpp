@@ -293,6 +293,25 @@ TEST_F(Zykluswerk, TheLedShowsScreedFaultChimneySweepManualModeAndNormalInThisOr
     EXPECT_EQ(fake::Devices().ledStates.back().second, f.led)
         << int(f.hand) << " " << f.estrich << f.estrichFehler << " " << f.schornsteinfeger;
   }
+  // A relay without a function (status 6) does not count; a heat-request
+  // relay function counts by its own manual mode while it is activated.
+  struct Kanal {
+    int8_t status, hand;
+    int32_t anforderungModus, anforderungHand;
+    int led;
+  };
+  Setze("Heizung_HeizkreisX_SchornsteinfegerTimer", 0);
+  const Kanal kanaele[] = {
+      {6, 0, 0, 2, LED_NORMAL}, {9, 2, 1, 1, LED_HANDBETRIEB}, {9, 2, 0, 1, LED_NORMAL}, {9, 2, 1, 2, LED_NORMAL}};
+  for (const Kanal& k : kanaele) {
+    Relais_TeilRam(Relais_DescriptorOf(1))->Status = k.status;
+    Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = k.hand;
+    Setze("Heizung_RelaisAnforderung1_Aktiviert_Modus", k.anforderungModus);
+    Setze("Heizung_RelaisAnforderung1_Handbetrieb", k.anforderungHand);
+    Regelung_Meldungen(env);
+    EXPECT_EQ(fake::Devices().ledStates.back().second, k.led)
+        << int(k.status) << " " << int(k.hand) << " " << k.anforderungModus << " " << k.anforderungHand;
+  }
   fake::Devices().bound.erase("Led");
 }
 

@@ -77,10 +77,40 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 12, 0)), 1);
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(1, 12, 0)), 2);
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(2, 10, 0)), 0);
+  // The over-midnight window ends at its end minute; a window whose end is
+  // not set switches nothing.
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 6, 0)), 1);
+  p.Schaltuhr_Woche_TagDo_Daten[0] = 40;
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(3, 12, 0)), 0);
   // From Wednesday the search runs over eight days to Monday's 06:00 end.
   uint32_t t = Zeit(2, 10, 0);
   EXPECT_EQ(Wsu_NextSwitchTime(&p, &t), 1);
   EXPECT_EQ(t, Zeit(7, 6, 0));
+  // A program of one window, passed today, switches next on the same weekday.
+  WsuTeilA q;
+  std::memset(&q, 255, sizeof q);
+  q.Programm = Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  q.Schaltuhr_Woche_TagMi_Daten[0] = 32;  // 08:00 to 09:00
+  q.Schaltuhr_Woche_TagMi_Daten[1] = 36;
+  t = Zeit(2, 10, 0);
+  EXPECT_EQ(Wsu_NextSwitchTime(&q, &t), 2);
+  EXPECT_EQ(t, Zeit(9, 8, 0));
+}
+
+TEST_F(WsuPool, StatusAndNextSwitchOfAnAllocatedSwitchFollowItsWindow) {
+  const int32_t n = Wsu_Allocate(heizkreis);
+  Umgebung env{};
+  struct Fall {
+    uint32_t jetzt;
+    uint8_t status, naechster;
+  };
+  // 06:00 to 22:00: in the window 10, next the end (9); outside 9, next the start (10).
+  for (const Fall& f : {Fall{Zeit(1, 12, 0), 10, 9}, Fall{Zeit(1, 23, 0), 9, 10}}) {
+    env.systemdatum = f.jetzt;
+    EXPECT_EQ(Wsu_GetStatus(&env, 1, n), f.status) << f.jetzt;
+    uint32_t t = f.jetzt;
+    EXPECT_EQ(Wsu_GetNextSwitch(&env, 1, n, &t), f.naechster) << f.jetzt;
+  }
 }
 
 TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
