@@ -96,10 +96,13 @@ TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
     countdown.push_back(live->Status_Nachlaufzeit_Countdown);
   }
   EXPECT_EQ(countdown, (std::vector<int>{4, 3, 2, 1, 0}));
-  // Rest mode: relay on, output off, status 9, minutes left shown.
+  // Rest mode: relay on, output off, status 9, the minutes left shown rounded
+  // up (354 cycles left: 6; one cycle left: 1).
   EXPECT_EQ(Lauf(), 9);
-  EXPECT_GT(live->Status_Ruhemodus_Countdown, 0);
-  for (int i = 0; i < 360; ++i) Lauf();
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 6);
+  for (int i = 0; i < 353; ++i) Lauf();
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 1);
+  for (int i = 0; i < 7; ++i) Lauf();
   EXPECT_EQ(live->Status_Ruhemodus_Countdown, 0);
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
