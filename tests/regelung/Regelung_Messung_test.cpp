@@ -213,6 +213,7 @@ TEST(RegelungEinstrahlung, ClassFactorsLimitsAndBadClasses) {
   EXPECT_EQ(Regelung_Einstrahlung(1624, 1000000, 4), 800);
   EXPECT_EQ(Regelung_Einstrahlung(3, 1000000, 0), 0);      // below 2 W/m^2
   EXPECT_EQ(Regelung_Einstrahlung(4, 1000000, 0), 2);
+  EXPECT_EQ(Regelung_Einstrahlung(344, 100000000, 0), 2);  // exactly 2 W/m^2
   EXPECT_EQ(Regelung_Einstrahlung(100000, 1000000, 0), 1350);
   EXPECT_EQ(Regelung_Einstrahlung(-500, 1000000, 0), 0);
   EXPECT_EQ(Regelung_Einstrahlung(1720, 1000000, 10), 0);
