@@ -553,7 +553,7 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(d->sekundaerStufe[0], 1);
   Laufe(SOLAR_WF_EXTWT, 119);
   EXPECT_EQ(d->drehzahl[0], 2);
-  Laufe(SOLAR_WF_EXTWT, 2);
+  Laufe(SOLAR_WF_EXTWT);  // the pass that finds the minimum run time reached
   EXPECT_EQ(d->drehzahl[0], 3);
   // A quotient that grows adds only what it grew by.
   Temperatur(6, 770);
