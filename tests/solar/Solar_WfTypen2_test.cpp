@@ -312,6 +312,15 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
   EXPECT_EQ(d->gesperrt, 0xFF);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
   EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m0, 0xFF);
+  // The function monitoring's reset of its message clears the check while it
+  // is asked for; the reading still under its limit sets it again after.
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Minderdruck_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Minderdruck_Basis_Ruecksetzen, 0);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 1);
   s->Status = 3;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
   EXPECT_EQ(d->minderdruck, 0);
