@@ -96,10 +96,13 @@ TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
     countdown.push_back(live->Status_Nachlaufzeit_Countdown);
   }
   EXPECT_EQ(countdown, (std::vector<int>{4, 3, 2, 1, 0}));
-  // Rest mode: relay on, output off, status 9, minutes left shown.
+  // Rest mode: relay on, output off, status 9, the minutes left shown rounded
+  // up (354 cycles left: 6; one cycle left: 1).
   EXPECT_EQ(Lauf(), 9);
-  EXPECT_GT(live->Status_Ruhemodus_Countdown, 0);
-  for (int i = 0; i < 360; ++i) Lauf();
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 6);
+  for (int i = 0; i < 353; ++i) Lauf();
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 1);
+  for (int i = 0; i < 7; ++i) Lauf();
   EXPECT_EQ(live->Status_Ruhemodus_Countdown, 0);
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
@@ -129,8 +132,13 @@ TEST_F(WTPumpe, SwitchDebouncesOverFourPollsAndABounceGivesOneEdge) {
   fake::Devices().bound.insert("Output");
   fake::Devices().outputs.clear();
   const std::vector<bool> folge = {true, false, true, true, true, true};  // a bounce, then steady
-  for (bool roh : folge) Anlage_WTUmwaelzpumpe_Entprellen(roh);
-  EXPECT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
+  std::vector<bool> entprellt;
+  for (bool roh : folge) {
+    Anlage_WTUmwaelzpumpe_Entprellen(roh);
+    entprellt.push_back(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
+  }
+  // The fourth steady poll takes the closed switch.
+  EXPECT_EQ(entprellt, (std::vector<bool>{false, false, false, false, false, true}));
   EXPECT_EQ(fake::Devices().outputs, (std::vector<std::string>{"0,256,100"}));
   fake::Devices().bound.erase("Output");
 }

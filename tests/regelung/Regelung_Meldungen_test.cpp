@@ -13,6 +13,7 @@
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Umgebung.h"
+#include "regelung/Regelung_Werte.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -56,6 +57,19 @@ TEST_F(Zykluswerk, ExtremesTakeTheFirstValidReadingAndSkipFaults) {
   live->Status = 8;
   Regelung_Statistik(env);
   EXPECT_EQ(b->MaximumWert_C, 500);  // a fault leaves the extremes alone
+  // A stored extreme is valid from -799.9 to 799.9 degrees; outside it the
+  // next reading replaces it whatever its value.
+  struct Fall {
+    int16_t gespeichert, minimum, maximum;
+  };
+  for (const Fall& f : {Fall{7999, 500, 7999}, Fall{8000, 500, 500}, Fall{-7999, -7999, 500}, Fall{-8000, 500, 500}}) {
+    b->MinimumWert_C = b->MaximumWert_C = f.gespeichert;
+    live->Wert_C = 500;
+    live->Status = 7;
+    Regelung_Statistik(env);
+    EXPECT_EQ(b->MinimumWert_C, f.minimum) << f.gespeichert;
+    EXPECT_EQ(b->MaximumWert_C, f.maximum) << f.gespeichert;
+  }
 }
 
 TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
@@ -65,9 +79,12 @@ TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
   Regelung_Statistik(env);
   EXPECT_EQ(b->Betriebssekunden, 359999999u);
   const int32_t gesamt = Wert("Betriebssekunden");
-  Setze("Betriebssekunden", 863999999);
-  Regelung_Statistik(env);
-  EXPECT_EQ(Wert("Betriebssekunden"), 0);
+  // The controller's own seconds wrap to 0 after 863,999,999, not before.
+  for (int32_t vorher : {863999998, 863999999}) {
+    Setze("Betriebssekunden", vorher);
+    Regelung_Statistik(env);
+    EXPECT_EQ(Wert("Betriebssekunden"), vorher == 863999999 ? 0 : vorher + 1) << vorher;
+  }
   (void)gesamt;
 }
 
@@ -85,6 +102,10 @@ TEST_F(Zykluswerk, HolidayCountsTheDaysPassedByAValidClockOnly) {
   EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 7);
   Regelung_Urlaubsfunktion(env);
   EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 7);
+  env->systemdatum = 604 * kTag;  // midnight of the next day counts one
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 6);
+  Setze("Urlaubsfunktion_Tage", 7);
   // A clock set back moves the mark only; a lost clock changes nothing.
   env->systemdatum = 500 * kTag;
   Regelung_Urlaubsfunktion(env);
@@ -241,6 +262,56 @@ TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
   Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
   Regelung_Meldungen(env);
   EXPECT_EQ(fake::Devices().ledStates.back().second, LED_HANDBETRIEB) << Wert("Error_AktuelleFehlerMaske");
+  fake::Devices().bound.erase("Led");
+}
+
+TEST_F(Zykluswerk, TheLedShowsScreedFaultChimneySweepManualModeAndNormalInThisOrder) {
+  fake::Devices().bound.insert("Led");
+  Regelung_SetzeLed(0);  // no pattern: the first row below is written whatever an earlier test left
+  // Before commissioning no fault reaches the masks: the LED shows the rest.
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 0);
+  Relais_TeilRam(Relais_DescriptorOf(1))->Status = 9;
+  struct Fall {
+    int8_t hand;  // relay 1: 0 off by hand, 1 on by hand, 2 automatic
+    int32_t estrich, estrichFehler, schornsteinfeger;
+    int led;
+  };
+  const Fall faelle[] = {
+      {2, 0, 0, 0, LED_NORMAL},          {1, 0, 0, 0, LED_HANDBETRIEB},
+      {0, 0, 0, 0, LED_HANDBETRIEB},     {2, 1, 0, 0, LED_HANDBETRIEB},
+      {2, 1, 1, 0, LED_ESTRICH_FEHLER},  {0, 1, 1, 0, LED_ESTRICH_FEHLER},
+      {2, 0, 1, 0, LED_NORMAL},          {2, 0, 0, 5, LED_SCHORNSTEINFEGER},
+      {1, 0, 0, 5, LED_HANDBETRIEB},
+  };
+  for (const Fall& f : faelle) {
+    Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = f.hand;
+    Setze("Heizung_Estrichtrocknung_Aktiviert", f.estrich);
+    Setze("Heizung_Estrichtrocknung_FehlerMaske", f.estrichFehler);
+    Setze("Heizung_HeizkreisX_SchornsteinfegerTimer", f.schornsteinfeger);
+    Regelung_Meldungen(env);
+    ASSERT_FALSE(fake::Devices().ledStates.empty());
+    EXPECT_EQ(fake::Devices().ledStates.back().second, f.led)
+        << int(f.hand) << " " << f.estrich << f.estrichFehler << " " << f.schornsteinfeger;
+  }
+  // A relay without a function (status 6) does not count; a heat-request
+  // relay function counts by its own manual mode while it is activated.
+  struct Kanal {
+    int8_t status, hand;
+    int32_t anforderungModus, anforderungHand;
+    int led;
+  };
+  Setze("Heizung_HeizkreisX_SchornsteinfegerTimer", 0);
+  const Kanal kanaele[] = {
+      {6, 0, 0, 2, LED_NORMAL}, {9, 2, 1, 1, LED_HANDBETRIEB}, {9, 2, 0, 1, LED_NORMAL}, {9, 2, 1, 2, LED_NORMAL}};
+  for (const Kanal& k : kanaele) {
+    Relais_TeilRam(Relais_DescriptorOf(1))->Status = k.status;
+    Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = k.hand;
+    Setze("Heizung_RelaisAnforderung1_Aktiviert_Modus", k.anforderungModus);
+    Setze("Heizung_RelaisAnforderung1_Handbetrieb", k.anforderungHand);
+    Regelung_Meldungen(env);
+    EXPECT_EQ(fake::Devices().ledStates.back().second, k.led)
+        << int(k.status) << " " << int(k.hand) << " " << k.anforderungModus << " " << k.anforderungHand;
+  }
   fake::Devices().bound.erase("Led");
 }
 

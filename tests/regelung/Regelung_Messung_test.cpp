@@ -113,10 +113,12 @@ TEST_F(Messung, ResistanceInputsByTypeGiveValuesMarksAndStatuses) {
       {3, 100000, 0, 0, 0, -8888, -8888, 8, 0, 0},
       {3, 100001, 0, 0, 0, -2229, -3692, 7, 0, 0},
       {3, 2500000, 0, 0, 0, 8888, 8888, 8, 0, 0},
+      {3, 2499999, 0, 0, 0, 4084, 7672, 7, 0, 0},
       {3, 1000000, 15, 27, 0, 15, 347, 7, 0, 0},
       // Pt500 at 0 degrees and its upper end.
       {2, 500000, 0, 0, 0, 0, 320, 7, 0, 0},
       {2, 1250000, 0, 0, 0, 8888, 8888, 8, 0, 0},
+      {2, 1249999, 0, 0, 0, 4084, 7672, 7, 0, 0},
       // KTY: 25 degrees at 2,000 ohm; below about 397 ohm the characteristic
       // has no value: the low end's mark, never a number made of NaN.
       {1, 2000000, 0, 0, 0, 250, 770, 7, 0, 0},
@@ -124,6 +126,7 @@ TEST_F(Messung, ResistanceInputsByTypeGiveValuesMarksAndStatuses) {
       {1, 300000, 0, 0, 0, -8888, -8888, 8, 0, 0},
       {1, 397000, 0, 0, 0, -8888, -8888, 8, 0, 0},
       {1, 5000000, 0, 0, 0, 8888, 8888, 8, 0, 0},
+      {1, 4999999, 0, 0, 0, 1662, 3313, 7, 0, 0},
       // Remote adjuster: its middle, offsets, the limits and the marks.
       {5, 1360000, 0, 0, 0, 0, 0, 7, 0, 0},
       {5, 1360000, 12, -20, 0, 12, -20, 7, 0, 0},
@@ -210,6 +213,7 @@ TEST(RegelungEinstrahlung, ClassFactorsLimitsAndBadClasses) {
   EXPECT_EQ(Regelung_Einstrahlung(1624, 1000000, 4), 800);
   EXPECT_EQ(Regelung_Einstrahlung(3, 1000000, 0), 0);      // below 2 W/m^2
   EXPECT_EQ(Regelung_Einstrahlung(4, 1000000, 0), 2);
+  EXPECT_EQ(Regelung_Einstrahlung(344, 100000000, 0), 2);  // exactly 2 W/m^2
   EXPECT_EQ(Regelung_Einstrahlung(100000, 1000000, 0), 1350);
   EXPECT_EQ(Regelung_Einstrahlung(-500, 1000000, 0), 0);
   EXPECT_EQ(Regelung_Einstrahlung(1720, 1000000, 10), 0);

@@ -34,12 +34,18 @@ TEST_F(WsuPool, HeatingCircuitSwitchRunsSixToTwentyTwoEveryDay) {
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 6, 0)), 2) << tag;
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 22, 0)), 1) << tag;
   }
-  uint32_t t = Zeit(2, 21, 59);
-  EXPECT_EQ(Wsu_NextSwitchTime(p, &t), 1);
-  EXPECT_EQ(t, Zeit(2, 22, 0));
-  t = Zeit(2, 22, 0);
-  EXPECT_EQ(Wsu_NextSwitchTime(p, &t), 2);
-  EXPECT_EQ(t, Zeit(3, 6, 0));
+  // The next switching point lies after the time asked, never at it.
+  struct Fall {
+    uint32_t jetzt;
+    int art;
+    uint32_t naechster;
+  };
+  for (const Fall& f : {Fall{Zeit(2, 21, 59), 1, Zeit(2, 22, 0)}, Fall{Zeit(2, 22, 0), 2, Zeit(3, 6, 0)},
+                        Fall{Zeit(2, 5, 59), 2, Zeit(2, 6, 0)}, Fall{Zeit(2, 6, 0), 1, Zeit(2, 22, 0)}}) {
+    uint32_t t = f.jetzt;
+    EXPECT_EQ(Wsu_NextSwitchTime(p, &t), f.art) << f.jetzt;
+    EXPECT_EQ(t, f.naechster) << f.jetzt;
+  }
 }
 
 TEST_F(WsuPool, OtherOwnersGetAnEmptyProgram) {
@@ -71,25 +77,61 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 12, 0)), 1);
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(1, 12, 0)), 2);
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(2, 10, 0)), 0);
+  // The over-midnight window ends at its end minute; a window whose end is
+  // not set switches nothing.
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 6, 0)), 1);
+  p.Schaltuhr_Woche_TagDo_Daten[0] = 40;
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(3, 12, 0)), 0);
   // From Wednesday the search runs over eight days to Monday's 06:00 end.
   uint32_t t = Zeit(2, 10, 0);
   EXPECT_EQ(Wsu_NextSwitchTime(&p, &t), 1);
   EXPECT_EQ(t, Zeit(7, 6, 0));
+  // A program of one window, passed today, switches next on the same weekday.
+  WsuTeilA q;
+  std::memset(&q, 255, sizeof q);
+  q.Programm = Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  q.Schaltuhr_Woche_TagMi_Daten[0] = 32;  // 08:00 to 09:00
+  q.Schaltuhr_Woche_TagMi_Daten[1] = 36;
+  t = Zeit(2, 10, 0);
+  EXPECT_EQ(Wsu_NextSwitchTime(&q, &t), 2);
+  EXPECT_EQ(t, Zeit(9, 8, 0));
+}
+
+TEST_F(WsuPool, StatusAndNextSwitchOfAnAllocatedSwitchFollowItsWindow) {
+  const int32_t n = Wsu_Allocate(heizkreis);
+  Umgebung env{};
+  struct Fall {
+    uint32_t jetzt;
+    uint8_t status, naechster;
+  };
+  // 06:00 to 22:00: in the window 10, next the end (9); outside 9, next the start (10).
+  for (const Fall& f : {Fall{Zeit(1, 12, 0), 10, 9}, Fall{Zeit(1, 23, 0), 9, 10}}) {
+    env.systemdatum = f.jetzt;
+    EXPECT_EQ(Wsu_GetStatus(&env, 1, n), f.status) << f.jetzt;
+    uint32_t t = f.jetzt;
+    EXPECT_EQ(Wsu_GetNextSwitch(&env, 1, n, &t), f.naechster) << f.jetzt;
+  }
 }
 
 TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
   const int32_t behalten = Wsu_Allocate(heizkreis);
   const int32_t verwaist = Wsu_Allocate(heizkreis);
+  // Kept once, after a pass had aged it: the keep starts its count afresh.
+  const int32_t spaet = Wsu_Allocate(heizkreis);
+  Wsu_Age();
+  Wsu_Keep(nullptr, nullptr, spaet);
   const int32_t frei = Wsu_CountFree();
   for (int pass = 1; pass <= 10; ++pass) {
     Wsu_Keep(nullptr, nullptr, behalten);
     Wsu_Age();
-    EXPECT_EQ(Wsu_CountFree(), frei) << pass;
+    EXPECT_EQ(Wsu_Get(verwaist)->programm->Zuteilung & Wsu_Belegt_Bit, pass < 10 ? Wsu_Belegt_Bit : 0) << pass;
+    EXPECT_NE(Wsu_Get(spaet)->programm->Zuteilung & Wsu_Belegt_Bit, 0) << pass;
   }
   Wsu_Keep(nullptr, nullptr, behalten);
   Wsu_Age();
-  EXPECT_EQ(Wsu_CountFree(), frei + 1);
+  EXPECT_EQ(Wsu_CountFree(), frei + 2);
   EXPECT_EQ(Wsu_Get(verwaist)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
+  EXPECT_EQ(Wsu_Get(spaet)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
   EXPECT_NE(Wsu_Get(behalten)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
 }
 

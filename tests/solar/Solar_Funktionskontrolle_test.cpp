@@ -115,7 +115,7 @@ TEST_F(SolarKontrolle, DifferenceTooHighAfter1201CyclesOfLoadingInTheUnitOfTheRe
 
   // In Fahrenheit the thresholds are 90 and 86.4 degrees of difference: 30 K
   // (54 degrees F) is not too high.
-  env->temperaturEinheit |= 0x02;
+  env->temperaturEinheit = 1;
   Temperatur(1, 650);
   Masken(0)[SOLAR_LS_L1] = 0x01;
   Pruefe(1300);

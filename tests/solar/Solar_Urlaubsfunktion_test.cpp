@@ -62,7 +62,7 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), Solar_GetUrlaubKuehlungRecord());
 
   // Fahrenheit: the second variants and the twins of the built-in constants.
-  env->temperaturEinheit |= 0x02;
+  env->temperaturEinheit = 1;
   U()->Kuehlung = 2;
   p = SolarKuehlungParameter{};
   Tcc_LadeParameter(env, &k, &p);

@@ -125,7 +125,23 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
     EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << s.tKol;
     EXPECT_EQ(d->ventil, s.ventil) << s.tKol;
   }
-  // A store with a sensor fault stops the dissipation whatever the collector.
+  // A store at its safety limit of 95.0 degC, 10 K over its maximum or with a
+  // sensor fault stops the dissipation whatever the collector.
+  Solar_SpTeilA* sp = Solar_Sp_TeilA(Solar_GetSpeicher(1));
+  const int16_t tmax = sp->Tmax_C;
+  struct Speicherfall {
+    int16_t tmax;
+    int tSp, relais;
+  };
+  for (const Speicherfall& f : {Speicherfall{900, 949, 100}, Speicherfall{900, 950, 0}, Speicherfall{600, 699, 100},
+                                Speicherfall{600, 700, 0}}) {
+    sp->Tmax_C = f.tmax;
+    Temperatur(1, 1100);
+    Temperatur(2, f.tSp);
+    Abfuhr(1);
+    EXPECT_EQ(Eingang(F(17, 1)).wert, f.relais) << f.tmax << " " << f.tSp;
+  }
+  sp->Tmax_C = tmax;
   Temperatur(1, 1200);
   Temperatur(2, 8888, 3);
   Abfuhr(1);
@@ -156,6 +172,23 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
   EXPECT_EQ(d->ventil, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+}
+
+TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
+  // The set-up takes the unit from the selector: readings, settings and the
+  // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF).
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Konfiguriere(10101);
+  Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  Temperatur(2, 500);
+  for (const auto& [tKol, relais] : {std::pair{600, 0}, std::pair{1000, 0}, std::pair{1100, 100}}) {
+    Temperatur(1, tKol);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+    EXPECT_EQ(Eingang(F(17, 1)).wert, relais) << tKol;
+  }
 }
 
 // --------------------------------------------------- flow-rate monitoring
@@ -268,7 +301,7 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
   s->Wert_Psi = 810;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
   EXPECT_EQ(d->ueberdruck, 1);
-  env->temperaturEinheit |= 0x02;
+  env->temperaturEinheit = 1;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
   EXPECT_EQ(d->ueberdruck, 1);
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] =
@@ -279,6 +312,15 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
   EXPECT_EQ(d->gesperrt, 0xFF);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
   EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m0, 0xFF);
+  // The function monitoring's reset of its message clears the check while it
+  // is asked for; the reading still under its limit sets it again after.
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Minderdruck_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Minderdruck_Basis_Ruecksetzen, 0);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 1);
   s->Status = 3;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
   EXPECT_EQ(d->minderdruck, 0);
@@ -419,6 +461,23 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
 }
 
+TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);  // the reference pump failed, the own pump runs
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);  // the reference pump's test
+  Pass(50);
+  EXPECT_EQ(Zustand(), 3);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
+}
+
 // ---------------------------------------------------- external exchanger
 
 TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
@@ -503,8 +562,12 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(d->sekundaerStufe[0], 1);
   Laufe(SOLAR_WF_EXTWT, 119);
   EXPECT_EQ(d->drehzahl[0], 2);
-  Laufe(SOLAR_WF_EXTWT, 2);
+  Laufe(SOLAR_WF_EXTWT);  // the pass that finds the minimum run time reached
   EXPECT_EQ(d->drehzahl[0], 3);
+  // A quotient that grows adds only what it grew by.
+  Temperatur(6, 770);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 4);
   e->dTAnstieg_K = 0;
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 100);
@@ -514,6 +577,10 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 99);
   EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
+  // And one that falls further takes off only what it fell by.
+  Temperatur(6, 540);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 98);
 }
 
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {

@@ -89,7 +89,7 @@ TEST_F(SolarKuehlung, CreationWritesTheDefaultsAndTheClassRunsOnTheCoolingUnit) 
   // Frame: in the selected unit, the window and the source flags stay 0.
   B()->Variante = 2;
   B()->Vorrang2 = 4;
-  env->temperaturEinheit |= 0x02;
+  env->temperaturEinheit = 1;
   SolarKuehlungParameter p{};
   Tcc_LadeParameter(env, &k, &p);
   EXPECT_EQ(p.aktiv, 1);
@@ -478,6 +478,26 @@ TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
   Temperatur(2, 300, 0);
   Zyklus(3);
   EXPECT_EQ(D()->grund[0], 254);
+}
+
+TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
+  Layout(10101);
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  Solar_Sp_TeilA(Solar_GetSpeicher(1))->Tmax_C = 600;
+  Temperatur(1, 200);
+  Uhr(720);
+  struct Fall {
+    bool option;
+    int tSp;
+    uint8_t grund;
+  };
+  for (const Fall& f : {Fall{true, 599, 0}, Fall{true, 600, 251}, Fall{false, 600, 0}}) {
+    if (f.option) P()->Optionen |= Solar_WfRoehrenkollektor_OSpMaxAus_Bit;
+    else P()->Optionen &= static_cast<uint8_t>(~Solar_WfRoehrenkollektor_OSpMaxAus_Bit);
+    Temperatur(2, f.tSp);
+    Zyklus();
+    EXPECT_EQ(D()->grund[0], f.grund) << f.option << " " << f.tSp;
+  }
 }
 
 // --------------------------------------------------------- bypass functions

@@ -140,6 +140,29 @@ TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
   }
 }
 
+TEST_F(WmzTest, FahrenheitReadingsCountTheEnergyAndPowerOfTheSameCelsiusTemperatures) {
+  // 60.0/40.0 degC and 140.0/104.0 degF are the same water: the same heat.
+  uint32_t wh[2] = {}, w[2] = {};
+  for (int fahrenheit = 0; fahrenheit <= 1; ++fahrenheit) {
+    Neustart();
+    Wmz_Reset();
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    FesterDurchfluss();
+    env->temperaturEinheit = static_cast<uint32_t>(fahrenheit);
+    Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    Sensor_TeilRam(Sensor_GetRecord(1))->Wert_F = 1400;
+    Sensor_TeilRam(Sensor_GetRecord(2))->Wert_F = 1040;
+    for (int s = 0; s < 40; ++s) Zyklus();
+    wh[fahrenheit] = B(1)->Wert_Wh;
+    w[fahrenheit] = Live(1)->Leistung_W;
+  }
+  EXPECT_EQ(wh[1], wh[0]);
+  EXPECT_EQ(w[1], w[0]);
+  EXPECT_EQ(w[0], 4106u);
+}
+
 TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading) {
   FesterDurchfluss();
   A(1)->Sensor3_Nr = 13;

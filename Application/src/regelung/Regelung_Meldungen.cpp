@@ -49,6 +49,8 @@ RegelungWert unquittierteFehler = {"Error_UnquittierteFehlerMaske"};
 RegelungWert unquittierteWarnungen = {"Error_UnquittierteWarnungsMaske"};
 RegelungWert estrichAktiviert = {"Heizung_Estrichtrocknung_Aktiviert"};
 RegelungWert estrichFehler = {"Heizung_Estrichtrocknung_FehlerMaske"};
+// The chimney-sweep countdown, one for all heating circuits.
+RegelungWert schornsteinfegerTimer = {"Heizung_HeizkreisX_SchornsteinfegerTimer"};
 
 RegelungWert urlaubTage = {"Urlaubsfunktion_Tage"};
 RegelungWert urlaubZeit = {"Urlaubsfunktion_LokaleZeit"};
@@ -73,7 +75,6 @@ RegelungInstanzWert wfDesinfektionErfolgreich = {"Heizung_Wf%d_ThDesinfektion_St
 RegelungInstanzWert wfDesinfektionAbgebrochen = {"Heizung_Wf%d_ThDesinfektion_Status_ZuletztAbgebrochen"};
 RegelungInstanzWert hkVorlaufMinGesperrt = {"Heizung_Heizkreis%d_Kuehlung_UnterVorlaufMin_Gesperrt"};
 RegelungInstanzWert hkTaupunktGesperrt = {"Heizung_Heizkreis%d_Kuehlung_Taupunkt_NotAus_Gesperrt"};
-RegelungInstanzWert hkSchornsteinfegerTimer = {"Heizung_Heizkreis%d_SchornsteinfegerTimer"};
 
 bool Gueltig(int32_t temperatur) { return temperatur >= -7999 && temperatur <= 7999; }
 
@@ -334,11 +335,7 @@ int Regelung_Meldungen(Umgebung* env) {
   } else if (Regelung_Lese(estrichAktiviert) != 0 && Regelung_Lese(estrichFehler) != 0) {
     muster = LED_ESTRICH_FEHLER;
   } else if (m == 0) {
-    bool schornsteinfeger = false;
-    for (int k = 1; k <= 7; ++k)
-      if (static_cast<int16_t>(Regelung_LeseInstanz(hkSchornsteinfegerTimer, k)) > 0)
-        schornsteinfeger = true;
-    if (schornsteinfeger) muster = LED_SCHORNSTEINFEGER;
+    if (static_cast<int16_t>(Regelung_Lese(schornsteinfegerTimer)) > 0) muster = LED_SCHORNSTEINFEGER;
     else if (Regelung_Lese(estrichAktiviert) == 0) muster = LED_NORMAL;
     else muster = LED_HANDBETRIEB;
   } else {

@@ -9,7 +9,8 @@
 
 namespace solar {
 
-inline bool Fahrenheit(const Umgebung* env) { return (env->temperaturEinheit & 0x02u) != 0; }
+// The environment's unit flag: 1 while Fahrenheit is selected.
+inline bool Fahrenheit(const Umgebung* env) { return env->temperaturEinheit == 1; }
 // The built-in constant of the environment's unit: Celsius/K or Fahrenheit.
 inline int16_t K(const Umgebung* env, int16_t celsius, int16_t fahrenheit) {
   return Fahrenheit(env) ? fahrenheit : celsius;
