@@ -1080,7 +1080,7 @@ int Persistents_StoreStep(PersistentStore* store) {
   if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
   Tvm_TriggerWatchdog();
   // The application has started: what it did not set up of the values lost stays at the defaults.
-  lostOfAKnown = false;
+  Persistents_ForgetLostValues();
   uint32_t& q = store->requests;
   if ((q & STORE_REQ_SEAL_A) != 0) {
     q &= ~STORE_REQ_SEAL_A;
@@ -1113,6 +1113,8 @@ bool Persistents_HasStepWork(const PersistentStore* store) {
       STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
   return store->job != STORE_JOB_IDLE || (store->requests & ~kStateOnly) != 0;
 }
+
+void Persistents_ForgetLostValues() { lostOfAKnown = false; }
 
 int Persistents_TakeLostValue(const void* variable, uint32_t size, uint8_t bit) {
   const auto* p = static_cast<const uint8_t*>(variable);

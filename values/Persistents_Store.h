@@ -247,6 +247,8 @@ int Persistents_StatisticsWereStored();
 // gives it that set-up, as a first start would. 0 for anything else, and
 // for everything once the store has made its first step.
 int Persistents_TakeLostValue(const void* variable, uint32_t size, uint8_t bit);
+// Nothing counts as lost any more (block A is back at its defaults, or the start is over).
+void Persistents_ForgetLostValues();
 
 // CRC-16/X-25 of a block up to its check word.
 uint16_t Persistents_BlockCrc(const uint8_t* block, uint32_t checksumLength);
