@@ -1,5 +1,5 @@
 // Every test starts from the state a test run alone starts from: the value
-// blocks, the text language, the access level, the control environment and
+// blocks (and no value marked lost by a start), the text language, the access level, the control environment and
 // the display's copy of it, the bus channels' send state, the commissioning
 // wizard's step, the start-up delay of the control cycle, the kernel (no task
 // running) and the fake host with its devices, clock, storage areas and
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Store.h"
 #include "TccUmgebung.h"
 #include "anzeige/Anzeige.h"
 #include "bus/Bus.h"
@@ -65,6 +66,7 @@ class KnownState : public ::testing::EmptyTestEventListener {
     Put(Persistents_BlockA, blockA);
     Put(Persistents_BlockB, blockB);
     Put(Persistents_RamBlock, ram);
+    Persistents_ForgetLostValues();
     Put(Regelung_GetUmgebung(), control);
     Put(Anzeige_GetUmgebung(), display);
     for (int c = 0; c < 2; ++c) Put(Bus_GetChannel(c), channels[c]);

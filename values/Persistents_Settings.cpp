@@ -84,6 +84,7 @@ int Persistents_ResetRange(void* address, uint32_t length, int32_t deferCommit) 
 void Persistents_LoadDefaults(uint32_t blockA, uint32_t blockB, uint32_t clock) {
   std::memset(Persistents_RamBlock, 0, PERSISTENTS_RAM_BLOCK_SIZE);
   if (blockA != 0) {
+    Persistents_ForgetLostValues();
     std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
     Config_ApplyValuePresets(-1, 0, 0);
   }

@@ -63,6 +63,10 @@ alignas(8) uint8_t primaryImage[PERSISTENTS_BLOCK_A_SIZE > PERSISTENTS_BLOCK_B_S
                                                                                   : PERSISTENTS_BLOCK_B_SIZE];
 uint8_t primaryHeldBits[sizeof heldBits];
 uint8_t primaryHeldBitValues[sizeof heldBitValues];
+// Block A lost values at this start's check, and the held maps still tell
+// which: from the check to the store's first step, while the application
+// starts and gives those it sets up at a first start their first set-up.
+bool lostOfAKnown = false;
 // A page held aside while the page buffer reads the same page of the other copy.
 alignas(8) uint8_t asidePage[STORE_PAGE_SIZE];
 // Per block, of the start under way: every raw page of a copy read whole,
@@ -976,6 +980,7 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   ResetBlocks(1, 1);
   store->pagesValid = 0;
   store->pagesUnread = 0;
+  lostOfAKnown = false;
 
   bool rewrite[2] = {false, false};
   int bits[2];
@@ -996,7 +1001,8 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
     for (uint32_t index : {STORE_DATA_A, STORE_DATA_B})
       if (bits[index] != 0) remains[index] = ClassifyRemains(store, index);
     const StatisticsRemains held = ClassifyStatistics(store);
-    for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
+    // Block A last: the held maps then tell what of it was lost.
+    for (uint32_t index : {STORE_DATA_B, STORE_DATA_A}) {
       if (bits[index] == 0) continue;
       const bool neverSaved = NeverSaved(index, remains, loadedWhole, held);
       outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
@@ -1010,6 +1016,7 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
                      !loadedWhole[other] &&
                      (remains[other] == REMAINS_ERASED || remains[other] == REMAINS_UNFINISHED);
     }
+    lostOfAKnown = outcome[0] == OUTCOME_PARTIAL;
     if (bits[0] != 0) ++statistics.failuresLeftA;
     if (bits[1] != 0) ++statistics.failuresLeftB;
   }
@@ -1053,8 +1060,8 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
     else if (outcome[index] == OUTCOME_FIRST && !quiet[index])
       Tvm_JniKernel_PrintF("Settings block %s: the first save was cut short, the defaults are in use\n", names[index]);
     else if (outcome[index] == OUTCOME_PARTIAL)
-      Tvm_JniKernel_PrintF("Settings block %s: %d stored values could not be read, their defaults are in use\n",
-                           names[index], lost[index]);
+      Tvm_JniKernel_PrintF("Settings block %s: %d stored %s could not be read, their defaults are in use\n",
+                           names[index], lost[index], lost[index] == 1 ? "value" : "values");
   }
   // The start read each page from one copy only: both copies of a good block
   // are verified on their own soon after, so that a copy torn by a power cut
@@ -1072,6 +1079,8 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
 int Persistents_StoreStep(PersistentStore* store) {
   if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
   Tvm_TriggerWatchdog();
+  // The application has started: what it did not set up of the values lost stays at the defaults.
+  Persistents_ForgetLostValues();
   uint32_t& q = store->requests;
   if ((q & STORE_REQ_SEAL_A) != 0) {
     q &= ~STORE_REQ_SEAL_A;
@@ -1103,6 +1112,23 @@ bool Persistents_HasStepWork(const PersistentStore* store) {
   constexpr uint32_t kStateOnly =
       STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
   return store->job != STORE_JOB_IDLE || (store->requests & ~kStateOnly) != 0;
+}
+
+void Persistents_ForgetLostValues() { lostOfAKnown = false; }
+
+int Persistents_TakeLostValue(const void* variable, uint32_t size, uint8_t bit) {
+  const auto* p = static_cast<const uint8_t*>(variable);
+  if (!lostOfAKnown || p == nullptr || size == 0 || p < Persistents_BlockA ||
+      p + size > Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE)
+    return 0;
+  const auto offset = static_cast<uint32_t>(p - Persistents_BlockA);
+  if (Holds(heldBits, heldBitValues, offset, size, bit)) return 0;
+  if (bit != 0) {
+    heldBitValues[offset] = static_cast<uint8_t>(heldBitValues[offset] | bit);
+  } else {
+    for (uint32_t i = offset; i < offset + size; ++i) heldBits[i >> 3] = static_cast<uint8_t>(heldBits[i >> 3] | (1u << (i & 7)));
+  }
+  return 1;
 }
 
 int Persistents_RunUntilIdle(PersistentStore* store) {

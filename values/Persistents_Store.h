@@ -240,6 +240,15 @@ int Persistents_AbortKeyValueWrite(PersistentStore* store);
 // Statistics record read back whole at the last Persistents_OpenStore: some
 // earlier start finished, so storage that holds nothing of a block has lost it.
 int Persistents_StatisticsWereStored();
+// 1 when the value at variable of block A (a bit value: its bit alone) was
+// lost at this start's check, that is it stands at its default, and nothing
+// took it since; it is then taken. The application asks while it starts, for
+// a value that a first start sets up beyond the defaults and the presets, and
+// gives it that set-up, as a first start would. 0 for anything else, and
+// for everything once the store has made its first step.
+int Persistents_TakeLostValue(const void* variable, uint32_t size, uint8_t bit);
+// Nothing counts as lost any more (block A is back at its defaults, or the start is over).
+void Persistents_ForgetLostValues();
 
 // CRC-16/X-25 of a block up to its check word.
 uint16_t Persistents_BlockCrc(const uint8_t* block, uint32_t checksumLength);

@@ -511,3 +511,54 @@ TEST_F(PersistentsStoreTorn, AFirstSaveCutShortIsReported) {
 }
 
 }  // namespace
+
+// Key-value copies of two saves that differ in one value, both raw copies
+// unreadable: the start takes every value the copies hold alike and loses
+// the one, says so in the singular, and leaves it at its default. Until the
+// store's first step the application may take that value once, to give it
+// what a first start gives it; nothing else counts as lost.
+TEST_F(PersistentsStoreTorn, OneLostValueIsReportedAndTakenOnceForItsFirstSetUp) {
+  const std::vector<Value> eleven = ElevenOfBlockA();
+  auto sizeOf = [](const Value& v) -> uint32_t {
+    const uint16_t t = v.record->type;
+    return t == VALUE_TYPE_32 ? 4 : t == VALUE_TYPE_U16 || t == VALUE_TYPE_I16 ? 2 : 1;
+  };
+  std::vector<Value> bytes;
+  for (const Value& v : eleven)
+    if (!Values_IsBitType(v.record->type)) bytes.push_back(v);
+  ASSERT_GE(bytes.size(), 2u);
+  const Value& one = bytes.back();
+  const Value& kept = bytes.front();
+  Start();
+  const Bytes defaultsA = ImageA();
+  Ticks(6);
+  ASSERT_EQ(Start(), 0);
+  Commit(eleven, 1, true);
+  const Area earlier = StoredArea();
+  Commit({one}, 1, true);
+  const Bytes laterA = ImageA();
+  Area torn = StoredArea();
+  TakeKeyValueCopy(torn, earlier, kBackup);
+  for (uint32_t copy : {0u, kBackup}) torn[copy + 7] ^= 0x10;
+  StoredArea() = torn;
+
+  ASSERT_EQ(Start(), STORE_CHECK_A_READ);
+  EXPECT_NE(fake::Host().printed.find(
+                "Settings block A: 1 stored value could not be read, their defaults are in use\n"),
+            std::string::npos)
+      << fake::Host().printed;
+  auto* lost = Persistents_BlockA + one.offset;
+  auto* held = Persistents_BlockA + kept.offset;
+  EXPECT_EQ(std::memcmp(lost, defaultsA.data() + one.offset, sizeOf(one)), 0);
+  EXPECT_EQ(std::memcmp(held, laterA.data() + kept.offset, sizeOf(kept)), 0);
+  EXPECT_EQ(Persistents_TakeLostValue(held, sizeOf(kept), 0), 0);
+  EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 1);
+  EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 0);
+  EXPECT_EQ(Persistents_TakeLostValue(Persistents_BlockB, 1, 0), 0);
+
+  // Once the store has made a step, the application has started: nothing is taken.
+  StoredArea() = torn;
+  ASSERT_EQ(Start(), STORE_CHECK_A_READ);
+  Persistents_StoreStep(&store);
+  EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 0);
+}

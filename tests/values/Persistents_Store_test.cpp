@@ -785,9 +785,11 @@ int Reported(const std::string& printed, char block) {
   const std::string some = std::string("Settings block ") + block + ": ";
   for (size_t at = printed.find(some); at != std::string::npos; at = printed.find(some, at + 1)) {
     int n = 0;
+    char word[16] = {};
     char tail[64] = {};
-    if (std::sscanf(printed.c_str() + at + some.size(), "%d stored values could not %63[^\n]", &n, tail) == 2 &&
-        std::string(tail) == "be read, their defaults are in use")
+    // "1 stored value", "2 stored values".
+    if (std::sscanf(printed.c_str() + at + some.size(), "%d stored %15s could not %63[^\n]", &n, word, tail) == 3 &&
+        std::string(word) == (n == 1 ? "value" : "values") && std::string(tail) == "be read, their defaults are in use")
       return n;
   }
   return -2;

@@ -2,6 +2,7 @@
 
 #include "Persistents_Locks.h"
 #include "Persistents_Settings.h"
+#include "Persistents_Store.h"
 #include "Tcc.h"
 #include "regelung/Regelung_Kanaele.h"
 
@@ -39,6 +40,14 @@ bool DrehzahlFaehig(int relais) {
 
 void SetzeOption(uint8_t* optionen, uint8_t bit, bool an) {
   *optionen = (uint8_t)(an ? (*optionen | bit) : (*optionen & ~bit));
+}
+
+// Whether a channel's speed-control flag takes its first set-up: with a new
+// actuator, or when the start lost the flag though the actuator came back
+// (the flag then stands at its default, not at what a first start gave it).
+bool ErsteEinrichtung(bool neu, const uint8_t* optionen, uint8_t bit) {
+  const bool verloren = Persistents_TakeLostValue(optionen, 1, bit) != 0;
+  return neu || verloren;
 }
 
 // Declares the channels to the framework for the block being created or
@@ -141,7 +150,7 @@ int Aktor_Assign(Umgebung* env, uint16_t funktion, int8_t relais, int8_t ausgang
   if (relais >= 1) {
     DeklariereRelais(env, relais, funktion);
     RelaisTeilA* r = Relais_TeilA(Relais_GetRecord(relais));
-    if (neu && r != nullptr) {
+    if (r != nullptr && ErsteEinrichtung(neu, &r->Optionen, Relais_ODrehzahl_Bit)) {
       SetzeOption(&r->Optionen, Relais_ODrehzahl_Bit, ausgang == 0 && DrehzahlFaehig(relais));
       Melde(r, KANAL_EINSTELLUNGEN);
     }
@@ -149,7 +158,7 @@ int Aktor_Assign(Umgebung* env, uint16_t funktion, int8_t relais, int8_t ausgang
   if (ausgang >= 1) {
     DeklariereAusgang(env, ausgang, funktion);
     AusgangTeilA* o = Ausgang_TeilA(Ausgang_GetRecord(ausgang));
-    if (neu && o != nullptr) {
+    if (o != nullptr && ErsteEinrichtung(neu, &o->Optionen, Ausgang_ODrehzahl_Bit)) {
       SetzeOption(&o->Optionen, Ausgang_ODrehzahl_Bit, true);
       Melde(o, KANAL_EINSTELLUNGEN);
     }
@@ -168,7 +177,7 @@ int Aktor_AssignRelaisPreset(Umgebung*, uint16_t funktion, int8_t relais) {
   if (a == nullptr) return 0;
   SetzeByte(&a->RelaisNr, relais);
   RelaisTeilA* r = relais >= 1 ? Relais_TeilA(Relais_GetRecord(relais)) : nullptr;
-  if (neu && r != nullptr) {
+  if (r != nullptr && ErsteEinrichtung(neu, &r->Optionen, Relais_ODrehzahl_Bit)) {
     SetzeOption(&r->Optionen, Relais_ODrehzahl_Bit, true);
     Melde(r, KANAL_EINSTELLUNGEN);
   }

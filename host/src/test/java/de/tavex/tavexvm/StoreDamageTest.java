@@ -111,8 +111,11 @@ class StoreDamageTest {
     private static int reported(String out, char block) {
         if (out.contains("Settings block " + block + ": no stored copy could be read, the defaults are in use\n")) return -1;
         Matcher m = Pattern.compile("Settings block " + block
-                + ": (\\d+) stored values could not be read, their defaults are in use\n").matcher(out);
-        return m.find() ? Integer.parseInt(m.group(1)) : -2;
+                + ": (\\d+) stored (values?) could not be read, their defaults are in use\n").matcher(out);
+        if (!m.find()) return -2;
+        int n = Integer.parseInt(m.group(1));
+        // "1 stored value", "2 stored values".
+        return m.group(2).equals(n == 1 ? "value" : "values") ? n : -2;
     }
 
     private static void copyTree(Path from, Path to) throws IOException {

@@ -5,6 +5,7 @@ import java.awt.Color;
 import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
+import java.io.BufferedReader;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -60,21 +61,9 @@ public final class Chart {
 
     /** Reads the trace and writes its chart with the events marked on the time axis of every panel. */
     public static void draw(Path csv, Path png, String title, List<Marker> markers) throws IOException {
-        List<String> lines = Files.readAllLines(csv, StandardCharsets.UTF_8);
-        if (lines.isEmpty()) throw new IOException(csv + ": empty trace");
-        String[] header = lines.get(0).split(",", -1);
-        int rows = lines.size() - 1;
-        double[][] data = new double[header.length][rows];
-        for (int r = 0; r < rows; r++) {
-            String[] w = lines.get(r + 1).split(",", -1);
-            for (int c = 0; c < header.length; c++) {
-                try {
-                    data[c][r] = c < w.length ? Double.parseDouble(w[c]) : Double.NaN;
-                } catch (NumberFormatException e) {
-                    data[c][r] = Double.NaN;
-                }
-            }
-        }
+        String[] header = header(csv);
+        double[][] data = rows(csv, header.length);
+        int rows = data[0].length;
         List<int[]> panels = new ArrayList<>();   // per panel: its columns
         List<String> titles = new ArrayList<>();
         for (String[] p : PANELS) {
@@ -143,6 +132,78 @@ public final class Chart {
         g.dispose();
         Files.createDirectories(png.toAbsolutePath().getParent());
         ImageIO.write(image, "png", png.toFile());
+    }
+
+    /**
+     * The most rows a chart draws: a fortnight at a row a minute. The picture
+     * is a thousand dots wide, so a longer trace (a day at a row a second)
+     * is drawn from the means of consecutive rows, as many together as bring
+     * it within this, and the chart takes the same memory whatever the trace.
+     */
+    static final int MAX_ROWS = 14 * 1440 + 1;
+
+    private static String[] header(Path csv) throws IOException {
+        try (BufferedReader in = Files.newBufferedReader(csv, StandardCharsets.UTF_8)) {
+            String first = in.readLine();
+            if (first == null) throw new IOException(csv + ": empty trace");
+            return first.split(",", -1);
+        }
+    }
+
+    /**
+     * The trace's rows by column, read line by line: every row while there
+     * are at most MAX_ROWS, else the first row and then the means of each k
+     * rows that follow (the last group may hold fewer), each at the time of
+     * its last row, so that a value that is a share since the row before
+     * stays one. A cell that is no number is NaN, and so is a mean of none.
+     */
+    static double[][] rows(Path csv, int columns) throws IOException {
+        long lines = 0;
+        try (BufferedReader in = Files.newBufferedReader(csv, StandardCharsets.UTF_8)) {
+            while (in.readLine() != null) lines++;
+        }
+        long all = Math.max(0, lines - 1);
+        long k = all <= MAX_ROWS ? 1 : (all - 1 + MAX_ROWS - 2) / (MAX_ROWS - 1);
+        int rows = (int) (all <= MAX_ROWS ? all : 1 + (all - 1 + k - 1) / k);
+        double[][] data = new double[columns][rows];
+        double[] sums = new double[columns];
+        int[] counts = new int[columns];
+        try (BufferedReader in = Files.newBufferedReader(csv, StandardCharsets.UTF_8)) {
+            in.readLine();
+            int r = 0;
+            long inGroup = 0;
+            for (long read = 0; read < all; read++) {
+                String[] w = in.readLine().split(",", -1);
+                for (int c = 0; c < columns; c++) {
+                    double v;
+                    try {
+                        v = c < w.length ? Double.parseDouble(w[c]) : Double.NaN;
+                    } catch (NumberFormatException e) {
+                        v = Double.NaN;
+                    }
+                    if (k == 1) {
+                        data[c][r] = v;
+                    } else if (c == 0) {
+                        sums[0] = v;
+                        counts[0] = 1;
+                    } else if (!Double.isNaN(v)) {
+                        sums[c] += v;
+                        counts[c]++;
+                    }
+                }
+                inGroup++;
+                if (k == 1 || read == 0 || inGroup == k || read == all - 1) {
+                    if (k != 1) {
+                        for (int c = 0; c < columns; c++) data[c][r] = counts[c] > 0 ? sums[c] / counts[c] : Double.NaN;
+                        java.util.Arrays.fill(sums, 0);
+                        java.util.Arrays.fill(counts, 0);
+                    }
+                    r++;
+                    inGroup = 0;
+                }
+            }
+        }
+        return data;
     }
 
     private static final String MODULE_PANEL = "Relays of the extension modules (share of each row, a lane each)";
@@ -396,6 +457,9 @@ public final class Chart {
             g.setColor(new Color(0xE0E0E0));
             g.drawLine(LEFT, y0 + LANE * (k + 1), LEFT + plotW, y0 + LANE * (k + 1));
             g.setColor(COLORS[k % COLORS.length]);
+            // Rows that fill the same dots (many rows to a dot) are drawn as the highest of them:
+            // the lane's colour is solid, so the picture is the same.
+            int px = Integer.MIN_VALUE, pw = 0, pf = 0;
             for (int r = 1; r < rows; r++) {
                 double v = data[c][r];
                 if (Double.isNaN(v) || v <= 0) continue;
@@ -403,8 +467,18 @@ public final class Chart {
                 int x0 = LEFT + (int) Math.round((data[0][r - 1] - t0) / span * plotW);
                 int x1 = LEFT + (int) Math.round((data[0][r] - t0) / span * plotW);
                 int fill = (int) Math.round(Math.min(100, v) / 100 * h);
-                if (fill > 0) g.fillRect(x0, bottom - fill, Math.max(1, x1 - x0), fill);
+                if (fill <= 0) continue;
+                int w = Math.max(1, x1 - x0);
+                if (x0 == px && w == pw) {
+                    pf = Math.max(pf, fill);
+                    continue;
+                }
+                if (px != Integer.MIN_VALUE) g.fillRect(px, bottom - pf, pw, pf);
+                px = x0;
+                pw = w;
+                pf = fill;
             }
+            if (px != Integer.MIN_VALUE) g.fillRect(px, bottom - pf, pw, pf);
             g.setColor(Color.BLACK);
             String name = header[c].substring(0, header[c].indexOf(' '));
             BitmapText.draw(g, name, LEFT + plotW + 12, bottom - 2, 2);

@@ -79,12 +79,17 @@ class DaySimulationTest {
     }
 
     private static CompletableFuture<Run> start(String... args) {
+        return start(List.of(), args);
+    }
+
+    /** A run in a JVM with the options given (the heap that scripts/day.sh gives a run). */
+    private static CompletableFuture<Run> start(List<String> jvmOptions, String... args) {
         return CompletableFuture.supplyAsync(() -> {
             try {
                 Path out = Files.createTempDirectory("tavex-day");
                 List<String> all = new ArrayList<>(List.of(args));
                 all.addAll(List.of("--out", out.toString()));
-                ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, System.getProperty("tavex.library"),
+                ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, jvmOptions, System.getProperty("tavex.library"),
                         System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
                         all.toArray(String[]::new));
                 return new Run(r.assertClean(), out);
@@ -124,8 +129,8 @@ class DaySimulationTest {
                 "--start", "04:00", "--end", "12:00");
         full1 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
         full2 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
-        // Two whole days of the full installation from midnight.
-        fullDays = start("--installation", "full", "--days", "2", "--trace", "300");
+        // Two whole days of the full installation from midnight, a row a second, in the heap of scripts/day.sh.
+        fullDays = start(List.of("-Xmx160m", "-XX:+UseSerialGC"), "--installation", "full", "--days", "2", "--trace", "1");
     }
 
     private static String resource(String name) throws IOException {
@@ -281,6 +286,53 @@ class DaySimulationTest {
         assertTrue(first.startsWith("31.03.2026 00:00"), first);
         BufferedImage chart = ImageIO.read(run.out().resolve("chart.png").toFile());
         assertTitleFits(chart);
+    }
+
+    /**
+     * The mixers of the full installation's seven circuits all sit on relays
+     * of the extension modules, which play the controller's requests: each
+     * open or close relay runs for the mixer's pulse of 4 s (a run of 3 s
+     * where a request cut it short, two pulses run together where a pause of
+     * a second fell between two rows), never the 7 s or more of a request
+     * held until the next one, and circuits 2-5 switch their mixers within
+     * one and a half times as often as circuits 1, 6 and 7 over each day.
+     * The run traces a row a second and still writes its chart.
+     */
+    @Test
+    void moduleMixerRelaysRunTheRequestsPulse() throws Exception {
+        Run run = fullDays.join();
+        Trace t = run.trace();
+        String[][] mixers = {{"M1R1", "M1R2"}, {"M1R4", "M1R5"}, {"M2R2", "M2R3"}, {"M2R5", "M3R1"}, {"M3R3", "M3R4"},
+                {"M4R1", "M4R2"}, {"M4R4", "M4R5"}};
+        for (int day = 0; day < 2; day++) {
+            int[] starts = new int[mixers.length];
+            java.util.TreeMap<Integer, Integer> runs = new java.util.TreeMap<>();
+            for (int n = 0; n < mixers.length; n++) {
+                for (String relay : mixers[n]) {
+                    double before = 0;
+                    int on = 0;
+                    for (double[] r : t.rows("time [s from local midnight]", relay + " [%]")) {
+                        if (r[0] < day * 86_400 || r[0] >= (day + 1) * 86_400) continue;
+                        if (r[1] > 0 && before == 0) starts[n]++;
+                        if (r[1] > 0) {
+                            on++;
+                        } else if (on > 0) {
+                            runs.merge(on, 1, Integer::sum);
+                            on = 0;
+                        }
+                        before = r[1];
+                    }
+                }
+            }
+            String where = "day " + (day + 1) + ": starts by circuit " + java.util.Arrays.toString(starts) + ", runs " + runs;
+            assertTrue(runs.lastKey() <= 8, where);
+            int most = runs.entrySet().stream().max(java.util.Map.Entry.comparingByValue()).orElseThrow().getKey();
+            assertEquals(4, most, where);
+            int own = Math.max(starts[0], Math.max(starts[5], starts[6]));
+            assertTrue(own > 0, where);
+            for (int n = 1; n <= 4; n++) assertTrue(starts[n] <= 1.5 * own, where);
+        }
+        assertTrue(Files.size(run.out().resolve("chart.png")) > 0);
     }
 
     /** The title's band of the chart has no dark dot in the right margin: nothing is cut. */
