@@ -368,6 +368,63 @@ TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
   EXPECT_EQ(r.statusDifferenz, 8);
 }
 
+TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
+  // Nominal difference 2.0 K, rise 2.0 K per 10 %, minimum speed 30 %.
+  r.optDifferenz = 1;
+  r.dTSoll = 20;
+  r.minDrehzahl = 30;
+  Temperatur(5, 400);
+  const struct {
+    int quelle, ausgabe;
+  } schritte[] = {{460, 50}, {440, 40}, {600, 100}};
+  for (const auto& s : schritte) {
+    Temperatur(4, s.quelle);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, s.ausgabe) << s.quelle;
+  }
+}
+
+TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
+  // Each block on, then stopped by the timer; with the timer back and the
+  // reading between its thresholds the block stays off until it reaches its
+  // on threshold again.
+  r.eingang[1] = Eingang(6, 32);
+  r.th2Ein = 400;
+  r.th2Aus = 450;
+  r.minDrehzahl = 100;
+  struct Block {
+    const char* name;
+    uint8_t FunktionsblockRahmen::*option;
+    int eingang, ein, dazwischen;
+  };
+  const Block bloecke[] = {
+      {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
+      {"thermostat 2", &FunktionsblockRahmen::optThermostat2, 6, 390, 420},
+      {"difference", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
+  };
+  Temperatur(5, 400);
+  for (const Block& b : bloecke) {
+    r.optThermostat1 = r.optThermostat2 = r.optDifferenz = 0;
+    r.*b.option = 1;
+    d = FunktionsblockDaten{};
+    r.wsuStatus = 10;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100) << b.name;
+    r.wsuStatus = 9;
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0) << b.name;
+    EXPECT_EQ(r.statusTimer, 9) << b.name;
+    r.wsuStatus = 10;
+    Temperatur(b.eingang, b.dazwischen);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0) << b.name;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100) << b.name;
+  }
+}
+
 TEST_F(Funktionsblocktest, ThermostatSwitchesAtItsThresholdsInBothOrders) {
   r.optThermostat1 = 1;
   const struct {
@@ -570,6 +627,24 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   EXPECT_EQ(r.status, 9);
 }
 
+TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItOn) {
+  VolumenstromueberwachungRahmen r;
+  Volumenstromueberwachung_RahmenVorgaben(env, &r);
+  r.bezugsAusgang = 1;
+  r.zeit = 2;
+  VolumenstromueberwachungDaten d{};
+  Tcc_SetAusgangBetriebsart(env, 1, TCC_BETRIEBSART_EIN);
+  ASSERT_EQ(Tcc_IstAusgangAktiv(env, 1), 1);
+  // Only a relay running shows the monitoring on; the output is still watched.
+  for (int s = 0; s < 2; ++s) {
+    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 9);
+  }
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(d.gesperrt, 1);
+  EXPECT_EQ(r.status, 8);
+}
+
 struct RLBeimischungtest : AnlageWfTypen {
   RLBeimischungRahmen r;
   RLBeimischungDaten d{};
@@ -627,6 +702,25 @@ TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHa
     Lauf();
     EXPECT_EQ(d.modus, RLB_MODUS_REGELN) << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s3;
+  }
+}
+
+TEST_F(RLBeimischungtest, RunsBetweenItsDifferenceAndTooHotThresholds) {
+  // Sensor 2 at 40.0 C, dTEin 5.0 K: on from 6.0 K, off below 5.0 K. TMax
+  // 60.0 C: too hot above 65.0 C, again below 60.0 C.
+  d.justierZustand = 2;
+  const struct {
+    int s1, s3;
+    bool laeuft;
+  } schritte[] = {
+      {459, 450, false}, {460, 450, true}, {450, 450, true}, {449, 450, false}, {459, 450, false},
+      {700, 650, true},  {700, 651, false}, {700, 600, false}, {700, 599, true},
+  };
+  for (const auto& s : schritte) {
+    Temperatur(3, s.s1);
+    Temperatur(5, s.s3);
+    Lauf();
+    EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
   }
 }
 

@@ -82,6 +82,7 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
   p.ta1 = -100, p.tv1 = 500, p.ta2 = 100, p.tv2 = 300;
   HeizkreisZustand z = Zustand();
   z.mittel = 50;
+  p.aussen = {-100, GUELTIG};  // the line follows the average, not the reading
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 350);
   p.ta2 = p.ta1;
@@ -106,6 +107,18 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
   p.raumStart = 300;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 360);
+  // A third one 1.0 K below: the minimum 1.0 K, the mean 50 / 3 = 1.6 K (not
+  // the middle of minimum and maximum), the maximum 3.0 K; any other choice none.
+  z.raum[2] = {1, 0, 0, 0, 1, 0, 1, 10};
+  const struct {
+    uint8_t auswahl;
+    int16_t kurve;
+  } auswahl[] = {{1, 330}, {2, 348}, {3, 390}, {0, 300}};
+  for (const auto& a : auswahl) {
+    p.raumAuswahl = a.auswahl;
+    Heizung_BerechneKurve(&p, &z);
+    EXPECT_EQ(z.kurve, a.kurve) << int{a.auswahl};
+  }
 }
 
 TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
@@ -188,6 +201,33 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.fernverstellerAn = 1;
          p.fernversteller = {-200, GUELTIG};
        }, {0, 11, 9, 0}},
+      // The ends count from exactly 15.0 K (27.0 R) on.
+      {"remote adjuster exactly at its lower end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-150, GUELTIG};
+       }, {0, 11, 9, 0}},
+      {"remote adjuster exactly at its upper end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {150, GUELTIG};
+       }, {600, 9, 10, 1}},
+      {"remote adjuster at its lower end in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-270, GUELTIG};
+       }, {0, 11, 9, 0}},
+      {"remote adjuster in range in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-269, GUELTIG};
+       }, {200, 14, 10, 1}},
+      // The room system takes no remote correction into its flow temperature.
+      {"room system with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.heizart = 1;
+         p.kurvenart = 3;
+         p.raumStart = 300;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {50, GUELTIG};
+       }, {300, 14, 10, 1}},
       // The day request keeps to the circuit's flow range.
       {"day correction above the maximum", [](HeizkreisParameter& p, HeizkreisZustand&) { p.dTTag = 300; },
        {600, 14, 10, 1}},
@@ -743,6 +783,32 @@ TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   Sekunden(2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 13);
+}
+
+TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {
+  Setze("Urlaubsfunktion_Tage", 3);
+  Setze("Heizung_Heizkreis1_Betriebsart", 0);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen4 = static_cast<uint8_t>(p->Optionen4 | Heizkreis_OUrlaub_Bit);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 4);
+}
+
+TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitchedOff) {
+  Sekunden(2);
+  const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
+  const uint32_t jetzt = Regelung_GetUmgebung()->systemdatum;
+  EXPECT_EQ(z->mittelStatus, 10);
+  EXPECT_EQ(z->mittelIndex, jetzt / 300);
+  EXPECT_EQ(z->mittel, 50);
+  // Switched off: the reading as it is.
+  Setze("EntwicklerModus_MittelwertbildungAus", 1);
+  temperaturen[4] = 7.0;
+  Sekunden(2);
+  EXPECT_EQ(z->mittelStatus, 6);
+  EXPECT_EQ(z->mittel, 70);
 }
 
 TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {
