@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Tcc.h"
 #include "Values_Access.h"
@@ -17,6 +19,7 @@
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
+#include "regelung/Regelung_Schalten.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -119,6 +122,25 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
     Heizung_BerechneKurve(&p, &z);
     EXPECT_EQ(z.kurve, a.kurve) << int{a.auswahl};
   }
+
+  // Curve with room influence: 46.5 C at 0.0 C, the mean deviation of all
+  // five thermostats x 3 x factor 50 / 100, clamped to the range.
+  p = Rahmen();
+  p.heizart = 1;
+  p.kurvenart = 2;
+  p.raumAuswahl = 2;
+  p.raumGewicht = 3;
+  p.raumFaktor = 50;
+  p.raumMax = 5;
+  z = Zustand();
+  z.mittel = 0;
+  for (int k = 0; k < 4; ++k) z.raum[k] = {1, 0, 0, 0, 1, 0, 1, 10};
+  z.raum[4] = {1, 0, 0, 0, 1, 0, 1, 60};
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 465 + 20 * 3 * 50 / 100);
+  z.raum[4].abweichung = 600;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 600);
 }
 
 TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
@@ -220,6 +242,24 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.fernverstellerAn = 1;
          p.fernversteller = {-269, GUELTIG};
        }, {200, 14, 10, 1}},
+      {"night with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.uhrStatus = p.uhrStatusNachheizung = 9;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {50, GUELTIG};
+       }, {450, 13, 10, 1}},
+      // Without an outdoor reading the line runs at the maximum - 9.0 R.
+      {"line without outdoor reading in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.heizart = 3;
+         p.aussen = {9999, FEHLT};
+       }, {510, 14, 10, 1}},
+      // The frost set point keeps to the circuit's range too.
+      {"frost below the minimum", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 1;
+         p.frostSoll = 150;
+         p.vorlauf = {40, GUELTIG};
+       }, {200, 8, 10, 1}},
       // The room system takes no remote correction into its flow temperature.
       {"room system with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.heizart = 1;
@@ -304,6 +344,43 @@ TEST(HeizkreisArbitration, SummerSwitchOffStopsPumpAndClosesMixer) {
   p.aussen = {190, GUELTIG};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.betriebsstatus, 14);
+}
+
+TEST(HeizkreisArbitration, SummerFlagsByUnitDayWindowAndClamp) {
+  struct Folge {
+    const char* name;
+    bool fahrenheit;
+    int16_t tag;
+    int fenster;  // -1: no day window; else the window's status
+    std::vector<std::pair<int16_t, bool>> schritte;
+  };
+  const Folge folgen[] = {
+      // On at the limit, off 1.8 R below it.
+      {"day in Fahrenheit", true, 680, -1, {{679, false}, {680, true}, {663, true}, {662, false}}},
+      // Outside the day window (or with an empty one) the night limit 16.0 C counts.
+      {"night outside the day window", false, 200, REGELUNG_ZEITFENSTER_AUSSERHALB,
+       {{160, true}, {151, true}, {150, false}}},
+      {"night with an empty day window", false, 200, REGELUNG_ZEITFENSTER_LEER, {{160, true}}},
+      {"day inside the day window", false, 200, REGELUNG_ZEITFENSTER_INNERHALB, {{160, false}, {200, true}}},
+      // The average counts at most 40.0 C (104.0 F).
+      {"clamped in Celsius", false, 450, -1, {{500, false}}},
+      {"clamped in Fahrenheit", true, 1050, -1, {{1100, false}}},
+  };
+  for (const Folge& f : folgen) {
+    HeizkreisParameter p = Rahmen();
+    p.fahrenheit = f.fahrenheit ? 1 : 0;
+    p.heizgrenzeAn = 1;
+    p.mittelFenster = 0;
+    p.tSommerTag = f.tag;
+    p.heizgrenze = f.fenster >= 0 ? 1 : 0;
+    p.sommerFenster = static_cast<uint8_t>(f.fenster >= 0 ? f.fenster : 0);
+    HeizkreisZustand z = Zustand();
+    for (const auto& [aussen, sommer] : f.schritte) {
+      p.aussen = {aussen, GUELTIG};
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus == 10, sommer) << f.name << " at " << aussen;
+    }
+  }
 }
 
 TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
@@ -507,6 +584,11 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittel, 110);
   EXPECT_EQ(z.mittelStatus, 10);
+  // The next sample two windows on finds its window empty: it starts afresh.
+  p.systemdatum = 3900;
+  p.aussen = {300, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 300);
   // A change of unit starts afresh with the first sample of the new unit.
   p.fahrenheit = 1;
   p.aussen = {500, GUELTIG};
@@ -532,50 +614,80 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   EXPECT_EQ(z.frostAktiv, 1);
   Heizung_Frostschutz(&p, &z);
   EXPECT_EQ(z.frostAktiv, 0);
+  // Still cold after the run time: it holds while the cold lasts and stops
+  // in the cycle the flow is warm again.
+  p.vorlauf = {40, GUELTIG};
+  for (int i = 0; i < 4; ++i) Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostZustand, 2);
+  for (int i = 0; i < 10; ++i) Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 1);
+  p.vorlauf = {300, GUELTIG};
+  Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 0);
 }
 
 TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold) {
   struct Schritt {
     int16_t t;
     uint8_t frost;
-  } schritte[] = {{60, 0}, {50, 1}, {69, 1}, {70, 0}, {65, 0}};
-  for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
-    HeizkreisParameter p = Rahmen();
-    p.frostModus = modus;  // 1 by the flow, 2 by the outdoor temperature; threshold 5.0 C
-    p.mittelFenster = 0;   // the outdoor reading as it is
-    p.vorlauf = {400, GUELTIG};
-    p.aussen = {100, GUELTIG};
-    HeizkreisZustand z = Zustand();
-    for (const Schritt& s : schritte) {
-      (modus == 1 ? p.vorlauf : p.aussen) = {s.t, GUELTIG};
-      Heizung_HeizkreisBerechne(&p, &z);
-      EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << int{modus} << " " << s.t;
+  };
+  // Threshold 5.0 C (41.0 F); off 2.0 K (3.6 R) above it.
+  const Schritt celsius[] = {{60, 0}, {50, 1}, {69, 1}, {70, 0}, {65, 0}};
+  const Schritt fahrenheit[] = {{420, 0}, {410, 1}, {445, 1}, {446, 0}, {430, 0}};
+  for (bool f : {false, true})
+    for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
+      HeizkreisParameter p = Rahmen();
+      p.fahrenheit = f ? 1 : 0;
+      p.frostSchwelle = f ? 410 : 50;
+      p.frostModus = modus;  // 1 by the flow, 2 by the outdoor temperature
+      p.mittelFenster = 0;   // the outdoor reading as it is
+      p.vorlauf = {400, GUELTIG};
+      p.aussen = {100, GUELTIG};
+      HeizkreisZustand z = Zustand();
+      for (const Schritt& s : f ? fahrenheit : celsius) {
+        (modus == 1 ? p.vorlauf : p.aussen) = {s.t, GUELTIG};
+        Heizung_HeizkreisBerechne(&p, &z);
+        EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << f << " " << int{modus} << " " << s.t;
+      }
     }
-  }
 }
 
 TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
-  HeizkreisParameter p = Rahmen();
-  p.raumAn[0] = 1;
-  p.raumSoll[0] = 200;
-  HeizkreisZustand z = Zustand();
   struct Schritt {
     int16_t raum;
-    uint8_t relais, raumFrost;
-  } schritte[] = {
-      {195, 1, 0},  // 0.5 K below the room target: asks for heat
-      {200, 0, 0},  // at the target: satisfied
-      {196, 0, 0},  // 0.4 K below: still satisfied
-      {195, 1, 0},  // 0.5 K below: asks again
-      {50, 1, 1},   // room frost at 5.0 C ...
-      {59, 1, 1},   // ... until 6.0 C
-      {60, 1, 0},
+    uint8_t relais, raumFrost, kuehlRelais = 0, status = GUELTIG;
   };
-  for (const Schritt& s : schritte) {
-    p.raum[0] = {s.raum, GUELTIG};
-    Heizung_PruefeRaumthermostate(&p, &z);
-    EXPECT_EQ(z.raum[0].heizRelais, s.relais) << s.raum;
-    EXPECT_EQ(z.raum[0].raumFrost, s.raumFrost) << s.raum;
+  const std::vector<Schritt> celsius = {
+      {195, 1, 0},     // 0.5 K below the room target: asks for heat
+      {200, 0, 0},     // at the target: satisfied
+      {196, 0, 0},     // 0.4 K below: still satisfied
+      {195, 1, 0},     // 0.5 K below: asks again
+      {204, 0, 0},     // satisfied for cooling up to 0.4 K above ...
+      {205, 0, 0, 1},  // ... and asks for cooling from 0.5 K above
+      {50, 1, 1},      // room frost at 5.0 C ...
+      {59, 1, 1},      // ... until 6.0 C
+      {60, 1, 0},
+      {200, 0, 0},
+      {200, 1, 0, 1, FEHLT},  // no reading: not satisfied either way
+  };
+  // Target 68.0 F: hysteresis 0.9 R, room frost from 41.0 F to 42.8 F.
+  const std::vector<Schritt> fahrenheit = {
+      {671, 1, 0}, {680, 0, 0}, {672, 0, 0}, {671, 1, 0}, {688, 0, 0}, {689, 0, 0, 1},
+      {410, 1, 1}, {427, 1, 1}, {428, 1, 0},
+  };
+  for (bool f : {false, true}) {
+    HeizkreisParameter p = Rahmen();
+    p.fahrenheit = f ? 1 : 0;
+    p.raumAn[0] = 1;
+    p.raumSoll[0] = f ? 680 : 200;
+    HeizkreisZustand z = Zustand();
+    for (const Schritt& s : f ? fahrenheit : celsius) {
+      p.raum[0] = {s.raum, s.status};
+      Heizung_PruefeRaumthermostate(&p, &z);
+      EXPECT_EQ(z.raum[0].heizRelais, s.relais) << f << " " << s.raum;
+      EXPECT_EQ(z.raum[0].raumFrost, s.raumFrost) << f << " " << s.raum;
+      EXPECT_EQ(z.raum[0].kuehlRelais, s.kuehlRelais) << f << " " << s.raum;
+    }
   }
 }
 
@@ -591,6 +703,10 @@ TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   z.frostAktiv = 1;
   Heizung_PruefeRaumthermostate(&p, &z);
   EXPECT_EQ(z.raum[0].heizRelais, 1);
+  // Hot-water priority switches the heating relays off, frost or not.
+  z.bwVorrang = 1;
+  Heizung_PruefeRaumthermostate(&p, &z);
+  EXPECT_EQ(z.raum[0].heizRelais, 0);
   // A sensor thermostat with its room warm is satisfied; the setback of its
   // timer counts as warmer; all satisfied with RTH_HKaus switches off.
   p = Rahmen();
@@ -624,6 +740,32 @@ TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   Heizung_UeberwacheEstrich(&r, false, 200, true, &g);
   EXPECT_EQ(r.FehlerMaske, 0);
   EXPECT_EQ(r.FehlerTimer5, 0u);
+}
+
+TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThreshold) {
+  // Flow maximum 60.0, screed maximum 50.0, rise 5.0, set point 30.0, rise
+  // time 1 h: 65.0 (+ 9.0 R in Fahrenheit) for 300 s, 55.0 for 1800 s, 35.0
+  // for 7200 s, 25.0 for 3600 s.
+  const struct {
+    int32_t vorlauf;
+    bool fahrenheit;
+    int zyklen;
+    int8_t maske;
+  } faelle[] = {
+      {650, false, 301, 1 << 1}, {550, false, 1801, 1 << 2}, {350, false, 7201, 1 << 3},
+      {250, false, 3601, 1 << 4}, {690, true, 301, 1 << 1},  {689, true, 1801, 1 << 2},
+  };
+  for (const auto& f : faelle) {
+    EstrichtrocknungHeizkreisTeilRam r{};
+    HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, f.fahrenheit ? 1 : 0};
+    int zyklen = 0;
+    while (r.FehlerMaske == 0 && zyklen < 8000) {
+      Heizung_UeberwacheEstrich(&r, true, f.vorlauf, true, &g);
+      ++zyklen;
+    }
+    EXPECT_EQ(zyklen, f.zyklen) << f.vorlauf << " " << f.fahrenheit;
+    EXPECT_EQ(r.FehlerMaske, f.maske) << f.vorlauf << " " << f.fahrenheit;
+  }
 }
 
 TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
