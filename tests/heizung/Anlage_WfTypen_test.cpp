@@ -369,8 +369,10 @@ TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
 }
 
 TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
-  // Nominal difference 2.0 K, rise 2.0 K per 10 %, minimum speed 30 %.
+  // Nominal difference 2.0 K, rise 2.0 K per 10 %, minimum speed 30 %; a
+  // week timer that is on keeps the speed.
   r.optDifferenz = 1;
+  r.wsuStatus = 10;
   r.dTSoll = 20;
   r.minDrehzahl = 30;
   Temperatur(5, 400);
@@ -591,6 +593,27 @@ TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
   EXPECT_EQ(r.ausgabe, 0);
 }
 
+TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsMinutesAndShowsTheTimeLeft) {
+  const int n = Neu(ANLAGE_WF_STRAHLUNGSSCHALTER);
+  P(n)->Strahlungsschalter_Einstrahlung = 200;
+  P(n)->Strahlungsschalter_dtDauer = 1;
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = 300;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 17);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  Zyklus(10);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 50);
+  int zyklen = 11;
+  while (An(relais).wert == 0 && zyklen < 200) {
+    Zyklus();
+    ++zyklen;
+  }
+  EXPECT_EQ(zyklen, 61);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+}
+
 TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   VolumenstromueberwachungRahmen r;
   Volumenstromueberwachung_RahmenVorgaben(env, &r);
@@ -722,6 +745,89 @@ TEST_F(RLBeimischungtest, RunsBetweenItsDifferenceAndTooHotThresholds) {
     Lauf();
     EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
   }
+}
+
+TEST_F(RLBeimischungtest, FahrenheitThresholds) {
+  // Sensor 2 at 104.0 F, dTEin 9.0 R: on from 10.8 R, off below 9.0 R; TMax
+  // 140.0 F: too hot above 149.0 F. Target 104.0 + 12.6 R: in the band at
+  // 1.8 R, out of it at 2.7 R.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  RLBeimischung_RahmenVorgaben(env, &r);
+  r.sensor1 = Eingang(3, 36);
+  r.sensor2 = Eingang(4, 37);
+  r.sensor3 = Eingang(5, 38);
+  r.laufzeit = 100;
+  r.dTSoll = 126;
+  r.tMax = 1400;
+  d.justierZustand = 2;
+  const auto fahrenheit = [](int n, int wert) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_F = static_cast<int16_t>(wert);
+    live->Status = 7;
+  };
+  fahrenheit(4, 1040);
+  const struct {
+    int s1, s3;
+    bool laeuft;
+    int auf;
+  } schritte[] = {
+      {1147, 1166, false, 0}, {1148, 1166, true, 0},  {1130, 1166, true, 0},  {1129, 1166, false, 0},
+      {1400, 1490, true, 0},  {1400, 1491, false, 0}, {1400, 1399, true, 0},  {1400, 1166, true, 0},
+      {1400, 1140, true, 0},  {1400, 1139, true, 2},  {1400, 1145, true, 2},  {1400, 1148, true, 0},
+  };
+  for (const auto& s : schritte) {
+    fahrenheit(3, s.s1);
+    fahrenheit(5, s.s3);
+    d.pulsZaehler = 0;
+    Lauf();
+    EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
+    EXPECT_EQ(d.aufPuls, s.auf) << s.s1 << " " << s.s3;
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+}
+
+TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowTheSwitchOffDifference) {
+  // dTEin 5.0 K, dTAus 3.0 K: regulating from above 2.5 K (and at least
+  // 2.0 K), centring again below 2.0 K; centring aims at half the run time.
+  d.justierZustand = 2;
+  const struct {
+    int s3;
+    uint8_t modus;
+  } schritte[] = {{425, RLB_MODUS_ZENTRIEREN}, {426, RLB_MODUS_REGELN}, {420, RLB_MODUS_REGELN},
+                  {419, RLB_MODUS_ZENTRIEREN}};
+  for (const auto& s : schritte) {
+    Temperatur(5, s.s3);
+    Lauf();
+    EXPECT_EQ(d.modus, s.modus) << s.s3;
+  }
+  d.aufWeg = 60;  // past the middle of 50 s
+  d.pulsZaehler = 0;
+  Lauf();
+  EXPECT_EQ(r.richtung, 2);
+  d.aufWeg = 40;
+  d.pulsZaehler = 0;
+  Lauf();
+  EXPECT_EQ(r.richtung, 1);
+}
+
+TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
+  d.justierZustand = 2;
+  Temperatur(5, 430);  // 4.0 K below the target: open pulses
+  Lauf(2000);
+  EXPECT_EQ(d.aufWeg, 120);
+  EXPECT_EQ(d.aufPuls, 0);
+}
+
+TEST_F(RLBeimischungtest, TheDailyAdjustmentStartsOnceInItsMinute) {
+  d.justierZustand = 2;
+  Temperatur(5, 470);
+  r.justierzeit = static_cast<uint16_t>(env->systemzeit % 1440u);
+  Lauf();
+  EXPECT_EQ(d.justierZustand, 1);
+  Lauf();
+  EXPECT_EQ(d.zuWeg, 2);
 }
 
 TEST_F(RLBeimischungtest, WithTheCircuitOptionAndNoCircuitActiveTheMixerCloses) {

@@ -939,11 +939,13 @@ TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {
 }
 
 TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitchedOff) {
+  Setze("Systemdatum", 300 * 7 + 10);  // window 7 of five minutes, 3 of ten
   Sekunden(2);
   const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
   const uint32_t jetzt = Regelung_GetUmgebung()->systemdatum;
   EXPECT_EQ(z->mittelStatus, 10);
-  EXPECT_EQ(z->mittelIndex, jetzt / 300);
+  EXPECT_EQ(jetzt / 300, 7u);
+  EXPECT_EQ(z->mittelIndex, 7u);
   EXPECT_EQ(z->mittel, 50);
   // Switched off: the reading as it is.
   Setze("EntwicklerModus_MittelwertbildungAus", 1);

@@ -71,6 +71,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     int sollC;
     int16_t tMax = 800;
     bool dauer = false;
+    int16_t tMaxF = 1760;
   };
   // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
   // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
@@ -87,11 +88,14 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       // The permanent voltage (2.0 V) raises a lower signal and leaves a higher one.
       {1, 0, 100, 20, 150, 800, true},
       {3, 0, 100, 80, 800, 800, true},
+      // "Ein" in Fahrenheit with a maximum of 230.0 F: 212.0 F + 10 R.
+      {4, 1, 100, 100, 1055, 800, false, 2300},
   };
   for (const Fall& f : faelle) {
     Setze("TemperatureHysteresisSelector", f.fahrenheit);
     AnforderungEinrichten(f.hand);
     Anforderung(1)->Ausgang_TMax_C = f.tMax;
+    Anforderung(1)->Ausgang_TMax_F = f.tMaxF;
     if (f.dauer) Anforderung(1)->Optionen |= HeizungRelaisAnforderung_Ausgang_ODauerSpannung_Bit;
     for (int s = 0; s < 4; ++s) Sekunde();
     SCOPED_TRACE(testing::Message() << "manual mode " << f.hand << " unit " << f.fahrenheit);
@@ -147,10 +151,16 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   int sekunden = 0;
   while (AnforderungLive(1)->Status == 10 && sekunden < 200) {
     EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 28) << sekunden;
+    // The signal keeps the value it had when the demand ended.
+    if (sekunden > 1) {
+      EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80) << sekunden;
+    }
     Sekunde();
     ++sekunden;
   }
   EXPECT_EQ(sekunden, 60);
+  // Fifty-nine seconds of activation are no full minute yet.
+  EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 0);
 }
 
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {
