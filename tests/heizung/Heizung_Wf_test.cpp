@@ -408,6 +408,11 @@ TEST_F(HeizungWfZyklus, TheFlowCorrectionMovesTheSignalOnlyOutsideItsHysteresisB
     SCOPED_TRACE(testing::Message() << s.vorlauf);
     EXPECT_EQ(signal(), s.signal);
   }
+  // Checked every 5 s: ten seconds too cold are two steps.
+  a->Ausgang_Vorlauf_dtIntervall = 5;
+  temperaturen[7] = 13.5;
+  Sekunden(10);
+  EXPECT_EQ(signal(), 17);
 }
 
 }  // namespace
