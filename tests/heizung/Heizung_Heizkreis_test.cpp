@@ -91,6 +91,10 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
   p.ta2 = p.ta1;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 500);
+  p.tv1 = 700;  // the line keeps to the flow range before any correction
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 600);
+  p.tv1 = 500;
   p.aussen.status = FEHLT;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 550);
