@@ -555,6 +555,29 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredR
   EXPECT_EQ(L(n)->Status, 9);
 }
 
+// The volume-flow block as the function block loads it: thresholds in tenths
+// of a litre per minute against the reading in litres per hour.
+TEST_F(AnlageWfTypen, FunctionBlockVolumeFlowSwitchesAtItsThresholdsInLitresPerHour) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  P(n)->Optionen2 = Anlage_Wf_Funktionsblock_OVolumenstrom_Bit;
+  P(n)->SensorVolumenstrom1_Nr = 13;
+  P(n)->Funktionsblock_VolumenstromEin_LpMin = 10;  // 60 l/h
+  P(n)->Funktionsblock_VolumenstromAus_LpMin = 5;   // 30 l/h
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(13));
+  fluss->Status = 7;
+  const struct {
+    uint32_t lph;
+    int wert;
+  } schritte[] = {{59, 0}, {60, 100}, {31, 100}, {30, 0}};
+  for (const auto& s : schritte) {
+    fluss->Wert_LpH = s.lph;
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, s.wert) << s.lph << " l/h";
+  }
+}
+
 TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
   StrahlungsschalterRahmen r;
   Strahlungsschalter_RahmenVorgaben(env, &r);

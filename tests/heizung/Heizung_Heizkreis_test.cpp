@@ -959,6 +959,56 @@ TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitche
   EXPECT_EQ(z->mittel, 70);
 }
 
+// The room settings as the circuit loads them: all five room sensors count,
+// and their mean deviation weighs three times, scaled by the factor on the
+// curve with room influence.
+TEST_F(HeizkreisZyklus, RoomInfluenceCountsFiveRoomsThreeTimesTheirMeanDeviation) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  // Five rooms on S5 at 20.0: four ask 21.0, the fifth 26.0, a mean of 2.0 K.
+#define RAUM(k, soll)                                                                              \
+  p->Raumthermostat##k##_Optionen = static_cast<uint8_t>(p->Raumthermostat##k##_Optionen | 0x01); \
+  p->Raumthermostat##k##_Aktiviert = 1;                                                            \
+  p->Raumthermostat##k##_Sensor1_Nr = 5;                                                           \
+  p->Raumthermostat##k##_TRaum_C = soll;
+  RAUM(1, 210) RAUM(2, 210) RAUM(3, 210) RAUM(4, 210) RAUM(5, 260)
+#undef RAUM
+  temperaturen[5] = 20.0;
+  p->Heizsystem_Raumeinfluss_Abweichung = 2;
+  p->Heizsystem_Raumeinfluss_Faktor = 10;  // 1.0
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
+  const struct {
+    int8_t heizsystem;
+    int einfluss;
+  } faelle[] = {{5, 60}, {4, 60}};  // curve with room influence; room alone
+  for (const auto& f : faelle) {
+    p->Heizsystem = f.heizsystem;
+    Sekunden(3);
+    SCOPED_TRACE(int{f.heizsystem});
+    EXPECT_EQ(z->raumAbweichung, 20);
+    EXPECT_EQ(z->raumEinfluss, f.einfluss);
+  }
+}
+
+// Frost protection on the flow keeps the circuit running for its run time in
+// minutes after the flow has warmed again.
+TEST_F(HeizkreisZyklus, FlowFrostRunsItsRunTimeInMinutes) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen2 = static_cast<uint8_t>(p->Optionen2 | Heizkreis_OFrostschutz_Bit);
+  p->TFrostschutzVorlauf_C = 50;
+  p->Frostschutz_dtLaufzeit = 1;
+  const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
+  temperaturen[3] = 3.0;
+  Sekunden(2);
+  ASSERT_EQ(z->frostAktiv, 1);
+  temperaturen[3] = 40.0;
+  Sekunden(50);
+  EXPECT_EQ(z->frostAktiv, 1);
+  Sekunden(15);
+  EXPECT_EQ(z->frostAktiv, 0);
+}
+
 TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {
   // Constant 104.9 F (40.5 C): the Celsius value is not rounded to half a kelvin.
   Setze("TemperatureHysteresisSelector", 1);

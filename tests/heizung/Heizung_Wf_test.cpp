@@ -413,6 +413,22 @@ TEST_F(HeizungWfZyklus, TheFlowCorrectionMovesTheSignalOnlyOutsideItsHysteresisB
   temperaturen[7] = 13.5;
   Sekunden(10);
   EXPECT_EQ(signal(), 17);
+  // At either end of the range the correction takes one step beyond it:
+  // coming back, the signal leaves the end only at the second check.
+  a->Ausgang_Vorlauf_dtIntervall = 1;
+  struct Ende {
+    double vorlauf;
+    int sekunden, signal;
+  } enden[] = {
+      {13.5, 100, 100}, {16.5, 1, 100}, {16.5, 1, 99},  // top: 15 % plus 86 steps
+      {16.5, 200, 0},   {13.5, 1, 0},   {13.5, 1, 1},   // bottom: 15 % less 16 steps
+  };
+  for (const Ende& e : enden) {
+    temperaturen[7] = e.vorlauf;
+    Sekunden(e.sekunden);
+    SCOPED_TRACE(testing::Message() << e.vorlauf << " for " << e.sekunden << " s");
+    EXPECT_EQ(signal(), e.signal);
+  }
 }
 
 }  // namespace
