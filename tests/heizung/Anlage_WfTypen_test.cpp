@@ -368,6 +368,65 @@ TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
   EXPECT_EQ(r.statusDifferenz, 8);
 }
 
+TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
+  // Nominal difference 2.0 K, rise 2.0 K per 10 %, minimum speed 30 %; a
+  // week timer that is on keeps the speed.
+  r.optDifferenz = 1;
+  r.wsuStatus = 10;
+  r.dTSoll = 20;
+  r.minDrehzahl = 30;
+  Temperatur(5, 400);
+  const struct {
+    int quelle, ausgabe;
+  } schritte[] = {{460, 50}, {440, 40}, {600, 100}};
+  for (const auto& s : schritte) {
+    Temperatur(4, s.quelle);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, s.ausgabe) << s.quelle;
+  }
+}
+
+TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
+  // Each block on, then stopped by the timer; with the timer back and the
+  // reading between its thresholds the block stays off until it reaches its
+  // on threshold again.
+  r.eingang[1] = Eingang(6, 32);
+  r.th2Ein = 400;
+  r.th2Aus = 450;
+  r.minDrehzahl = 100;
+  struct Block {
+    const char* name;
+    uint8_t FunktionsblockRahmen::*option;
+    int eingang, ein, dazwischen;
+  };
+  const Block bloecke[] = {
+      {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
+      {"thermostat 2", &FunktionsblockRahmen::optThermostat2, 6, 390, 420},
+      {"difference", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
+  };
+  Temperatur(5, 400);
+  for (const Block& b : bloecke) {
+    r.optThermostat1 = r.optThermostat2 = r.optDifferenz = 0;
+    r.*b.option = 1;
+    d = FunktionsblockDaten{};
+    r.wsuStatus = 10;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100) << b.name;
+    r.wsuStatus = 9;
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0) << b.name;
+    EXPECT_EQ(r.statusTimer, 9) << b.name;
+    r.wsuStatus = 10;
+    Temperatur(b.eingang, b.dazwischen);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0) << b.name;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100) << b.name;
+  }
+}
+
 TEST_F(Funktionsblocktest, ThermostatSwitchesAtItsThresholdsInBothOrders) {
   r.optThermostat1 = 1;
   const struct {
@@ -496,6 +555,29 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredR
   EXPECT_EQ(L(n)->Status, 9);
 }
 
+// The volume-flow block as the function block loads it: thresholds in tenths
+// of a litre per minute against the reading in litres per hour.
+TEST_F(AnlageWfTypen, FunctionBlockVolumeFlowSwitchesAtItsThresholdsInLitresPerHour) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  P(n)->Optionen2 = Anlage_Wf_Funktionsblock_OVolumenstrom_Bit;
+  P(n)->SensorVolumenstrom1_Nr = 13;
+  P(n)->Funktionsblock_VolumenstromEin_LpMin = 10;  // 60 l/h
+  P(n)->Funktionsblock_VolumenstromAus_LpMin = 5;   // 30 l/h
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(13));
+  fluss->Status = 7;
+  const struct {
+    uint32_t lph;
+    int wert;
+  } schritte[] = {{59, 0}, {60, 100}, {31, 100}, {30, 0}};
+  for (const auto& s : schritte) {
+    fluss->Wert_LpH = s.lph;
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, s.wert) << s.lph << " l/h";
+  }
+}
+
 TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
   StrahlungsschalterRahmen r;
   Strahlungsschalter_RahmenVorgaben(env, &r);
@@ -534,6 +616,27 @@ TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
   EXPECT_EQ(r.ausgabe, 0);
 }
 
+TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsMinutesAndShowsTheTimeLeft) {
+  const int n = Neu(ANLAGE_WF_STRAHLUNGSSCHALTER);
+  P(n)->Strahlungsschalter_Einstrahlung = 200;
+  P(n)->Strahlungsschalter_dtDauer = 1;
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = 300;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 17);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  Zyklus(10);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 50);
+  int zyklen = 11;
+  while (An(relais).wert == 0 && zyklen < 200) {
+    Zyklus();
+    ++zyklen;
+  }
+  EXPECT_EQ(zyklen, 61);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+}
+
 TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   VolumenstromueberwachungRahmen r;
   Volumenstromueberwachung_RahmenVorgaben(env, &r);
@@ -568,6 +671,24 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   Volumenstromueberwachung_Algorithmus(env, &r, &d);
   EXPECT_EQ(d.gesperrt, 0);
   EXPECT_EQ(r.status, 9);
+}
+
+TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItOn) {
+  VolumenstromueberwachungRahmen r;
+  Volumenstromueberwachung_RahmenVorgaben(env, &r);
+  r.bezugsAusgang = 1;
+  r.zeit = 2;
+  VolumenstromueberwachungDaten d{};
+  Tcc_SetAusgangBetriebsart(env, 1, TCC_BETRIEBSART_EIN);
+  ASSERT_EQ(Tcc_IstAusgangAktiv(env, 1), 1);
+  // Only a relay running shows the monitoring on; the output is still watched.
+  for (int s = 0; s < 2; ++s) {
+    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 9);
+  }
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(d.gesperrt, 1);
+  EXPECT_EQ(r.status, 8);
 }
 
 struct RLBeimischungtest : AnlageWfTypen {
@@ -628,6 +749,108 @@ TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHa
     EXPECT_EQ(d.modus, RLB_MODUS_REGELN) << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s3;
   }
+}
+
+TEST_F(RLBeimischungtest, RunsBetweenItsDifferenceAndTooHotThresholds) {
+  // Sensor 2 at 40.0 C, dTEin 5.0 K: on from 6.0 K, off below 5.0 K. TMax
+  // 60.0 C: too hot above 65.0 C, again below 60.0 C.
+  d.justierZustand = 2;
+  const struct {
+    int s1, s3;
+    bool laeuft;
+  } schritte[] = {
+      {459, 450, false}, {460, 450, true}, {450, 450, true}, {449, 450, false}, {459, 450, false},
+      {700, 650, true},  {700, 651, false}, {700, 600, false}, {700, 599, true},
+  };
+  for (const auto& s : schritte) {
+    Temperatur(3, s.s1);
+    Temperatur(5, s.s3);
+    Lauf();
+    EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
+  }
+}
+
+TEST_F(RLBeimischungtest, FahrenheitThresholds) {
+  // Sensor 2 at 104.0 F, dTEin 9.0 R: on from 10.8 R, off below 9.0 R; TMax
+  // 140.0 F: too hot above 149.0 F. Target 104.0 + 12.6 R: in the band at
+  // 1.8 R, out of it at 2.7 R.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  RLBeimischung_RahmenVorgaben(env, &r);
+  r.sensor1 = Eingang(3, 36);
+  r.sensor2 = Eingang(4, 37);
+  r.sensor3 = Eingang(5, 38);
+  r.laufzeit = 100;
+  r.dTSoll = 126;
+  r.tMax = 1400;
+  d.justierZustand = 2;
+  const auto fahrenheit = [](int n, int wert) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_F = static_cast<int16_t>(wert);
+    live->Status = 7;
+  };
+  fahrenheit(4, 1040);
+  const struct {
+    int s1, s3;
+    bool laeuft;
+    int auf;
+  } schritte[] = {
+      {1147, 1166, false, 0}, {1148, 1166, true, 0},  {1130, 1166, true, 0},  {1129, 1166, false, 0},
+      {1400, 1490, true, 0},  {1400, 1491, false, 0}, {1400, 1399, true, 0},  {1400, 1166, true, 0},
+      {1400, 1140, true, 0},  {1400, 1139, true, 2},  {1400, 1145, true, 2},  {1400, 1148, true, 0},
+  };
+  for (const auto& s : schritte) {
+    fahrenheit(3, s.s1);
+    fahrenheit(5, s.s3);
+    d.pulsZaehler = 0;
+    Lauf();
+    EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
+    EXPECT_EQ(d.aufPuls, s.auf) << s.s1 << " " << s.s3;
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+}
+
+TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowTheSwitchOffDifference) {
+  // dTEin 5.0 K, dTAus 3.0 K: regulating from above 2.5 K (and at least
+  // 2.0 K), centring again below 2.0 K; centring aims at half the run time.
+  d.justierZustand = 2;
+  const struct {
+    int s3;
+    uint8_t modus;
+  } schritte[] = {{425, RLB_MODUS_ZENTRIEREN}, {426, RLB_MODUS_REGELN}, {420, RLB_MODUS_REGELN},
+                  {419, RLB_MODUS_ZENTRIEREN}};
+  for (const auto& s : schritte) {
+    Temperatur(5, s.s3);
+    Lauf();
+    EXPECT_EQ(d.modus, s.modus) << s.s3;
+  }
+  d.aufWeg = 60;  // past the middle of 50 s
+  d.pulsZaehler = 0;
+  Lauf();
+  EXPECT_EQ(r.richtung, 2);
+  d.aufWeg = 40;
+  d.pulsZaehler = 0;
+  Lauf();
+  EXPECT_EQ(r.richtung, 1);
+}
+
+TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
+  d.justierZustand = 2;
+  Temperatur(5, 430);  // 4.0 K below the target: open pulses
+  Lauf(2000);
+  EXPECT_EQ(d.aufWeg, 120);
+  EXPECT_EQ(d.aufPuls, 0);
+}
+
+TEST_F(RLBeimischungtest, TheDailyAdjustmentStartsOnceInItsMinute) {
+  d.justierZustand = 2;
+  Temperatur(5, 470);
+  r.justierzeit = static_cast<uint16_t>(env->systemzeit % 1440u);
+  Lauf();
+  EXPECT_EQ(d.justierZustand, 1);
+  Lauf();
+  EXPECT_EQ(d.zuWeg, 2);
 }
 
 TEST_F(RLBeimischungtest, WithTheCircuitOptionAndNoCircuitActiveTheMixerCloses) {

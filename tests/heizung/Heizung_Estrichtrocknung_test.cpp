@@ -169,6 +169,14 @@ TEST_F(EstrichTest, MaximumNotAboveTheStartHoldsAfterOneStepDuration) {
   EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
 }
 
+TEST_F(EstrichTest, ARiseOfZeroStepsByATenthOfAKelvin) {
+  P()->dTAnstieg_K = 0;
+  Starten();
+  Zyklen(kStunde + 1);
+  EXPECT_EQ(B()->Stufe, 1);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 201);
+}
+
 TEST_F(EstrichTest, ARestartGoesOnWithTheStoredProgress) {
   Starten();
   Zyklen(5 * kStunde + 7200);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Tcc.h"
 #include "Values_Access.h"
@@ -17,6 +19,7 @@
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
+#include "regelung/Regelung_Schalten.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -82,11 +85,16 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
   p.ta1 = -100, p.tv1 = 500, p.ta2 = 100, p.tv2 = 300;
   HeizkreisZustand z = Zustand();
   z.mittel = 50;
+  p.aussen = {-100, GUELTIG};  // the line follows the average, not the reading
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 350);
   p.ta2 = p.ta1;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 500);
+  p.tv1 = 700;  // the line keeps to the flow range before any correction
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 600);
+  p.tv1 = 500;
   p.aussen.status = FEHLT;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 550);
@@ -106,6 +114,37 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
   p.raumStart = 300;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 360);
+  // A third one 1.0 K below: the minimum 1.0 K, the mean 50 / 3 = 1.6 K (not
+  // the middle of minimum and maximum), the maximum 3.0 K; any other choice none.
+  z.raum[2] = {1, 0, 0, 0, 1, 0, 1, 10};
+  const struct {
+    uint8_t auswahl;
+    int16_t kurve;
+  } auswahl[] = {{1, 330}, {2, 348}, {3, 390}, {0, 300}};
+  for (const auto& a : auswahl) {
+    p.raumAuswahl = a.auswahl;
+    Heizung_BerechneKurve(&p, &z);
+    EXPECT_EQ(z.kurve, a.kurve) << int{a.auswahl};
+  }
+
+  // Curve with room influence: 46.5 C at 0.0 C, the mean deviation of all
+  // five thermostats x 3 x factor 50 / 100, clamped to the range.
+  p = Rahmen();
+  p.heizart = 1;
+  p.kurvenart = 2;
+  p.raumAuswahl = 2;
+  p.raumGewicht = 3;
+  p.raumFaktor = 50;
+  p.raumMax = 5;
+  z = Zustand();
+  z.mittel = 0;
+  for (int k = 0; k < 4; ++k) z.raum[k] = {1, 0, 0, 0, 1, 0, 1, 10};
+  z.raum[4] = {1, 0, 0, 0, 1, 0, 1, 60};
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 465 + 20 * 3 * 50 / 100);
+  z.raum[4].abweichung = 600;
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 600);
 }
 
 TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
@@ -188,6 +227,51 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.fernverstellerAn = 1;
          p.fernversteller = {-200, GUELTIG};
        }, {0, 11, 9, 0}},
+      // The ends count from exactly 15.0 K (27.0 R) on.
+      {"remote adjuster exactly at its lower end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-150, GUELTIG};
+       }, {0, 11, 9, 0}},
+      {"remote adjuster exactly at its upper end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {150, GUELTIG};
+       }, {600, 9, 10, 1}},
+      {"remote adjuster at its lower end in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-270, GUELTIG};
+       }, {0, 11, 9, 0}},
+      {"remote adjuster in range in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-269, GUELTIG};
+       }, {200, 14, 10, 1}},
+      {"night with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.uhrStatus = p.uhrStatusNachheizung = 9;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {50, GUELTIG};
+       }, {450, 13, 10, 1}},
+      // Without an outdoor reading the line runs at the maximum - 9.0 R.
+      {"line without outdoor reading in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.heizart = 3;
+         p.aussen = {9999, FEHLT};
+       }, {510, 14, 10, 1}},
+      // The frost set point keeps to the circuit's range too.
+      {"frost below the minimum", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 1;
+         p.frostSoll = 150;
+         p.vorlauf = {40, GUELTIG};
+       }, {200, 8, 10, 1}},
+      // The room system takes no remote correction into its flow temperature.
+      {"room system with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.heizart = 1;
+         p.kurvenart = 3;
+         p.raumStart = 300;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {50, GUELTIG};
+       }, {300, 14, 10, 1}},
       // The day request keeps to the circuit's flow range.
       {"day correction above the maximum", [](HeizkreisParameter& p, HeizkreisZustand&) { p.dTTag = 300; },
        {600, 14, 10, 1}},
@@ -264,6 +348,43 @@ TEST(HeizkreisArbitration, SummerSwitchOffStopsPumpAndClosesMixer) {
   p.aussen = {190, GUELTIG};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.betriebsstatus, 14);
+}
+
+TEST(HeizkreisArbitration, SummerFlagsByUnitDayWindowAndClamp) {
+  struct Folge {
+    const char* name;
+    bool fahrenheit;
+    int16_t tag;
+    int fenster;  // -1: no day window; else the window's status
+    std::vector<std::pair<int16_t, bool>> schritte;
+  };
+  const Folge folgen[] = {
+      // On at the limit, off 1.8 R below it.
+      {"day in Fahrenheit", true, 680, -1, {{679, false}, {680, true}, {663, true}, {662, false}}},
+      // Outside the day window (or with an empty one) the night limit 16.0 C counts.
+      {"night outside the day window", false, 200, REGELUNG_ZEITFENSTER_AUSSERHALB,
+       {{160, true}, {151, true}, {150, false}}},
+      {"night with an empty day window", false, 200, REGELUNG_ZEITFENSTER_LEER, {{160, true}}},
+      {"day inside the day window", false, 200, REGELUNG_ZEITFENSTER_INNERHALB, {{160, false}, {200, true}}},
+      // The average counts at most 40.0 C (104.0 F).
+      {"clamped in Celsius", false, 450, -1, {{500, false}}},
+      {"clamped in Fahrenheit", true, 1050, -1, {{1100, false}}},
+  };
+  for (const Folge& f : folgen) {
+    HeizkreisParameter p = Rahmen();
+    p.fahrenheit = f.fahrenheit ? 1 : 0;
+    p.heizgrenzeAn = 1;
+    p.mittelFenster = 0;
+    p.tSommerTag = f.tag;
+    p.heizgrenze = f.fenster >= 0 ? 1 : 0;
+    p.sommerFenster = static_cast<uint8_t>(f.fenster >= 0 ? f.fenster : 0);
+    HeizkreisZustand z = Zustand();
+    for (const auto& [aussen, sommer] : f.schritte) {
+      p.aussen = {aussen, GUELTIG};
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus == 10, sommer) << f.name << " at " << aussen;
+    }
+  }
 }
 
 TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
@@ -467,6 +588,11 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittel, 110);
   EXPECT_EQ(z.mittelStatus, 10);
+  // The next sample two windows on finds its window empty: it starts afresh.
+  p.systemdatum = 3900;
+  p.aussen = {300, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 300);
   // A change of unit starts afresh with the first sample of the new unit.
   p.fahrenheit = 1;
   p.aussen = {500, GUELTIG};
@@ -492,50 +618,80 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   EXPECT_EQ(z.frostAktiv, 1);
   Heizung_Frostschutz(&p, &z);
   EXPECT_EQ(z.frostAktiv, 0);
+  // Still cold after the run time: it holds while the cold lasts and stops
+  // in the cycle the flow is warm again.
+  p.vorlauf = {40, GUELTIG};
+  for (int i = 0; i < 4; ++i) Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostZustand, 2);
+  for (int i = 0; i < 10; ++i) Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 1);
+  p.vorlauf = {300, GUELTIG};
+  Heizung_Frostschutz(&p, &z);
+  EXPECT_EQ(z.frostAktiv, 0);
 }
 
 TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold) {
   struct Schritt {
     int16_t t;
     uint8_t frost;
-  } schritte[] = {{60, 0}, {50, 1}, {69, 1}, {70, 0}, {65, 0}};
-  for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
-    HeizkreisParameter p = Rahmen();
-    p.frostModus = modus;  // 1 by the flow, 2 by the outdoor temperature; threshold 5.0 C
-    p.mittelFenster = 0;   // the outdoor reading as it is
-    p.vorlauf = {400, GUELTIG};
-    p.aussen = {100, GUELTIG};
-    HeizkreisZustand z = Zustand();
-    for (const Schritt& s : schritte) {
-      (modus == 1 ? p.vorlauf : p.aussen) = {s.t, GUELTIG};
-      Heizung_HeizkreisBerechne(&p, &z);
-      EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << int{modus} << " " << s.t;
+  };
+  // Threshold 5.0 C (41.0 F); off 2.0 K (3.6 R) above it.
+  const Schritt celsius[] = {{60, 0}, {50, 1}, {69, 1}, {70, 0}, {65, 0}};
+  const Schritt fahrenheit[] = {{420, 0}, {410, 1}, {445, 1}, {446, 0}, {430, 0}};
+  for (bool f : {false, true})
+    for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
+      HeizkreisParameter p = Rahmen();
+      p.fahrenheit = f ? 1 : 0;
+      p.frostSchwelle = f ? 410 : 50;
+      p.frostModus = modus;  // 1 by the flow, 2 by the outdoor temperature
+      p.mittelFenster = 0;   // the outdoor reading as it is
+      p.vorlauf = {400, GUELTIG};
+      p.aussen = {100, GUELTIG};
+      HeizkreisZustand z = Zustand();
+      for (const Schritt& s : f ? fahrenheit : celsius) {
+        (modus == 1 ? p.vorlauf : p.aussen) = {s.t, GUELTIG};
+        Heizung_HeizkreisBerechne(&p, &z);
+        EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << f << " " << int{modus} << " " << s.t;
+      }
     }
-  }
 }
 
 TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
-  HeizkreisParameter p = Rahmen();
-  p.raumAn[0] = 1;
-  p.raumSoll[0] = 200;
-  HeizkreisZustand z = Zustand();
   struct Schritt {
     int16_t raum;
-    uint8_t relais, raumFrost;
-  } schritte[] = {
-      {195, 1, 0},  // 0.5 K below the room target: asks for heat
-      {200, 0, 0},  // at the target: satisfied
-      {196, 0, 0},  // 0.4 K below: still satisfied
-      {195, 1, 0},  // 0.5 K below: asks again
-      {50, 1, 1},   // room frost at 5.0 C ...
-      {59, 1, 1},   // ... until 6.0 C
-      {60, 1, 0},
+    uint8_t relais, raumFrost, kuehlRelais = 0, status = GUELTIG;
   };
-  for (const Schritt& s : schritte) {
-    p.raum[0] = {s.raum, GUELTIG};
-    Heizung_PruefeRaumthermostate(&p, &z);
-    EXPECT_EQ(z.raum[0].heizRelais, s.relais) << s.raum;
-    EXPECT_EQ(z.raum[0].raumFrost, s.raumFrost) << s.raum;
+  const std::vector<Schritt> celsius = {
+      {195, 1, 0},     // 0.5 K below the room target: asks for heat
+      {200, 0, 0},     // at the target: satisfied
+      {196, 0, 0},     // 0.4 K below: still satisfied
+      {195, 1, 0},     // 0.5 K below: asks again
+      {204, 0, 0},     // satisfied for cooling up to 0.4 K above ...
+      {205, 0, 0, 1},  // ... and asks for cooling from 0.5 K above
+      {50, 1, 1},      // room frost at 5.0 C ...
+      {59, 1, 1},      // ... until 6.0 C
+      {60, 1, 0},
+      {200, 0, 0},
+      {200, 1, 0, 1, FEHLT},  // no reading: not satisfied either way
+  };
+  // Target 68.0 F: hysteresis 0.9 R, room frost from 41.0 F to 42.8 F.
+  const std::vector<Schritt> fahrenheit = {
+      {671, 1, 0}, {680, 0, 0}, {672, 0, 0}, {671, 1, 0}, {688, 0, 0}, {689, 0, 0, 1},
+      {410, 1, 1}, {427, 1, 1}, {428, 1, 0},
+  };
+  for (bool f : {false, true}) {
+    HeizkreisParameter p = Rahmen();
+    p.fahrenheit = f ? 1 : 0;
+    p.raumAn[0] = 1;
+    p.raumSoll[0] = f ? 680 : 200;
+    HeizkreisZustand z = Zustand();
+    for (const Schritt& s : f ? fahrenheit : celsius) {
+      p.raum[0] = {s.raum, s.status};
+      Heizung_PruefeRaumthermostate(&p, &z);
+      EXPECT_EQ(z.raum[0].heizRelais, s.relais) << f << " " << s.raum;
+      EXPECT_EQ(z.raum[0].raumFrost, s.raumFrost) << f << " " << s.raum;
+      EXPECT_EQ(z.raum[0].kuehlRelais, s.kuehlRelais) << f << " " << s.raum;
+    }
   }
 }
 
@@ -551,6 +707,10 @@ TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   z.frostAktiv = 1;
   Heizung_PruefeRaumthermostate(&p, &z);
   EXPECT_EQ(z.raum[0].heizRelais, 1);
+  // Hot-water priority switches the heating relays off, frost or not.
+  z.bwVorrang = 1;
+  Heizung_PruefeRaumthermostate(&p, &z);
+  EXPECT_EQ(z.raum[0].heizRelais, 0);
   // A sensor thermostat with its room warm is satisfied; the setback of its
   // timer counts as warmer; all satisfied with RTH_HKaus switches off.
   p = Rahmen();
@@ -584,6 +744,32 @@ TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   Heizung_UeberwacheEstrich(&r, false, 200, true, &g);
   EXPECT_EQ(r.FehlerMaske, 0);
   EXPECT_EQ(r.FehlerTimer5, 0u);
+}
+
+TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThreshold) {
+  // Flow maximum 60.0, screed maximum 50.0, rise 5.0, set point 30.0, rise
+  // time 1 h: 65.0 (+ 9.0 R in Fahrenheit) for 300 s, 55.0 for 1800 s, 35.0
+  // for 7200 s, 25.0 for 3600 s.
+  const struct {
+    int32_t vorlauf;
+    bool fahrenheit;
+    int zyklen;
+    int8_t maske;
+  } faelle[] = {
+      {650, false, 301, 1 << 1}, {550, false, 1801, 1 << 2}, {350, false, 7201, 1 << 3},
+      {250, false, 3601, 1 << 4}, {690, true, 301, 1 << 1},  {689, true, 1801, 1 << 2},
+  };
+  for (const auto& f : faelle) {
+    EstrichtrocknungHeizkreisTeilRam r{};
+    HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, f.fahrenheit ? 1 : 0};
+    int zyklen = 0;
+    while (r.FehlerMaske == 0 && zyklen < 8000) {
+      Heizung_UeberwacheEstrich(&r, true, f.vorlauf, true, &g);
+      ++zyklen;
+    }
+    EXPECT_EQ(zyklen, f.zyklen) << f.vorlauf << " " << f.fahrenheit;
+    EXPECT_EQ(r.FehlerMaske, f.maske) << f.vorlauf << " " << f.fahrenheit;
+  }
 }
 
 TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
@@ -743,6 +929,84 @@ TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   Sekunden(2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 13);
+}
+
+TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {
+  Setze("Urlaubsfunktion_Tage", 3);
+  Setze("Heizung_Heizkreis1_Betriebsart", 0);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen4 = static_cast<uint8_t>(p->Optionen4 | Heizkreis_OUrlaub_Bit);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 4);
+}
+
+TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitchedOff) {
+  Setze("Systemdatum", 300 * 7 + 10);  // window 7 of five minutes, 3 of ten
+  Sekunden(2);
+  const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
+  const uint32_t jetzt = Regelung_GetUmgebung()->systemdatum;
+  EXPECT_EQ(z->mittelStatus, 10);
+  EXPECT_EQ(jetzt / 300, 7u);
+  EXPECT_EQ(z->mittelIndex, 7u);
+  EXPECT_EQ(z->mittel, 50);
+  // Switched off: the reading as it is.
+  Setze("EntwicklerModus_MittelwertbildungAus", 1);
+  temperaturen[4] = 7.0;
+  Sekunden(2);
+  EXPECT_EQ(z->mittelStatus, 6);
+  EXPECT_EQ(z->mittel, 70);
+}
+
+// The room settings as the circuit loads them: all five room sensors count,
+// and their mean deviation weighs three times, scaled by the factor on the
+// curve with room influence.
+TEST_F(HeizkreisZyklus, RoomInfluenceCountsFiveRoomsThreeTimesTheirMeanDeviation) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  // Five rooms on S5 at 20.0: four ask 21.0, the fifth 26.0, a mean of 2.0 K.
+#define RAUM(k, soll)                                                                              \
+  p->Raumthermostat##k##_Optionen = static_cast<uint8_t>(p->Raumthermostat##k##_Optionen | 0x01); \
+  p->Raumthermostat##k##_Aktiviert = 1;                                                            \
+  p->Raumthermostat##k##_Sensor1_Nr = 5;                                                           \
+  p->Raumthermostat##k##_TRaum_C = soll;
+  RAUM(1, 210) RAUM(2, 210) RAUM(3, 210) RAUM(4, 210) RAUM(5, 260)
+#undef RAUM
+  temperaturen[5] = 20.0;
+  p->Heizsystem_Raumeinfluss_Abweichung = 2;
+  p->Heizsystem_Raumeinfluss_Faktor = 10;  // 1.0
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
+  const struct {
+    int8_t heizsystem;
+    int einfluss;
+  } faelle[] = {{5, 60}, {4, 60}};  // curve with room influence; room alone
+  for (const auto& f : faelle) {
+    p->Heizsystem = f.heizsystem;
+    Sekunden(3);
+    SCOPED_TRACE(int{f.heizsystem});
+    EXPECT_EQ(z->raumAbweichung, 20);
+    EXPECT_EQ(z->raumEinfluss, f.einfluss);
+  }
+}
+
+// Frost protection on the flow keeps the circuit running for its run time in
+// minutes after the flow has warmed again.
+TEST_F(HeizkreisZyklus, FlowFrostRunsItsRunTimeInMinutes) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen2 = static_cast<uint8_t>(p->Optionen2 | Heizkreis_OFrostschutz_Bit);
+  p->TFrostschutzVorlauf_C = 50;
+  p->Frostschutz_dtLaufzeit = 1;
+  const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
+  temperaturen[3] = 3.0;
+  Sekunden(2);
+  ASSERT_EQ(z->frostAktiv, 1);
+  temperaturen[3] = 40.0;
+  Sekunden(50);
+  EXPECT_EQ(z->frostAktiv, 1);
+  Sekunden(15);
+  EXPECT_EQ(z->frostAktiv, 0);
 }
 
 TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {

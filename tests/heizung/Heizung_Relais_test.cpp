@@ -69,6 +69,9 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     int relais;
     int signal;
     int sollC;
+    int16_t tMax = 800;
+    bool dauer = false;
+    int16_t tMaxF = 1760;
   };
   // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
   // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
@@ -79,10 +82,21 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       {1, 0, 100, 15, 150},   // "Min.": TMin 10.0 C + 5 K = 15.0 C
       {0, 0, 0, 0, 9999},     // "Aus"
       {2, 0, 0, 0, 9999},     // "Auto" without any consumer
+      // With a maximum of 110.0 C "Max." asks for it, "Ein" for 100.0 C + 5 K.
+      {3, 0, 100, 100, 1100, 1100},
+      {4, 0, 100, 100, 1050, 1100},
+      // The permanent voltage (2.0 V) raises a lower signal and leaves a higher one.
+      {1, 0, 100, 20, 150, 800, true},
+      {3, 0, 100, 80, 800, 800, true},
+      // "Ein" in Fahrenheit with a maximum of 230.0 F: 212.0 F + 10 R.
+      {4, 1, 100, 100, 1055, 800, false, 2300},
   };
   for (const Fall& f : faelle) {
     Setze("TemperatureHysteresisSelector", f.fahrenheit);
     AnforderungEinrichten(f.hand);
+    Anforderung(1)->Ausgang_TMax_C = f.tMax;
+    Anforderung(1)->Ausgang_TMax_F = f.tMaxF;
+    if (f.dauer) Anforderung(1)->Optionen |= HeizungRelaisAnforderung_Ausgang_ODauerSpannung_Bit;
     for (int s = 0; s < 4; ++s) Sekunde();
     SCOPED_TRACE(testing::Message() << "manual mode " << f.hand << " unit " << f.fahrenheit);
     EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, f.relais);
@@ -122,6 +136,31 @@ TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
   Sekunde();
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+}
+
+TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
+  AnforderungEinrichten(0);
+  Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
+  Anforderung(1)->Mindestlaufzeit_tMin = 1;
+  for (int s = 0; s < 3; ++s) Sekunde();
+  ASSERT_EQ(AnforderungLive(1)->Status, 9);
+  // Asked for one second only: held on for the minute, shown as such.
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  Anforderung(1)->Handbetrieb = 2;
+  int sekunden = 0;
+  while (AnforderungLive(1)->Status == 10 && sekunden < 200) {
+    EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 28) << sekunden;
+    // The signal keeps the value it had when the demand ended.
+    if (sekunden > 1) {
+      EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80) << sekunden;
+    }
+    Sekunde();
+    ++sekunden;
+  }
+  EXPECT_EQ(sekunden, 60);
+  // Fifty-nine seconds of activation are no full minute yet.
+  EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 0);
 }
 
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {

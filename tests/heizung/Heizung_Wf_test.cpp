@@ -408,6 +408,27 @@ TEST_F(HeizungWfZyklus, TheFlowCorrectionMovesTheSignalOnlyOutsideItsHysteresisB
     SCOPED_TRACE(testing::Message() << s.vorlauf);
     EXPECT_EQ(signal(), s.signal);
   }
+  // Checked every 5 s: ten seconds too cold are two steps.
+  a->Ausgang_Vorlauf_dtIntervall = 5;
+  temperaturen[7] = 13.5;
+  Sekunden(10);
+  EXPECT_EQ(signal(), 17);
+  // At either end of the range the correction takes one step beyond it:
+  // coming back, the signal leaves the end only at the second check.
+  a->Ausgang_Vorlauf_dtIntervall = 1;
+  struct Ende {
+    double vorlauf;
+    int sekunden, signal;
+  } enden[] = {
+      {13.5, 100, 100}, {16.5, 1, 100}, {16.5, 1, 99},  // top: 15 % plus 86 steps
+      {16.5, 200, 0},   {13.5, 1, 0},   {13.5, 1, 1},   // bottom: 15 % less 16 steps
+  };
+  for (const Ende& e : enden) {
+    temperaturen[7] = e.vorlauf;
+    Sekunden(e.sekunden);
+    SCOPED_TRACE(testing::Message() << e.vorlauf << " for " << e.sekunden << " s");
+    EXPECT_EQ(signal(), e.signal);
+  }
 }
 
 }  // namespace

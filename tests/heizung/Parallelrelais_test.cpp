@@ -102,8 +102,9 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
 
 TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   rahmen.invertiert = 1;
-  // Without run-on the run-on state ends in the cycle it starts.
-  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}});
+  // Without run-on the run-on state ends in the cycle it starts; a reference
+  // at part load counts as on.
+  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}, {40, 9, AUS, 0, 0}});
 
   ParallelrelaisRahmen aus = rahmen;
   aus.aktiviert = 0;
@@ -140,6 +141,23 @@ TEST_F(ParallelrelaisTest, OnConditionWaitsForAValidReadingAboveItsThreshold) {
   Bezug(0);
   Parallelrelais_Algorithmus(env, &rahmen, &daten);
   EXPECT_EQ(daten.zustand, AUS);
+  // With a valid reading: on from the on threshold itself, the run-on held
+  // down to the off threshold itself.
+  rahmen.einBedingung = 1;
+  SensorTeilRam* s3 = Sensor_TeilRam(Sensor_GetRecord(3));
+  s3->Status = 7;
+  const struct {
+    uint8_t bezug;
+    int16_t t;
+    uint8_t zustand;
+  } schritte[] = {{100, 599, VERZ}, {100, 600, EIN}, {0, 500, NACH}, {0, 499, AUS}};
+  for (const auto& s : schritte) {
+    Bezug(s.bezug);
+    s3->Wert_C = s.t;
+    s3->Wert_F = static_cast<int16_t>(s.t * 9 / 5 + 320);
+    Parallelrelais_Algorithmus(env, &rahmen, &daten);
+    EXPECT_EQ(daten.zustand, s.zustand) << s.t;
+  }
 }
 
 }  // namespace
