@@ -498,6 +498,78 @@ TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
 }
 
+TEST_F(SolarZwilling, AFaultyPumpIsNotTakenBackAfterTheRunningTime) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  // The reference pump failed: after the own pump's hour a stop keeps it.
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);
+  Fluss(600);
+  Pass(50, 61);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 2);
+  // After a reset the own pump fails: after the reference pump's hour a stop
+  // keeps the reference pump.
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0, 3);
+  ASSERT_EQ(Zustand(), 1);
+  Pass(50, 61);
+  Pass(0);
+  Pass(50);
+  ASSERT_EQ(Zustand(), 3);
+  Fluss(0);
+  Pass(50);
+  ASSERT_EQ(Zustand(), 1);
+  Fluss(600);
+  Pass(50, 61);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  // The own pump's hour ends its turn exactly: the stop goes back to the
+  // reference pump (after a reset clears the fault).
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0, 3);
+  ASSERT_EQ(Zustand(), 3);
+  Pass(50, 60);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+}
+
+TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);
+  Fluss(600);
+  env->zykluszeit = 1;  // seconds now
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);
+  // 60 s and 30 s: the test ends once its 90th second has run.
+  Pass(0, 89);
+  EXPECT_EQ(Zustand(), 5);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 1);
+  // Without the flow check a test ends at once.
+  Fluss(0);
+  env->zykluszeit = 60;
+  Pass(50);
+  ASSERT_EQ(Zustand(), 3);
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);
+  p->Optionen &= static_cast<uint8_t>(~Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 1);
+}
+
 // ---------------------------------------------------- external exchanger
 
 TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
