@@ -528,6 +528,17 @@ TEST_F(SolarZwilling, AFaultyPumpIsNotTakenBackAfterTheRunningTime) {
   Pass(50, 61);
   Pass(0);
   EXPECT_EQ(Zustand(), 0);
+  // Its test at 100 without flow marks the own pump faulty again, also while
+  // the control asks for nothing.
+  Fluss(0);
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 7);
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{75, 100}));
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);  // the reference pump's turn, idle
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 2);
+  Fluss(600);
   // The own pump's hour ends its turn exactly: the stop goes back to the
   // reference pump (after a reset clears the fault).
   Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
