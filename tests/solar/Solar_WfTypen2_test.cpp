@@ -147,6 +147,12 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   Abfuhr(1);
   EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
   EXPECT_EQ(d->ventil, 0);
+  // A deactivated store's sensor fault stops nothing.
+  sp->Aktiviert_Modus = 0;
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
+  EXPECT_EQ(d->ventil, 1);
+  sp->Aktiviert_Modus = 1;
   // Without the variant both thresholds are TKolMax and the valve mask stays 0.
   Temperatur(2, 500);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
@@ -176,13 +182,15 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
 
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
   // The set-up takes the unit from the selector: readings, settings and the
-  // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF).
+  // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF,
+  // off again 9.0 R below: 215.0 degF is 101.7 degC).
   Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
   Konfiguriere(10101);
   Erzeuge(SOLAR_WF_UEBERWAERME);
   ASSERT_EQ(env->temperaturEinheit, 1u);
   Temperatur(2, 500);
-  for (const auto& [tKol, relais] : {std::pair{600, 0}, std::pair{1000, 0}, std::pair{1100, 100}}) {
+  for (const auto& [tKol, relais] : {std::pair{600, 0}, std::pair{1000, 0}, std::pair{1100, 100},
+                                       std::pair{1018, 100}, std::pair{1017, 0}}) {
     Temperatur(1, tKol);
     Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
     Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
@@ -249,8 +257,15 @@ TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilARe
   RelaisEin(1, 0);
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
   EXPECT_EQ(Daten()->gesperrt, 0);
-  // The own reset request works too and is consumed.
+  // The least flow reading is flow.
   RelaisEin(1, 100);
+  Fluss(1);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  Fluss(0);
+  // The own reset request works too and is consumed; without a store chosen
+  // every store is watched.
+  Solar_WfParameter(n)->Volumenstromueberwachung_SpeicherMaske = 0;
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
   EXPECT_EQ(Daten()->gesperrt, 0x01);
   Solar_WfLive(n)->Status_Bits |= Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
@@ -294,9 +309,14 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
   }
   EXPECT_EQ(Solar_WfLive(n)->Status, 10);
   // With psi selected the reading and the thresholds are in 0.1 psi: 81.0 psi
-  // is over 80.0; the temperature unit plays no part.
+  // is over 80.0, 60.0 psi (over 5.50 as a number in bar) is not; the
+  // temperature unit plays no part.
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] =
       static_cast<uint8_t>(Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] | 0x08);
+  s->Wert_Bar = 414;
+  s->Wert_Psi = 600;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 0);
   s->Wert_Bar = 540;
   s->Wert_Psi = 810;
   Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
@@ -476,6 +496,89 @@ TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
   Pass(50);
   EXPECT_EQ(Zustand(), 3);
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
+}
+
+TEST_F(SolarZwilling, AFaultyPumpIsNotTakenBackAfterTheRunningTime) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  // The reference pump failed: after the own pump's hour a stop keeps it.
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);
+  Fluss(600);
+  Pass(50, 61);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 2);
+  // After a reset the own pump fails: after the reference pump's hour a stop
+  // keeps the reference pump.
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0, 3);
+  ASSERT_EQ(Zustand(), 1);
+  Pass(50, 61);
+  Pass(0);
+  Pass(50);
+  ASSERT_EQ(Zustand(), 3);
+  Fluss(0);
+  Pass(50);
+  ASSERT_EQ(Zustand(), 1);
+  Fluss(600);
+  Pass(50, 61);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  // Its test at 100 without flow marks the own pump faulty again, also while
+  // the control asks for nothing.
+  Fluss(0);
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 7);
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{75, 100}));
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);  // the reference pump's turn, idle
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 2);
+  Fluss(600);
+  // The own pump's hour ends its turn exactly: the stop goes back to the
+  // reference pump (after a reset clears the fault).
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0, 3);
+  ASSERT_EQ(Zustand(), 3);
+  Pass(50, 60);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+}
+
+TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  env->zykluszeit = 60;
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);
+  Fluss(600);
+  env->zykluszeit = 1;  // seconds now
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);
+  // 60 s and 30 s: the test ends once its 90th second has run.
+  Pass(0, 89);
+  EXPECT_EQ(Zustand(), 5);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 1);
+  // Without the flow check a test ends at once.
+  Fluss(0);
+  env->zykluszeit = 60;
+  Pass(50);
+  ASSERT_EQ(Zustand(), 3);
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);
+  p->Optionen &= static_cast<uint8_t>(~Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 1);
 }
 
 // ---------------------------------------------------- external exchanger

@@ -138,6 +138,17 @@ TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
     EXPECT_EQ(B(1)->Wert_Wh > 0, f.energie) << f.t1 << "/" << f.t2;
     EXPECT_EQ(Live(1)->Leistung_W > 0, f.energie) << f.t1 << "/" << f.t2;
   }
+  // A spell with the return warmer than the flow takes nothing off the heat
+  // counted after it: the last case's 2 l and 2 l more over 20 K.
+  Temperatur(1, 400);
+  Temperatur(2, 600);
+  const uint32_t vorher = B(1)->Wert_Wh;
+  for (int s = 0; s < 40; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Wert_Wh, vorher);
+  Temperatur(1, 600);
+  Temperatur(2, 400);
+  for (int s = 0; s < 40; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(4 * 20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40)));
 }
 
 TEST_F(WmzTest, FahrenheitReadingsCountTheEnergyAndPowerOfTheSameCelsiusTemperatures) {
@@ -186,6 +197,10 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
   EXPECT_EQ(B(1)->Volumen_L, 7u);
   // 600 l/h over 20 K.
   EXPECT_EQ(Live(1)->Leistung_W, static_cast<uint32_t>(20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40) * 600));
+  // A flow beyond the 16-bit flow value counts as its largest value.
+  Durchfluss(512, 70000);
+  Zyklus();
+  EXPECT_EQ(Live(1)->Leistung_W, static_cast<uint32_t>(20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40) * 65535));
 
   // With the reference relay as a gate, nothing counts while the relay is off.
   A(1)->Optionen |= Wmz_OBezugsrelais1_Bit;
@@ -237,6 +252,14 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertVorjahr_Wh, 9u);
   EXPECT_EQ(b->WertJahr_Wh, 10u);
   EXPECT_EQ(b->WertMonat_Wh, 10u);
+  // A step a year later in the same month (the controller was off) turns
+  // month and year too.
+  b->WertMonat_Wh = 70;
+  b->WertJahr_Wh = 80;
+  Wmz_Speichere(Wmz_Get(1), &r, Time_MakeSeconds(2028, 1, 10, 12, 0, 0));
+  EXPECT_EQ(b->WertVormonat_Wh, 70u);
+  EXPECT_EQ(b->WertMonat_Wh, 10u);
+  EXPECT_EQ(b->WertVorjahr_Wh, 80u);
 }
 
 TEST_F(WmzTest, EnergyCarriesIntoTheSecondWordWhichStaysBelowAThousand) {
@@ -263,6 +286,10 @@ TEST_F(WmzTest, EnergyCarriesIntoTheSecondWordWhichStaysBelowAThousand) {
   A(1)->AlternativAnzeigeFaktor = 5000000;
   Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
   EXPECT_EQ(Live(1)->AlternativWert, 600000000u);
+  // Beyond 32 bits it stays at the largest value instead of wrapping.
+  b->Wert_GWh = 999;
+  Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+  EXPECT_EQ(Live(1)->AlternativWert, 0xFFFFFFFFu);
 }
 
 TEST_F(WmzTest, RegistrationListsTheMetersAndOffersAtMostThreePulseCounters) {
