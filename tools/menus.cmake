@@ -9,23 +9,11 @@ tavex_generate(SCRIPT menus_gen.py FLOOR application
           ${CMAKE_SOURCE_DIR}/tools/menumodel.py ${CMAKE_SOURCE_DIR}/tools/valuemodel.py
   COMMENT "Generating the menu model")
 
-# The generator's own tests, one ctest per test: each builds the whole menu
-# model several times (about a minute of CPU), so they run side by side.
+# The generator's own tests in one process, which loads the value model once
+# for them all (about a minute and a half of CPU); a generous time-out, as a
+# loaded machine runs them several times slower.
 if(TAVEX_BUILD_TESTS)
-  file(GLOB TAVEX_MENU_MODEL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/menu/*_test.py)
-  foreach(test_file ${TAVEX_MENU_MODEL_TESTS})
-    get_filename_component(module ${test_file} NAME_WE)
-    file(STRINGS ${test_file} test_lines REGEX "^class [A-Za-z0-9_]+\\(|^    def test_[A-Za-z0-9_]+\\(")
-    set(test_class "")
-    foreach(line IN LISTS test_lines)
-      if(line MATCHES "^class ([A-Za-z0-9_]+)\\(")
-        set(test_class ${CMAKE_MATCH_1})
-      elseif(line MATCHES "def (test_[A-Za-z0-9_]+)\\(")
-        add_test(NAME MenuModelGenerator.${CMAKE_MATCH_1}
-          COMMAND ${Python3_EXECUTABLE} -B -m unittest -v ${module}.${test_class}.${CMAKE_MATCH_1}
-          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/menu)
-        set_tests_properties(MenuModelGenerator.${CMAKE_MATCH_1} PROPERTIES TIMEOUT 1200 COST 120)
-      endif()
-    endforeach()
-  endforeach()
+  add_test(NAME MenuModelGenerator
+    COMMAND ${Python3_EXECUTABLE} -B -m unittest discover -s ${CMAKE_SOURCE_DIR}/tests/menu -p "*_test.py" -v)
+  set_tests_properties(MenuModelGenerator PROPERTIES TIMEOUT 1800 COST 200)
 endif()
