@@ -42,9 +42,18 @@ class DaySimulationTest {
     private static CompletableFuture<Run> full2;
     private static CompletableFuture<Run> fullDays;
 
+    /** The traces read so far, by run folder: two tests read the two days' trace. */
+    private static final java.util.Map<Path, Trace> TRACES = new java.util.HashMap<>();
+
     /** A finished run: its output and the folder with trace, chart and summary. */
     record Run(ChildJvm.Result result, Path out) {
-        Trace trace() throws IOException { return new Trace(Files.readAllLines(out.resolve("trace.csv"))); }
+        Trace trace() throws IOException {
+            synchronized (TRACES) {
+                Trace t = TRACES.get(out);
+                if (t == null) TRACES.put(out, t = new Trace(Files.readAllLines(out.resolve("trace.csv"))));
+                return t;
+            }
+        }
 
         String summary() throws IOException { return Files.readString(out.resolve("summary.txt")); }
 
@@ -55,23 +64,51 @@ class DaySimulationTest {
         }
     }
 
-    /** The CSV trace by column name. */
-    record Trace(List<String> lines) {
+    /**
+     * The CSV trace by column name. A column is read out of the lines once,
+     * by counting commas up to it, and kept: a trace of a row a second over
+     * two days has 172,801 lines, which a split of every line for every
+     * column asked for would make the dearest part of these tests.
+     */
+    static final class Trace {
+        private final List<String> lines;
+        private final List<String> header;
+        private final java.util.Map<Integer, double[]> columns = new java.util.HashMap<>();
+
+        Trace(List<String> lines) {
+            this.lines = lines;
+            this.header = List.of(lines.get(0).split(","));
+        }
+
+        List<String> lines() { return lines; }
+
         int column(String name) {
-            List<String> header = List.of(lines.get(0).split(","));
             int c = header.indexOf(name);
             assertTrue(c >= 0, "no column " + name + " in " + header);
             return c;
         }
 
+        private double[] values(int c) {
+            return columns.computeIfAbsent(c, k -> {
+                double[] v = new double[lines.size() - 1];
+                for (int row = 1; row < lines.size(); row++) {
+                    String line = lines.get(row);
+                    int from = 0;
+                    for (int i = 0; i < k; i++) from = line.indexOf(',', from) + 1;
+                    int to = line.indexOf(',', from);
+                    v[row - 1] = Double.parseDouble(line.substring(from, to < 0 ? line.length() : to));
+                }
+                return v;
+            });
+        }
+
         List<double[]> rows(String... names) {
-            int[] cols = new int[names.length];
-            for (int i = 0; i < names.length; i++) cols[i] = column(names[i]);
-            List<double[]> rows = new ArrayList<>();
-            for (String line : lines.subList(1, lines.size())) {
-                String[] w = line.split(",");
+            double[][] cols = new double[names.length][];
+            for (int i = 0; i < names.length; i++) cols[i] = values(column(names[i]));
+            List<double[]> rows = new ArrayList<>(lines.size() - 1);
+            for (int row = 0; row < lines.size() - 1; row++) {
                 double[] r = new double[cols.length];
-                for (int i = 0; i < cols.length; i++) r[i] = Double.parseDouble(w[cols[i]]);
+                for (int i = 0; i < cols.length; i++) r[i] = cols[i][row];
                 rows.add(r);
             }
             return rows;
