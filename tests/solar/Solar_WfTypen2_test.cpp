@@ -679,11 +679,36 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(6, 590);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 99);
+  // An odd speed gives the primary side the larger half.
+  EXPECT_EQ(d->primaerStufe[0], 50);
+  EXPECT_EQ(d->sekundaerStufe[0], 49);
+  EXPECT_EQ(d->nachlauf[0], 120);  // two minutes of run-on, in seconds
   EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
-  // And one that falls further takes off only what it fell by.
+  // And one that falls further takes off only what it fell by, then one per
+  // minimum run time.
   Temperatur(6, 540);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 98);
+  Laufe(SOLAR_WF_EXTWT, 119);
+  EXPECT_EQ(d->drehzahl[0], 98);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 97);
+  // Far below the target the speed stops at 0.
+  e->dTAnstieg_K = 0;
+  Temperatur(6, 0);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 0);
+  // The collector's emergency temperature blocks the store while the primary
+  // side is over it, until 10 K below.
+  Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+  kol->Optionen = static_cast<uint8_t>(kol->Optionen | Solar_Kol_Onot_Bit);
+  kol->Tnot_C = 1300;
+  for (const auto& [tp, ueber] : {std::pair{1299, 0}, std::pair{1300, 1}, std::pair{1201, 1}, std::pair{1200, 0}}) {
+    Temperatur(5, tp);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerUeberTnot & 1, ueber) << tp;
+    EXPECT_EQ(d->gesperrt & 1, ueber) << tp;
+  }
 }
 
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
