@@ -684,6 +684,7 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(d->sekundaerStufe[0], 49);
   EXPECT_EQ(d->nachlauf[0], 120);  // two minutes of run-on, in seconds
   EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_R, -18);
   // And one that falls further takes off only what it fell by, then one per
   // minimum run time.
   Temperatur(6, 540);
@@ -698,6 +699,18 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(6, 0);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 0);
+  // A secondary fault forgets the quotient: back at 12 K over the target the
+  // two steps come at once again.
+  e->dTAnstieg_K = 50;
+  Temperatur(6, 720);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 2);
+  Temperatur(6, 8888, 3);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 0);
+  Temperatur(6, 720);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 2);
   // The collector's emergency temperature blocks the store while the primary
   // side is over it, until 10 K below.
   Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
