@@ -397,6 +397,9 @@ TEST_F(SolarRoehren, TheWindowEndsAtItsEndMinute) {
   Uhr(479);
   Zyklus();
   EXPECT_EQ(D()->grund[0], 252);
+  Uhr(480);  // the start minute is in the window
+  Zyklus();
+  EXPECT_EQ(D()->imFenster, 1);
   P()->Aktiviert_Modus = 0;
   Zyklus();
   EXPECT_EQ(D()->grund[0], 255);
