@@ -125,6 +125,15 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
     EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << s.tKol;
     EXPECT_EQ(d->ventil, s.ventil) << s.tKol;
   }
+  // A collector that loses its reading while over both thresholds dissipates
+  // nothing.
+  Temperatur(1, 1100);
+  Abfuhr(1);
+  ASSERT_EQ(Eingang(F(17, 1)).wert, 100);
+  Temperatur(1, 1100, 3);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(d->ventil, 0);
   // A store at its safety limit of 95.0 degC, 10 K over its maximum or with a
   // sensor fault stops the dissipation whatever the collector.
   Solar_SpTeilA* sp = Solar_Sp_TeilA(Solar_GetSpeicher(1));
