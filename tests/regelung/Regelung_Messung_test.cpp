@@ -131,6 +131,7 @@ TEST_F(Messung, ResistanceInputsByTypeGiveValuesMarksAndStatuses) {
       {5, 1360000, 0, 0, 0, 0, 0, 7, 0, 0},
       {5, 1360000, 12, -20, 0, 12, -20, 7, 0, 0},
       {5, 2060000, 10, 0, 0, 150, 300, 7, 0, 0},
+      {5, 660000, -10, 0, 0, -150, -300, 7, 0, 0},
       {5, 100000, 0, 0, 0, -8888, -8888, 8, 0, 0},
       {5, 2500000, 0, 0, 0, 8888, 8888, 8, 0, 0},
       // Switches: closed below 1,000 ohm, or with inversion above it.
@@ -324,6 +325,14 @@ TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
   // S14 and S15 have no meter: not possible, and no flow without pulses.
   EXPECT_FALSE(Moeglich(14));
   EXPECT_EQ(Flow(14)->Wert_LpH, 0u);
+  // 25 litres every 2 ticks would be 225,000 l/h: the flow reads 99,999.
+  SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 250;
+  for (int p = 0; p < 3; ++p) {
+    Ticks(m, 1, 0, static_cast<int>(m->timeout));
+    Ticks(m, 1, 1, static_cast<int>(m->timeout));
+  }
+  Regelung_Messen();
+  EXPECT_EQ(Flow(13)->Wert_LpH, 99999u);
 }
 
 TEST_F(Messung, TotalsStayBelowOneBillion) {
