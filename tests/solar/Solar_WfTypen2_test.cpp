@@ -708,8 +708,8 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(6, 0);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 0);
-  // A secondary fault forgets the quotient: back at 12 K over the target the
-  // two steps come at once again.
+  // A secondary fault forgets the quotient: back at 5 K over the target the
+  // first step comes at once again, at 12 K the second.
   e->dTAnstieg_K = 50;
   Temperatur(6, 720);
   Laufe(SOLAR_WF_EXTWT);
@@ -717,6 +717,9 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(6, 8888, 3);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 0);
+  Temperatur(6, 650);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 1);
   Temperatur(6, 720);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 2);
