@@ -189,6 +189,25 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
 }
 
+TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
+  Konfiguriere(20202);  // two collectors
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(Solar_WfParameter(n)->Ueberwaerme_KollektorMaske, 0x03);
+  const int s1 = Solar_Kol_TeilA(Solar_GetKollektor(1))->Sensor1_Nr;
+  const int s2 = Solar_Kol_TeilA(Solar_GetKollektor(2))->Sensor1_Nr;
+  ASSERT_NE(s2, 0);
+  for (int s = 1; s <= 6; ++s) Temperatur(s, 500);
+  Temperatur(s1, 600);
+  Temperatur(s2, 1100);  // only the second collector is hot
+  for (int i = 0; i < 2; ++i) {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+  }
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
+  EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0x02);
+}
+
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
   // The set-up takes the unit from the selector: readings, settings and the
   // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF,
