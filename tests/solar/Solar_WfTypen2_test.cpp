@@ -134,6 +134,11 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   Abfuhr(1);
   EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
   EXPECT_EQ(d->ventil, 0);
+  // Its reading back inside the hysteresis starts from off.
+  Temperatur(1, 1060);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(d->ventil, 0);
   // A store at its safety limit of 95.0 degC, 10 K over its maximum or with a
   // sensor fault stops the dissipation whatever the collector.
   Solar_SpTeilA* sp = Solar_Sp_TeilA(Solar_GetSpeicher(1));
