@@ -445,6 +445,10 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 1, 3900000, 3900000);
   EXPECT_EQ(Ram(17)->Wert_C, -8888);
   EXPECT_EQ(Flow(17)->Status, 8);
+  // Between the open mark and 0.5 V the temperature reads 0, not below.
+  Regelung_AnalogSensor(17, 1, 300000, 2000000);
+  EXPECT_EQ(Ram(17)->Wert_C, 0);
+  EXPECT_EQ(Ram(17)->Status, 7);
   // Pressure type: 2.0 V of a 6 bar sensor is 3 bar.
   Regelung_AnalogSensor(17, 2, 500000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 0);
@@ -465,6 +469,9 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 3, 310000, 3120000);
   EXPECT_EQ(Ram(17)->Wert_C, 8888);
   EXPECT_EQ(Feuchte(17)->Status, 8);
+  Regelung_AnalogSensor(17, 3, 3120000, 1650000);
+  EXPECT_EQ(Ram(17)->Wert_C, -8888);
+  EXPECT_EQ(Feuchte(17)->Status, 7);
   // No type.
   Regelung_AnalogSensor(17, 0, 2000000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 9999);
