@@ -238,6 +238,27 @@ TEST_F(Blockierschutz, NothingTakingPartEndsInTheSameCycleAndARunTimeOfZeroIsSaf
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
 }
 
+TEST_F(Zykluswerk, TheCoolingLocksOfEveryCircuitAreCurrentAndUnacknowledgedErrors) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  const struct {
+    const char* wert;
+    int32_t bit;
+  } faelle[] = {
+      {"Heizung_Heizkreis1_Kuehlung_UnterVorlaufMin_Gesperrt", MELDUNG_VORLAUF_MIN},
+      {"Heizung_Heizkreis7_Kuehlung_UnterVorlaufMin_Gesperrt", MELDUNG_VORLAUF_MIN},
+      {"Heizung_Heizkreis1_Kuehlung_Taupunkt_NotAus_Gesperrt", MELDUNG_TAUPUNKT},
+      {"Heizung_Heizkreis7_Kuehlung_Taupunkt_NotAus_Gesperrt", MELDUNG_TAUPUNKT},
+  };
+  for (const auto& f : faelle) {
+    Setze("Error_UnquittierteFehlerMaske", 0);
+    Setze(f.wert, 1);
+    Regelung_Meldungen(env);
+    EXPECT_NE(Wert("Error_AktuelleFehlerMaske") & f.bit, 0) << f.wert;
+    EXPECT_NE(Wert("Error_UnquittierteFehlerMaske") & f.bit, 0) << f.wert;
+    Setze(f.wert, 0);
+  }
+}
+
 TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
   fake::Devices().bound.insert("Led");
   fake::Devices().ledStates.clear();
