@@ -449,6 +449,9 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 1, 300000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 0);
   EXPECT_EQ(Ram(17)->Status, 7);
+  // 0.5 V on the flow channel is the minimum itself: 2 l/min.
+  Regelung_AnalogSensor(17, 1, 2000000, 500000);
+  EXPECT_EQ(Flow(17)->Wert_LpH, 120u);
   // Pressure type: 2.0 V of a 6 bar sensor is 3 bar.
   Regelung_AnalogSensor(17, 2, 500000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 0);
@@ -472,6 +475,9 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 3, 3120000, 1650000);
   EXPECT_EQ(Ram(17)->Wert_C, -8888);
   EXPECT_EQ(Feuchte(17)->Status, 7);
+  // 3.1 V would be 105 %: the humidity stops at 100.
+  Regelung_AnalogSensor(17, 3, 1650000, 3100000);
+  EXPECT_EQ(Feuchte(17)->Wert, 100);
   // No type.
   Regelung_AnalogSensor(17, 0, 2000000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 9999);
