@@ -255,6 +255,12 @@ TEST_F(Zykluswerk, TheCoolingLocksOfEveryCircuitAreCurrentAndUnacknowledgedError
     Regelung_Meldungen(env);
     EXPECT_NE(Wert("Error_AktuelleFehlerMaske") & f.bit, 0) << f.wert;
     EXPECT_NE(Wert("Error_UnquittierteFehlerMaske") & f.bit, 0) << f.wert;
+    // The fault suppression of the test mode keeps every mask at 0.
+    Setze("MesseModus_Fehlerunterdrueckung", 1);
+    Regelung_Meldungen(env);
+    EXPECT_EQ(Wert("Error_AktuelleFehlerMaske"), 0) << f.wert;
+    EXPECT_EQ(Wert("Error_UnquittierteFehlerMaske"), 0) << f.wert;
+    Setze("MesseModus_Fehlerunterdrueckung", 0);
     Setze(f.wert, 0);
   }
 }
@@ -302,7 +308,7 @@ TEST_F(Zykluswerk, TheLedShowsScreedFaultChimneySweepManualModeAndNormalInThisOr
       {0, 0, 0, 0, LED_HANDBETRIEB},     {2, 1, 0, 0, LED_HANDBETRIEB},
       {2, 1, 1, 0, LED_ESTRICH_FEHLER},  {0, 1, 1, 0, LED_ESTRICH_FEHLER},
       {2, 0, 1, 0, LED_NORMAL},          {2, 0, 0, 5, LED_SCHORNSTEINFEGER},
-      {1, 0, 0, 5, LED_HANDBETRIEB},
+      {2, 0, 0, 1, LED_SCHORNSTEINFEGER}, {1, 0, 0, 5, LED_HANDBETRIEB},
   };
   for (const Fall& f : faelle) {
     Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = f.hand;
