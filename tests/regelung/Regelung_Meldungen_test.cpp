@@ -238,6 +238,33 @@ TEST_F(Blockierschutz, NothingTakingPartEndsInTheSameCycleAndARunTimeOfZeroIsSaf
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
 }
 
+TEST_F(Zykluswerk, TheCoolingLocksOfEveryCircuitAreCurrentAndUnacknowledgedErrors) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  const struct {
+    const char* wert;
+    int32_t bit;
+  } faelle[] = {
+      {"Heizung_Heizkreis1_Kuehlung_UnterVorlaufMin_Gesperrt", MELDUNG_VORLAUF_MIN},
+      {"Heizung_Heizkreis7_Kuehlung_UnterVorlaufMin_Gesperrt", MELDUNG_VORLAUF_MIN},
+      {"Heizung_Heizkreis1_Kuehlung_Taupunkt_NotAus_Gesperrt", MELDUNG_TAUPUNKT},
+      {"Heizung_Heizkreis7_Kuehlung_Taupunkt_NotAus_Gesperrt", MELDUNG_TAUPUNKT},
+  };
+  for (const auto& f : faelle) {
+    Setze("Error_UnquittierteFehlerMaske", 0);
+    Setze(f.wert, 1);
+    Regelung_Meldungen(env);
+    EXPECT_NE(Wert("Error_AktuelleFehlerMaske") & f.bit, 0) << f.wert;
+    EXPECT_NE(Wert("Error_UnquittierteFehlerMaske") & f.bit, 0) << f.wert;
+    // The fault suppression of the test mode keeps every mask at 0.
+    Setze("MesseModus_Fehlerunterdrueckung", 1);
+    Regelung_Meldungen(env);
+    EXPECT_EQ(Wert("Error_AktuelleFehlerMaske"), 0) << f.wert;
+    EXPECT_EQ(Wert("Error_UnquittierteFehlerMaske"), 0) << f.wert;
+    Setze("MesseModus_Fehlerunterdrueckung", 0);
+    Setze(f.wert, 0);
+  }
+}
+
 TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {
   fake::Devices().bound.insert("Led");
   fake::Devices().ledStates.clear();
@@ -281,7 +308,7 @@ TEST_F(Zykluswerk, TheLedShowsScreedFaultChimneySweepManualModeAndNormalInThisOr
       {0, 0, 0, 0, LED_HANDBETRIEB},     {2, 1, 0, 0, LED_HANDBETRIEB},
       {2, 1, 1, 0, LED_ESTRICH_FEHLER},  {0, 1, 1, 0, LED_ESTRICH_FEHLER},
       {2, 0, 1, 0, LED_NORMAL},          {2, 0, 0, 5, LED_SCHORNSTEINFEGER},
-      {1, 0, 0, 5, LED_HANDBETRIEB},
+      {2, 0, 0, 1, LED_SCHORNSTEINFEGER}, {1, 0, 0, 5, LED_HANDBETRIEB},
   };
   for (const Fall& f : faelle) {
     Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = f.hand;

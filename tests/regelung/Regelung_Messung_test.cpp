@@ -131,6 +131,7 @@ TEST_F(Messung, ResistanceInputsByTypeGiveValuesMarksAndStatuses) {
       {5, 1360000, 0, 0, 0, 0, 0, 7, 0, 0},
       {5, 1360000, 12, -20, 0, 12, -20, 7, 0, 0},
       {5, 2060000, 10, 0, 0, 150, 300, 7, 0, 0},
+      {5, 660000, -10, 0, 0, -150, -300, 7, 0, 0},
       {5, 100000, 0, 0, 0, -8888, -8888, 8, 0, 0},
       {5, 2500000, 0, 0, 0, 8888, 8888, 8, 0, 0},
       // Switches: closed below 1,000 ohm, or with inversion above it.
@@ -324,6 +325,14 @@ TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
   // S14 and S15 have no meter: not possible, and no flow without pulses.
   EXPECT_FALSE(Moeglich(14));
   EXPECT_EQ(Flow(14)->Wert_LpH, 0u);
+  // 25 litres every 2 ticks would be 225,000 l/h: the flow reads 99,999.
+  SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 250;
+  for (int p = 0; p < 3; ++p) {
+    Ticks(m, 1, 0, static_cast<int>(m->timeout));
+    Ticks(m, 1, 1, static_cast<int>(m->timeout));
+  }
+  Regelung_Messen();
+  EXPECT_EQ(Flow(13)->Wert_LpH, 99999u);
 }
 
 TEST_F(Messung, TotalsStayBelowOneBillion) {
@@ -436,6 +445,13 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 1, 3900000, 3900000);
   EXPECT_EQ(Ram(17)->Wert_C, -8888);
   EXPECT_EQ(Flow(17)->Status, 8);
+  // Between the open mark and 0.5 V the temperature reads 0, not below.
+  Regelung_AnalogSensor(17, 1, 300000, 2000000);
+  EXPECT_EQ(Ram(17)->Wert_C, 0);
+  EXPECT_EQ(Ram(17)->Status, 7);
+  // 0.5 V on the flow channel is the minimum itself: 2 l/min.
+  Regelung_AnalogSensor(17, 1, 2000000, 500000);
+  EXPECT_EQ(Flow(17)->Wert_LpH, 120u);
   // Pressure type: 2.0 V of a 6 bar sensor is 3 bar.
   Regelung_AnalogSensor(17, 2, 500000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 0);
@@ -456,6 +472,12 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 3, 310000, 3120000);
   EXPECT_EQ(Ram(17)->Wert_C, 8888);
   EXPECT_EQ(Feuchte(17)->Status, 8);
+  Regelung_AnalogSensor(17, 3, 3120000, 1650000);
+  EXPECT_EQ(Ram(17)->Wert_C, -8888);
+  EXPECT_EQ(Feuchte(17)->Status, 7);
+  // 3.1 V would be 105 %: the humidity stops at 100.
+  Regelung_AnalogSensor(17, 3, 1650000, 3100000);
+  EXPECT_EQ(Feuchte(17)->Wert, 100);
   // No type.
   Regelung_AnalogSensor(17, 0, 2000000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 9999);

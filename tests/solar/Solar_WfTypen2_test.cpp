@@ -125,6 +125,20 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
     EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << s.tKol;
     EXPECT_EQ(d->ventil, s.ventil) << s.tKol;
   }
+  // A collector that loses its reading while over both thresholds dissipates
+  // nothing.
+  Temperatur(1, 1100);
+  Abfuhr(1);
+  ASSERT_EQ(Eingang(F(17, 1)).wert, 100);
+  Temperatur(1, 1100, 3);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(d->ventil, 0);
+  // Its reading back inside the hysteresis starts from off.
+  Temperatur(1, 1060);
+  Abfuhr(1);
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(d->ventil, 0);
   // A store at its safety limit of 95.0 degC, 10 K over its maximum or with a
   // sensor fault stops the dissipation whatever the collector.
   Solar_SpTeilA* sp = Solar_Sp_TeilA(Solar_GetSpeicher(1));
@@ -178,6 +192,25 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
   EXPECT_EQ(d->ventil, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+}
+
+TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
+  Konfiguriere(20202);  // two collectors
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(Solar_WfParameter(n)->Ueberwaerme_KollektorMaske, 0x03);
+  const int s1 = Solar_Kol_TeilA(Solar_GetKollektor(1))->Sensor1_Nr;
+  const int s2 = Solar_Kol_TeilA(Solar_GetKollektor(2))->Sensor1_Nr;
+  ASSERT_NE(s2, 0);
+  for (int s = 1; s <= 6; ++s) Temperatur(s, 500);
+  Temperatur(s1, 600);
+  Temperatur(s2, 1100);  // only the second collector is hot
+  for (int i = 0; i < 2; ++i) {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+  }
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
+  EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0x02);
 }
 
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
@@ -679,11 +712,52 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(6, 590);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 99);
+  // An odd speed gives the primary side the larger half.
+  EXPECT_EQ(d->primaerStufe[0], 50);
+  EXPECT_EQ(d->sekundaerStufe[0], 49);
+  EXPECT_EQ(d->nachlauf[0], 120);  // two minutes of run-on, in seconds
   EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -10);
-  // And one that falls further takes off only what it fell by.
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_R, -18);
+  // And one that falls further takes off only what it fell by, then one per
+  // minimum run time.
   Temperatur(6, 540);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->drehzahl[0], 98);
+  Laufe(SOLAR_WF_EXTWT, 119);
+  EXPECT_EQ(d->drehzahl[0], 98);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 97);
+  // Far below the target the speed stops at 0.
+  e->dTAnstieg_K = 0;
+  Temperatur(6, 0);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 0);
+  // A secondary fault forgets the quotient: back at 5 K over the target the
+  // first step comes at once again, at 12 K the second.
+  e->dTAnstieg_K = 50;
+  Temperatur(6, 720);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 2);
+  Temperatur(6, 8888, 3);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 0);
+  Temperatur(6, 650);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 1);
+  Temperatur(6, 720);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 2);
+  // The collector's emergency temperature blocks the store while the primary
+  // side is over it, until 10 K below.
+  Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+  kol->Optionen = static_cast<uint8_t>(kol->Optionen | Solar_Kol_Onot_Bit);
+  kol->Tnot_C = 1300;
+  for (const auto& [tp, ueber] : {std::pair{1299, 0}, std::pair{1300, 1}, std::pair{1201, 1}, std::pair{1200, 0}}) {
+    Temperatur(5, tp);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerUeberTnot & 1, ueber) << tp;
+    EXPECT_EQ(d->gesperrt & 1, ueber) << tp;
+  }
 }
 
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {

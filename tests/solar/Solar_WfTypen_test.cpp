@@ -397,6 +397,9 @@ TEST_F(SolarRoehren, TheWindowEndsAtItsEndMinute) {
   Uhr(479);
   Zyklus();
   EXPECT_EQ(D()->grund[0], 252);
+  Uhr(480);  // the start minute is in the window
+  Zyklus();
+  EXPECT_EQ(D()->imFenster, 1);
   P()->Aktiviert_Modus = 0;
   Zyklus();
   EXPECT_EQ(D()->grund[0], 255);
@@ -455,6 +458,7 @@ TEST_F(SolarRoehren, ThePumpDelayPhaseOpensTheWayBeforeTheRun) {
   EXPECT_EQ(D()->phase[0], 2);
   EXPECT_EQ(D()->verzoegerung, 1);
   EXPECT_EQ(L()->Status_ProgressPhase, 4);
+  EXPECT_EQ(L()->Status_ProgressCountdown, 4);  // the 5 s delay counts down
   // The delay phase asks for the store without joining the all-function mask.
   EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x01);
   EXPECT_EQ(M(0)[SOLAR_LS_ALLE_FUNKTIONEN], 0);
