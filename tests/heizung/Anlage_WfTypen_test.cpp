@@ -92,6 +92,22 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
     EXPECT_EQ(An(zu).t2, s.pause);
     EXPECT_EQ(An(zu).prioritaet, 75);
   }
+  // In Fahrenheit: target 140.0 F, dead band 1.8 R, hysteresis 0.9 R.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  P(n)->Mischer_TZiel_F = 1400;
+  const struct {
+    int f, ergebnis;
+  } fahrenheit[] = {{1400, 9}, {1418, 10}, {1410, 10}, {1409, 9}};
+  for (const auto& s : fahrenheit) {
+    SCOPED_TRACE(s.f);
+    Temperatur(3, 600);
+    Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(s.f);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, s.ergebnis);
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixed) {

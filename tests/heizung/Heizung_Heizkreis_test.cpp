@@ -549,6 +549,14 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   p.aussen = {219, GUELTIG};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.kuehlModus, 0);
+  // In Fahrenheit the hysteresis is 3.6 R.
+  p.fahrenheit = 1;
+  p.kuehlAussenSchwelle = 750;
+  for (const auto& [aussen, modus] : {std::pair{760, 1}, {715, 1}, {714, 0}}) {
+    p.aussen = {static_cast<int16_t>(aussen), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.kuehlModus, modus) << aussen;
+  }
 
   // Humidity at the limit: emergency off, its relay and reason 21.
   p = Rahmen();

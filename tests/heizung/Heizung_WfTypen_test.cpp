@@ -91,11 +91,15 @@ struct Desinfektion : HeizungWfTypen {
 TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) {
   Temperatur(3, 650);
   int aktiv = 0;
-  for (int i = 0; i < 10; ++i) {
+  int erfolg = 0;  // the cycle of the success
+  for (int i = 1; i <= 10; ++i) {
     Zyklus();
     aktiv += L(n)->Status == 10 || Anforderung() != 0 || Pumpe() != 0;
+    if (erfolg == 0 && L(n)->ThDesinfektion_Status_Ereignis_Zaehler != 0) erfolg = i;
   }
   EXPECT_EQ(aktiv, 0);
+  // Monitoring starts in the first cycle; more than six minutes hot after it.
+  EXPECT_EQ(erfolg, 8);
   EXPECT_EQ(L(n)->Status, 9);
   EXPECT_EQ(L(n)->Status_Phase, 0);
   EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
