@@ -577,6 +577,18 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   EXPECT_EQ(p.betriebsstatus, 21);
   EXPECT_EQ(p.notAusRelais, 1);
   EXPECT_EQ(p.pumpe, 0);
+  // Held down to the release value itself; an unreadable humidity is an emergency.
+  const struct {
+    int16_t feuchte;
+    uint8_t status;
+    int notAus;
+  } feuchten[] = {{76, GUELTIG, 1}, {75, GUELTIG, 0}, {79, GUELTIG, 0}, {80, GUELTIG, 1}, {75, GUELTIG, 0},
+                  {75, FEHLT, 1}};
+  for (const auto& f : feuchten) {
+    p.feuchte = {f.feuchte, f.status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.notAusRelais, f.notAus) << f.feuchte << " " << int{f.status};
+  }
 }
 
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {

@@ -146,7 +146,11 @@ TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
     EXPECT_EQ(Anforderung(), s.anforderung);
     EXPECT_EQ(L(n)->Status_PhaseTimer, s.phasenTimer);
   }
-  Zyklus(6);
+  // Done only once the heating period is passed.
+  Zyklus(5);
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
+  Zyklus();
   EXPECT_EQ(L(n)->Status, 9);
   EXPECT_EQ(Anforderung(), 0);
   EXPECT_EQ(Pumpe(), 0);
