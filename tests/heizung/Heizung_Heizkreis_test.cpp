@@ -591,6 +591,48 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   }
 }
 
+// The cooling's switch conditions: the external switch (inverted or not),
+// the dew-point switch, whose fault counts as dew, and the mode switch's
+// cooling positions.
+TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
+  struct Fall {
+    const char* name;
+    uint8_t ext, invertiert, taupunkt, bas;
+    HeizkreisMesswert schalter;
+    int kuehlen, taupunktRelais;
+  };
+  const Fall faelle[] = {
+      {"external closed", 1, 0, 0, 0, {1, GUELTIG}, 1, 0},
+      {"external closed, inverted", 1, 1, 0, 0, {1, GUELTIG}, 0, 0},
+      {"external open, inverted", 1, 1, 0, 0, {0, GUELTIG}, 1, 0},
+      {"dew switch open", 0, 0, 1, 0, {0, GUELTIG}, 1, 0},
+      {"dew switch closed", 0, 0, 1, 0, {1, GUELTIG}, 0, 1},
+      {"dew switch unreadable", 0, 0, 1, 0, {0, FEHLT}, 0, 1},
+      {"mode switch 3", 0, 0, 0, 3, {}, 1, 0},
+      {"mode switch 4", 0, 0, 0, 4, {}, 1, 0},
+      {"mode switch 5", 0, 0, 0, 5, {}, 0, 0},
+      {"mode switch 6", 0, 0, 0, 6, {}, 1, 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    HeizkreisParameter p = Rahmen();
+    p.kuehlungAn = 1;
+    p.kuehlSoll = 180;
+    p.vorlauf = {200, GUELTIG};
+    p.kuehlExt = f.ext;
+    p.kuehlInvertiert = f.invertiert;
+    p.extSchalter = f.schalter;
+    p.taupunktModus = f.taupunkt;
+    p.taupunktSchalter = f.schalter;
+    p.basAn = f.bas != 0 ? 1 : 0;
+    p.bas = {f.bas, GUELTIG};
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, f.kuehlen);
+    EXPECT_EQ(p.taupunktRelais, f.taupunktRelais);
+  }
+}
+
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   HeizkreisParameter p = Rahmen();
   p.mittelFenster = 300;

@@ -112,6 +112,11 @@ TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) 
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 20);
   EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  // A part of a minute left counts as a minute.
+  env->zykluszeit = 30;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  env->zykluszeit = 60;
   // Hot again for longer than the heating period: a second success in a row.
   Temperatur(3, 610);
   Zyklus(8);
