@@ -317,6 +317,21 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
     EXPECT_EQ(r.status, s.status);
     EXPECT_EQ(r.pumpe, s.pumpe);
   }
+  // In Fahrenheit the boiler stays warm down to 9.0 R below its minimum.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  r = Feststoffkessel(1800, 1400, 30);
+  d = FeststoffkesselDaten{};
+  Temperatur(4, 0);
+  Sensor_TeilRam(Sensor_GetRecord(4))->Wert_F = 1200;
+  for (const auto& [kessel, status] : {std::pair{1400, 10}, {1320, 10}, {1310, 9}}) {
+    Temperatur(3, 0);
+    Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(kessel);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, status) << kessel << " F";
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating) {
