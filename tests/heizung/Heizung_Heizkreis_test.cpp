@@ -179,6 +179,13 @@ TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
   EXPECT_EQ(z.taupunkt, 167);
   EXPECT_EQ(z.kuehlAktiv, 1);
   EXPECT_EQ(z.kuehlSoll, 621 + 36);
+  // A fixed set point is raised the same way, and kept where it is higher.
+  p.kuehlGerade = 0;
+  for (const auto& [fest, soll] : {std::pair{590, 621 + 36}, {700, 700}}) {
+    p.kuehlSoll = static_cast<int16_t>(fest);
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlSoll, soll) << fest;
+  }
 }
 
 struct Ergebnis {

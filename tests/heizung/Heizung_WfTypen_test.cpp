@@ -192,6 +192,11 @@ TEST_F(Desinfektion, CancelsAfterItsCancelTimeAndCountsCancellationsInARow) {
                            HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Ruecksetzen_Bit),
             0);
   EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztAbgebrochen_Bit, 0);
+  // A success after cancellations starts its own count.
+  Temperatur(3, 650);
+  Zyklus(130);
+  EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztErfolgreich_Bit, 0);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
 }
 
 TEST_F(Desinfektion, ASensorFaultStartsAgainFromMonitoring) {
