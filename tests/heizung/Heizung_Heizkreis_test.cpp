@@ -640,6 +640,36 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
   }
 }
 
+// The cooling line through (25.0, 20.0) and (35.0, 16.0), within the
+// cooling limits, and the lock from two cycles at 5.0 K below the minimum.
+TEST(HeizkreisKuehlung, LineWithinItsLimitsAndTheLockMargin) {
+  HeizkreisParameter p = Rahmen();
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlGerade = 1;
+  p.kta1 = 250;
+  p.ktv1 = 200;
+  p.kta2 = 350;
+  p.ktv2 = 160;
+  p.vorlauf = {200, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  for (const auto& [aussen, soll] : {std::pair{300, 180}, {270, 192}, {400, 160}}) {
+    p.aussen = {static_cast<int16_t>(aussen), GUELTIG};
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlSoll, soll) << aussen;
+  }
+  const struct {
+    int16_t vorlauf;
+    int unterMin;
+  } schritte[] = {{115, 0}, {115, 0}, {110, 0}, {110, 1}};
+  for (const auto& s : schritte) {
+    p.vorlauf = {s.vorlauf, GUELTIG};
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.unterMin, s.unterMin) << s.vorlauf;
+  }
+}
+
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   HeizkreisParameter p = Rahmen();
   p.mittelFenster = 300;
