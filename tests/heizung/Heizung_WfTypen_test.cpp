@@ -412,6 +412,10 @@ TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
   Schalter(5, true);
   Zyklus();
   EXPECT_EQ(Drehzahl(), 50);
+  // Exactly at the band's lower end the speed still rises.
+  Temperatur(3, 550);
+  Zyklus(3);
+  EXPECT_EQ(Drehzahl(), 75);
   // A sensor fault stops the pump at once.
   Temperatur(3, 500, 1);
   Zyklus();
