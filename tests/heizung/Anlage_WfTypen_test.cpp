@@ -286,11 +286,22 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
     EXPECT_EQ(r.richtung, s.auf != 0 ? 1 : 0);
     EXPECT_EQ(r.pause, s.pause);
   }
-  // Close pulses when the mixer flow is near the boiler minimum.
-  Temperatur(6, 610);
+  // Close pulses when the mixer flow is near the boiler minimum: from
+  // dTZu above it down to 10.0 K below it; far above, a pause of at least 1 s.
+  const struct {
+    int vorlauf, richtung, pause;
+  } mischer[] = {{610, 2, 4}, {620, 2, 4}, {621, 0, 0}, {501, 2, 4}, {500, 0, 0}, {2000, 1, 1}};
+  for (const auto& m : mischer) {
+    SCOPED_TRACE(m.vorlauf);
+    Temperatur(6, m.vorlauf);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.richtung, m.richtung);
+    EXPECT_EQ(r.pause, m.pause);
+  }
+  // An unreadable store sensor is a fault.
+  Temperatur(4, 550, 1);
   Feststoffkessel_Algorithmus(env, &r, &d);
-  EXPECT_EQ(r.richtung, 2);
-  EXPECT_EQ(r.pause, 4);
+  EXPECT_EQ(r.status, 8);
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
