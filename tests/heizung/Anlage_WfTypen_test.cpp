@@ -92,6 +92,22 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
     EXPECT_EQ(An(zu).t2, s.pause);
     EXPECT_EQ(An(zu).prioritaet, 75);
   }
+  // In Fahrenheit: target 140.0 F, dead band 1.8 R, hysteresis 0.9 R.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  P(n)->Mischer_TZiel_F = 1400;
+  const struct {
+    int f, ergebnis;
+  } fahrenheit[] = {{1400, 9}, {1418, 10}, {1410, 10}, {1409, 9}};
+  for (const auto& s : fahrenheit) {
+    SCOPED_TRACE(s.f);
+    Temperatur(3, 600);
+    Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(s.f);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, s.ergebnis);
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixed) {
@@ -270,11 +286,22 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
     EXPECT_EQ(r.richtung, s.auf != 0 ? 1 : 0);
     EXPECT_EQ(r.pause, s.pause);
   }
-  // Close pulses when the mixer flow is near the boiler minimum.
-  Temperatur(6, 610);
+  // Close pulses when the mixer flow is near the boiler minimum: from
+  // dTZu above it down to 10.0 K below it; far above, a pause of at least 1 s.
+  const struct {
+    int vorlauf, richtung, pause;
+  } mischer[] = {{610, 2, 4}, {620, 2, 4}, {621, 0, 0}, {501, 2, 4}, {500, 0, 0}, {2000, 1, 1}};
+  for (const auto& m : mischer) {
+    SCOPED_TRACE(m.vorlauf);
+    Temperatur(6, m.vorlauf);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.richtung, m.richtung);
+    EXPECT_EQ(r.pause, m.pause);
+  }
+  // An unreadable store sensor is a fault.
+  Temperatur(4, 550, 1);
   Feststoffkessel_Algorithmus(env, &r, &d);
-  EXPECT_EQ(r.richtung, 2);
-  EXPECT_EQ(r.pause, 4);
+  EXPECT_EQ(r.status, 8);
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
@@ -301,6 +328,21 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
     EXPECT_EQ(r.status, s.status);
     EXPECT_EQ(r.pumpe, s.pumpe);
   }
+  // In Fahrenheit the boiler stays warm down to 9.0 R below its minimum.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  r = Feststoffkessel(1800, 1400, 30);
+  d = FeststoffkesselDaten{};
+  Temperatur(4, 0);
+  Sensor_TeilRam(Sensor_GetRecord(4))->Wert_F = 1200;
+  for (const auto& [kessel, status] : {std::pair{1400, 10}, {1320, 10}, {1310, 9}}) {
+    Temperatur(3, 0);
+    Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(kessel);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, status) << kessel << " F";
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating) {

@@ -134,6 +134,10 @@ TEST_F(EstrichTest, CancelFromTheMenuEndsAtOnceAndAStartBeginsAnew) {
   Starten();
   Zyklen(6 * kStunde);
   EXPECT_EQ(B()->Phase, 3);
+  // The cancel alone ends the holding phase as cancelled.
+  Values_SetById(Id("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 7);
   Values_SetById(Id("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
   Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
   Zyklen(1);
@@ -145,6 +149,13 @@ TEST_F(EstrichTest, CancelFromTheMenuEndsAtOnceAndAStartBeginsAnew) {
   Zyklen(1);
   EXPECT_EQ(B()->Phase, 2);
   EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
+  // A cancel asked with the start ends the programme before its first step.
+  Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
+  Zyklen(1);
+  Values_SetById(Id("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
+  Starten();
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 7);
 }
 
 TEST_F(EstrichTest, DoneWithACircuitInErrorStaysDoneAndActivated) {

@@ -179,6 +179,13 @@ TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
   EXPECT_EQ(z.taupunkt, 167);
   EXPECT_EQ(z.kuehlAktiv, 1);
   EXPECT_EQ(z.kuehlSoll, 621 + 36);
+  // A fixed set point is raised the same way, and kept where it is higher.
+  p.kuehlGerade = 0;
+  for (const auto& [fest, soll] : {std::pair{590, 621 + 36}, {700, 700}}) {
+    p.kuehlSoll = static_cast<int16_t>(fest);
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlSoll, soll) << fest;
+  }
 }
 
 struct Ergebnis {
@@ -549,6 +556,14 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   p.aussen = {219, GUELTIG};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.kuehlModus, 0);
+  // In Fahrenheit the hysteresis is 3.6 R.
+  p.fahrenheit = 1;
+  p.kuehlAussenSchwelle = 750;
+  for (const auto& [aussen, modus] : {std::pair{760, 1}, {715, 1}, {714, 0}}) {
+    p.aussen = {static_cast<int16_t>(aussen), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.kuehlModus, modus) << aussen;
+  }
 
   // Humidity at the limit: emergency off, its relay and reason 21.
   p = Rahmen();
@@ -569,6 +584,90 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   EXPECT_EQ(p.betriebsstatus, 21);
   EXPECT_EQ(p.notAusRelais, 1);
   EXPECT_EQ(p.pumpe, 0);
+  // Held down to the release value itself; an unreadable humidity is an emergency.
+  const struct {
+    int16_t feuchte;
+    uint8_t status;
+    int notAus;
+  } feuchten[] = {{76, GUELTIG, 1}, {75, GUELTIG, 0}, {79, GUELTIG, 0}, {80, GUELTIG, 1}, {75, GUELTIG, 0},
+                  {75, FEHLT, 1}};
+  for (const auto& f : feuchten) {
+    p.feuchte = {f.feuchte, f.status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.notAusRelais, f.notAus) << f.feuchte << " " << int{f.status};
+  }
+}
+
+// The cooling's switch conditions: the external switch (inverted or not),
+// the dew-point switch, whose fault counts as dew, and the mode switch's
+// cooling positions.
+TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
+  struct Fall {
+    const char* name;
+    uint8_t ext, invertiert, taupunkt, bas;
+    HeizkreisMesswert schalter;
+    int kuehlen, taupunktRelais;
+  };
+  const Fall faelle[] = {
+      {"external closed", 1, 0, 0, 0, {1, GUELTIG}, 1, 0},
+      {"external closed, inverted", 1, 1, 0, 0, {1, GUELTIG}, 0, 0},
+      {"external open, inverted", 1, 1, 0, 0, {0, GUELTIG}, 1, 0},
+      {"dew switch open", 0, 0, 1, 0, {0, GUELTIG}, 1, 0},
+      {"dew switch closed", 0, 0, 1, 0, {1, GUELTIG}, 0, 1},
+      {"dew switch unreadable", 0, 0, 1, 0, {0, FEHLT}, 0, 1},
+      {"mode switch 3", 0, 0, 0, 3, {}, 1, 0},
+      {"mode switch 4", 0, 0, 0, 4, {}, 1, 0},
+      {"mode switch 5", 0, 0, 0, 5, {}, 0, 0},
+      {"mode switch 6", 0, 0, 0, 6, {}, 1, 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    HeizkreisParameter p = Rahmen();
+    p.kuehlungAn = 1;
+    p.kuehlSoll = 180;
+    p.vorlauf = {200, GUELTIG};
+    p.kuehlExt = f.ext;
+    p.kuehlInvertiert = f.invertiert;
+    p.extSchalter = f.schalter;
+    p.taupunktModus = f.taupunkt;
+    p.taupunktSchalter = f.schalter;
+    p.basAn = f.bas != 0 ? 1 : 0;
+    p.bas = {f.bas, GUELTIG};
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, f.kuehlen);
+    EXPECT_EQ(p.taupunktRelais, f.taupunktRelais);
+  }
+}
+
+// The cooling line through (25.0, 20.0) and (35.0, 16.0), within the
+// cooling limits, and the lock from two cycles at 5.0 K below the minimum.
+TEST(HeizkreisKuehlung, LineWithinItsLimitsAndTheLockMargin) {
+  HeizkreisParameter p = Rahmen();
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlGerade = 1;
+  p.kta1 = 250;
+  p.ktv1 = 200;
+  p.kta2 = 350;
+  p.ktv2 = 160;
+  p.vorlauf = {200, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  for (const auto& [aussen, soll] : {std::pair{300, 180}, {270, 192}, {400, 160}}) {
+    p.aussen = {static_cast<int16_t>(aussen), GUELTIG};
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlSoll, soll) << aussen;
+  }
+  const struct {
+    int16_t vorlauf;
+    int unterMin;
+  } schritte[] = {{115, 0}, {115, 0}, {110, 0}, {110, 1}};
+  for (const auto& s : schritte) {
+    p.vorlauf = {s.vorlauf, GUELTIG};
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.unterMin, s.unterMin) << s.vorlauf;
+  }
 }
 
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {

@@ -91,11 +91,15 @@ struct Desinfektion : HeizungWfTypen {
 TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) {
   Temperatur(3, 650);
   int aktiv = 0;
-  for (int i = 0; i < 10; ++i) {
+  int erfolg = 0;  // the cycle of the success
+  for (int i = 1; i <= 10; ++i) {
     Zyklus();
     aktiv += L(n)->Status == 10 || Anforderung() != 0 || Pumpe() != 0;
+    if (erfolg == 0 && L(n)->ThDesinfektion_Status_Ereignis_Zaehler != 0) erfolg = i;
   }
   EXPECT_EQ(aktiv, 0);
+  // Monitoring starts in the first cycle; more than six minutes hot after it.
+  EXPECT_EQ(erfolg, 8);
   EXPECT_EQ(L(n)->Status, 9);
   EXPECT_EQ(L(n)->Status_Phase, 0);
   EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
@@ -108,6 +112,11 @@ TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) 
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 20);
   EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  // A part of a minute left counts as a minute.
+  env->zykluszeit = 30;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+  env->zykluszeit = 60;
   // Hot again for longer than the heating period: a second success in a row.
   Temperatur(3, 610);
   Zyklus(8);
@@ -142,7 +151,11 @@ TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
     EXPECT_EQ(Anforderung(), s.anforderung);
     EXPECT_EQ(L(n)->Status_PhaseTimer, s.phasenTimer);
   }
-  Zyklus(6);
+  // Done only once the heating period is passed.
+  Zyklus(5);
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
+  Zyklus();
   EXPECT_EQ(L(n)->Status, 9);
   EXPECT_EQ(Anforderung(), 0);
   EXPECT_EQ(Pumpe(), 0);
@@ -179,6 +192,11 @@ TEST_F(Desinfektion, CancelsAfterItsCancelTimeAndCountsCancellationsInARow) {
                            HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Ruecksetzen_Bit),
             0);
   EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztAbgebrochen_Bit, 0);
+  // A success after cancellations starts its own count.
+  Temperatur(3, 650);
+  Zyklus(130);
+  EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_ZuletztErfolgreich_Bit, 0);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
 }
 
 TEST_F(Desinfektion, ASensorFaultStartsAgainFromMonitoring) {
@@ -394,6 +412,10 @@ TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
   Schalter(5, true);
   Zyklus();
   EXPECT_EQ(Drehzahl(), 50);
+  // Exactly at the band's lower end the speed still rises.
+  Temperatur(3, 550);
+  Zyklus(3);
+  EXPECT_EQ(Drehzahl(), 75);
   // A sensor fault stops the pump at once.
   Temperatur(3, 500, 1);
   Zyklus();

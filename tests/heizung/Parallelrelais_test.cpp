@@ -2,6 +2,7 @@
 // delay, run-on, input conditions, inversion and the minimum value.
 #include <gtest/gtest.h>
 
+#include "heizung/Anlage_Wf.h"
 #include "heizung/Parallelrelais.h"
 #include "regelung/RegelungTestUmgebung.h"
 
@@ -73,11 +74,28 @@ TEST_F(ParallelrelaisTest, DelayAndRunOnCountCycles) {
         {100, 9, VERZ, 1, 0},
         {100, 10, EIN, 0, 0},  // three cycles after the rise
         {0, 10, NACH, 2, 1},
+        {100, 10, EIN, 0, 0},  // rising in run-on goes back on at once
+        {0, 10, NACH, 2, 1},
         {0, 10, NACH, 2, 0},
         {0, 9, AUS, 0, 0},
-        // The reference falling during the delay ends it; rising in run-on goes back on.
+        // The reference falling during the delay ends it.
         {100, 9, VERZ, 1, 2},
         {0, 9, AUS, 0, 0}});
+}
+
+TEST_F(ParallelrelaisTest, TheSystemFunctionLoadsItsTimesInMinutesAndNoMinimum) {
+  Anlage_WfTeilA* p = Anlage_WfParameter(1);
+  p->Optionen1 = static_cast<uint8_t>(Anlage_Wf_Parallelrelais_ONachlauf_Bit | Anlage_Wf_Parallelrelais_OVerzoegerung_Bit);
+  p->Parallelrelais_dtNachlauf = 2;
+  p->Parallelrelais_dtVerzoegerung = 3;
+  BlockKontext k{};
+  k.objekt = 1;
+  ParallelrelaisRahmen r;
+  Parallelrelais_RahmenVorgaben(&r);
+  Anlage_Parallelrelais_LadeParameter(env, &k, &r);
+  EXPECT_EQ(r.nachlaufZeit, 120);
+  EXPECT_EQ(r.verzoegerungsZeit, 180);
+  EXPECT_EQ(r.minimum, 0);
 }
 
 TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
