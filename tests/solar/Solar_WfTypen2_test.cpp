@@ -424,6 +424,14 @@ struct SolarZwilling : SolarWf2 {
   // The winner on the reference pump's input, the control's request included.
   Anfrage BezugGewinnt() const { return Eingang(bezug); }
   int Zustand() const { return Solar_GetWf(n)->daten[0]; }
+  // The flow monitoring on sensor 20, a minute per pass.
+  void MitFlussueberwachung() {
+    Solar_WfTeilA* p = Solar_WfParameter(n);
+    p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+    p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+    Anlage_Reconfigure(env, 1);
+    env->zykluszeit = 60;
+  }
 };
 
 TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
@@ -461,11 +469,7 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
 }
 
 TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPump) {
-  Solar_WfTeilA* p = Solar_WfParameter(n);
-  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
-  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
-  Anlage_Reconfigure(env, 1);
-  env->zykluszeit = 60;
+  MitFlussueberwachung();
   // The reference pump delivers no flow for the delay: the own pump takes over.
   Fluss(0);
   Pass(50);
@@ -515,11 +519,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
 }
 
 TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
-  Solar_WfTeilA* p = Solar_WfParameter(n);
-  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
-  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
-  Anlage_Reconfigure(env, 1);
-  env->zykluszeit = 60;
+  MitFlussueberwachung();
   Fluss(0);
   Pass(50, 2);
   ASSERT_EQ(Zustand(), 3);  // the reference pump failed, the own pump runs
@@ -532,11 +532,7 @@ TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
 }
 
 TEST_F(SolarZwilling, AFaultyPumpIsNotTakenBackAfterTheRunningTime) {
-  Solar_WfTeilA* p = Solar_WfParameter(n);
-  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
-  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
-  Anlage_Reconfigure(env, 1);
-  env->zykluszeit = 60;
+  MitFlussueberwachung();
   // The reference pump failed: after the own pump's hour a stop keeps it.
   Fluss(0);
   Pass(50, 2);
@@ -583,11 +579,7 @@ TEST_F(SolarZwilling, AFaultyPumpIsNotTakenBackAfterTheRunningTime) {
 }
 
 TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
-  Solar_WfTeilA* p = Solar_WfParameter(n);
-  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
-  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
-  Anlage_Reconfigure(env, 1);
-  env->zykluszeit = 60;
+  MitFlussueberwachung();
   Fluss(0);
   Pass(50, 2);
   ASSERT_EQ(Zustand(), 3);
@@ -609,7 +601,7 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
   Pass(0);
   ASSERT_EQ(Zustand(), 5);
-  p->Optionen &= static_cast<uint8_t>(~Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit);
+  Solar_WfParameter(n)->Optionen &= static_cast<uint8_t>(~Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit);
   Pass(0);
   EXPECT_EQ(Zustand(), 1);
 }
