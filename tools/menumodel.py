@@ -18,6 +18,27 @@ from dataclasses import dataclass, field
 from modelcommon import read_json
 from valuemodel import compare_natural
 
+# The fixed patterns, compiled once: the generator matches them against every value name of a
+# menu row, more often than the regular-expression module keeps compiled patterns for.
+_NUMBERS = re.compile(r"(\d+)(?:-(\d+))?")
+_INSTANCE_VAR = re.compile(r"[nmk]")
+_TERM = re.compile(r"([+-]?)([^+-]+)")
+_SUM = re.compile(r"\{([nmk0-9+*\- ]+)\}")
+_DIGITS = re.compile(r"(\d+)")
+_OPTION = re.compile(r"O[A-Z]")
+_OR = re.compile(r"\s+or\s+")
+_AND = re.compile(r"\s+and\s+")
+_BIT = re.compile(r"bit (\d+) of ([A-Za-z0-9_]+)")
+_NOT_EMPTY = re.compile(r"([A-Za-z0-9_]+) not empty")
+_MOD = re.compile(r"([A-Za-z0-9_]+) mod (\d+) > (-?\d+)")
+_COMPARE = re.compile(r"([A-Za-z0-9_]+) (=|!=|>=|>|<) (-?\d+)")
+_HEAD = re.compile(r"[A-Za-z0-9_]*")
+_READING = re.compile(r"(.*)_(?:Wert|Zustand|ZustandOderWert|StatusOderWert)")
+_PART = re.compile(r"([A-Za-z]+?)(\d*)")
+_SHORT_PART = re.compile(r"[A-Z][a-z]?\d+")
+# The patterns of the model's rows, compiled once for every build in one process.
+_compiled = functools.lru_cache(maxsize=None)(re.compile)
+
 MENU_COUNT = 993          # menu ids 0..992
 MAX_ITEMS = 175           # rows the engine's state array holds
 LINE_CHARS = 31           # characters the line text buffer holds
@@ -65,7 +86,7 @@ def parse_numbers(spec, where: str) -> list[int]:
         return [spec]
     out = []
     for part in str(spec).replace(" ", "").split(","):
-        m = re.fullmatch(r"(\d+)(?:-(\d+))?", part)
+        m = _NUMBERS.fullmatch(part)
         if not m:
             raise MenuError(f"{where}: bad instance numbers '{spec}'")
         a, b = int(m.group(1)), int(m.group(2) or m.group(1))
@@ -82,18 +103,18 @@ def substitute(text, env: dict):
 
     def one(mm):
         expr = mm.group(1)
-        for var in re.findall(r"[nmk]", expr):
+        for var in _INSTANCE_VAR.findall(expr):
             if var not in env:
                 raise MenuError(f"'{text}': no instance number {{{var}}} here")
         value = 0
         # Sums and differences of products of numbers and instance numbers.
-        for sign, term in re.findall(r"([+-]?)([^+-]+)", expr.replace(" ", "")):
+        for sign, term in _TERM.findall(expr.replace(" ", "")):
             product = 1
             for factor in term.split("*"):
                 product *= env[factor] if factor in env else int(factor)
             value += -product if sign == "-" else product
         return str(value)
-    return re.sub(r"\{([nmk0-9+*\- ]+)\}", one, text)
+    return _SUM.sub(one, text)
 
 
 def expand_instances(entry: dict, where: str):
@@ -168,7 +189,7 @@ def installer_order(label: str, vid: int) -> tuple:
     """The place of a pattern row in the order an installer works through a function: what it
     does and whether it runs, its sensors, its relays, its thresholds, its options."""
     first = label.split("_")[0]
-    number = int(m.group(1)) if (m := re.search(r"(\d+)", first)) else 0
+    number = int(m.group(1)) if (m := _DIGITS.search(first)) else 0
     if first.startswith("Aktiviert") or first in ("Modus", "Funktion", "Betriebsart", "Variante"):
         rank, sub = 0, 0 if label in ("Aktiviert_Modus", first) else 1
     elif first.startswith("Sensor"):
@@ -177,7 +198,7 @@ def installer_order(label: str, vid: int) -> tuple:
     elif first.startswith(("Relais", "Bezugsrelais", "Ausgang")):
         rank = 2
         sub = 1 if first.startswith("Bezugsrelais") else 2 if first.startswith("Ausgang") else 0
-    elif re.match(r"O[A-Z]", first):
+    elif _OPTION.match(first):
         rank, sub = 4, 0
     else:
         rank, sub, number = 3, 0, 0
@@ -296,23 +317,23 @@ class MenuModel:
         """'A = 1 and B != 0', '(A = 1 and B != 0) or (C = 1 and D != 0)', 'bit 3 of M',
         'S not empty', 'V mod 10000 > 199'. Alternatives are joined by 'or' at the top."""
         tests = []
-        alternatives = re.split(r"\s+or\s+", text.strip())
+        alternatives = _OR.split(text.strip())
         for ai, alt in enumerate(alternatives):
             alt = alt.strip()
             if alt.startswith("(") and alt.endswith(")"):
                 alt = alt[1:-1]
-            terms = re.split(r"\s+and\s+", alt)
+            terms = _AND.split(alt)
             for ti, term in enumerate(terms):
                 term = term.strip()
-                m = re.fullmatch(r"bit (\d+) of ([A-Za-z0-9_]+)", term)
+                m = _BIT.fullmatch(term)
                 if m:
                     t = Test(m.group(2), "BIT", int(m.group(1)))
-                elif (m := re.fullmatch(r"([A-Za-z0-9_]+) not empty", term)):
+                elif (m := _NOT_EMPTY.fullmatch(term)):
                     t = Test(m.group(1), "NOTEMPTY", 0)
-                elif (m := re.fullmatch(r"([A-Za-z0-9_]+) mod (\d+) > (-?\d+)", term)):
+                elif (m := _MOD.fullmatch(term)):
                     t = Test(m.group(1), "MODGT", int(m.group(3)))
                     t.modulus = int(m.group(2))
-                elif (m := re.fullmatch(r"([A-Za-z0-9_]+) (=|!=|>=|>|<) (-?\d+)", term)):
+                elif (m := _COMPARE.fullmatch(term)):
                     t = Test(m.group(1), COMPARISONS[m.group(2)], int(m.group(3)))
                 else:
                     raise MenuError(f"{where}: cannot read the test '{term}'")
@@ -443,33 +464,34 @@ class MenuModel:
                                         f"and/or 'c' (its condition, with 'v2')")
                     key = re.escape(prefix) + substitute(f["f"], env)
                     if "t" in f:
-                        own_texts[key] = f["t"]
+                        own_texts[_compiled(key)] = f["t"]
                     if "c" in f:
-                        own_conditions[key] = (substitute(f["c"], env), substitute(f.get("v2"), env))
+                        own_conditions[_compiled(key)] = (substitute(f["c"], env), substitute(f.get("v2"), env))
             fields = [f["f"] if isinstance(f, dict) else f for f in fields]
             if not prefix or not fields or not all(isinstance(f, str) and f for f in fields):
                 raise MenuError(f"{where}: a list of fields needs 'of' (the prefix) and the field names")
-            entries = [re.compile(re.escape(prefix) + substitute(f, env)) for f in fields]
-            pattern = re.compile(re.escape(prefix) + "(" + "|".join(f"(?:{substitute(f, env)})" for f in fields) + ")")
+            entries = [_compiled(re.escape(prefix) + substitute(f, env)) for f in fields]
+            pattern = _compiled(re.escape(prefix) + "(" + "|".join(f"(?:{substitute(f, env)})" for f in fields) + ")")
             for f, rx in zip(fields, entries):
                 if not any(rx.fullmatch(n) for n in self._names_from(prefix)):
                     raise MenuError(f"{where}: the field {f} names no value of {prefix}")
         elif "of" in row:
             raise MenuError(f"{where}: 'of' goes with a list of fields")
         else:
-            pattern = re.compile(substitute(fields, env))
+            pattern = _compiled(substitute(fields, env))
         shown = {it.value for it in before}
         if not hasattr(self, "_variants"):
             self._names = sorted(self.values)
             self._variants = {v.id + d for v in self.values.values() if v.type == TYPE_REDIRECT for d in (1, 2)}
         variants = self._variants
         # Only names that can match: the pattern's literal head narrows the search.
-        head = re.match(r"[A-Za-z0-9_]*", pattern.pattern).group(0)
+        head = _HEAD.match(pattern.pattern).group(0)
         if pattern.pattern[len(head):len(head) + 1] in ("?", "*", "{"):
             head = head[:-1]
         first = bisect.bisect_left(self._names, head)
         last = bisect.bisect_left(self._names, head + "\x7f")
-        candidates = sorted((self.values[n] for n in self._names[first:last]), key=lambda v: v.id)
+        candidates = sorted((self.values[n] for n in self._names[first:last] if pattern.fullmatch(n)),
+                            key=lambda v: v.id)
         out = []
         for v in candidates:
             mt = pattern.fullmatch(v.name)
@@ -477,13 +499,13 @@ class MenuModel:
                 continue
             if v.name.endswith("_Funktion") and v.name[:-len("Funktion")] + "Nr" in self.values:
                 continue  # the function bound to a reference prints with the reference's row
-            reading = re.fullmatch(r"(.*)_(?:Wert|Zustand|ZustandOderWert|StatusOderWert)", v.name)
+            reading = _READING.fullmatch(v.name)
             if reading and reading.group(1) + "_Nr" in self.values and pattern.fullmatch(reading.group(1) + "_Nr"):
                 continue  # the live reading of a reference edited in the same rows: its status page shows it
             if any(rx.fullmatch(v.name) for rx in self.internal):
                 continue  # kept by the controller for itself: the model says why no row shows it
             label = mt.group(1) if mt.groups() else v.name
-            known = next((t for rx, t in own_texts.items() if re.fullmatch(rx, v.name)), None)
+            known = next((t for rx, t in own_texts.items() if rx.fullmatch(v.name)), None)
             if known is None:
                 known = next((label.split("_", i)[-1] for i in range(label.count("_") + 1)
                               if label.split("_", i)[-1] in self.texts), None)
@@ -497,7 +519,7 @@ class MenuModel:
                 self.untranslated.add(label)
             stored = v.block in ("A", "B") or v.type == TYPE_REDIRECT
             action = row.get("a", "EditLineValue" if stored else None)
-            cond, second = next((c for rx, c in own_conditions.items() if re.fullmatch(rx, v.name)),
+            cond, second = next((c for rx, c in own_conditions.items() if rx.fullmatch(v.name)),
                                 (None, None))
             cond = ",".join(c for c in (substitute(row.get("c"), env), cond) if c) or None
             out.append(Item(texts, cond, None, None, v.name, second,
@@ -516,7 +538,7 @@ class MenuModel:
     def _qualifier(self, part: str, short: bool = True) -> list | None:
         """The words that name a label's part: its text with its number (Raumthermostat2 -> its text
         and 2), or a short part as it is (R3, Hk2: the names the device prints on its terminals)."""
-        m = re.fullmatch(r"([A-Za-z]+?)(\d*)", part)
+        m = _PART.fullmatch(part)
         if not m:
             return None
         base, num = m.groups()
@@ -528,7 +550,7 @@ class MenuModel:
         for key in (base + f for f in forms):
             if key in self.texts:
                 return [x + " " + num if num else x for x in self.texts[key]]
-        if re.fullmatch(r"[A-Z][a-z]?\d+", part):
+        if _SHORT_PART.fullmatch(part):
             return [part] * LANGUAGES
         return None
 
@@ -549,7 +571,7 @@ class MenuModel:
             return template.replace("{t}", t)
 
         def is_switch(it):
-            return re.match(r"O[A-Z]", it.known.split("_")[-1]) is not None
+            return _OPTION.match(it.known.split("_")[-1]) is not None
 
         for _ in range(2):
             groups = {}
