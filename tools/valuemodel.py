@@ -8,7 +8,6 @@ A broken model raises ModelError with a message that names the entry.
 """
 from __future__ import annotations
 
-import functools
 import os
 import re
 import zlib
@@ -845,7 +844,29 @@ def compare_natural(a: str, b: str) -> int:
     return -1 if p[i] == 0 else 1
 
 
-natural_key = functools.cmp_to_key(compare_natural)
+def natural_key(name: str) -> tuple:
+    """The sort key of compare_natural: the same order, computed once per name. A run of digits is
+    (48, its length without leading zeros, its digits), any other byte (byte,): a digit and any other
+    byte compare as the digit's byte does. Names equal so far are ordered by their leading zeros."""
+    data = name.encode("utf-8")
+    tokens, zeros = [], []
+    i, n = 0, len(data)
+    while i < n:
+        c = data[i]
+        if 48 <= c <= 57:
+            e = i
+            while e < n and 48 <= data[e] <= 57:
+                e += 1
+            s = i
+            while s < e - 1 and data[s] == 48:
+                s += 1
+            tokens.append((48, e - s, data[s:e]))
+            zeros.append(s - i)
+            i = e
+        else:
+            tokens.append((c,))
+            i += 1
+    return (tuple(tokens), tuple(zeros))
 
 
 def choose_key(name: str, used: dict) -> int:
