@@ -10,10 +10,12 @@ scripts/setup.sh
 source scripts/env.sh
 jobs=$(nproc)
 
-# Debug information of line tables only (-g1): what the sanitizers' reports and a backtrace
-# read, at much less compile time than full debug information.
+# The unit tests build with clang, which compiles the test files in about two thirds of
+# the time gcc takes (the host's library, built with gcc below, keeps gcc's warnings over the
+# firmware), with debug information of line tables only (-g1): what the sanitizers' reports
+# and a backtrace read, at much less compile time than full debug information.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEX_SANITIZE=ON -DTAVEX_BUILD_HOST=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build/test
 cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEX_BUILD_TESTS=OFF \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null

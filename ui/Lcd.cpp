@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kCmdPage = 0xB0;
 constexpr uint8_t kCmdColumnHigh = 0x10;
 constexpr uint8_t kCmdRegulation = 0x20;
 constexpr uint8_t kCmdContrast = 0x81;

@@ -32,6 +32,14 @@ struct MenuWsuTest : MenuScreensFixture {
     MenuScreensFixture::TearDown();
   }
   void OpenProgram() { WsuMenu_Open(Wsu_GetWocheValueId(t), ValueId_Wochenschaltuhr_Ueberschrift); }
+  // The twelve bytes of a weekday's windows (0 = Monday).
+  uint8_t* Day(int d) const {
+    uint8_t* days[7] = {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
+                        programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
+                        programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
+                        programm->Schaltuhr_Woche_TagSo_Daten};
+    return days[d];
+  }
   static std::string Text(ValueId id, int32_t value) {
     Values_ClearLine();
     Values_AppendTextById(id, value, VALUE_TEXT_NUMBER);
@@ -143,7 +151,7 @@ TEST_F(MenuWsuTest, ANewGroupOverMidnightIsStoredForItsDaysWithTheValidBit) {
 TEST_F(MenuWsuTest, CopyingFromAGroupMergesTheTwoGroups) {
   programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
   for (int d = 0; d < 7; ++d) {
-    uint8_t* tag = programm->Schaltuhr_Woche_TagMo_Daten + 12 * d;
+    uint8_t* tag = Day(d);
     std::memset(tag, 255, 12);
     tag[0] = d < 5 ? 24 : 32;
     tag[1] = d < 5 ? 88 : 80;
@@ -169,7 +177,7 @@ TEST_F(MenuWsuTest, CopyingFromAGroupMergesTheTwoGroups) {
 
 TEST_F(MenuWsuTest, DeletingAWindowEmptiesItsDays) {
   programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
-  std::memset(programm->Schaltuhr_Woche_TagMo_Daten, 255, 84);
+  for (int d = 0; d < 7; ++d) std::memset(Day(d), 255, 12);
   programm->Schaltuhr_Woche_TagMo_Daten[0] = 0;
   programm->Schaltuhr_Woche_TagMo_Daten[1] = 0;
   OpenProgram();
