@@ -205,8 +205,11 @@ class DayRunInputTest {
         assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
         // Once a file of someone else's is in it, the folder is theirs.
         Files.writeString(again.resolve("notes.txt"), "mine");
-        ChildJvm.Result refused = run(List.of("--out", again.toString(), "--start", "14:00", "--end", "14:01"));
+        ChildJvm.Result refused = runHere("a folder of theirs", List.of("--out", again.toString(), "--start", "14:00",
+                "--end", "14:01"));
         assertEquals(2, refused.exitCode(), refused.err());
+        assertTrue(SimulatorInputTest.oneLine(refused, "a folder of theirs").startsWith("--out " + again
+                + " holds files this run did not write (notes.txt)"), refused.err());
         assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
     }
 
