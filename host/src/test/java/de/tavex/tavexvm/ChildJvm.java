@@ -49,6 +49,16 @@ public final class ChildJvm {
         }
     }
 
+    /**
+     * Options that make a scenario's JVM cheaper and leave what it does as
+     * it was: only the first tier of the just-in-time compiler, whose
+     * compiled code serves runs of seconds to a day better than the time
+     * the optimising tier spends compiling (a third less processor time for
+     * a short scenario, less for a day; the firmware runs as native code
+     * either way).
+     */
+    static final List<String> CHEAPER = List.of("-XX:TieredStopAtLevel=1");
+
     /** How many scenario JVM command lines this run has made (ClassTimes counts them per class). */
     static final java.util.concurrent.atomic.AtomicInteger COMMANDS = new java.util.concurrent.atomic.AtomicInteger();
 
@@ -116,6 +126,7 @@ public final class ChildJvm {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
+        command.addAll(CHEAPER);
         command.addAll(jvmOptions);
         if (library != null) command.add("-Dtavex.library=" + library);
         command.add("-cp");

@@ -123,36 +123,57 @@ public final class DayRun {
     static final int SETUP_START = 2, SETUP_STEP = 2;
     private final List<String> setupFaults = new ArrayList<>();
     private final boolean console = System.console() != null;
+    private Start start;
+    private PrintStream err = System.err;  // where the checks' lines go
     private boolean outMade;  // the output folder is this run's own: made by it
 
     public static void main(String[] args) {
+        int code = run(args, System.out, System.err, DayRun::startController);
+        System.out.flush();
+        System.err.flush();
+        // The controller's tasks never end: the process ends here.
+        System.exit(code);
+    }
+
+    /** Starts the checked run's controller (main), or ends the run before it (a test of the checks). */
+    interface Start {
+        void controller(DayRun run) throws InterruptedException;
+    }
+
+    /**
+     * The run of a command line; its exit code. A mistake in an option or
+     * an input file prints its one line on err and gives exit code 2 before
+     * the controller starts; the help goes to out with exit code 0.
+     */
+    static int run(String[] args, PrintStream out, PrintStream err, Start start) {
         if (List.of(args).contains("--help") || List.of(args).contains("-h")) {
-            System.out.println(HELP);
-            System.out.flush();
-            System.exit(0);
+            out.println(HELP);
+            out.flush();
+            return 0;
         }
         DayRun run = new DayRun();
+        run.start = start;
+        run.err = err;
         int code;
         try {
             run.options(args);
             code = run.run();
         } catch (IllegalArgumentException e) {
             // A mistake in an option or an input file: the message names it.
-            System.err.println(e.getMessage());
+            err.println(e.getMessage());
             code = 2;
         } catch (IOException e) {
-            System.err.println("The day run stopped: " + describe(e));
+            err.println("The day run stopped: " + describe(e));
             code = 1;
         } catch (IllegalStateException e) {
-            System.err.println("The day run stopped: " + e.getMessage());
+            err.println("The day run stopped: " + e.getMessage());
             code = 1;
         } catch (InterruptedException e) {
             code = 1;
         }
-        System.out.flush();
-        System.err.flush();
-        // The controller's tasks never end: the process ends here.
-        System.exit(code);
+        out.flush();
+        err.flush();
+        return code;
     }
 
     /** An I/O failure in a few words: the file and what went wrong, never a class name. */
@@ -310,7 +331,7 @@ public final class DayRun {
             for (String line : state.getProperty("markers", "").split("\n")) if (!line.isEmpty()) markers.add(Chart.Marker.parse(line));
             Files.deleteIfExists(resume);
         }
-        startController();
+        start.controller(this);
         openTrace(state == null);
         if (state == null) setUp();
         return loop();
@@ -463,7 +484,7 @@ public final class DayRun {
         List<Timeline.Event> late = timeline.events().stream().filter(e -> e.at() > lastSecond).toList();
         if (late.isEmpty()) return;
         Timeline.Event first = late.get(0);
-        System.err.println("Scenario " + scenario + ": " + (late.size() == 1 ? "an event falls" : late.size() + " events fall")
+        err.println("Scenario " + scenario + ": " + (late.size() == 1 ? "an event falls" : late.size() + " events fall")
                 + " after the run's end (" + clockText(lastSecond) + ") and " + (late.size() == 1 ? "is" : "are")
                 + " not run, the first on line " + first.line() + " at " + clockText(first.at()));
     }

@@ -120,11 +120,42 @@ public final class Simulator {
     }
 
     public static void main(String[] args) throws InterruptedException {
+        int exitCode;
         try {
-            run(args);
+            exitCode = run(args, HostConfig.defaults().dataDir(), System.out, System.err, Simulator::act);
         } catch (IOException e) {
-            refuse("The run stopped: " + DayRun.describe(e), 1);
+            System.err.println("The run stopped: " + DayRun.describe(e));
+            exitCode = 1;
         }
+        System.out.flush();
+        System.err.flush();
+        // The controller's tasks never end: the process ends here.
+        System.exit(exitCode);
+    }
+
+    /** What a checked start does; the exit code of the run. */
+    interface Act {
+        int on(Start start) throws IOException, InterruptedException;
+    }
+
+    /**
+     * The run of a command line: every option and file checked into a
+     * start, then acted on; a refused start prints its one line on err (the
+     * help on out) and gives its exit code without acting. Without --data
+     * the run keeps its settings in the user's data folder given.
+     */
+    static int run(String[] args, Path userData, PrintStream out, PrintStream err, Act act)
+            throws IOException, InterruptedException {
+        Start s;
+        try {
+            s = check(args, userData);
+        } catch (Refused r) {
+            PrintStream to = r.exitCode == 0 ? out : err;
+            to.println(r.getMessage());
+            to.flush();
+            return r.exitCode;
+        }
+        return act.on(s);
     }
 
     /**
@@ -184,7 +215,7 @@ public final class Simulator {
     private static final class CommandLine {
         boolean headless, virtual, quiet;
         long seconds = -1;
-        Path data = HostConfig.defaults().dataDir();
+        Path data;
         Path sdcard;
         Path png, image, busScript, scenario;
         String busMonitor, date;
@@ -197,8 +228,9 @@ public final class Simulator {
      * with its line. What a start still could not find before it acts (a
      * disk without room for the storage areas) it undoes when it fails.
      */
-    static Start check(String[] args) throws Refused {
+    static Start check(String[] args, Path userData) throws Refused {
         CommandLine c = options(args);
+        if (c.data == null) c.data = userData;
         long startEpoch = startEpoch(c);
         checkFolders(c);
         if (c.png != null) checkOutputFile("--png", c.png);
@@ -428,24 +460,13 @@ public final class Simulator {
         }
     }
 
-    private static void run(String[] args) throws IOException, InterruptedException {
-        Start s;
-        try {
-            s = check(args);
-        } catch (Refused r) {
-            refuse(r.getMessage(), r.exitCode);
-            return;
-        }
-        act(s);
-    }
-
     /**
      * Starts the controller on the checked start, the first thing that
      * creates or writes a file, in the steps of a run: the devices' files,
      * the bus monitor, the controller and its devices, the clock's limit,
      * the start, the live screen and the end.
      */
-    private static void act(Start s) throws IOException, InterruptedException {
+    private static int act(Start s) throws IOException, InterruptedException {
         handDevicesTheirInputs(s);
         Monitor monitor = openBusMonitor(s);
         Controller.loadLibrary();
@@ -461,13 +482,14 @@ public final class Simulator {
         if (s.headless()) {
             sim.controller.runHeadless();
             sim.finish(s.png());
-            return;
+            return 0;
         }
         Thread run = sim.startController(monitor);
         if (interactive) sim.startKeyboard();
         Thread script = s.script() != null ? sim.startBusScript(bus, s.script(), paced, s.seconds()) : null;
         sim.showUntilTheEnd(run, script, paced, s.seconds());
         sim.end(run, paced, s);
+        return 0;
     }
 
     /** The files the devices read, and the boot stage's platform number, for the devices the controller makes. */
@@ -621,7 +643,6 @@ public final class Simulator {
         if (!paced && s.virtual() && s.seconds() >= 0 && run.isAlive())
             controller.getPlatform().holdAt(s.seconds() * 1_000_000L, 600_000);
         finish(s.png());
-        System.exit(0);
     }
 
     /** In virtual time, how often a bus script looks whether the controller has started (controller time). */

@@ -7,6 +7,9 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import de.tavex.tavexvm.ChildJvm;
 import de.tavex.tavexvm.WallGuard;
 
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -152,10 +155,21 @@ class DayRunInputTest {
 
         Files.createDirectories(dir.resolve("here"));
         TreeMap<String, String> before = FolderFiles.tree(dir);
+        // Each run is checked in this JVM; a few again in a JVM of their own, started from the folder "here".
+        assertTrue(cases.stream().map(Case::name).toList().containsAll(IN_A_JVM), IN_A_JVM.toString());
         List<CompletableFuture<ChildJvm.Result>> runs = new ArrayList<>();
-        for (Case c : cases) runs.add(CompletableFuture.supplyAsync(() -> runIn(dir.resolve("here"), c.args())));
-        for (int i = 0; i < cases.size(); i++) {
-            Case c = cases.get(i);
+        for (Case c : cases)
+            if (IN_A_JVM.contains(c.name())) runs.add(CompletableFuture.supplyAsync(() -> runIn(dir.resolve("here"), c.args())));
+        for (Case c : cases) {
+            ChildJvm.Result r = runHere(c.name(), c.args());
+            assertEquals(2, r.exitCode(), c.name() + "\n" + r.err() + r.out());
+            assertEquals("", r.out(), c.name());
+            String line = SimulatorInputTest.oneLine(r, c.name());
+            assertTrue(line.startsWith(c.expected()), c.name() + ": " + line);
+        }
+        List<Case> inAJvm = cases.stream().filter(c -> IN_A_JVM.contains(c.name())).toList();
+        for (int i = 0; i < inAJvm.size(); i++) {
+            Case c = inAJvm.get(i);
             ChildJvm.Result r = runs.get(i).join();
             assertEquals(2, r.exitCode(), c.name() + "\n" + r.err() + r.out());
             String line = SimulatorInputTest.oneLine(r, c.name());
@@ -191,8 +205,11 @@ class DayRunInputTest {
         assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
         // Once a file of someone else's is in it, the folder is theirs.
         Files.writeString(again.resolve("notes.txt"), "mine");
-        ChildJvm.Result refused = run(List.of("--out", again.toString(), "--start", "14:00", "--end", "14:01"));
+        ChildJvm.Result refused = runHere("a folder of theirs", List.of("--out", again.toString(), "--start", "14:00",
+                "--end", "14:01"));
         assertEquals(2, refused.exitCode(), refused.err());
+        assertTrue(SimulatorInputTest.oneLine(refused, "a folder of theirs").startsWith("--out " + again
+                + " holds files this run did not write (notes.txt)"), refused.err());
         assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
     }
 
@@ -214,6 +231,27 @@ class DayRunInputTest {
                 + " cannot hold the storage area's 524288 bytes: "), line);
         // The output folder the refused run made for itself is gone again.
         assertFalse(Files.exists(out), "a refused run left its folder behind");
+    }
+
+    /**
+     * The rows of the mistakes' table that also run in a JVM of their own, as
+     * a person starts it: main's exit code and the working folder.
+     */
+    private static final java.util.Set<String> IN_A_JVM = java.util.Set.of("folder with a foreign file",
+            "unknown option", "out over the installation");
+
+    /** A day run's start in this JVM; a run that is not refused fails before its controller would start. */
+    private static ChildJvm.Result runHere(String name, List<String> args) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ByteArrayOutputStream err = new ByteArrayOutputStream();
+        int exitCode;
+        try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
+             PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
+            exitCode = DayRun.run(args.toArray(new String[0]), o, e, run -> {
+                throw new AssertionError(name + ": the run was taken");
+            });
+        }
+        return new ChildJvm.Result(exitCode, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
     }
 
     /** A day run started from the folder given. */

@@ -6,13 +6,18 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.ChildJvm;
+import de.tavex.tavexvm.HostConfig;
 import de.tavex.tavexvm.WallGuard;
 
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
 import java.io.RandomAccessFile;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.Random;
 import java.util.TreeMap;
 
@@ -52,6 +57,35 @@ class SimulatorInputTest {
         pb.environment().put("HOME", dir.resolve("home").toString());
         return ChildJvm.run(pb, WallGuard.SCENARIO_SECONDS, name);
     }
+
+    /**
+     * The simulator's start as runIn makes it, in this JVM: the user's own
+     * data folder under the folder given; a start that is not refused fails
+     * the test before it would act (load the controller).
+     */
+    static ChildJvm.Result startHere(Path dir, String name, List<String> args) throws Exception {
+        assertEquals(null, System.getProperty("tavex.sdcard"), "a card folder set for every run of this JVM");
+        Path userData = HostConfig.userDataFolder(System.getProperty("os.name", ""), dir.resolve("home").toString(),
+                Map.of("XDG_DATA_HOME", dir.resolve("user-data").toString()));
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ByteArrayOutputStream err = new ByteArrayOutputStream();
+        int exitCode;
+        try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
+             PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
+            exitCode = Simulator.run(args.toArray(new String[0]), userData, o, e, start -> {
+                throw new AssertionError(name + ": the start was taken");
+            });
+        }
+        return new ChildJvm.Result(exitCode, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+    }
+
+    /**
+     * The rows of the table below that also run in a JVM of their own, as a
+     * user starts it: main's exit code, the working folder and the user's
+     * data folder of the environment.
+     */
+    private static final java.util.Set<String> IN_A_JVM = java.util.Set.of("no such option",
+            "new data folder, monitor and a bad script", "the user's data folder and a bad scenario");
 
     @Test
     void eachBadInputGivesOneLineAndExitCodeTwoAndChangesNoFolder(@TempDir Path dir) throws Exception {
@@ -290,14 +324,22 @@ class SimulatorInputTest {
                 random.toString(), "--png", dir.resolve("p.png").toString()), "Configuration image " + random));
 
         Files.createDirectories(dir.resolve("here"));
+        assertTrue(cases.stream().map(Case::name).toList().containsAll(IN_A_JVM), IN_A_JVM.toString());
+        // Every start leaves the folders as they are now: what one start finds is what the first found.
+        TreeMap<String, String> before = FolderFiles.tree(dir);
         for (Case c : cases) {
-            TreeMap<String, String> before = FolderFiles.tree(dir);
-            ChildJvm.Result r = runIn(dir, c.name(), c.args());
-            assertEquals(2, r.exitCode(), c.name() + "\n" + r.err());
-            String line = oneLine(r, c.name());
-            assertTrue(line.startsWith(c.expected()) || c.name().endsWith(" a folder") && line.endsWith(c.expected()),
-                    c.name() + ": " + line);
-            assertEquals(before, FolderFiles.tree(dir), c.name() + ": the folders changed");
+            // Each start is checked in this JVM; a few again in a JVM of their own.
+            List<ChildJvm.Result> starts = new ArrayList<>();
+            starts.add(startHere(dir, c.name(), c.args()));
+            if (IN_A_JVM.contains(c.name())) starts.add(runIn(dir, c.name(), c.args()));
+            for (ChildJvm.Result r : starts) {
+                assertEquals(2, r.exitCode(), c.name() + "\n" + r.err());
+                assertEquals("", r.out(), c.name());
+                String line = oneLine(r, c.name());
+                assertTrue(line.startsWith(c.expected()) || c.name().endsWith(" a folder") && line.endsWith(c.expected()),
+                        c.name() + ": " + line);
+                assertEquals(before, FolderFiles.tree(dir), c.name() + ": the folders changed");
+            }
         }
         assertFalse(Files.exists(nowhere.getParent()), "the link's target made");
         assertEquals("x", Files.readString(cardFile.resolve("sdcard")));
