@@ -395,6 +395,8 @@ class FunctionSetUpByButtonsTest {
             Path dir = Path.of(args[0]);
             Controller.loadLibrary();
             Controller controller = new Controller(HostConfig.defaults().withDataDir(dir));
+            // The presses hold the clock at each step, so virtual time passes over empty main-loop passes.
+            controller.getPlatform().passOverEmptyPasses();
             // The digital pressure sensor S19 answers on the serial bus.
             BusDevices.install(controller, null);
             m = MenuButtons.start(controller);

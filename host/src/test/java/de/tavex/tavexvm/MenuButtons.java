@@ -73,9 +73,15 @@ final class MenuButtons {
     /** Lets the controller's clock run on by the microseconds given and holds it there. */
     void step(long micros) {
         long until = r.platform.now() + micros;
-        r.platform.setTimeLimit(until);
-        // Waits for the clock to reach the limit: a condition, not a span of the wall clock.
-        while (r.platform.now() < until) Thread.yield();
+        // Waits until the controller rests at the limit, that time's work done: a condition,
+        // not a span of the wall clock (whose limit only guards against a controller that
+        // stopped). The wait sleeps until then, so it takes no processor from the controller.
+        try {
+            if (!r.platform.holdAt(until, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck before " + until);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new IllegalStateException("interrupted before " + until, e);
+        }
     }
 
     /** One short press: down for two scans, then released, and the menu task's turn, in one run of the clock. */

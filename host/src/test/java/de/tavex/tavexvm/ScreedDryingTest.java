@@ -62,7 +62,13 @@ class ScreedDryingTest {
         }
 
         public static void main(String[] args) throws Exception {
-            RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
+            Controller.loadLibrary();
+            Controller controller = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
+            // The clock is held at a second from the start, so the settings below land there on every run, and
+            // as the scenario steps virtual time by holding it, it passes over empty main-loop passes.
+            controller.getPlatform().setTimeLimit(1_000_000L);
+            controller.getPlatform().passOverEmptyPasses();
+            RunningController run = RunningController.startWith(controller, 1_000_000L);
             threading = run.threading;
             Platform platform = run.platform;
             Rtc rtc = run.controller.getComponent(Rtc.class);

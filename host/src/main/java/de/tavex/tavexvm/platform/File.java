@@ -59,6 +59,9 @@ public class File implements PlatformComponent {
     private final Map<Integer, Iterator<String>> folders = new HashMap<>();
     // The reason the last write to the card's folder failed; null once a write went through.
     private String writeFailure;
+    // Whether a sync waits until the file's bytes are on the disk (real time
+    // only: virtual time waits for no disk, see Storage).
+    private boolean durable = true;
 
     public File(int a, int b) {
         this.a = a;
@@ -71,6 +74,7 @@ public class File implements PlatformComponent {
         Path folder = property != null && !property.isEmpty()
                 ? Path.of(property) : controller.getConfig().dataDir().resolve("sdcard");
         root = folder.toAbsolutePath().normalize();
+        durable = !controller.getConfig().virtualTime();
     }
 
     // ---- What a user (or a test) does with the card ----
@@ -230,7 +234,8 @@ public class File implements PlatformComponent {
 
     public synchronized void sync(int handle) {
         try {
-            channel(handle).force(true);
+            FileChannel c = channel(handle);
+            if (durable) c.force(true);
         } catch (IOException e) {
             throw failedWrite(e);
         }

@@ -260,14 +260,16 @@ public class Platform {
     public boolean awaitTime(long us, long limitMs) throws InterruptedException {
         long end = System.nanoTime() + limitMs * 1_000_000L;
         synchronized (clockWatch) {
-            while (now() < us) {
+            for (;;) {
+                // Named before the look, so that a park or a second's interrupt in
+                // between wakes this wait rather than leaving it to its time-out.
+                watchedUs = Math.min(watchedUs, us);
+                if (now() >= us) return true;
                 long left = (end - System.nanoTime()) / 1_000_000L;
                 if (left <= 0) return false;
-                watchedUs = Math.min(watchedUs, us);
                 clockWatch.wait(Math.min(left, 100));
             }
         }
-        return true;
     }
 
     /**

@@ -19,7 +19,12 @@ import java.util.List;
  * made to hold its area whole (see {@link #attach}), so that no later write
  * needs room the disk may not have; a data folder that cannot hold them
  * fails the start with one line naming the file. A write returns only when
- * its bytes are on disk. A read or write outside an area, while a fault is
+ * its bytes are in the file, where a restart of the host finds them; in real
+ * time only once they are on the disk too, so that the settings of a desk
+ * run survive a crash of the machine. Virtual time (tests, day runs) waits
+ * for no disk: it is paced by nothing on the wall clock, and its bytes
+ * survive the host's end, however it ends, in the system's file cache. A
+ * read or write outside an area, while a fault is
  * switched on, or that the disk under the data folder refuses (gone, broken)
  * fails with a {@link DeviceException}: the firmware gets the failure code.
  */
@@ -27,6 +32,8 @@ public class Storage implements PlatformComponent {
     private final byte[][] areas;
     private final RandomAccessFile[] files;
     private volatile boolean fault;
+    // Whether a write waits until its bytes are on the disk (real time only).
+    private boolean durable = true;
 
     public Storage(int[] sizes) {
         areas = new byte[sizes.length][];
@@ -51,6 +58,7 @@ public class Storage implements PlatformComponent {
     @Override
     public void attach(Controller controller) {
         Path dataDir = controller.getConfig().dataDir();
+        durable = !controller.getConfig().virtualTime();
         Path folder = dataDir.resolve("storage");
         String cannot = "Data folder " + dataDir + " cannot be used: ";
         // The folders this start makes, the outermost first: a refused start removes them again.
@@ -89,7 +97,7 @@ public class Storage implements PlatformComponent {
                     if (stored < a.length) {
                         f.seek(stored);
                         f.write(a, stored, a.length - stored);
-                        f.getChannel().force(false);
+                        if (durable) f.getChannel().force(false);
                     }
                     if (f.length() < a.length) throw new IOException("the file keeps only " + f.length() + " bytes");
                 }
@@ -235,8 +243,9 @@ public class Storage implements PlatformComponent {
                 }
                 f.seek(offset);
                 f.write(a, offset, length);
-                // The firmware takes a write as done: it must survive a crash of the host.
-                f.getChannel().force(false);
+                // The firmware takes a write as done: it must survive a crash of the host
+                // (and in real time one of the machine).
+                if (durable) f.getChannel().force(false);
             } catch (IOException e) {
                 throw new DeviceException("writing storage area " + area + ": " + e.getMessage(), e);
             }

@@ -34,6 +34,19 @@ final class BitmapText {
 
     /** Draws the text with its baseline (the dots' lowest row) at y, in the graphics' colour. */
     static void draw(Graphics2D g, String text, int x, int y, int scale) {
+        dots(text, x, y, scale, g::fillRect);
+    }
+
+    /** The same on the chart's canvas, in its colour. */
+    static void draw(ChartCanvas c, String text, int x, int y, int scale) {
+        dots(text, x, y, scale, c::fillRect);
+    }
+
+    private interface Dot {
+        void fill(int x, int y, int w, int h);
+    }
+
+    private static void dots(String text, int x, int y, int scale, Dot g) {
         int top = y - 7 * scale;
         for (int i = 0; i < text.length(); i++) {
             int index = CHARS.indexOf(text.charAt(i));
@@ -42,7 +55,7 @@ final class BitmapText {
             for (int row = 0; row < 7; row++) {
                 for (int col = 0; col < 5; col++) {
                     if ((bits >> (34 - row * 5 - col) & 1) != 0)
-                        g.fillRect(x + (i * 6 + col) * scale, top + row * scale, scale, scale);
+                        g.fill(x + (i * 6 + col) * scale, top + row * scale, scale, scale);
                 }
             }
         }

@@ -2,9 +2,6 @@ package de.tavex.tavexvm.sim;
 
 import java.awt.BasicStroke;
 import java.awt.Color;
-import java.awt.Graphics2D;
-import java.awt.RenderingHints;
-import java.awt.image.BufferedImage;
 import java.io.BufferedReader;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -109,10 +106,8 @@ public final class Chart {
                     : Math.max(PANEL_HEIGHT, 50 + 20 * panels.get(p).length);
             height += heights[p] + GAP;
         }
-        BufferedImage image = new BufferedImage(WIDTH, height, BufferedImage.TYPE_INT_RGB);
-        Graphics2D g = image.createGraphics();
-        g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
-                g.setColor(Color.WHITE);
+        ChartCanvas g = new ChartCanvas(WIDTH, height);
+        g.setColor(Color.WHITE);
         g.fillRect(0, 0, WIDTH, height);
         g.setColor(Color.BLACK);
         if (titleFitsLarge(title)) {
@@ -129,9 +124,8 @@ public final class Chart {
             drawMarkers(g, y, heights[p], markers, t0, t1, p == 0);
             y += heights[p] + GAP;
         }
-        g.dispose();
         Files.createDirectories(png.toAbsolutePath().getParent());
-        ImageIO.write(image, "png", png.toFile());
+        ImageIO.write(g.image(), "png", png.toFile());
     }
 
     /**
@@ -302,7 +296,7 @@ public final class Chart {
         return list;
     }
 
-    private static void drawPanel(Graphics2D g, int top, int panelHeight, String title, String[] header, double[][] data,
+    private static void drawPanel(ChartCanvas g, int top, int panelHeight, String title, String[] header, double[][] data,
                                   int[] cols, int rows, double t0, double t1) {
         int plotW = WIDTH - LEFT - RIGHT;
         int plotH = panelHeight - 30;
@@ -448,7 +442,7 @@ public final class Chart {
      * Outputs in lanes, one above the other: each lane filled to the
      * output's share of each row, its name beside it.
      */
-    private static void drawLanes(Graphics2D g, int y0, int plotW, String[] header, double[][] data, int[] cols, int rows,
+    private static void drawLanes(ChartCanvas g, int y0, int plotW, String[] header, double[][] data, int[] cols, int rows,
                                   double t0, double span) {
         for (int k = 0; k < cols.length; k++) {
             int c = cols[k];
@@ -486,7 +480,7 @@ public final class Chart {
     }
 
     /** A dashed line at each event across the panel, named above the first panel. */
-    private static void drawMarkers(Graphics2D g, int top, int panelHeight, List<Marker> markers, double t0, double t1, boolean named) {
+    private static void drawMarkers(ChartCanvas g, int top, int panelHeight, List<Marker> markers, double t0, double t1, boolean named) {
         int plotW = WIDTH - LEFT - RIGHT;
         int plotH = panelHeight - 30;
         int y0 = top + 24;

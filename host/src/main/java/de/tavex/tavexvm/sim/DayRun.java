@@ -869,7 +869,7 @@ public final class DayRun {
     }
 
     private static String fmt(double v, int decimals) {
-        return String.format(Locale.ROOT, "%." + decimals + "f", v);
+        return TraceNumbers.fixed(v, decimals);
     }
 
     private String clockText(long runSecond) { return clock.text(runSecond); }

@@ -247,6 +247,8 @@ final class Plant {
         ambient = weather.ambient(0);
     }
 
+    private static final java.util.regex.Pattern STORE_NODE = java.util.regex.Pattern.compile("store([1-5])\\.(top|middle|bottom)");
+
     /** The temperature (or the irradiance) of a part the installation names. */
     double node(String name) {
         switch (name) {
@@ -260,7 +262,7 @@ final class Plant {
             if (name.equals(h.prefix() + "return")) return h.returnTemperature;
             if (name.equals(h.room())) return h.roomTemperature;
         }
-        java.util.regex.Matcher m = java.util.regex.Pattern.compile("store([1-5])\\.(top|middle|bottom)").matcher(name);
+        java.util.regex.Matcher m = STORE_NODE.matcher(name);
         if (m.matches() && Integer.parseInt(m.group(1)) <= stores.size()) {
             Store s = stores.get(Integer.parseInt(m.group(1)) - 1);
             return switch (m.group(2)) {

@@ -115,18 +115,17 @@ class DaySimulationTest {
         }
     }
 
-    private static CompletableFuture<Run> start(String... args) {
-        return start(List.of(), args);
-    }
+    /** The options of the JVM that scripts/day.sh gives a run: a small heap and the serial collector. */
+    static final List<String> DAY_JVM = List.of("-Xmx160m", "-XX:+UseSerialGC");
 
-    /** A run in a JVM with the options given (the heap that scripts/day.sh gives a run). */
-    private static CompletableFuture<Run> start(List<String> jvmOptions, String... args) {
+    /** A run in a JVM with the options that scripts/day.sh gives a run. */
+    private static CompletableFuture<Run> start(String... args) {
         return CompletableFuture.supplyAsync(() -> {
             try {
                 Path out = Files.createTempDirectory("tavex-day");
                 List<String> all = new ArrayList<>(List.of(args));
                 all.addAll(List.of("--out", out.toString()));
-                ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, jvmOptions, System.getProperty("tavex.library"),
+                ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, DAY_JVM, System.getProperty("tavex.library"),
                         System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
                         all.toArray(String[]::new));
                 return new Run(r.assertClean(), out);
@@ -166,8 +165,9 @@ class DaySimulationTest {
                 "--start", "04:00", "--end", "12:00");
         full1 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
         full2 = start("--installation", "full", "--start", "10:00", "--end", "12:00");
-        // Two whole days of the full installation from midnight, a row a second, in the heap of scripts/day.sh.
-        fullDays = start(List.of("-Xmx160m", "-XX:+UseSerialGC"), "--installation", "full", "--days", "2", "--trace", "1");
+        // Two whole days of the full installation from midnight, a row a second, in the heap of scripts/day.sh
+        // (as every run here).
+        fullDays = start("--installation", "full", "--days", "2", "--trace", "1");
     }
 
     private static String resource(String name) throws IOException {

@@ -55,8 +55,10 @@ class PassSkippingTest {
                 Path out = Files.createTempDirectory("tavex-passes");
                 // The reference runs every pass and reads the clock through the
                 // host's methods, as a host offering only those would.
-                List<String> jvm = everyPass ? List.of("-D" + Platform.EVERY_PASS_PROPERTY + "=true",
-                        "-D" + Platform.CLOCK_CALLS_PROPERTY + "=true") : List.of();
+                // Each in the JVM that scripts/day.sh gives a run.
+                List<String> jvm = new ArrayList<>(DaySimulationTest.DAY_JVM);
+                if (everyPass) jvm.addAll(List.of("-D" + Platform.EVERY_PASS_PROPERTY + "=true",
+                        "-D" + Platform.CLOCK_CALLS_PROPERTY + "=true"));
                 ChildJvm.Result r = ChildJvm.run(WallGuard.SCENARIO_SECONDS, jvm, System.getProperty("tavex.library"),
                         System.getProperty("tavex.classpath", System.getProperty("java.class.path")), DayRun.class,
                         "--installation", "two-stores", "--weather", "cloudy", "--scenario", scenario.toString(),
