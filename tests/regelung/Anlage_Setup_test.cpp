@@ -294,4 +294,28 @@ TEST_F(AnlageSetupIo, RecordsAndTimeSwitchesNobodyKeepsAreFreedByTheRebuilds) {
   for (int b : belegt) EXPECT_NE(Aktor_TeilA(Aktor_DescriptorOf(b))->Funktion, 0) << b;
 }
 
+TEST_F(AnlageSetupIo, ALinkNobodyDeclaresAgainGoesWithTheRebuilds) {
+  ASSERT_NE(Aktor_AssignRelais(nullptr, (7 << 8) | 99, 2), 0);  // a second actuator, on relay 2
+  Neuaufbau();
+  std::vector<uint16_t> funktionen;
+  for (const TccAktor& a : env->aktoren.aktoren)
+    if (a.funktion != 0) funktionen.push_back(a.funktion);
+  ASSERT_GE(funktionen.size(), 2u);
+  auto links = [&] {
+    int anzahl = 0;
+    Tcc_IteriereAusgaengeByAktorFunktion(
+        env, funktionen[0], 0,
+        [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+          if (v->vonIndex == 3) ++*static_cast<int*>(k);
+          return 0;
+        },
+        &anzahl);
+    return anzahl;
+  };
+  Tcc_VerbindeAktoren(env, funktionen[0], 3, funktionen[1], 2);
+  ASSERT_EQ(links(), 1);
+  for (int pass = 0; pass < 3; ++pass) Neuaufbau();
+  EXPECT_EQ(links(), 0);
+}
+
 }  // namespace
