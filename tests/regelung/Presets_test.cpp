@@ -194,6 +194,9 @@ TEST_F(Presets, OtherNumbersWriteNothing) {
     Presets_Apply(10101, nr, 0);
     EXPECT_EQ(std::memcmp(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE), 0) << nr;
   }
+  // The presets of the current solar system (after a factory reset) name no scheme.
+  Presets_ApplyAktuellesSystem();
+  EXPECT_EQ(std::memcmp(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE), 0);
 }
 
 TEST_F(Presets, TheCompleteLists) {
@@ -347,6 +350,7 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
   Set("Heizung_Heizkreis1_Sensor1_Nr", 3);
   Presets_Apply(10101, 0, 0);
   EXPECT_EQ(Get("Heizung_Heizkreis1_Sensor1_Nr"), 3);
+  EXPECT_EQ(Get("Relais_Regler_R12_ODrehzahl"), 0);  // fixed speed, now from the list alone
   // Other systems get the pump only.
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Presets_Apply(10201, 0, 0);
