@@ -72,6 +72,8 @@ TEST_F(AktorKanal, ARecordWithOnlyARelayIsItselfTheRelayActuator) {
   EXPECT_EQ(Typ(F), TCC_AKTORTYP_RELAIS);
   EXPECT_TRUE(Verbindungen(F).empty());
   EXPECT_EQ(env->aktoren.anzahl, 1);
+  EXPECT_EQ(Relais_GetAktorFunktion(env, 3), F);  // the channel keeps the actuator it has
+  EXPECT_EQ(env->aktoren.anzahl, 1);
 }
 
 TEST_F(AktorKanal, ARecordWithOnlyASignalOutputIsItselfTheSignalOutputActuator) {
@@ -80,6 +82,7 @@ TEST_F(AktorKanal, ARecordWithOnlyASignalOutputIsItselfTheSignalOutputActuator) 
   EXPECT_EQ(Signal(2), F);
   EXPECT_EQ(Typ(F), TCC_AKTORTYP_AUSGANG);
   EXPECT_TRUE(Verbindungen(F).empty());
+  EXPECT_EQ(Ausgang_GetAktorFunktion(env, 2), F);
 }
 
 TEST_F(AktorKanal, ARelayWithASignalOutputIsFedThroughASplitActuator) {
@@ -115,6 +118,7 @@ TEST_F(AktorKanal, SeveralRecordsOnOneRelayFeedOneRelayActuator) {
   Belege(4, (4 << 8) | 7, 7);
   Aktor_VerbindeKanaele(env);
   EXPECT_EQ(Kanal(40), RelaisAktor(40));
+  EXPECT_EQ(RelaisAktor(40), 0x2834);  // identifier 52, index 40
   for (uint16_t f : {F, G}) {
     EXPECT_EQ(Typ(f), TCC_AKTORTYP_WEITERLEITUNG);
     EXPECT_EQ(Verbindungen(f), std::set<std::string>{Link(1, RelaisAktor(40))});
@@ -124,13 +128,37 @@ TEST_F(AktorKanal, SeveralRecordsOnOneRelayFeedOneRelayActuator) {
   EXPECT_EQ(Verbindungen((4 << 8) | 7), std::set<std::string>{Link(1, H)});
 }
 
+TEST_F(AktorKanal, SeveralRecordsOnOneSignalOutputFeedOneActuator) {
+  // The shared output 1 has its own actuator; both records forward to it.
+  Tcc_SetAusgangGeteilt(env, 1, 1);
+  Belege(1, F, 0, 1);
+  Belege(2, G, 0, 1);
+  // Output 2 is not shared: the first record is its actuator, the second forwards.
+  Belege(3, H, 0, 2);
+  Belege(4, (4 << 8) | 7, 0, 2);
+  Aktor_VerbindeKanaele(env);
+  EXPECT_EQ(Signal(1), AusgangAktor(1));
+  EXPECT_EQ(AusgangAktor(1), 0x0135);  // identifier 53, index 1
+  EXPECT_EQ(Typ(AusgangAktor(1)), TCC_AKTORTYP_AUSGANG);
+  for (uint16_t f : {F, G}) {
+    EXPECT_EQ(Typ(f), TCC_AKTORTYP_WEITERLEITUNG);
+    EXPECT_EQ(Verbindungen(f), std::set<std::string>{Link(1, AusgangAktor(1))});
+  }
+  EXPECT_EQ(Signal(2), H);
+  EXPECT_EQ(Typ(H), TCC_AKTORTYP_AUSGANG);
+  EXPECT_EQ(Verbindungen((4 << 8) | 7), std::set<std::string>{Link(1, H)});
+}
+
 TEST_F(AktorKanal, RecordsAboveSixtyAndChannelsWithoutRecordAreNotLinked) {
   Belege(61, F, 3);
   Belege(2, G, 46);  // no such relay
-  RelaisLive(5)->AktorFunktion = 0x1234;  // from an earlier set-up
+  // Actuators from an earlier set-up, on the first and last channels.
+  for (int r : {1, 5, 45}) RelaisLive(r)->AktorFunktion = 0x1234;
+  for (int a : {1, 4}) AusgangLive(a)->AktorFunktion = 0x1234;
   Aktor_VerbindeKanaele(env);
   EXPECT_EQ(Kanal(3), 0);
-  EXPECT_EQ(Kanal(5), 0);
+  for (int r : {1, 5, 45}) EXPECT_EQ(Kanal(r), 0) << r;
+  for (int a : {1, 4}) EXPECT_EQ(Signal(a), 0) << a;
   EXPECT_EQ(Typ(F), 0);
   EXPECT_EQ(Typ(G), 0);
   EXPECT_EQ(env->aktoren.anzahl, 0);
@@ -161,6 +189,7 @@ TEST_F(AktorKanal, ParametersComeFromTheChannelSettings) {
       {39, Relais_ODrehzahl_Bit | Relais_OInvertiert_Bit, 100, 100, 1},
       {3, 0, 100, 100, 0},                                            // no speed control chosen
       {3, Relais_ODrehzahl_Bit | Relais_OInvertiert_Bit, 40, 90, 1},
+      {45, Relais_ODrehzahl_Bit, 40, 90, 0},                          // the last relay
   };
   for (const Fall& f : faelle) {
     Neustart();
@@ -175,17 +204,20 @@ TEST_F(AktorKanal, ParametersComeFromTheChannelSettings) {
     EXPECT_EQ(p.maximum, f.maximum) << f.relais;
     EXPECT_EQ(p.invertiert, f.invertiert) << f.relais;
   }
-  AusgangA(2)->MinDrehzahl = 25;
-  AusgangA(2)->MaxDrehzahl = 75;
-  AusgangLive(2)->AktorFunktion = (int16_t)G;
-  for (uint8_t optionen : {uint8_t(0), uint8_t(Ausgang_ODrehzahl_Bit | Ausgang_OInvertiert_Bit)}) {
-    AusgangA(2)->Optionen = optionen;
-    AktorKanalParameter p{0, 100, 100, 0};
-    Ausgang_LadeAktorParameter(env, &G, &p);
-    EXPECT_EQ(p.kanal, 2);
-    EXPECT_EQ(p.minimum, optionen ? 25 : 100);
-    EXPECT_EQ(p.maximum, optionen ? 75 : 100);
-    EXPECT_EQ(p.invertiert, optionen ? 1 : 0);
+  for (int ausgang : {2, 4}) {
+    Neustart();
+    AusgangA(ausgang)->MinDrehzahl = 25;
+    AusgangA(ausgang)->MaxDrehzahl = 75;
+    AusgangLive(ausgang)->AktorFunktion = (int16_t)G;
+    for (uint8_t optionen : {uint8_t(0), uint8_t(Ausgang_ODrehzahl_Bit | Ausgang_OInvertiert_Bit)}) {
+      AusgangA(ausgang)->Optionen = optionen;
+      AktorKanalParameter p{0, 100, 100, 0};
+      Ausgang_LadeAktorParameter(env, &G, &p);
+      EXPECT_EQ(p.kanal, ausgang);
+      EXPECT_EQ(p.minimum, optionen ? 25 : 100);
+      EXPECT_EQ(p.maximum, optionen ? 75 : 100);
+      EXPECT_EQ(p.invertiert, optionen ? 1 : 0);
+    }
   }
   AktorKanalParameter unberuehrt{0, 100, 100, 0};
   Relais_LadeAktorParameter(env, &H, &unberuehrt);  // no relay has this actuator

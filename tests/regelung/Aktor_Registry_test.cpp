@@ -57,7 +57,8 @@ TEST_F(AktorRegistry, SpeedControlFollowsTheChannelsOfAFirstAssignment) {
   struct Fall {
     int8_t relais, ausgang;
     bool relaisDrehzahl;
-  } faelle[] = {{3, 0, true}, {5, 0, false}, {19, 0, false}, {14, 0, true}, {3, 1, false}};
+  } faelle[] = {{1, 0, true},   {3, 0, true},   {5, 0, false},  {19, 0, false}, {24, 0, false}, {29, 0, false},
+                {34, 0, false}, {39, 0, false}, {14, 0, true},  {45, 0, true},  {3, 1, false},  {1, 1, false}};
   for (const Fall& f : faelle) {
     Neustart();
     RelaisA(f.relais)->Optionen = f.relaisDrehzahl ? 0 : Relais_ODrehzahl_Bit;
@@ -81,6 +82,7 @@ TEST_F(AktorRegistry, OnlyTheFirstSixtyRecordsAreHandedOut) {
   EXPECT_EQ(Aktor_CountFree(), 1);
   EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 9);
   EXPECT_EQ(Aktor_FindByFunktion(F), 9);
+  EXPECT_EQ(Aktor_FindByFunktion(0), 0);  // 0 marks a free record, it is no function
   // A function held by record 61 is not found and not reused.
   Belege(9, G);
   Belege(61, F, 2);
@@ -98,9 +100,16 @@ TEST_F(AktorRegistry, ThePresetFormWritesOnlyTheRelayAndDeclaresNothing) {
   EXPECT_EQ(AktorA(1)->RelaisNr, 6);
   EXPECT_EQ(AktorA(1)->AusgangNr, 2);
   EXPECT_FALSE(RelaisDrehzahl(6));  // not a first assignment
+  EXPECT_EQ(Aktor_AssignRelaisPreset(env, G, 1), 2);
+  EXPECT_TRUE(RelaisDrehzahl(1));
 }
 
 TEST_F(AktorRegistry, AFreeRelayIsThePreferredOneOrTheFirstFreeBelow45) {
+  // Only relay 45 is of type 2, and it is never picked by the search.
+  const uint16_t k = (4 << 8) | 7;
+  EXPECT_EQ(Aktor_AssignFreeRelais(env, k, 2, 0), 1);
+  EXPECT_EQ(AktorA(1)->RelaisNr, 0);
+  Belege(1, 0);
   EXPECT_EQ(Aktor_AssignFreeRelais(env, F, 1, 7), 1);
   EXPECT_EQ(AktorA(1)->RelaisNr, 7);
   // Relay 7 is used now: the first free one.
@@ -240,12 +249,13 @@ TEST_F(AktorRegistry, StateComesFromTheSignalOutputElseTheRelay) {
   AusgangA(1)->Handbetrieb = 3;
   AusgangLive(1)->Wert = 42;
   RelaisA(4)->Handbetrieb = 0;
+  RelaisA(4)->Optionen = Relais_ODrehzahl_Bit;
   RelaisLive(4)->Wert = 17;
   struct Fall {
     int n;
     int ergebnis;
     uint32_t drehzahl, hand, wert;
-  } faelle[] = {{1, 1, 1, 3, 42}, {2, 1, 0, 0, 17}, {3, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  } faelle[] = {{1, 1, 1, 3, 42}, {2, 1, 1, 0, 17}, {3, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
   for (const Fall& f : faelle) {
     uint32_t d = 7, h = 7, w = 7;
     EXPECT_EQ(Aktor_GetZustand(f.n, &d, &h, &w), f.ergebnis) << f.n;

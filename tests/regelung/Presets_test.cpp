@@ -19,6 +19,7 @@
 #include "Persistents_Settings.h"
 #include "Tvm_Stage2.h"
 #include "Values_Access.h"
+#include "Values_Callbacks.h"
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
@@ -193,6 +194,9 @@ TEST_F(Presets, OtherNumbersWriteNothing) {
     Presets_Apply(10101, nr, 0);
     EXPECT_EQ(std::memcmp(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE), 0) << nr;
   }
+  // The presets of the current solar system (after a factory reset) name no scheme.
+  Presets_ApplyAktuellesSystem();
+  EXPECT_EQ(std::memcmp(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE), 0);
 }
 
 TEST_F(Presets, TheCompleteLists) {
@@ -326,15 +330,178 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
   EXPECT_EQ(Get("Heizung_Heizkreis1_Raumthermostat5_Relais1_Funktion"), 305);
   EXPECT_EQ(Get("Relais_Regler_R5_MinDrehzahl"), 100);
 
+  const std::map<std::string, int32_t> heizkreis = {
+      {"Heizung_Heizkreis1_Nr", 1}, {"Heizung_Heizkreis1_Relais1_Funktion", 295},
+      {"Heizung_Heizkreis1_Relais2_Funktion", 297}, {"Heizung_Heizkreis1_Relais3_Funktion", 298},
+      {"Heizung_Heizkreis1_Relais5_Funktion", 300}, {"Heizung_Heizkreis1_Relais6_Funktion", 299},
+      {"Heizung_Heizkreis1_Kuehlung_Relais1_Funktion", 306},
+      {"Heizung_Heizkreis1_Kuehlung_Taupunkt_Relais1_Funktion", 307}, {"Heizung_Heizkreis1_Sensor2_Nr", 9}};
+  for (const auto& [name, wert] : heizkreis) EXPECT_EQ(Get(name), wert) << name;
+  for (int k = 1; k <= 5; ++k)
+    EXPECT_EQ(Get("Heizung_Heizkreis1_Raumthermostat" + std::to_string(k) + "_Relais1_Funktion"), 300 + k) << k;
+  EXPECT_EQ(Aktor(Get("Heizung_Heizkreis1_Relais2_Nr")).RelaisNr, 5);
+  // Relays 4 to 6 at a fixed 100 %, though a first assignment set the speed option of 4 and 6.
+  for (int r = 4; r <= 6; ++r) {
+    EXPECT_EQ(Get("Relais_Regler_R" + std::to_string(r) + "_ODrehzahl"), 0) << r;
+    EXPECT_EQ(Get("Relais_Regler_R" + std::to_string(r) + "_MinDrehzahl"), 100) << r;
+  }
+
   // A second call leaves the circuit as the installer changed it.
   Set("Heizung_Heizkreis1_Sensor1_Nr", 3);
   Presets_Apply(10101, 0, 0);
   EXPECT_EQ(Get("Heizung_Heizkreis1_Sensor1_Nr"), 3);
+  EXPECT_EQ(Get("Relais_Regler_R12_ODrehzahl"), 0);  // fixed speed, now from the list alone
   // Other systems get the pump only.
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Presets_Apply(10201, 0, 0);
   EXPECT_EQ(Get("Anlage_WTUmwaelzpumpe_Aktiviert_Modus"), 1);
   EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 0);
+  // System 20102 gets the circuit as 10101 does.
+  std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  Presets_Apply(20102, 0, 0);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 1);
+  // The PB presets come before those of the QVZN scheme.
+  std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+  Mit(&VariantDescriptor::qvzn);
+  Presets_Apply(10201, 101, 0);
+  EXPECT_EQ(Get("Anlage_WTUmwaelzpumpe_Aktiviert_Modus"), 1);
+  EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 0);
+}
+
+// Every owner's actuator reference names a record that holds a function, and
+// where the owner keeps its function beside the reference, the record holds
+// that same function: in every base scheme and every QVZN scheme.
+TEST_F(Presets, OwnersNameTheRecordsHoldingTheirFunctions) {
+  struct Referenz {
+    ValueId nr, funktion;
+    std::string name;
+  };
+  std::vector<Referenz> referenzen;
+  for (uint32_t i = 0; i < Values_GetCount(); ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->print != Values_TemplateText_AktorNr) continue;
+    std::string name = Values_GetName(id);
+    const std::string funktion = name.substr(0, name.size() - 2) + "Funktion";  // "..._Nr" -> "..._Funktion"
+    referenzen.push_back({id, Values_FindIdByName(funktion.c_str()), name});
+  }
+  ASSERT_GT(referenzen.size(), 100u);
+  auto pruefe = [&](int schema) {
+    int gebunden = 0;
+    for (const Referenz& r : referenzen) {
+      const int32_t n = Values_GetById(r.nr);
+      if (n == 0) continue;
+      ++gebunden;
+      const auto gehalten = static_cast<uint16_t>(Aktor(n).Funktion);
+      EXPECT_NE(gehalten, 0) << "scheme " << schema << " " << r.name << " " << n;
+      const int32_t eigene = r.funktion != 0 ? Values_GetById(r.funktion) : 0;
+      if (eigene != 0) {
+        EXPECT_EQ(gehalten, eigene) << "scheme " << schema << " " << r.name << " " << n;
+      }
+    }
+    return gebunden;
+  };
+  // A heating circuit k's relays carry functions k * 256 + n of its own (those it is given).
+  auto heizkreise = [](int schema) {
+    const int n[] = {39, 41, 42, 44, 43, 45, 46, 47, 48, 49, 50, 51};
+    const char* relais[] = {"Relais1", "Relais2", "Relais3", "Relais5", "Relais6",
+                            "Raumthermostat1_Relais1", "Raumthermostat2_Relais1", "Raumthermostat3_Relais1",
+                            "Raumthermostat4_Relais1", "Raumthermostat5_Relais1", "Kuehlung_Relais1",
+                            "Kuehlung_Taupunkt_Relais1"};
+    for (int k = 1; k <= 7; ++k) {
+      const std::string hk = "Heizung_Heizkreis" + std::to_string(k) + "_";
+      if (Get(hk + "Type") == 0) continue;
+      for (int i = 0; i < 12; ++i) {
+        const int32_t funktion = Get(hk + relais[i] + "_Funktion");
+        if (funktion != 0) {
+          EXPECT_EQ(funktion, k * 256 + n[i]) << "scheme " << schema << " " << hk << relais[i];
+        }
+      }
+    }
+  };
+  int mitReferenzen = 0;
+  for (const Schema& s : kSchemata) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Presets_Apply(10101, s.nr, 0);
+    if (pruefe(s.nr) != 0) ++mitReferenzen;
+    heizkreise(s.nr);
+  }
+  EXPECT_GE(mitReferenzen, 20);
+  Mit(&VariantDescriptor::qvzn);
+  for (int h = 1; h <= 4; ++h) {
+    for (int d = 1; d <= 9; ++d) {
+      std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+      Presets_Apply(0, h * 100 + d, 0);
+      EXPECT_GE(pruefe(h * 100 + d), 3 * h) << h * 100 + d;
+      heizkreise(h * 100 + d);
+    }
+  }
+}
+
+// What the last digit of a QVZN scheme adds, and the circuits of its hundreds
+// digit with their sensors and relays.
+TEST_F(Presets, QvznSchemesAddByTheirLastDigit) {
+  Mit(&VariantDescriptor::qvzn);
+  struct Aktor16 {
+    int funktion, relais;
+  };
+  struct Fall {
+    int d;
+    int anforderung;   // Heizung_RelaisAnforderung1_Aktiviert_Modus
+    int kesselschutz;  // its boiler-protection sensor
+    int wfTyp;         // Anlage_Wf1_Type
+    int heizWfTyp;     // Heizung_Wf1_Type
+    bool hk5, vorrang;
+    Aktor16 aktor16;
+  };
+  const Fall faelle[] = {
+      {1, 0, 0, 0, 0, false, false, {0, 0}},
+      {2, 1, 6, 0, 0, false, true, {0, 0}},
+      {3, 1, 6, 1, 0, false, true, {0x0113, 19}},
+      {4, 1, 7, 0, 2, false, false, {0x0123, 15}},
+      {5, 1, 6, 0, 2, false, true, {0x0123, 19}},
+      {6, 0, 0, 0, 0, true, false, {0x0527, 13}},
+      {7, 1, 6, 0, 0, true, true, {0x0527, 13}},
+      {8, 0, 0, 6, 0, false, false, {0x0119, 13}},
+      {9, 1, 6, 6, 0, false, true, {0x0119, 19}},
+  };
+  for (int h : {1, 4}) {
+    for (const Fall& f : faelle) {
+      const int nr = h * 100 + f.d;
+      SCOPED_TRACE(nr);
+      std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+      Presets_Apply(0, nr, 0);
+      EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Aktiviert_Modus"), f.anforderung);
+      EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Kesselschutz_Sensor1_Nr"), f.kesselschutz);
+      if (f.anforderung != 0) {
+        EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Relais1_Nr"), 14);
+        EXPECT_EQ(Aktor(13).Funktion, 0x0138);
+        EXPECT_EQ(Aktor(13).RelaisNr, 14);
+      }
+      EXPECT_EQ(Get("Anlage_Wf1_Type"), f.wfTyp);
+      EXPECT_EQ(Get("Heizung_Wf1_Type"), f.heizWfTyp);
+      EXPECT_EQ(Get("Heizung_Heizkreis5_Type"), f.hk5 ? 1 : 0);
+      EXPECT_EQ(static_cast<uint16_t>(Aktor(16).Funktion), f.aktor16.funktion);
+      EXPECT_EQ(Aktor(16).RelaisNr, f.aktor16.relais);
+      if (f.d == 8 || f.d == 9) {
+        EXPECT_EQ(Get("Anlage_Wf1_Sensor1_Nr"), 8);
+        EXPECT_EQ(Get("Anlage_Wf1_Sensor2_Nr"), 9);
+      }
+      for (int k = 1; k <= 4; ++k) {
+        const std::string hk = "Heizung_Heizkreis" + std::to_string(k);
+        const bool da = k <= h;
+        EXPECT_EQ(Get(hk + "_Type"), da ? 1 : 0) << k;
+        EXPECT_EQ(Get(hk + "_Sensor1_Nr"), da ? k + 1 : 0) << k;
+        EXPECT_EQ(Get(hk + "_Sensor2_Nr"), da ? 1 : 0) << k;
+        EXPECT_EQ(Get(hk + "_ONachheizung"), da && f.vorrang ? 1 : 0) << k;
+        EXPECT_EQ(Get(hk + "_OBwVorrang"), da && f.vorrang ? 1 : 0) << k;
+        for (int i = 1; i <= 3; ++i) {
+          const int relais = 3 * k - 3 + i;
+          EXPECT_EQ(Get("Relais_Regler_R" + std::to_string(relais) + "_ODrehzahl"), da ? 1 : 0) << relais;
+        }
+      }
+    }
+  }
 }
 
 struct SchemaWechsel : Presets {

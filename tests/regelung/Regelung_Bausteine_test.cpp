@@ -29,6 +29,7 @@ class RegelungBausteineUmgebung : public tcctest::Fixture {
     Tcc_DefiniereEingang(env, 5, 1, 0x01);   // temperature only
     Tcc_DefiniereEingang(env, 6, 1, 0x21);   // temperature or switch
     Tcc_DefiniereEingang(env, 13, 1, 0x67);  // also a flow (impulse) input
+    Tcc_DefiniereEingang(env, 65, 7, 0x42);  // the last input, a remote adjuster
   }
 };
 
@@ -59,6 +60,15 @@ TEST_F(RegelungBausteineUmgebung, BindingDefinesTheInputFunctionOrForgetsTheSens
     EXPECT_EQ(Tcc_GetEingangsFunktion(env, 5, nullptr, nullptr, 0) == 1, c.definiert);
   }
   EXPECT_EQ(Sensor_BindEingang(env, 1, nullptr, 0x01, 4, 3), 0);
+
+  // An input another function uses already is bound too, and so is the last input.
+  SetUp();
+  Tcc_DefiniereEingangsFunktion(env, 5, 0x01, 9, 0);
+  for (uint8_t nr : {5, 65}) {
+    uint8_t sensor = nr;
+    EXPECT_EQ(Sensor_BindEingang(env, 1, &sensor, nr == 5 ? 0x01 : 0x02, 4, 3), 0x0304) << int{nr};
+    EXPECT_EQ(sensor, nr);
+  }
 }
 
 using RegelungBausteineSpeicher = ValuesStateFixture;

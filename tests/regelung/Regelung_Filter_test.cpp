@@ -33,6 +33,7 @@ class RegelungFilter : public tcctest::Fixture {
 };
 
 TEST_F(RegelungFilter, RelaysByModeTypeUseAndSharing) {
+  Tcc_DefiniereRelais(env, 45, 7);  // the last virtual relay
   struct Case {
     int32_t relais;
     uint32_t typ;
@@ -51,6 +52,8 @@ TEST_F(RegelungFilter, RelaysByModeTypeUseAndSharing) {
       {4, 0, 0, 0, 1}, {1, 0, 0, 0, 1},
       // The type must match when one is given; undefined relays never qualify.
       {15, 2, 0, 0, 1}, {15, 1, 0, 0, 0}, {1, 2, 0, 0, 0}, {5, 0, 0, 3, 0}, {0, 0, 0, 3, 0}, {46, 0, 0, 3, 0},
+      // The last relay is a channel like the others.
+      {45, 0, 0, 3, 1}, {45, 7, 0, 3, 1}, {45, 0, 0, 2, 0}, {45, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "relay " << c.relais << " type " << c.typ << " current " << c.aktuell
@@ -75,6 +78,14 @@ TEST_F(RegelungFilter, SignalOutputsKnowOnlyTheAllMode) {
   EXPECT_EQ(Ausgang_IsSelectable(env, 3, 0, 0, 3), 0);  // not defined
   EXPECT_EQ(Ausgang_IsSelectable(env, 0, 0, 0, 3), 0);
   EXPECT_EQ(Ausgang_IsSelectable(env, 5, 0, 0, 3), 0);
+  // Output 3 used but shared, output 4 free: both may be offered.
+  Tcc_DefiniereAusgang(env, 3, 1, 0);
+  Tcc_DefiniereAusgangsFunktion(env, 3, 9, 2);
+  Tcc_SetAusgangGeteilt(env, 3, 1);
+  Tcc_DefiniereAusgang(env, 4, 1, 0);
+  EXPECT_EQ(Ausgang_IsSelectable(env, 3, 0, 0, 0), 1);
+  EXPECT_EQ(Ausgang_IsSelectable(env, 4, 0, 0, 0), 1);
+  EXPECT_EQ(Ausgang_IsSelectable(env, 4, 1, 0, 0), 1);
 }
 
 TEST_F(RegelungFilter, InputCapabilitiesAndKinds) {

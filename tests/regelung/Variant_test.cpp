@@ -100,6 +100,37 @@ TEST_F(Variant, NamesFoldersAndPatternsByFlag) {
   Mit(&VariantDescriptor::calvantisPb);
   EXPECT_EQ(Variant_IsCalvantisPB(), 1);
   EXPECT_EQ(Variant_HasWTUmwaelzpumpe(), 1);
+
+  // With two flags set, the one tested first wins.
+  using F = uint8_t VariantDescriptor::*;
+  struct Zwei {
+    F erster, zweiter;
+    const char* name;
+    const char* ordner;
+    const char* muster;
+  };
+  const Zwei zwei[] = {
+      {&VariantDescriptor::weitererPartner, &VariantDescriptor::calvantisPa, "Vireonix Partner", "/TAVEX/PARTNER",
+       "ZNSET???.SET"},
+      {&VariantDescriptor::calvantisPa, &VariantDescriptor::calvantisPb, "Calvantis PA", "/DORNAVEL/PAB", "ZNSET???.SET"},
+      {&VariantDescriptor::calvantisPb, &VariantDescriptor::qvzn, "Calvantis PB", "/DORNAVEL/PBB", "QVZN???.SET"},
+      {&VariantDescriptor::calvantisPb, &VariantDescriptor::zn, "Calvantis PB", "/DORNAVEL/PBB", "ZNSET???.SET"},
+      {&VariantDescriptor::qvzn, &VariantDescriptor::ersteFamilie, nullptr, "/TAVEX/QVZN", "QVZN???.SET"},
+  };
+  for (const Zwei& z : zwei) {
+    VariantDescriptor beide{};
+    beide.*z.erster = 1;
+    beide.*z.zweiter = 1;
+    Variant_SetDescriptor(&beide);
+    const std::string fall = z.ordner;
+    if (z.name == nullptr) {
+      EXPECT_EQ(Variant_GetProductName(), nullptr) << fall;
+    } else {
+      EXPECT_STREQ(Variant_GetProductName(), z.name) << fall;
+    }
+    EXPECT_STREQ(Variant_GetSdFolder(), z.ordner) << fall;
+    EXPECT_STREQ(Variant_GetSettingsFilePattern(), z.muster) << fall;
+  }
 }
 
 TEST_F(Variant, SdPathsAreCutAndAlwaysTerminated) {
