@@ -201,10 +201,15 @@ TEST_F(Datagrams, ASingleWriteKeepsTheLimitsOfTheValue) {
 TEST_F(Datagrams, BlobsAreReadAndWrittenInBlocksOfFourBytes) {
   auto* week = static_cast<uint8_t*>(Values_FindRecordById(kWeekBlob)->storage.variable);
   for (int i = 0; i < 12; ++i) week[i] = static_cast<uint8_t>(0xA0 + i);
+  // The byte after the blob belongs to another value: never read or written here.
+  const uint8_t after = week[12];
+  week[12] = 0x5A;
   EXPECT_EQ(AskValue(0x0302, kWeekBlob, 0), 0xABAAA9A8u);
   EXPECT_EQ(AskValue(0x0303, kWeekBlob, 0), 0u);
   // A write past the end writes nothing and answers the value it got.
   EXPECT_EQ(AskValue(0x0203, kWeekBlob, 0x11223344), 0x11223344u);
+  EXPECT_EQ(week[12], 0x5A);
+  week[12] = after;
   EXPECT_EQ(AskValue(0x0201, kWeekBlob, 0x01020304), 0x01020304u);
   EXPECT_EQ(week[4], 0x04);
   EXPECT_EQ(week[7], 0x01);
@@ -259,8 +264,11 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_TRUE(sealedA && sealedB);
   EXPECT_TRUE(StoreRequestLog::Writes().empty());
 
-  // Leaving brings what was written into its limits and frees the store.
+  // Leaving brings what was written into its limits, frees the store and
+  // holds the next sweep off.
+  Bus_GetRemoteState()->datagramHoldOff = 0;
   EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
   EXPECT_FALSE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Values_GetById(kLanguage), info.max);
   EXPECT_EQ(Persistents_IsLocked(), 0);
@@ -289,6 +297,40 @@ TEST_F(Datagrams, RemoteModeTimesOutWithoutRemoteWrites) {
   EXPECT_EQ(Persistents_IsLocked(), 1);
   ReleaseAllLocks();
   EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+// Remote mode outlasts the store's lock time-out of 10 s: each second renews its slot.
+TEST_F(Datagrams, RemoteModeKeepsTheStoreLockedWhileItRuns) {
+  AskValue(0x1400, 0, 30);
+  for (int s = 0; s < 25; ++s) {
+    Bus_Tick1s();
+    Persistents_TickLocks();
+    ASSERT_EQ(Persistents_IsLocked(), 1) << s;
+  }
+  EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+// The requests of a conversation hold the next sweep off for ten control
+// cycles; the others leave the count as it is.
+TEST_F(Datagrams, WhichRequestsHoldTheSweepOff) {
+  struct Case {
+    uint16_t command, parameter;
+    uint32_t value;
+    int32_t holdOff;
+  };
+  const Case cases[] = {
+      {0x0300, kLanguage, 0, 10}, {0x0200, kLanguage, 1, 10}, {0x0400, kLanguage, 1, 10},
+      {0x1000, kLanguage, 0, 10}, {0x1100, 0, 0x7777, 10},    {0x1400, 0, 5, 10},
+      {0x1300, 0, 0, 3},          {0x1700, 1, 2, 3},           {0x1704, 0x0102, 0x00360036u, 3},
+      {0x0700, 0, 0, 3},          {0x0800, 0, 0, 3},           {0x0600, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Bus_GetRemoteState()->datagramHoldOff = 3;
+    Ask(c.command, c.parameter, c.value);
+    EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, c.holdOff) << std::hex << c.command;
+  }
+  ReleaseAllLocks();
 }
 
 TEST_F(Datagrams, TheDurationIsUnsignedAndBounded) {
@@ -342,6 +384,8 @@ TEST_F(Datagrams, HoldOffAndRemoteModeKeepTheSweepFromStarting) {
   ch->sendSlot = -1;
   Bus_StartMainRound(1);
   EXPECT_EQ(ch->sendSlot, 0);
+  Bus_StartMainRound(0);
+  EXPECT_EQ(ch->sendSlot, 0) << "a sweep not yet stepped is not started again";
   ch->sendSlot = -1;
 
   // 0x0600 ends the hold-off; 0x1402 outside remote mode leaves it alone.
@@ -447,9 +491,18 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   for (int i = 0; i < 200; ++i) Bus_OnReceiveByte(1, 0x01);
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), BUS_RECEIVE_FIFO_BYTES - sizeof(Fifo) - 1);
   EXPECT_EQ(Bus_GetReceiveFifo(2), nullptr);
-  // Opening the channel starts it empty.
+  // Opening the channel starts it empty, waiting for a sync byte: a request
+  // whose sync byte was lost is not taken.
   Bus_OpenChannel1();
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
+  wire.clear();
+  BusPortState peer{};
+  Bus_WriteDatagram(&kPeerOps, &peer, kOwn, kPeer, 0x1300, 0, 0);
+  wire[0] = 0x00;
+  for (uint8_t b : wire) Bus_OnReceiveByte(1, b);
+  uint32_t unused = 0;
+  Bus_SendAll(&unused);
+  EXPECT_TRUE(Answers().empty());
   for (int i = 0; i < 5; ++i) Bus_OnReceiveByte(1, 0x01);
 
   uint32_t wait = 0;
@@ -479,9 +532,8 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   }
   main->sendHoldOff = 2;
   sensors->sendHoldOff = 1;
-  Bus_AgePackets();
-  Bus_AgePackets();
-  EXPECT_EQ(main->sendHoldOff, 0);
+  for (int i = 0; i < 3; ++i) Bus_AgePackets();
+  EXPECT_EQ(main->sendHoldOff, 0) << "never below 0";
   EXPECT_EQ(sensors->sendHoldOff, 0);
 }
 
