@@ -232,6 +232,60 @@ TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   EXPECT_EQ(Card().files.count(kDayLog), 1u);
 }
 
+// 2048 KiB free are enough; one less is a full card. Cyclic logging deletes
+// nothing while the limit is met, and the oldest day below it.
+TEST_F(SdCard, FreeSpaceLimitIsTwoMebibytes) {
+  const std::string oldDay = kRoot + "/2014/12/20141230.TXT";
+  struct Case {
+    int freeKiB, method;
+    bool full, deleted;
+  };
+  for (const Case& c : {Case{2048, 0, false, false}, Case{2047, 0, true, false}, Case{2048, 1, false, false},
+                        Case{2047, 1, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.freeKiB) + (c.method != 0 ? " cyclic" : " linear"));
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+    Card().files[oldDay].data = {1};
+    Card().freeKiB = c.freeKiB;
+    Set(ValueId_SDKarte_Logging_Methode, c.method);
+    Set(ValueId_SDKarte_Status_KarteVoll, 0);
+    Pass();
+    EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVoll), c.full ? 1 : 0);
+    EXPECT_EQ(Card().files.count(oldDay), c.deleted ? 0u : 1u);
+    EXPECT_EQ(Card().files.count(kDayLog), c.full ? 0u : 1u);
+  }
+}
+
+// A day-log line that cannot be written (a file stands where the year's
+// folder belongs) marks the write error and stops the day log, also after
+// the card is mounted again; only a card put in anew logs again.
+TEST_F(SdCard, AFailedDayLogLineStopsLoggingUntilTheCardIsPutInAnew) {
+  Card().folders = {kRoot};
+  Card().files[kRoot + "/2015"].data = {1};
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+  EXPECT_EQ(SDKarte_GetState(), SdState_MountRetry);
+  Card().files.erase(kRoot + "/2015");
+  Card().fileCalls.clear();
+  Clock(kNoon + 60);
+  EXPECT_GE(Pass(), 0);
+  EXPECT_TRUE(Called("mount()")) << "a failed fresh mount is tried again";
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  Clock(kNoon + 120);
+  Pass();
+  EXPECT_EQ(Card().files.count(kDayLog), 0u);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+
+  Card().cardState = 0;
+  Pass();
+  Card().cardState = 1;
+  Clock(kNoon + 180);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 0);
+  EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 3u) << "header and one line";
+}
+
 TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
   Set(ValueId_SDKarte_Logging_Intervall, 0);
   EXPECT_GE(Pass(), 0);
@@ -289,6 +343,28 @@ TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
   Clock(kNoon + 60 * 17);
   Pass();
   EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 4u);
+}
+
+// With a page of 64 bytes a cell is written while the page holds fewer than
+// 54 bytes and the page goes out once it holds 32: the label that does not
+// fit ends the header with "...", and no cell follows it.
+TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
+  SDKarte_GetStore()->pageSize = 64;
+  Pass();
+  const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+  ASSERT_EQ(lines.size(), 3u);
+  std::string expected = "Datum";
+  for (const char* label :
+       {"Temperatur Sensor 1", "Temperatur Sensor 2", "Temperatur Sensor 3", "Temperatur Sensor 4",
+        "Temperatur Sensor 5", "Temperatur Sensor 6", "Temperatur Sensor 7", "Temperatur Sensor 8",
+        "Temperatur Sensor 9", "Einstrahlung Sensor 10", "Temperatur Sensor 11", "Temperatur Sensor 12",
+        "Volumenstrom Sensor 9", "Volumenstrom Sensor 11", "Volumenstrom Sensor 12", "Druck Sensor 11",
+        "Druck Sensor 12", "Drehzahl Relais 1", "Drehzahl Relais 2", "Drehzahl Relais 3", "Drehzahl Relais 4",
+        "Drehzahl Relais 5", "Regler Ausgang A", "Regler Ausgang B", "Temperatur Modul 1 Sensor 1",
+        "Temperatur Modul 1 Sensor..."})
+    expected += std::string("\t") + label;
+  EXPECT_EQ(lines[0], expected);
+  SDKarte_ResetForTest();
 }
 
 // The columns of a file stay those of its header: a change of the access
