@@ -561,6 +561,7 @@ TEST_F(Datagrams, OutputRequestFrames) {
       {60, 40, 3, 7, frames({60, 3, 0, 0}, {40, 7, 0, 0})},
       {100, 0, 0x123456, 0, frames({100, 0x56, 0x34, 0x12}, {0, 0, 0, 0})},
       {-1, 0, 0, 0x1FF, frames({0xFF, 0, 0, 0}, {0, 0xFF, 1, 0})},
+      {10, 20, 0x7F020304, 0x7F060708, frames({10, 4, 3, 2}, {20, 8, 7, 6})},
   };
   for (const Case& c : cases) {
     entry->wert1 = c.v1;

@@ -102,6 +102,10 @@ TEST_F(SdCard, CardAtPowerUpIsMountedAndListedAndAnUnavailableUpdateIsNoFault) {
   EXPECT_EQ(Name(0), "KQSET004.SET");
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 0);
+  // The list is made when the card is mounted, not on every pass.
+  PutFile("KQSET009.SET");
+  Pass();
+  EXPECT_EQ(Name(0), "KQSET004.SET");
 
   // Taken out and put back: mounted as new, and the boot stage's "no update"
   // leaves the card mounted instead of remounting it every second.
