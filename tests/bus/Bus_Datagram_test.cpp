@@ -117,6 +117,8 @@ TEST_F(Datagrams, EveryCommandAndItsAnswer) {
   Values_SetRawById(kLanguage, 3);
   const uint32_t key = Values_GetStorageKey(kLanguage);
   ASSERT_NE(key, 0u);
+  // A value of two units reads as the unit the selector shows.
+  Values_SetRawById(Values_RedirectTemperatur(kRedirect), 17);
   struct Case {
     const char* name;
     uint16_t command, parameter;
@@ -130,6 +132,7 @@ TEST_F(Datagrams, EveryCommandAndItsAnswer) {
       {"read of id 0: the revision", 0x0300, 0, 0, {A(0x0100, 0, BUS_REVISION)}},
       {"read of id 0, block 2", 0x0302, 0, 0, {A(0x0102, 0, 0)}},
       {"read of an id without record", 0x0300, 1, 0, {}},
+      {"read of a value of two units", 0x0300, kRedirect, 0, {A(0x0100, kRedirect, 17)}},
       {"write", 0x0200, kLanguage, 2, {A(0x0100, kLanguage, 2)}},
       {"write, second range", 0x0400, kLanguage, 4, {A(0x0100, kLanguage, 4)}},
       {"write of a block other than 0 writes nothing", 0x0205, kLanguage, 1, {A(0x0105, kLanguage, 0)}},
@@ -297,6 +300,16 @@ TEST_F(Datagrams, RemoteModeTimesOutWithoutRemoteWrites) {
   EXPECT_EQ(Persistents_IsLocked(), 1);
   ReleaseAllLocks();
   EXPECT_EQ(Persistents_IsLocked(), 0);
+  // Entering again while on starts the count anew with the new duration.
+  AskValue(0x1400, 0, 2);
+  Bus_Tick1s();
+  Bus_Tick1s();
+  AskValue(0x1400, 0, 2);
+  Bus_Tick1s();
+  Bus_Tick1s();
+  EXPECT_TRUE(Bus_IsRemoteModeOn());
+  Bus_Tick1s();
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
 }
 
 // Remote mode outlasts the store's lock time-out of 10 s: each second renews its slot.
@@ -338,7 +351,7 @@ TEST_F(Datagrams, TheDurationIsUnsignedAndBounded) {
     uint32_t asked, kept;
   };
   for (const Case& c : {Case{0xFFFFFFFFu, BUS_REMOTE_DURATION_MAX}, Case{0x80000000u, BUS_REMOTE_DURATION_MAX},
-                        Case{BUS_REMOTE_DURATION_MAX + 1, BUS_REMOTE_DURATION_MAX}, Case{7, 7}}) {
+                        Case{BUS_REMOTE_DURATION_MAX + 1, BUS_REMOTE_DURATION_MAX}, Case{7, 7}, Case{1, 1}}) {
     AskValue(0x1400, 0, c.asked);
     EXPECT_EQ(Bus_GetRemoteState()->remoteDuration, c.kept);
     EXPECT_TRUE(Bus_IsRemoteModeOn());
