@@ -270,6 +270,11 @@ TEST_F(SdCard, AFailedDayLogLineStopsLoggingUntilTheCardIsPutInAnew) {
   EXPECT_LT(Pass(), 0);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
   EXPECT_EQ(SDKarte_GetState(), SdState_MountRetry);
+  // A file store that fails meanwhile keeps the retry of the mount.
+  fake::Devices().bound.erase("File");
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_MountRetry);
+  fake::Devices().bound.insert("File");
   Card().files.erase(kRoot + "/2015");
   Card().fileCalls.clear();
   Clock(kNoon + 60);
@@ -288,6 +293,19 @@ TEST_F(SdCard, AFailedDayLogLineStopsLoggingUntilTheCardIsPutInAnew) {
   Pass();
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 0);
   EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 3u) << "header and one line";
+
+  // A mounted card whose line fails is mounted again on the next pass, and
+  // the write error stays.
+  Card().files[kRoot + "/2016"].data = {1};
+  Clock(kNoon + 365 * kDay);
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
+  Card().fileCalls.clear();
+  Clock(kNoon + 365 * kDay + 60);
+  EXPECT_GE(Pass(), 0);
+  EXPECT_TRUE(Called("mount()"));
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
 }
 
 TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
