@@ -496,6 +496,21 @@ TEST_F(Datagrams, TheLastChangedStoredSettingIsKept) {
   EXPECT_EQ(last->value, 40u);
 }
 
+// A write to a value of block B is announced as well.
+TEST_F(Datagrams, AWriteToBlockBIsAnnounced) {
+  ValueId inB = 0;
+  for (uint32_t i = 0; i < Values_GetCount() && inB == 0; ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || (r->type != VALUE_TYPE_U8 && r->type != VALUE_TYPE_I16)) continue;
+    const auto* p = static_cast<const uint8_t*>(r->storage.variable);
+    if (p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE) inB = id;
+  }
+  ASSERT_NE(inB, 0);
+  Values_SetById(inB, Values_GetById(inB));
+  EXPECT_EQ(Bus_GetLastChange()->id, inB);
+}
+
 TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   // Bytes of other ports are dropped; a full FIFO drops what does not fit.
   Bus_OnReceiveByte(2, 0x11);

@@ -515,6 +515,18 @@ TEST_F(Senders, ValueChangeDatagramOnce) {
   for (const Sent& s : sent) EXPECT_NE(s.command, 0x0900) << "sent once";
 }
 
+// The disinfection report goes out for a positive count only, the count read as a signed byte.
+TEST_F(Senders, TheDisinfectionReportNeedsAPositiveCount) {
+  for (const auto& [count, reports] : {std::pair{0, 0}, std::pair{-1, 0}, std::pair{0x80, 0}, std::pair{1, 1}}) {
+    Values_SetRawById(17228, count);
+    sent.clear();
+    Sweep(0);
+    int seen = 0;
+    for (const Sent& p : sent) seen += p.kind == 'P' && p.command == 0x0140 ? 1 : 0;
+    EXPECT_EQ(seen, reports) << count;
+  }
+}
+
 TEST_F(Senders, HeatMeterPassedOverBetweenItsPartsOrWithoutAKeyNumber) {
   Values_SetRawById(Id("Wmz3_Type"), 1);
   Values_SetRawById(Id("Wmz3_Nr"), 2);

@@ -367,25 +367,39 @@ TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
   EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 4u);
 }
 
-// With a page of 64 bytes a cell is written while the page holds fewer than
-// 54 bytes and the page goes out once it holds 32: the label that does not
-// fit ends the header with "...", and no cell follows it.
+// With a page of P bytes a cell is written while the page holds fewer than
+// P - 10 bytes, and the page goes out once it holds P - 32: the label that
+// does not fit ends the header with "...", and no cell follows it.
 TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
-  SDKarte_GetStore()->pageSize = 64;
-  Pass();
-  const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
-  ASSERT_EQ(lines.size(), 3u);
-  std::string expected = "Datum";
-  for (const char* label :
-       {"Temperatur Sensor 1", "Temperatur Sensor 2", "Temperatur Sensor 3", "Temperatur Sensor 4",
-        "Temperatur Sensor 5", "Temperatur Sensor 6", "Temperatur Sensor 7", "Temperatur Sensor 8",
-        "Temperatur Sensor 9", "Einstrahlung Sensor 10", "Temperatur Sensor 11", "Temperatur Sensor 12",
-        "Volumenstrom Sensor 9", "Volumenstrom Sensor 11", "Volumenstrom Sensor 12", "Druck Sensor 11",
-        "Druck Sensor 12", "Drehzahl Relais 1", "Drehzahl Relais 2", "Drehzahl Relais 3", "Drehzahl Relais 4",
-        "Drehzahl Relais 5", "Regler Ausgang A", "Regler Ausgang B", "Temperatur Modul 1 Sensor 1",
-        "Temperatur Modul 1 Sensor..."})
-    expected += std::string("\t") + label;
-  EXPECT_EQ(lines[0], expected);
+  std::vector<std::string> labels = {"Datum"};
+  for (int k = 1; k <= 9; ++k) labels.push_back("Temperatur Sensor " + std::to_string(k));
+  for (const char* l : {"Einstrahlung Sensor 10", "Temperatur Sensor 11", "Temperatur Sensor 12", "Volumenstrom Sensor 9",
+                        "Volumenstrom Sensor 11", "Volumenstrom Sensor 12", "Druck Sensor 11", "Druck Sensor 12"})
+    labels.push_back(l);
+  for (int k = 1; k <= 5; ++k) labels.push_back("Drehzahl Relais " + std::to_string(k));
+  labels.push_back("Regler Ausgang A");
+  labels.push_back("Regler Ausgang B");
+  for (int m = 1; m <= 2; ++m) {
+    for (int k = 1; k <= 6; ++k) labels.push_back("Temperatur Modul " + std::to_string(m) + " Sensor " + std::to_string(k));
+    for (int k = 1; k <= 5; ++k) labels.push_back("Drehzahl Modul " + std::to_string(m) + " Relais " + std::to_string(k));
+  }
+  struct Case {
+    uint32_t pageSize;
+    size_t whole;     // labels written whole
+    const char* cut;  // then the one cut
+  };
+  for (const Case& c : {Case{64, 26, "Temperatur Modul 1 Sensor..."}, Case{144, 39, "Temperatur Modul 2 Sens..."}}) {
+    SCOPED_TRACE(c.pageSize);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    SDKarte_GetStore()->pageSize = c.pageSize;
+    Pass();
+    const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+    ASSERT_EQ(lines.size(), 3u);
+    std::string expected;
+    for (size_t i = 0; i < c.whole; ++i) expected += labels[i] + "\t";
+    EXPECT_EQ(lines[0], expected + c.cut);
+  }
   SDKarte_ResetForTest();
 }
 
