@@ -266,8 +266,8 @@ TEST_F(Codec, ShortHeaderMasksWhatDoesNotFit) {
     uint8_t byte6;
     uint8_t owed;
   };
-  const Case cases[] = {{4, 0, 0x04, 0}, {31, 3, 0x7F, 3}, {4, 4, 0x04, 0}, {4, 5, 0x24, 1}, {0x25, 1, 0x25, 1},
-                        {0xFF, 0xFF, 0x7F, 3}};
+  const Case cases[] = {{4, 0, 0x04, 0},    {31, 3, 0x7F, 3},    {4, 4, 0x04, 0},      {4, 5, 0x24, 1},
+                        {0x25, 1, 0x25, 1}, {0x25, 0, 0x05, 0}, {0x24, 2, 0x44, 2}, {0xFF, 0xFF, 0x7F, 3}};
   for (const Case& c : cases) {
     sent.clear();
     Bus_WriteShortHeader(&kOps, &tx, 0x2060, 0x7112, c.command, c.frameCount);

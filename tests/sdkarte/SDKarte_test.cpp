@@ -426,10 +426,13 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
 }
 
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
+  // Beside the days: a folder that is no year (1999), one that is no month
+  // (22), and a day of which only the BIN file is left, named in lower case.
   Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12", kRoot + "/2015", kRoot + "/2015/01",
-                    kRoot + "/2015/02", kRoot + "/ABCD"};
+                    kRoot + "/2015/02", kRoot + "/ABCD", kRoot + "/1999", kRoot + "/1999/12", kRoot + "/2014/22"};
   for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2014/12/NOTES.TXT", "/2015/01/20150103.TXT",
-                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT"})
+                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/1999/12/20000101.TXT",
+                        "/2014/22/20141232.TXT", "/2015/01/20150102.bin"})
     Card().files[kRoot + f].data = {1};
   Set(ValueId_SDKarte_Logging_Methode, 1);
   Card().freeKiB = 10;
@@ -440,9 +443,11 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
     if (c.rfind("unlink(", 0) == 0) unlinked.push_back(c.substr(7 + kRoot.size(), c.size() - 8 - kRoot.size()));
   // Only files that are there are deleted; the BIN file's name is found in any case.
   const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141231.TXT", "/2014/12/20141231.BIN",
-                                             "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
+                                             "/2015/01/20150102.BIN", "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
   EXPECT_EQ(unlinked, expected);
   EXPECT_EQ(Card().files.count(kRoot + "/2014/12/NOTES.TXT"), 1u);
+  EXPECT_EQ(Card().files.count(kRoot + "/1999/12/20000101.TXT"), 1u);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/22/20141232.TXT"), 1u);
 }
 
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
@@ -476,6 +481,21 @@ std::vector<Record> SupportRecords() {
 TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
   Pass();
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;  // in block A
+  // Block B's values are stored settings as well.
+  ValueId inB = 0;
+  for (uint32_t i = 0; i < Values_GetCount() && inB == 0; ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    const ValueRecord* r = Values_FindRecordById(id);
+    const auto* p = r != nullptr ? static_cast<const uint8_t*>(r->storage.variable) : nullptr;
+    if (p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE && Values_GetStorageKey(id) != 0 &&
+        (r->type == VALUE_TYPE_U8 || r->type == VALUE_TYPE_I16))
+      inB = id;
+  }
+  ASSERT_NE(inB, 0);
+  SDKarte_ClearChangeBuffer();
+  Values_SetById(inB, Values_GetById(inB));
+  ASSERT_EQ(SDKarte_IsSupportLogPending(), 1) << "block B";
+  SDKarte_ClearChangeBuffer();
   for (int i = 1; i <= 300; ++i) Values_SetById(stored, i);
   Values_SetById(ValueId_Systemzeit, 5);  // RAM: not recorded
   ASSERT_EQ(SDKarte_IsSupportLogPending(), 1);
