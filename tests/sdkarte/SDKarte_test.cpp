@@ -650,6 +650,15 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
 
 // A file that is cut, damaged or foreign is refused and leaves the settings
 // byte for byte as they were.
+// A save over a longer file of the same name leaves nothing of the old one behind.
+TEST_F(SettingsFiles, ASaveOverALongerFileLeavesNothingOfIt) {
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
+  const std::vector<uint8_t> saved = File("KQSET001.SET");
+  PutFile("KQSET002.SET", std::vector<uint8_t>(saved.size() + 4096, 0xA5));
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET002.SET"), 0);
+  EXPECT_EQ(File("KQSET002.SET"), saved);
+}
+
 TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   Values_SetById(language, 2);
   ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
