@@ -470,10 +470,15 @@ TEST_F(Senders, FullSweepDecodesIntoItsPackets) {
 
 TEST_F(Senders, RotationOverSixSweepsAndShortSweeps) {
   std::vector<std::string> requests;
+  bool anyActivated = false;
   auto requestTargets = [&] {
     std::string s;
-    for (const Sent& p : sent)
+    int sensorPackets = 0;
+    for (const Sent& p : sent) {
       if (p.kind == 'P' && p.command == 0x0200) s += std::to_string(p.destination - 0x6650);
+      if (p.kind == 'P' && p.source == kOwn + 1) ++sensorPackets;
+    }
+    EXPECT_EQ(sensorPackets, anyActivated ? 1 : 0) << "the module sensor packet follows the activated modules only";
     sent.clear();
     return s;
   };
@@ -492,6 +497,7 @@ TEST_F(Senders, RotationOverSixSweepsAndShortSweeps) {
   EXPECT_EQ(requests, expected);
   // An activated module is asked every sweep, the rotation adds one.
   Values_SetRawById(Id("Modul4_Aktiviert"), 1);
+  anyActivated = true;
   Sweep(0);
   EXPECT_EQ(requestTargets(), "14");
 }
