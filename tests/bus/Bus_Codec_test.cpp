@@ -111,8 +111,10 @@ TEST_F(Codec, ChecksAndTheirBuildingBlocks) {
   Bus_SetProtocolVariant(&kOps, &s, 7);
   EXPECT_EQ(s.protocolVariant, 0);
   Bus_SetProtocolVariant(&kOps, &s, 1);
+  s.framesOwed = 3;
   Bus_ResetPort(&kOps, &s);
   EXPECT_EQ(s.protocolVariant, 0);
+  EXPECT_EQ(s.framesOwed, 0);
   EXPECT_EQ(s.count, -1);
   EXPECT_EQ(resets, 2);
 }
@@ -174,6 +176,15 @@ TEST_F(Codec, ReceiverEdgeCases) {
   std::vector<uint8_t> other = with(1, 0x21);
   other[15] = Bus_ChecksumBuffer(other.data(), 1, 14);
   const std::vector<uint8_t> header0 = {0xAA, 0x50, 0x00, 0x12, 0x71, 0x10, 0x00, 0x01, 0x00, 0x1B};
+  // A short header without data frames, then the bytes of a data frame: not taken.
+  const std::vector<uint8_t> shortHeader0Frame = [] {
+    std::vector<uint8_t> h = {0xAA, 0x60, 0x20, 0x12, 0x71, 0x30, 0x05, 0};
+    h[7] = Bus_ChecksumBuffer(h.data(), 1, 6);
+    std::vector<uint8_t> f = {1, 2, 3, 4, 5, 6, 7, 0};
+    f.push_back(Bus_ChecksumBuffer(f.data(), 0, 8));
+    h.insert(h.end(), f.begin(), f.end());
+    return h;
+  }();
   const std::vector<uint8_t> shortHeader65 = [] {
     std::vector<uint8_t> h = {0xAA, 0x60, 0x20, 0x12, 0x71, 0x30, 0x65};
     h.push_back(Bus_ChecksumBuffer(h.data(), 1, 6));
@@ -191,6 +202,7 @@ TEST_F(Codec, ReceiverEdgeCases) {
       {"a packet header without frames", join(header0, {0x12, 0x00, 0x7F, 0x01, 0x06, 0x67}),
        {"P 80 28946 256 0 -1"}},
       {"short header 0x65: command 5, three frames", shortHeader65, {"S 8288 28946 5 3 -1"}},
+      {"a short header without frames", shortHeader0Frame, {"S 8288 28946 5 0 -1"}},
       {"a changed byte breaks the check", with(1, 0x21), {}},
       {"the codec delivers to any address", other, {"D 33 28946 4865 0 174"}},
   };
@@ -210,6 +222,10 @@ TEST_F(Codec, APacketEndsAtItsLastFrameOrAtADamagedOne) {
   for (int i = 0; i < 3; ++i) Bus_WriteFrame4(&kOps, &tx, static_cast<uint8_t>(i), 0, 0, 0);
   EXPECT_EQ(tx.framesOwed, 0);
   frames = sent;
+  // A frame more than the header announced owes nothing either.
+  Bus_WriteFrame4(&kOps, &tx, 9, 9, 9, 9);
+  EXPECT_EQ(tx.framesOwed, 0);
+  sent = frames;
   // A fourth frame after the last one is not taken: the receiver waits for sync.
   frames.insert(frames.end(), {0x05, 0x00, 0x00, 0x00, 0x00, Bus_ChecksumBuffer(std::vector<uint8_t>{5, 0, 0, 0, 0}.data(), 0, 5)});
   Feed(frames);
@@ -224,6 +240,22 @@ TEST_F(Codec, APacketEndsAtItsLastFrameOrAtADamagedOne) {
   EXPECT_EQ(heard.size(), 2u);
 }
 
+// Bytes of a frame of another kind run past the longest frame: the receiver
+// drops it at 17 bytes and writes nothing beyond its buffer, where the
+// channel keeps the variant it sends with.
+TEST_F(Codec, ALongFrameOfAnotherKindStaysInItsBuffer) {
+  BusPortState s{};
+  Bus_ResetPort(&kOps, &s);
+  std::vector<uint8_t> frame(24, 0x01);
+  frame[0] = 0xAA;
+  frame[5] = 0x40;
+  for (uint8_t b : frame) Bus_ParseByte(&kOps, &s, b);
+  EXPECT_EQ(s.protocolVariant, 0);
+  EXPECT_EQ(s.framesOwed, 0);
+  EXPECT_EQ(s.count, -1);
+  EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace
 
 // Frame count and command share one 7-bit byte of a short header: values
@@ -234,8 +266,8 @@ TEST_F(Codec, ShortHeaderMasksWhatDoesNotFit) {
     uint8_t byte6;
     uint8_t owed;
   };
-  const Case cases[] = {{4, 0, 0x04, 0}, {31, 3, 0x7F, 3}, {4, 4, 0x04, 0}, {4, 5, 0x24, 1}, {0x25, 1, 0x25, 1},
-                        {0xFF, 0xFF, 0x7F, 3}};
+  const Case cases[] = {{4, 0, 0x04, 0},    {31, 3, 0x7F, 3},    {4, 4, 0x04, 0},      {4, 5, 0x24, 1},
+                        {0x25, 1, 0x25, 1}, {0x25, 0, 0x05, 0}, {0x24, 2, 0x44, 2}, {0xFF, 0xFF, 0x7F, 3}};
   for (const Case& c : cases) {
     sent.clear();
     Bus_WriteShortHeader(&kOps, &tx, 0x2060, 0x7112, c.command, c.frameCount);

@@ -117,6 +117,8 @@ TEST_F(Datagrams, EveryCommandAndItsAnswer) {
   Values_SetRawById(kLanguage, 3);
   const uint32_t key = Values_GetStorageKey(kLanguage);
   ASSERT_NE(key, 0u);
+  // A value of two units reads as the unit the selector shows.
+  Values_SetRawById(Values_RedirectTemperatur(kRedirect), 17);
   struct Case {
     const char* name;
     uint16_t command, parameter;
@@ -130,6 +132,7 @@ TEST_F(Datagrams, EveryCommandAndItsAnswer) {
       {"read of id 0: the revision", 0x0300, 0, 0, {A(0x0100, 0, BUS_REVISION)}},
       {"read of id 0, block 2", 0x0302, 0, 0, {A(0x0102, 0, 0)}},
       {"read of an id without record", 0x0300, 1, 0, {}},
+      {"read of a value of two units", 0x0300, kRedirect, 0, {A(0x0100, kRedirect, 17)}},
       {"write", 0x0200, kLanguage, 2, {A(0x0100, kLanguage, 2)}},
       {"write, second range", 0x0400, kLanguage, 4, {A(0x0100, kLanguage, 4)}},
       {"write of a block other than 0 writes nothing", 0x0205, kLanguage, 1, {A(0x0105, kLanguage, 0)}},
@@ -201,10 +204,15 @@ TEST_F(Datagrams, ASingleWriteKeepsTheLimitsOfTheValue) {
 TEST_F(Datagrams, BlobsAreReadAndWrittenInBlocksOfFourBytes) {
   auto* week = static_cast<uint8_t*>(Values_FindRecordById(kWeekBlob)->storage.variable);
   for (int i = 0; i < 12; ++i) week[i] = static_cast<uint8_t>(0xA0 + i);
+  // The byte after the blob belongs to another value: never read or written here.
+  const uint8_t after = week[12];
+  week[12] = 0x5A;
   EXPECT_EQ(AskValue(0x0302, kWeekBlob, 0), 0xABAAA9A8u);
   EXPECT_EQ(AskValue(0x0303, kWeekBlob, 0), 0u);
   // A write past the end writes nothing and answers the value it got.
   EXPECT_EQ(AskValue(0x0203, kWeekBlob, 0x11223344), 0x11223344u);
+  EXPECT_EQ(week[12], 0x5A);
+  week[12] = after;
   EXPECT_EQ(AskValue(0x0201, kWeekBlob, 0x01020304), 0x01020304u);
   EXPECT_EQ(week[4], 0x04);
   EXPECT_EQ(week[7], 0x01);
@@ -259,8 +267,11 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_TRUE(sealedA && sealedB);
   EXPECT_TRUE(StoreRequestLog::Writes().empty());
 
-  // Leaving brings what was written into its limits and frees the store.
+  // Leaving brings what was written into its limits, frees the store and
+  // holds the next sweep off.
+  Bus_GetRemoteState()->datagramHoldOff = 0;
   EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
   EXPECT_FALSE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Values_GetById(kLanguage), info.max);
   EXPECT_EQ(Persistents_IsLocked(), 0);
@@ -289,6 +300,50 @@ TEST_F(Datagrams, RemoteModeTimesOutWithoutRemoteWrites) {
   EXPECT_EQ(Persistents_IsLocked(), 1);
   ReleaseAllLocks();
   EXPECT_EQ(Persistents_IsLocked(), 0);
+  // Entering again while on starts the count anew with the new duration.
+  AskValue(0x1400, 0, 2);
+  Bus_Tick1s();
+  Bus_Tick1s();
+  AskValue(0x1400, 0, 2);
+  Bus_Tick1s();
+  Bus_Tick1s();
+  EXPECT_TRUE(Bus_IsRemoteModeOn());
+  Bus_Tick1s();
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+}
+
+// Remote mode outlasts the store's lock time-out of 10 s: each second renews its slot.
+TEST_F(Datagrams, RemoteModeKeepsTheStoreLockedWhileItRuns) {
+  AskValue(0x1400, 0, 30);
+  for (int s = 0; s < 25; ++s) {
+    Bus_Tick1s();
+    Persistents_TickLocks();
+    ASSERT_EQ(Persistents_IsLocked(), 1) << s;
+  }
+  EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+// The requests of a conversation hold the next sweep off for ten control
+// cycles; the others leave the count as it is.
+TEST_F(Datagrams, WhichRequestsHoldTheSweepOff) {
+  struct Case {
+    uint16_t command, parameter;
+    uint32_t value;
+    int32_t holdOff;
+  };
+  const Case cases[] = {
+      {0x0300, kLanguage, 0, 10}, {0x0200, kLanguage, 1, 10}, {0x0400, kLanguage, 1, 10},
+      {0x1000, kLanguage, 0, 10}, {0x1100, 0, 0x7777, 10},    {0x1400, 0, 5, 10},
+      {0x1300, 0, 0, 3},          {0x1700, 1, 2, 3},           {0x1704, 0x0102, 0x00360036u, 3},
+      {0x0700, 0, 0, 3},          {0x0800, 0, 0, 3},           {0x0600, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Bus_GetRemoteState()->datagramHoldOff = 3;
+    Ask(c.command, c.parameter, c.value);
+    EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, c.holdOff) << std::hex << c.command;
+  }
+  ReleaseAllLocks();
 }
 
 TEST_F(Datagrams, TheDurationIsUnsignedAndBounded) {
@@ -296,7 +351,7 @@ TEST_F(Datagrams, TheDurationIsUnsignedAndBounded) {
     uint32_t asked, kept;
   };
   for (const Case& c : {Case{0xFFFFFFFFu, BUS_REMOTE_DURATION_MAX}, Case{0x80000000u, BUS_REMOTE_DURATION_MAX},
-                        Case{BUS_REMOTE_DURATION_MAX + 1, BUS_REMOTE_DURATION_MAX}, Case{7, 7}}) {
+                        Case{BUS_REMOTE_DURATION_MAX + 1, BUS_REMOTE_DURATION_MAX}, Case{7, 7}, Case{1, 1}}) {
     AskValue(0x1400, 0, c.asked);
     EXPECT_EQ(Bus_GetRemoteState()->remoteDuration, c.kept);
     EXPECT_TRUE(Bus_IsRemoteModeOn());
@@ -342,6 +397,8 @@ TEST_F(Datagrams, HoldOffAndRemoteModeKeepTheSweepFromStarting) {
   ch->sendSlot = -1;
   Bus_StartMainRound(1);
   EXPECT_EQ(ch->sendSlot, 0);
+  Bus_StartMainRound(0);
+  EXPECT_EQ(ch->sendSlot, 0) << "a sweep not yet stepped is not started again";
   ch->sendSlot = -1;
 
   // 0x0600 ends the hold-off; 0x1402 outside remote mode leaves it alone.
@@ -385,6 +442,9 @@ TEST_F(Datagrams, ChecksumOverRangesOfValues) {
       {"a blob whole", 0x0108, range(kSignature, kSignature), crc(sig)},
       {"redirects by their id", 0x1002, range(kRedirect, kRedirect), crc({uint8_t(kRedirect), uint8_t(kRedirect >> 8)})},
       {"groups by their id", 0x4002, range(kGroup, kGroup), crc({uint8_t(kGroup), uint8_t(kGroup >> 8)})},
+      {"computed values by their id", 0x2002, range(kComputed, kComputed),
+       crc({uint8_t(kComputed), uint8_t(kComputed >> 8)})},
+      {"a computed value is no redirect", 0x1002, range(kComputed, kComputed), 0},
       {"inverted range", 0x0102, range(55, 54), 0},
       {"empty range", 0x0102, range(3, 53), 0},
       {"the fourth class selects nothing", 0x0802, range(1, 0xFFFF), 0},
@@ -439,6 +499,21 @@ TEST_F(Datagrams, TheLastChangedStoredSettingIsKept) {
   EXPECT_EQ(last->value, 40u);
 }
 
+// A write to a value of block B is announced as well.
+TEST_F(Datagrams, AWriteToBlockBIsAnnounced) {
+  ValueId inB = 0;
+  for (uint32_t i = 0; i < Values_GetCount() && inB == 0; ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || (r->type != VALUE_TYPE_U8 && r->type != VALUE_TYPE_I16)) continue;
+    const auto* p = static_cast<const uint8_t*>(r->storage.variable);
+    if (p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE) inB = id;
+  }
+  ASSERT_NE(inB, 0);
+  Values_SetById(inB, Values_GetById(inB));
+  EXPECT_EQ(Bus_GetLastChange()->id, inB);
+}
+
 TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   // Bytes of other ports are dropped; a full FIFO drops what does not fit.
   Bus_OnReceiveByte(2, 0x11);
@@ -447,9 +522,18 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   for (int i = 0; i < 200; ++i) Bus_OnReceiveByte(1, 0x01);
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), BUS_RECEIVE_FIFO_BYTES - sizeof(Fifo) - 1);
   EXPECT_EQ(Bus_GetReceiveFifo(2), nullptr);
-  // Opening the channel starts it empty.
+  // Opening the channel starts it empty, waiting for a sync byte: a request
+  // whose sync byte was lost is not taken.
   Bus_OpenChannel1();
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
+  wire.clear();
+  BusPortState peer{};
+  Bus_WriteDatagram(&kPeerOps, &peer, kOwn, kPeer, 0x1300, 0, 0);
+  wire[0] = 0x00;
+  for (uint8_t b : wire) Bus_OnReceiveByte(1, b);
+  uint32_t unused = 0;
+  Bus_SendAll(&unused);
+  EXPECT_TRUE(Answers().empty());
   for (int i = 0; i < 5; ++i) Bus_OnReceiveByte(1, 0x01);
 
   uint32_t wait = 0;
@@ -479,9 +563,8 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   }
   main->sendHoldOff = 2;
   sensors->sendHoldOff = 1;
-  Bus_AgePackets();
-  Bus_AgePackets();
-  EXPECT_EQ(main->sendHoldOff, 0);
+  for (int i = 0; i < 3; ++i) Bus_AgePackets();
+  EXPECT_EQ(main->sendHoldOff, 0) << "never below 0";
   EXPECT_EQ(sensors->sendHoldOff, 0);
 }
 
@@ -509,6 +592,7 @@ TEST_F(Datagrams, OutputRequestFrames) {
       {60, 40, 3, 7, frames({60, 3, 0, 0}, {40, 7, 0, 0})},
       {100, 0, 0x123456, 0, frames({100, 0x56, 0x34, 0x12}, {0, 0, 0, 0})},
       {-1, 0, 0, 0x1FF, frames({0xFF, 0, 0, 0}, {0, 0xFF, 1, 0})},
+      {10, 20, 0x7F020304, 0x7F060708, frames({10, 4, 3, 2}, {20, 8, 7, 6})},
   };
   for (const Case& c : cases) {
     entry->wert1 = c.v1;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Regelung_Busdaten.h"
+#include "regelung/Regelung_Produktionstest.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "values/ValuesTestState.h"
 
@@ -39,6 +42,7 @@ struct Sent {
   uint32_t value;          // datagrams
   std::vector<std::array<uint8_t, 4>> frames;
   int tick;                // 20-ms tick of the pass that wrote the header or datagram
+  std::vector<int> frameTicks;  // the tick of each data frame
 };
 
 std::vector<Sent> sent;
@@ -50,6 +54,7 @@ void OnPacket(int16_t d, int16_t s, int16_t c, int8_t n, int8_t index, const uin
                     currentTick});
   } else if (!sent.empty()) {
     sent.back().frames.push_back({data[0], data[1], data[2], data[3]});
+    sent.back().frameTicks.push_back(currentTick);
   }
 }
 void OnDatagram(int16_t d, int16_t s, int16_t c, uint16_t p, uint32_t v) {
@@ -208,6 +213,32 @@ TEST_F(Senders, SensorPollFrameAndTiming) {
   EXPECT_EQ(Pass(0), 180000u) << "holding off: 9 passes of 20 ms left";
 }
 
+// Both sensors in turn: S19 after the two pauses, S20 when S19's poll has
+// held the channel for 15 ticks; in the production test at their fixed
+// addresses, whatever the settings say.
+TEST_F(Senders, BothSensorsArePolledInTurn) {
+  Values_SetRawById(Id("SensorGrundfosDigital_Regler_S19_Type"), 2);  // RPD
+  Values_SetRawById(Id("SensorGrundfosDigital_Regler_S20_Type"), 1);  // VFD..
+  Values_SetRawById(Id("SensorGrundfosDigital_Regler_S20_FlowRange"), 4);
+  for (bool productionTest : {false, true}) {
+    SCOPED_TRACE(productionTest ? "production test" : "settings");
+    if (productionTest) Produktionstest_Betreten();
+    sent.clear();
+    currentTick = 0;
+    Bus_StartSensorRound();
+    for (int i = 0; i < 60; ++i) Pass(0);
+    if (productionTest) Produktionstest_Poll();  // leaves it: its menu is not open
+    ASSERT_EQ(Produktionstest_IsActive(), 0);
+    const std::vector<std::string> polls = {productionTest ? "S 2070<-7112 0004 p0" : "S 2060<-7112 0004 p0",
+                                            productionTest ? "S 2060<-7112 0004 p0" : "S 2040<-7112 0004 p0"};
+    EXPECT_EQ(Describe(sent), polls);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].tick, 21);
+    EXPECT_EQ(sent[1].tick, 36);
+    EXPECT_EQ(Bus_GetChannel(0)->sendSlot, -1);
+  }
+}
+
 TEST_F(Senders, SensorAddresses) {
   struct Case {
     int type, range;
@@ -237,7 +268,18 @@ TEST_F(Senders, SensorAnswersAreClampedSharedAndAge) {
     std::vector<uint8_t> bytes;
     bool taken;
     int16_t r1, r2;
+    uint16_t address = 0x2020;  // of both sensors
   };
+  // An answer of two data frames: only the first counts.
+  std::vector<uint8_t> twoFrames = SensorAnswer(0x2020, 5, 300, 400);
+  twoFrames[6] = static_cast<uint8_t>(0x40 | 5);
+  twoFrames[7] = Bus_ChecksumBuffer(twoFrames.data(), 1, 6);
+  {
+    BusPortState tx{};
+    wire.clear();
+    Bus_WriteFrame7(&kListener, &tx, 0x58, 0x1B, 0x58, 0x1B, 0, 0, 0);
+    twoFrames.insert(twoFrames.end(), wire.begin(), wire.end());
+  }
   const Case cases[] = {
       {"plain", SensorAnswer(0x2020, 5, 2150, 1234), true, 2150, 1234},
       {"clamped", SensorAnswer(0x2020, 5, -5, 31000), true, 0, 30000},
@@ -245,10 +287,12 @@ TEST_F(Senders, SensorAnswersAreClampedSharedAndAge) {
       {"other command", SensorAnswer(0x2020, 4, 1, 1), false, 0, 0},
       {"other address", SensorAnswer(0x2060, 5, 1, 1), false, 0, 0},
       {"not to us", SensorAnswer(0x2020, 5, 1, 1, 0x7113), false, 0, 0},
+      {"the second data frame is not a reading", twoFrames, true, 300, 400},
+      {"source 0 is no sensor, not even an unconfigured one", SensorAnswer(0x0000, 5, 1, 1), false, 0, 0, 0x0000},
   };
   for (const Case& c : cases) {
-    *Bus_GetDigitalSensor(19) = BusDigitalSensor{0x2020, 7, 1, 2, 0};
-    *Bus_GetDigitalSensor(20) = BusDigitalSensor{0x2020, 7, 1, 2, 0};
+    *Bus_GetDigitalSensor(19) = BusDigitalSensor{c.address, 7, 1, 2, 0};
+    *Bus_GetDigitalSensor(20) = BusDigitalSensor{c.address, 7, 1, 2, 0};
     Receive(0, c.bytes);
     uint32_t delay = 0;
     Bus_SendSensors(&delay);
@@ -261,6 +305,7 @@ TEST_F(Senders, SensorAnswersAreClampedSharedAndAge) {
     }
   }
   // Valid for 3000 ticks after the answer, then no longer.
+  Bus_GetDigitalSensor(19)->adresse = 0x2020;
   Receive(0, SensorAnswer(0x2020, 5, 100, 200));
   uint32_t delay = 0;
   Bus_SendSensors(&delay);
@@ -425,10 +470,15 @@ TEST_F(Senders, FullSweepDecodesIntoItsPackets) {
 
 TEST_F(Senders, RotationOverSixSweepsAndShortSweeps) {
   std::vector<std::string> requests;
+  bool anyActivated = false;
   auto requestTargets = [&] {
     std::string s;
-    for (const Sent& p : sent)
+    int sensorPackets = 0;
+    for (const Sent& p : sent) {
       if (p.kind == 'P' && p.command == 0x0200) s += std::to_string(p.destination - 0x6650);
+      if (p.kind == 'P' && p.source == kOwn + 1) ++sensorPackets;
+    }
+    EXPECT_EQ(sensorPackets, anyActivated ? 1 : 0) << "the module sensor packet follows the activated modules only";
     sent.clear();
     return s;
   };
@@ -447,6 +497,7 @@ TEST_F(Senders, RotationOverSixSweepsAndShortSweeps) {
   EXPECT_EQ(requests, expected);
   // An activated module is asked every sweep, the rotation adds one.
   Values_SetRawById(Id("Modul4_Aktiviert"), 1);
+  anyActivated = true;
   Sweep(0);
   EXPECT_EQ(requestTargets(), "14");
 }
@@ -468,6 +519,18 @@ TEST_F(Senders, ValueChangeDatagramOnce) {
   sent.clear();
   Sweep(0);
   for (const Sent& s : sent) EXPECT_NE(s.command, 0x0900) << "sent once";
+}
+
+// The disinfection report goes out for a positive count only, the count read as a signed byte.
+TEST_F(Senders, TheDisinfectionReportNeedsAPositiveCount) {
+  for (const auto& [count, reports] : {std::pair{0, 0}, std::pair{-1, 0}, std::pair{0x80, 0}, std::pair{1, 1}}) {
+    Values_SetRawById(17228, count);
+    sent.clear();
+    Sweep(0);
+    int seen = 0;
+    for (const Sent& p : sent) seen += p.kind == 'P' && p.command == 0x0140 ? 1 : 0;
+    EXPECT_EQ(seen, reports) << count;
+  }
 }
 
 TEST_F(Senders, HeatMeterPassedOverBetweenItsPartsOrWithoutAKeyNumber) {
@@ -550,6 +613,183 @@ TEST_F(Senders, FrameValueIds) {
       {17234, "Heizung_WfX_ThDesinfektion_AbgebrochenNr"},
   };
   for (const Case& c : cases) EXPECT_EQ(Values_FindIdByName(c.name), c.id) << c.name;
+}
+
+// Every byte of every frame of a full sweep, each value set to a number of
+// its own, and the tick at which each part of a packet goes out: the pauses
+// after each step and the pass an empty step costs.
+TEST_F(Senders, EveryFrameCarriesItsValueAtItsTick) {
+  // A field of a frame: a value by name and its width, or a constant byte.
+  struct Field {
+    const char* name;
+    int width;
+    uint8_t constant;
+  };
+  using FrameSpec = std::vector<Field>;
+  auto v = [](const char* name, int width) { return Field{name, width, 0}; };
+  auto c = [](uint8_t b) { return Field{nullptr, 1, b}; };
+  const Field zero = c(0);
+  auto pair = [&](const char* a, const char* b) { return FrameSpec{v(a, 2), v(b, 2)}; };
+  auto word = [&](const char* a) { return FrameSpec{v(a, 4)}; };
+  auto bytes = [&](const char* a, const char* b, const char* d, const char* e) {
+    FrameSpec f;
+    for (const char* n : {a, b, d, e}) f.push_back(n != nullptr ? v(n, 1) : zero);
+    return f;
+  };
+  auto head = [&](uint8_t count, uint8_t id) { return FrameSpec{c(count), c(id), zero, zero}; };
+  std::deque<std::string> names;  // owns the names built below
+  auto n = [&](const std::string& s) { names.push_back(s); return names.back().c_str(); };
+  auto moduleSensors = [&](int m) {
+    std::vector<FrameSpec> f;
+    for (int k = 1; k <= 5; k += 2)
+      f.push_back(pair(n("Sensor_Modul" + std::to_string(m) + "_S" + std::to_string(k) + "_Wert_C"),
+                       n("Sensor_Modul" + std::to_string(m) + "_S" + std::to_string(k + 1) + "_Wert_C")));
+    return f;
+  };
+  auto R = [&](int k) { return n("Relais_Regler_R" + std::to_string(k) + "_Wert"); };
+  auto MR = [&](int m, int k) { return n("Relais_Modul" + std::to_string(m) + "_R" + std::to_string(k) + "_Wert"); };
+
+  std::vector<FrameSpec> controller = {
+      pair("Sensor_Regler_S1_Wert_C", "Sensor_Regler_S2_Wert_C"),
+      pair("Sensor_Regler_S3_Wert_C", "Sensor_Regler_S4_Wert_C"),
+      pair("Sensor_Regler_S5_Wert_C", "Sensor_Regler_S6_Wert_C"),
+      pair("Sensor_Regler_S7_Wert_C", "Sensor_Regler_S8_Wert_C"),
+      pair("Sensor_Regler_S13_Wert_C", "SensorEinstrahlung_Regler_S16_Wert"),
+      pair("Sensor_Regler_S19_Wert_C", "Sensor_Regler_S20_Wert_C"),
+      word("SensorVolumenstrom_Regler_S13_Wert_LpH"),
+      word("SensorVolumenstrom_Regler_S19_Wert_LpH"),
+      word("SensorVolumenstrom_Regler_S20_Wert_LpH"),
+      pair("SensorDruck_Regler_S19_Wert_Bar", "SensorDruck_Regler_S20_Wert_Bar"),
+      bytes(R(1), R(2), R(3), R(4)),
+      bytes(R(5), nullptr, nullptr, nullptr),
+      word("Systemdatum"),
+      word("Error_AktuelleFehlerMaske"),
+      bytes(nullptr, nullptr, nullptr, nullptr),
+      bytes(nullptr, nullptr, nullptr, nullptr),
+      bytes("Ausgang_Regler_A1_Wert", "Ausgang_Regler_A2_Wert", nullptr, nullptr),
+      word("Error_AktuelleWarnungsMaske"),
+      bytes("SensorLuftfeuchtigkeit_Regler_S19_Wert", "SensorLuftfeuchtigkeit_Regler_S20_Wert", nullptr, nullptr),
+  };
+  std::vector<FrameSpec> disinfection = {
+      bytes("Heizung_WfX_ThDesinfektion_Anzahl", "Heizung_WfX_ThDesinfektion_ErfolgreichNr",
+            "Heizung_WfX_ThDesinfektion_AbgebrochenNr", nullptr),
+      pair("Heizung_WfX_ThDesinfektion_ErfolgreichMaske", "Heizung_WfX_ThDesinfektion_AbgebrochenMaske"),
+      word("Heizung_WfX_ThDesinfektion_ErfolgreichZeitstempel"),
+      word("Heizung_WfX_ThDesinfektion_AbgebrochenZeitstempel"),
+  };
+  std::vector<FrameSpec> status = {
+      head(2, 0x0A), pair("Sensor_Regler_S1_Wert_C", "Sensor_Regler_S2_Wert_C"), word("Wmz1_Wert_Wh"),
+      head(1, 0x0B), word("Error_AktuelleFehlerMaske"),
+      head(4, 0x08), bytes(R(1), R(2), R(3), R(4)), bytes(R(5), R(6), R(7), R(8)), bytes(R(9), R(10), R(11), R(12)),
+      bytes(R(13), R(14), nullptr, nullptr),
+      head(1, 0x0C), word("Error_AktuelleWarnungsMaske"),
+  };
+  std::vector<FrameSpec> circuit = {{v("Heizung_Heizkreis3_TVorlaufSoll_C", 2), v("Heizung_Heizkreis3_Betriebsstatus", 1), zero}};
+  std::vector<FrameSpec> meter;
+  for (const char* m : {"Wmz1_Wert_Wh", "Wmz1_Leistung_W", "Wmz1_WertHeute_Wh", "Wmz1_WertWoche_Wh", "Wmz1_Volumen_L",
+                        "Wmz1_WertMonat_Wh", "Wmz1_VolumenHeute_L", "Wmz1_VolumenWoche_L", "Wmz1_VolumenMonat_L",
+                        "Wmz1_Wert_GWh"})
+    meter.push_back(word(m));
+  std::vector<FrameSpec> pulses;
+  for (const char* m : {"Wmz2_Impulszaehler_Zaehlerstand", "Wmz2_Impulszaehler_Impulsrate",
+                        "Wmz2_Impulszaehler_ZaehlerstandHeute", "Wmz2_Impulszaehler_ZaehlerstandWoche",
+                        "Wmz2_Impulszaehler_ZaehlerstandMonat", "Wmz2_Impulszaehler_ZaehlerstandJahr"})
+    pulses.push_back(word(m));
+  std::vector<FrameSpec> module2 = moduleSensors(2);
+  module2.push_back(bytes(MR(2, 1), MR(2, 2), MR(2, 3), MR(2, 4)));
+  module2.push_back(bytes(MR(2, 5), nullptr, nullptr, nullptr));
+  std::vector<FrameSpec> moduleSensorPacket;
+  for (int m = 1; m <= 5; ++m)
+    for (const FrameSpec& f : moduleSensors(m)) moduleSensorPacket.push_back(f);
+
+  // Every named value gets a number of its own, with bit 7 set in its low
+  // byte so that the septett carries it; the disinfection count stays positive.
+  std::map<std::string, int32_t> given;
+  int serial = 0;
+  for (auto* packet : {&controller, &disinfection, &status, &circuit, &meter, &pulses, &module2, &moduleSensorPacket})
+    for (const FrameSpec& f : *packet)
+      for (const Field& field : f) {
+        if (field.name == nullptr || given.count(field.name) != 0) continue;
+        ++serial;
+        int32_t value = field.width == 1 ? 0x80 + serial
+                        : field.width == 2 ? (serial << 8) | (0x80 + serial)
+                                           : (serial << 24) | ((serial + 1) << 16) | ((serial + 2) << 8) | (0x80 + serial);
+        if (std::string(field.name) == "Heizung_WfX_ThDesinfektion_Anzahl") value = 3;
+        const ValueId id = Id(field.name);
+        ASSERT_NE(id, 0) << field.name;
+        Values_SetRawById(id, value);
+        given[field.name] = value;
+      }
+  // Module relay requests: relay K of module M asks for 10 K + M percent, every time its own.
+  for (int m = 1; m <= 2; ++m)
+    for (int k = 1; k <= 5; ++k)
+      *Request(14 + 5 * (m - 1) + k) = AusgangsAnforderung{
+          1, 0, static_cast<int8_t>(10 * k + m), static_cast<int8_t>(60 + k), 40 * k + m, 50 * k + m, 0, 0};
+  std::vector<FrameSpec> requests[2];
+  for (int m = 1; m <= 2; ++m)
+    for (int k = 1; k <= 5; ++k) {
+      requests[m - 1].push_back({c(static_cast<uint8_t>(10 * k + m)), c(static_cast<uint8_t>(40 * k + m)), zero, zero});
+      requests[m - 1].push_back({c(static_cast<uint8_t>(60 + k)), c(static_cast<uint8_t>(50 * k + m)), zero, zero});
+    }
+
+  Values_SetRawById(Id("Modul2_Aktiviert"), 1);
+  Values_SetRawById(Id("Heizung_Heizkreis3_Name"), 1);
+  Values_SetRawById(Id("Wmz1_Type"), 1);
+  Values_SetRawById(Id("Wmz1_Nr"), 1);
+  Values_SetRawById(Id("Wmz2_Type"), 2);
+  Values_SetRawById(Id("Wmz2_Nr"), 3);
+  Bus_GetLastChange()->id = 54;
+  Bus_GetLastChange()->value = 0x81828384u;
+  Sweep(0);
+
+  // The packets in order, and the tick of each of their parts: a step holds
+  // the channel for 10, 5, 3 or 20 ticks, a step that writes nothing costs one.
+  struct Part {
+    int tick, frames;
+  };
+  struct Expected {
+    const char* packet;
+    std::vector<FrameSpec>* frames;
+    std::vector<Part> parts;
+  };
+  const Expected expected[] = {
+      {"P 0010<-7112 0100 n19 got19", &controller, {{0, 6}, {10, 7}, {20, 6}}},
+      {"P 0010<-7112 0140 n4 got4", &disinfection, {{30, 4}}},
+      {"P 0015<-7112 0100 n12 got12", &status, {{40, 5}, {50, 5}, {60, 2}}},
+      {"P 0010<-7123 0100 n1 got1", &circuit, {{72, 1}}},         // steps 8, 9 write nothing
+      {"P 0010<-7131 0100 n10 got10", &meter, {{81, 6}, {86, 4}}},  // steps 10 .. 14
+      {"P 0010<-1833 0100 n6 got6", &pulses, {{104, 6}}},          // steps 17 .. 29
+      {"P 0010<-7E62 0100 n5 got5", &module2, {{115, 5}}},         // steps 31 .. 36
+      {"P 6651<-7112 0200 n10 got10", &requests[0], {{125, 6}, {135, 4}}},  // steps 38 .. 41, 1000
+      {"P 6652<-7112 0200 n10 got10", &requests[1], {{146, 6}, {156, 4}}},  // step 1003
+      {"P 0010<-7113 0100 n15 got15", &moduleSensorPacket, {{170, 6}, {175, 6}, {180, 3}}},  // 1006 .. 1015
+      {"D 0000<-7112 0900 p54", nullptr, {{185, 0}}},
+      {"D 0000<-7112 0500 p0", nullptr, {{188, 0}}},
+  };
+  ASSERT_EQ(sent.size(), std::size(expected));
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.packet);
+    EXPECT_EQ(Describe(sent[i]), e.packet);
+    std::vector<int> ticks;
+    for (const Part& p : e.parts) ticks.insert(ticks.end(), static_cast<size_t>(p.frames), p.tick);
+    EXPECT_EQ(sent[i].tick, e.parts[0].tick);
+    EXPECT_EQ(sent[i].frameTicks, ticks);
+    if (e.frames == nullptr) continue;
+    ASSERT_EQ(sent[i].frames.size(), e.frames->size());
+    for (size_t k = 0; k < e.frames->size(); ++k) {
+      std::vector<uint8_t> bytesExpected;
+      for (const Field& field : (*e.frames)[k]) {
+        const uint32_t value = field.name != nullptr ? static_cast<uint32_t>(given[field.name]) : field.constant;
+        for (int b = 0; b < field.width; ++b) bytesExpected.push_back(static_cast<uint8_t>(value >> (8 * b)));
+      }
+      const std::array<uint8_t, 4>& got = sent[i].frames[k];
+      EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), bytesExpected) << "frame " << k + 1;
+    }
+  }
+  EXPECT_EQ(sent[10].value, 0x81828384u);
+  // The end-of-sweep datagram holds the channel 20 ticks; the pass after them ends the sweep.
+  EXPECT_EQ(currentTick, 188 + 20 + 1);
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ TEST_F(SdCard, CardAtPowerUpIsMountedAndListedAndAnUnavailableUpdateIsNoFault) {
   EXPECT_EQ(Name(0), "KQSET004.SET");
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 0);
+  // The list is made when the card is mounted, not on every pass.
+  PutFile("KQSET009.SET");
+  Pass();
+  EXPECT_EQ(Name(0), "KQSET004.SET");
 
   // Taken out and put back: mounted as new, and the boot stage's "no update"
   // leaves the card mounted instead of remounting it every second.
@@ -232,6 +236,78 @@ TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   EXPECT_EQ(Card().files.count(kDayLog), 1u);
 }
 
+// 2048 KiB free are enough; one less is a full card. Cyclic logging deletes
+// nothing while the limit is met, and the oldest day below it.
+TEST_F(SdCard, FreeSpaceLimitIsTwoMebibytes) {
+  const std::string oldDay = kRoot + "/2014/12/20141230.TXT";
+  struct Case {
+    int freeKiB, method;
+    bool full, deleted;
+  };
+  for (const Case& c : {Case{2048, 0, false, false}, Case{2047, 0, true, false}, Case{2048, 1, false, false},
+                        Case{2047, 1, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.freeKiB) + (c.method != 0 ? " cyclic" : " linear"));
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+    Card().files[oldDay].data = {1};
+    Card().freeKiB = c.freeKiB;
+    Set(ValueId_SDKarte_Logging_Methode, c.method);
+    Set(ValueId_SDKarte_Status_KarteVoll, 0);
+    Pass();
+    EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVoll), c.full ? 1 : 0);
+    EXPECT_EQ(Card().files.count(oldDay), c.deleted ? 0u : 1u);
+    EXPECT_EQ(Card().files.count(kDayLog), c.full ? 0u : 1u);
+  }
+}
+
+// A day-log line that cannot be written (a file stands where the year's
+// folder belongs) marks the write error and stops the day log, also after
+// the card is mounted again; only a card put in anew logs again.
+TEST_F(SdCard, AFailedDayLogLineStopsLoggingUntilTheCardIsPutInAnew) {
+  Card().folders = {kRoot};
+  Card().files[kRoot + "/2015"].data = {1};
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+  EXPECT_EQ(SDKarte_GetState(), SdState_MountRetry);
+  // A file store that fails meanwhile keeps the retry of the mount.
+  fake::Devices().bound.erase("File");
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_MountRetry);
+  fake::Devices().bound.insert("File");
+  Card().files.erase(kRoot + "/2015");
+  Card().fileCalls.clear();
+  Clock(kNoon + 60);
+  EXPECT_GE(Pass(), 0);
+  EXPECT_TRUE(Called("mount()")) << "a failed fresh mount is tried again";
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  Clock(kNoon + 120);
+  Pass();
+  EXPECT_EQ(Card().files.count(kDayLog), 0u);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+
+  Card().cardState = 0;
+  Pass();
+  Card().cardState = 1;
+  Clock(kNoon + 180);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 0);
+  EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 3u) << "header and one line";
+
+  // A mounted card whose line fails is mounted again on the next pass, and
+  // the write error stays.
+  Card().files[kRoot + "/2016"].data = {1};
+  Clock(kNoon + 365 * kDay);
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
+  Card().fileCalls.clear();
+  Clock(kNoon + 365 * kDay + 60);
+  EXPECT_GE(Pass(), 0);
+  EXPECT_TRUE(Called("mount()"));
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+}
+
 TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
   Set(ValueId_SDKarte_Logging_Intervall, 0);
   EXPECT_GE(Pass(), 0);
@@ -291,6 +367,42 @@ TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
   EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 4u);
 }
 
+// With a page of P bytes a cell is written while the page holds fewer than
+// P - 10 bytes, and the page goes out once it holds P - 32: the label that
+// does not fit ends the header with "...", and no cell follows it.
+TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
+  std::vector<std::string> labels = {"Datum"};
+  for (int k = 1; k <= 9; ++k) labels.push_back("Temperatur Sensor " + std::to_string(k));
+  for (const char* l : {"Einstrahlung Sensor 10", "Temperatur Sensor 11", "Temperatur Sensor 12", "Volumenstrom Sensor 9",
+                        "Volumenstrom Sensor 11", "Volumenstrom Sensor 12", "Druck Sensor 11", "Druck Sensor 12"})
+    labels.push_back(l);
+  for (int k = 1; k <= 5; ++k) labels.push_back("Drehzahl Relais " + std::to_string(k));
+  labels.push_back("Regler Ausgang A");
+  labels.push_back("Regler Ausgang B");
+  for (int m = 1; m <= 2; ++m) {
+    for (int k = 1; k <= 6; ++k) labels.push_back("Temperatur Modul " + std::to_string(m) + " Sensor " + std::to_string(k));
+    for (int k = 1; k <= 5; ++k) labels.push_back("Drehzahl Modul " + std::to_string(m) + " Relais " + std::to_string(k));
+  }
+  struct Case {
+    uint32_t pageSize;
+    size_t whole;     // labels written whole
+    const char* cut;  // then the one cut
+  };
+  for (const Case& c : {Case{64, 26, "Temperatur Modul 1 Sensor..."}, Case{144, 39, "Temperatur Modul 2 Sens..."}}) {
+    SCOPED_TRACE(c.pageSize);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    SDKarte_GetStore()->pageSize = c.pageSize;
+    Pass();
+    const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+    ASSERT_EQ(lines.size(), 3u);
+    std::string expected;
+    for (size_t i = 0; i < c.whole; ++i) expected += labels[i] + "\t";
+    EXPECT_EQ(lines[0], expected + c.cut);
+  }
+  SDKarte_ResetForTest();
+}
+
 // The columns of a file stay those of its header: a change of the access
 // level during the day, or a restart, never shifts them.
 TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
@@ -314,10 +426,13 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
 }
 
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
+  // Beside the days: a folder that is no year (1999), one that is no month
+  // (22), and a day of which only the BIN file is left, named in lower case.
   Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12", kRoot + "/2015", kRoot + "/2015/01",
-                    kRoot + "/2015/02", kRoot + "/ABCD"};
+                    kRoot + "/2015/02", kRoot + "/ABCD", kRoot + "/1999", kRoot + "/1999/12", kRoot + "/2014/22"};
   for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2014/12/NOTES.TXT", "/2015/01/20150103.TXT",
-                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT"})
+                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/1999/12/20000101.TXT",
+                        "/2014/22/20141232.TXT", "/2015/01/20150102.bin"})
     Card().files[kRoot + f].data = {1};
   Set(ValueId_SDKarte_Logging_Methode, 1);
   Card().freeKiB = 10;
@@ -328,9 +443,11 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
     if (c.rfind("unlink(", 0) == 0) unlinked.push_back(c.substr(7 + kRoot.size(), c.size() - 8 - kRoot.size()));
   // Only files that are there are deleted; the BIN file's name is found in any case.
   const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141231.TXT", "/2014/12/20141231.BIN",
-                                             "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
+                                             "/2015/01/20150102.BIN", "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
   EXPECT_EQ(unlinked, expected);
   EXPECT_EQ(Card().files.count(kRoot + "/2014/12/NOTES.TXT"), 1u);
+  EXPECT_EQ(Card().files.count(kRoot + "/1999/12/20000101.TXT"), 1u);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/22/20141232.TXT"), 1u);
 }
 
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
@@ -364,6 +481,21 @@ std::vector<Record> SupportRecords() {
 TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
   Pass();
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;  // in block A
+  // Block B's values are stored settings as well.
+  ValueId inB = 0;
+  for (uint32_t i = 0; i < Values_GetCount() && inB == 0; ++i) {
+    const ValueId id = Values_GetIdAt(i);
+    const ValueRecord* r = Values_FindRecordById(id);
+    const auto* p = r != nullptr ? static_cast<const uint8_t*>(r->storage.variable) : nullptr;
+    if (p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE && Values_GetStorageKey(id) != 0 &&
+        (r->type == VALUE_TYPE_U8 || r->type == VALUE_TYPE_I16))
+      inB = id;
+  }
+  ASSERT_NE(inB, 0);
+  SDKarte_ClearChangeBuffer();
+  Values_SetById(inB, Values_GetById(inB));
+  ASSERT_EQ(SDKarte_IsSupportLogPending(), 1) << "block B";
+  SDKarte_ClearChangeBuffer();
   for (int i = 1; i <= 300; ++i) Values_SetById(stored, i);
   Values_SetById(ValueId_Systemzeit, 5);  // RAM: not recorded
   ASSERT_EQ(SDKarte_IsSupportLogPending(), 1);
@@ -518,6 +650,15 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
 
 // A file that is cut, damaged or foreign is refused and leaves the settings
 // byte for byte as they were.
+// A save over a longer file of the same name leaves nothing of the old one behind.
+TEST_F(SettingsFiles, ASaveOverALongerFileLeavesNothingOfIt) {
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
+  const std::vector<uint8_t> saved = File("KQSET001.SET");
+  PutFile("KQSET002.SET", std::vector<uint8_t>(saved.size() + 4096, 0xA5));
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET002.SET"), 0);
+  EXPECT_EQ(File("KQSET002.SET"), saved);
+}
+
 TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   Values_SetById(language, 2);
   ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
