@@ -2,6 +2,7 @@
 // seconds, the holiday countdown and the message summary with the LED.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Tcc.h"
@@ -70,6 +71,12 @@ TEST_F(Zykluswerk, ExtremesTakeTheFirstValidReadingAndSkipFaults) {
     EXPECT_EQ(b->MinimumWert_C, f.minimum) << f.gespeichert;
     EXPECT_EQ(b->MaximumWert_C, f.maximum) << f.gespeichert;
   }
+  // Only the fault status 8 is left out: a reading of any other status counts.
+  b->MinimumWert_C = b->MaximumWert_C = 500;
+  live->Wert_C = 300;
+  live->Status = 6;
+  Regelung_Statistik(env);
+  EXPECT_EQ(b->MinimumWert_C, 300);
 }
 
 TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
@@ -78,6 +85,21 @@ TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
   Relais_TeilRam(Relais_DescriptorOf(1))->Wert = 0;
   Regelung_Statistik(env);
   EXPECT_EQ(b->Betriebssekunden, 359999999u);
+  // Held at its minimum of 0 the framework counts the relay as on, but its
+  // output is 0: it does not run. At 30 % it runs, and its count wraps to 0
+  // after 359,999,999.
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_MINIMUM);
+  ASSERT_EQ(Tcc_IstRelaisAktiv(env, 1), 1);
+  struct Fall {
+    int8_t wert;
+    uint32_t vorher, nachher;
+  };
+  for (const Fall& f : {Fall{0, 100, 100}, Fall{30, 100, 101}, Fall{30, 359999998u, 359999999u}, Fall{30, 359999999u, 0}}) {
+    b->Betriebssekunden = f.vorher;
+    Relais_TeilRam(Relais_DescriptorOf(1))->Wert = f.wert;
+    Regelung_Statistik(env);
+    EXPECT_EQ(b->Betriebssekunden, f.nachher) << int(f.wert) << " " << f.vorher;
+  }
   const int32_t gesamt = Wert("Betriebssekunden");
   // The controller's own seconds wrap to 0 after 863,999,999, not before.
   for (int32_t vorher : {863999998, 863999999}) {
@@ -120,6 +142,12 @@ TEST_F(Zykluswerk, HolidayCountsTheDaysPassedByAValidClockOnly) {
   env->systemdatum = 530 * kTag;
   Regelung_Urlaubsfunktion(env);
   EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 0);
+  // With no days left a new day leaves the days, and so settings block A, untouched.
+  StoreRequestLog::Entries().clear();
+  env->systemdatum = 531 * kTag;
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 0);
+  for (const auto& [a, b] : StoreRequestLog::Writes()) EXPECT_EQ(a, 0) << "block B " << b;
 }
 
 struct Blockierschutz : Zykluswerk {
@@ -263,6 +291,128 @@ TEST_F(Zykluswerk, TheCoolingLocksOfEveryCircuitAreCurrentAndUnacknowledgedError
     Setze("MesseModus_Fehlerunterdrueckung", 0);
     Setze(f.wert, 0);
   }
+}
+
+TEST_F(Zykluswerk, EachMessageSourceSetsItsBitInTheMasksOfItsClass) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  for (int n = 1; n <= 16; ++n) Setze(("Heizung_Wf" + std::to_string(n) + "_Type").c_str(), 0);
+  const struct {
+    const char* wert;
+    uint32_t bit;
+    bool fehler, warnung, offenerFehler, offeneWarnung;
+  } faelle[] = {
+      {"SDKarte_Status_KarteVoll", MELDUNG_SDKARTE, false, true, false, true},
+      {"SDKarte_Status_Schreibfehler", MELDUNG_SDKARTE, false, true, false, true},
+      {"Error_ZwillingspumpeFehler", MELDUNG_ZWILLINGSPUMPE, true, false, true, false},
+      {"Solar_Funktionskontrolle_dTZuHoch_Basis_MeldungVorhanden", 0x4, false, true, false, false},
+      {"Solar_Funktionskontrolle_dTZuHoch_Basis_MerkerVorhanden", 0x4, false, false, false, true},
+      {"Solar_Funktionskontrolle_SpeicherMaximal_Basis_MeldungVorhanden", 0x100, false, true, false, false},
+      {"Solar_Funktionskontrolle_Datenspeicher_Basis_MeldungVorhanden", 0x200, true, false, false, false},
+      {"Solar_Funktionskontrolle_Datenspeicher_Basis_MerkerVorhanden", 0x200, false, false, true, false},
+      // An aborted thermal disinfection (slot 3) is a warning, current and unacknowledged.
+      {"Heizung_Wf3_ThDesinfektion_Status_ZuletztAbgebrochen", MELDUNG_DESINFEKTION, false, true, false, true},
+  };
+  Setze("Heizung_Wf3_Type", 1);
+  Setze("Heizung_Wf3_NeueFunktion", 0);
+  Setze("Heizung_Wf3_Nr", 1);
+  Setze("Heizung_Wf3_ThDesinfektion_Status_Ereignis_Zaehler", 0);
+  for (const auto& f : faelle) {
+    Setze(f.wert, 1);
+    Regelung_Meldungen(env);
+    EXPECT_EQ((Wert("Error_AktuelleFehlerMaske") & f.bit) != 0, f.fehler) << f.wert;
+    EXPECT_EQ((Wert("Error_AktuelleWarnungsMaske") & f.bit) != 0, f.warnung) << f.wert;
+    EXPECT_EQ((Wert("Error_UnquittierteFehlerMaske") & f.bit) != 0, f.offenerFehler) << f.wert;
+    EXPECT_EQ((Wert("Error_UnquittierteWarnungsMaske") & f.bit) != 0, f.offeneWarnung) << f.wert;
+    Setze(f.wert, 0);
+  }
+}
+
+TEST_F(Zykluswerk, TheDisinfectionSummaryNamesTheLatestSuccessAndAbort) {
+  auto slot = [](int n, const char* feld, int32_t v) {
+    Setze(("Heizung_Wf" + std::to_string(n) + "_" + feld).c_str(), v);
+  };
+  struct Funktion {
+    int slot, type, neu, nr, zaehler, erfolgreich, abgebrochen;
+    int32_t datum;
+  };
+  struct Fall {
+    std::vector<Funktion> funktionen;
+    int32_t anzahl, erfolgreich, erfolgreichNr, erfolgreichZeit, abgebrochen, abgebrochenNr, abgebrochenZeit;
+  } faelle[] = {
+      // The latest time stamp names each mask; a success needs an event
+      // counted, other types and unconfirmed slots do not count.
+      {{{1, 1, 0, 1, 2, 1, 0, 7000}, {4, 1, 0, 3, 1, 1, 0, 9000}, {6, 1, 0, 2, 0, 1, 1, 8000},
+        {7, 2, 0, 4, 1, 0, 1, 9500}, {9, 1, 1, 5, 1, 0, 1, 9900}},
+       3, 0x5, 3, 9000, 0x2, 2, 8000},
+      // One event of each at time stamp 0 still names its function.
+      {{{2, 1, 0, 2, 1, 1, 0, 0}, {5, 1, 0, 4, 0, 0, 1, 0}}, 2, 0x2, 2, 0, 0x8, 4, 0},
+  };
+  for (const Fall& f : faelle) {
+    for (int n = 1; n <= 16; ++n) slot(n, "Type", 0);
+    for (const Funktion& w : f.funktionen) {
+      slot(w.slot, "Type", w.type);
+      slot(w.slot, "NeueFunktion", w.neu);
+      slot(w.slot, "Nr", w.nr);
+      slot(w.slot, "ThDesinfektion_Status_Ereignis_Zaehler", w.zaehler);
+      slot(w.slot, "ThDesinfektion_Status_ZuletztErfolgreich", w.erfolgreich);
+      slot(w.slot, "ThDesinfektion_Status_ZuletztAbgebrochen", w.abgebrochen);
+      slot(w.slot, "ThDesinfektion_Status_Ereignis_Datum", w.datum);
+    }
+    EXPECT_EQ(Regelung_DesinfektionStatus() & 0xFF, f.abgebrochen != 0 ? 1 : 0);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_Anzahl"), f.anzahl);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_ErfolgreichMaske"), f.erfolgreich);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_ErfolgreichNr"), f.erfolgreichNr);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_ErfolgreichZeitstempel"), f.erfolgreichZeit);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_AbgebrochenMaske"), f.abgebrochen);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_AbgebrochenNr"), f.abgebrochenNr);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_AbgebrochenZeitstempel"), f.abgebrochenZeit);
+  }
+}
+
+TEST_F(Zykluswerk, TheManualModeSummaryCountsOnlyChannelsInUse) {
+  fake::Devices().bound.insert("Led");
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 0);  // no fault reaches the LED
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 0);
+  Setze("Heizung_HeizkreisX_SchornsteinfegerTimer", 0);
+  for (const char* f : {"Heizung_RelaisAnforderung1", "Heizung_RelaisAnforderung2", "Heizung_RelaisPumpe1",
+                        "Heizung_RelaisPumpe2", "Heizung_RelaisVentil1", "Heizung_RelaisVentil2"})
+    Setze((std::string(f) + "_Aktiviert_Modus").c_str(), 0);
+  for (int r = 1; r <= 45; ++r)
+    if (RelaisTeilA* a = Relais_TeilA(Relais_DescriptorOf(r))) a->Handbetrieb = 2;
+  for (int o = 1; o <= 4; ++o)
+    if (AusgangTeilA* a = Ausgang_TeilA(Ausgang_DescriptorOf(o))) a->Handbetrieb = 2;
+  // Relay 2 or signal output 2 switched off by hand, with the framework type
+  // and live status given: type 7 and status 6 do not count.
+  struct Fall {
+    bool ausgang;
+    uint8_t typ;
+    int8_t status;
+    int led;
+  } faelle[] = {
+      {false, 1, 9, LED_HANDBETRIEB}, {false, 7, 9, LED_NORMAL}, {true, 1, 9, LED_HANDBETRIEB},
+      {true, 1, 6, LED_NORMAL},       {true, 7, 9, LED_NORMAL},
+  };
+  for (const Fall& f : faelle) {
+    Regelung_SetzeLed(0);
+    const uint8_t relaisTyp = env->relais.typ[1], ausgangTyp = env->ausgaenge.typ[1];
+    if (f.ausgang) {
+      env->ausgaenge.typ[1] = f.typ;
+      Ausgang_TeilA(Ausgang_DescriptorOf(2))->Handbetrieb = 0;
+      Ausgang_TeilRam(Ausgang_DescriptorOf(2))->Status = f.status;
+    } else {
+      env->relais.typ[1] = f.typ;
+      Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 0;
+      Relais_TeilRam(Relais_DescriptorOf(2))->Status = f.status;
+    }
+    Regelung_Meldungen(env);
+    ASSERT_FALSE(fake::Devices().ledStates.empty());
+    EXPECT_EQ(fake::Devices().ledStates.back().second, f.led) << f.ausgang << " " << int(f.typ) << " " << int(f.status);
+    env->relais.typ[1] = relaisTyp;
+    env->ausgaenge.typ[1] = ausgangTyp;
+    Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 2;
+    Ausgang_TeilA(Ausgang_DescriptorOf(2))->Handbetrieb = 2;
+  }
+  fake::Devices().bound.erase("Led");
 }
 
 TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {

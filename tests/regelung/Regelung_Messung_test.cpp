@@ -558,6 +558,9 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   Regelung_Messen();
   EXPECT_EQ(Feuchte(20)->Wert, 55);
   EXPECT_EQ(Druck(20)->Wert_Bar, 9999);
+  Bus_GetDigitalSensor(20)->wert2 = 10000;  // full scale reads 100 %
+  Regelung_Messen();
+  EXPECT_EQ(Feuchte(20)->Wert, 100);
   // No type: deactivated whatever the bus says.
   s19->Type = 0;
   Regelung_Messen();
