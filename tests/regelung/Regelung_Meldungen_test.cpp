@@ -12,6 +12,7 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Werte.h"
@@ -194,6 +195,77 @@ TEST_F(Blockierschutz, SweepRunsEachActuatorForItsRunTimeInRelayOrder) {
   // Still at the start minute: no second sweep.
   Regelung_Blockierschutz(env);
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
+TEST_F(Blockierschutz, TheSweepReachesRelay45AndEveryOutputAndPicksEachChannelsOwnActuator) {
+  Teilnahme(45, 5, 0x0201);
+  // Actuator 6 owns relay 10 and signal output 4: it runs at its output's turn.
+  Teilnahme(10, 6, 0x0202);
+  Aktor_TeilA(Aktor_DescriptorOf(6))->AusgangNr = 4;
+  // Actuator 8 drives signal output 1 alone.
+  AktorTeilA* a8 = Aktor_TeilA(Aktor_DescriptorOf(8));
+  a8->Funktion = 0x0203;
+  a8->RelaisNr = 0;
+  a8->AusgangNr = 1;
+  for (int o : {1, 4}) Ausgang_TeilA(Ausgang_DescriptorOf(o))->Optionen |= Ausgang_OBlockierschutz_Bit;
+  Setze("Blockierschutz_dtLaufzeit", 1);
+  struct Schritt {
+    int32_t relais, ausgang, aktor, fortschritt;
+  };
+  auto lauf = [&](int zyklen) {
+    std::vector<Schritt> v;
+    for (int i = 0; i < zyklen; ++i) {
+      Regelung_Blockierschutz(env);
+      v.push_back({Wert("Blockierschutz_RelaisNr"), Wert("Blockierschutz_AusgangNr"), Wert("Blockierschutz_AktorNr"),
+                   Wert("Blockierschutz_Progress")});
+    }
+    return v;
+  };
+  const std::vector<Schritt> v = lauf(7);
+  const Schritt erwartet[7] = {{45, 0, 5, 0},  {45, 0, 5, 100}, {0, 1, 8, 0}, {0, 1, 8, 100},
+                               {0, 4, 6, 0},   {0, 4, 6, 100},  {0, 0, 0, 0}};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(v[i].relais, erwartet[i].relais) << "cycle " << i + 1;
+    EXPECT_EQ(v[i].ausgang, erwartet[i].ausgang) << "cycle " << i + 1;
+    EXPECT_EQ(v[i].aktor, erwartet[i].aktor) << "cycle " << i + 1;
+    EXPECT_EQ(v[i].fortschritt, erwartet[i].fortschritt) << "cycle " << i + 1;
+  }
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  // A channel that stops taking part while its actuator runs is left at once.
+  env->systemzeit = 721;
+  Regelung_Blockierschutz(env);
+  env->systemzeit = 720;
+  Regelung_Blockierschutz(env);
+  ASSERT_EQ(Wert("Blockierschutz_AktorNr"), 5);
+  Relais_TeilA(Relais_DescriptorOf(45))->Optionen &= ~Relais_OBlockierschutz_Bit;
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_AusgangNr"), 1);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 8);
+}
+
+TEST_F(Blockierschutz, ItsStatusScreenOpensOnAStartAfterThirtyIdleTicksAndIsLeftAtTheEnd) {
+  constexpr uint16_t kStatusBlockierschutz = 743;
+  const uint16_t vorher = Menu_GetCurrentMenuId();
+  for (int i = 0; i < 40; ++i) Menu_PostTick();  // no key for 40 ticks
+  ASSERT_GE(Menu_GetIdleTicks(), 30);
+  Teilnahme(2, 9, 0x0106);
+  Setze("Blockierschutz_dtLaufzeit", 1);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), kStatusBlockierschutz);
+  for (int i = 0; i < 3; ++i) Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), vorher);
+  // A sweep with nothing to exercise ends as it starts: the screen is not
+  // opened, and left when it was shown.
+  Relais_TeilA(Relais_DescriptorOf(2))->Optionen &= ~Relais_OBlockierschutz_Bit;
+  for (bool gezeigt : {false, true}) {
+    if (gezeigt) Menu_Jump(kStatusBlockierschutz);
+    env->systemzeit = 721;
+    Regelung_Blockierschutz(env);
+    env->systemzeit = 720;
+    Regelung_Blockierschutz(env);
+    EXPECT_EQ(Menu_GetCurrentMenuId(), vorher) << gezeigt;
+  }
 }
 
 TEST_F(Blockierschutz, TheExercisedActuatorRunsAndTheOthersTakingPartAreHeldOffOverTheBlocksRequests) {

@@ -85,6 +85,28 @@ TEST_F(RegelungZyklus, BlocksAndAntiSeizeRunOnlyAfterTheStartupDelayOnceCommissi
   }
 }
 
+TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
+  // Slot 10 of the solar functions and heating circuit 7, left new by a set-up
+  // that was cut off; slot 11 was confirmed.
+  struct Slot {
+    const char* type;
+    const char* neu;
+    int32_t wert, neuWert, danach;
+  } slots[] = {
+      {"Solar_Wf10_Type", "Solar_Wf10_NeueFunktion", 1, 1, 0},
+      {"Solar_Wf11_Type", "Solar_Wf11_NeueFunktion", 1, 0, 1},
+      {"Heizung_Heizkreis7_Type", "Heizung_Heizkreis7_NeueFunktion", 1, 1, 0},
+  };
+  for (const Slot& s : slots) {
+    SetByName(s.type, s.wert);
+    SetByName(s.neu, s.neuWert);
+  }
+  SetByName("Solar_Wf10_Nr", 1);
+  SetByName("Solar_Wf11_Nr", 2);
+  Regelung_Initialize();
+  for (const Slot& s : slots) EXPECT_EQ(Values_GetById(Values_FindIdByName(s.type)), s.danach) << s.type;
+}
+
 TEST_F(RegelungZyklus, OnePhasePerPassInPlanOrder) {
   Regelung_Run();
   EXPECT_TRUE(Regelung_IstZyklusAktiv());
