@@ -15,6 +15,7 @@
 #include "fake/FakePlatform.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Anlage_WTUmwaelzpumpe.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Werte.h"
 #include "regelung/Regelung_Produktionstest.h"
 #include "regelung/Regelung_Umgebung.h"
@@ -282,6 +283,30 @@ TEST_F(ProduktionstestLauf, TheOwnOutputsTheLedTheCardBitAndTheSecondsFollowTheT
   fake::Devices().outputs.clear();
   Produktionstest_Run();
   EXPECT_TRUE(fake::Devices().outputs.empty());
+}
+
+TEST_F(ProduktionstestLauf, ItsMenuOrASubMenuKeepsTheModeAndThePollTakesTheHighestPressedButton) {
+  fake::Devices().bound.insert("Buttons");
+  const uint16_t vorher = Menu_GetCurrentMenuId();
+  Menu_Jump(420);
+  Produktionstest_Betreten();
+  Setze("Produktionstest_Tasten_Test", 0);
+  fake::Devices().buttons[2] = 1;
+  fake::Devices().buttons[6] = 1;
+  Produktionstest_Poll();
+  EXPECT_EQ(Wert("Produktionstest_Tasten_Test"), 6);
+  fake::Devices().buttons[2] = fake::Devices().buttons[6] = 0;
+  Produktionstest_Poll();  // nothing pressed: the last button stays
+  EXPECT_EQ(Wert("Produktionstest_Tasten_Test"), 6);
+  Menu_Jump(421);  // the display test, opened from the test menu
+  Produktionstest_Poll();
+  EXPECT_EQ(Produktionstest_IsActive(), 1);
+  Menu_Back();
+  Menu_Back();
+  EXPECT_EQ(Menu_GetCurrentMenuId(), vorher);
+  Produktionstest_Poll();
+  EXPECT_EQ(Produktionstest_IsActive(), 0);
+  fake::Devices().bound.erase("Buttons");
 }
 
 TEST(Produktionstest, ModeEndsWhenItsMenuIsGone) {

@@ -383,6 +383,8 @@ TEST_F(Messung, ProductionTestMeasuresTheInputsAsPt1000AndImpulse) {
   EXPECT_EQ(Ram(9)->Status, 6);
   // The analogue sensors as flow, S19 as flow and S20 as pressure (no packet: faults).
   EXPECT_EQ(Ram(17)->Status, 8);
+  EXPECT_EQ(Flow(17)->Status, 8);
+  EXPECT_EQ(Druck(17)->Status, 6);
   EXPECT_EQ(Ram(19)->Status, 8);
   EXPECT_EQ(Flow(19)->Status, 8);
   EXPECT_EQ(Druck(20)->Status, 8);
@@ -467,6 +469,11 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   EXPECT_EQ(Druck(17)->Wert_Psi, 435);
   EXPECT_EQ(Druck(17)->Status, 7);
   EXPECT_EQ(Flow(17)->Wert_LpH, 0u);
+  // Below 0.5 V the pressure reads 0, not below.
+  Regelung_AnalogSensor(17, 2, 500000, 300000);
+  EXPECT_EQ(Druck(17)->Wert_Bar, 0);
+  EXPECT_EQ(Druck(17)->Wert_Psi, 0);
+  EXPECT_EQ(Druck(17)->Status, 7);
   // The second channel's windows leave out their ends.
   const struct {
     int typ, mikrovolt;

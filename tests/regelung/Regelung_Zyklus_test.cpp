@@ -16,6 +16,7 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Messung.h"
 #include "regelung/Regelung_Produktionstest.h"
 #include "regelung/Regelung_Umgebung.h"
@@ -194,9 +195,11 @@ TEST_F(RegelungZyklus, UnderAStoreLockManualModesSwitchAndAutomaticRequestsFallO
   Regelung_SchreibeRelais(Regelung_GetUmgebung(), 2, 100, 1, 0, 0);
   Regelung_SetAktorPhase(0);
   fake::Devices().outputs.clear();
+  const int32_t ruhe = Menu_GetIdleTicks();
   Persistents_LockStore(1);
   Regelung_Run();
   Persistents_LockStore(0);
+  EXPECT_EQ(Menu_GetIdleTicks(), ruhe < 1000 ? ruhe + 1 : ruhe);  // the display is still ticked
   const std::vector<std::string>& o = fake::Devices().outputs;
   EXPECT_NE(std::find(o.begin(), o.end(), "0,256,100"), o.end());
   EXPECT_NE(std::find(o.begin(), o.end(), "1,256,0"), o.end());
