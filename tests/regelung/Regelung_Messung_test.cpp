@@ -682,6 +682,12 @@ TEST_F(Messung, VirtualSensorsFollowTheirHeatingCircuits) {
   Set("Heizung_Heizkreis3_Fernzugriff_Modus", 1);
   Regelung_Messen();
   EXPECT_EQ(Get("Sensor_Virtuell_Fv3_Moeglich"), 0);
+  // The remote-access mode alone, without the remote-access option, is not enough.
+  Set("Heizung_Heizkreis3_Fernzugriff_Modus", 2);
+  Set("Heizung_Heizkreis3_OFernzugriff", 0);
+  Regelung_Messen();
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv3_Moeglich"), 0);
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv3_Status"), 6);
 }
 
 }  // namespace
