@@ -206,6 +206,19 @@ TEST_F(RegelungZyklus, UnderAStoreLockManualModesSwitchAndAutomaticRequestsFallO
   if (!gebunden) fake::Devices().bound.erase("Output");
 }
 
+TEST_F(RegelungZyklus, ACycleStartsFromNoRequestAndEndsWithItsStatistics) {
+  // A request left from the cycle before is dropped by the measuring phase.
+  Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 2;
+  Regelung_SetAktorPhase(1);
+  Regelung_SchreibeRelais(Regelung_GetUmgebung(), 2, 100, 1, 0, 0);
+  Regelung_SetAktorPhase(0);
+  const ValueId sekunden = Values_FindIdByName("Betriebssekunden");
+  const int32_t vorher = Values_GetById(sekunden);
+  Sekunde();
+  EXPECT_EQ(Relais_TeilRam(Relais_DescriptorOf(2))->Wert, 0);
+  EXPECT_EQ(Values_GetById(sekunden), vorher + 1);
+}
+
 TEST_F(RegelungZyklus, TheProductionTestMeasuresAndDrivesItsLevelsInsteadOfACycle) {
   const std::set<std::string, std::less<>> gebunden = fake::Devices().bound;
   fake::Devices().bound.insert("Output");
