@@ -80,6 +80,32 @@ TEST_F(Zykluswerk, ExtremesTakeTheFirstValidReadingAndSkipFaults) {
   EXPECT_EQ(b->MinimumWert_C, 300);
 }
 
+TEST_F(Zykluswerk, EachKindOfInputKeepsTheExtremesOfItsOwnRecord) {
+  // A remote adjuster, an impulse flow, a digital pressure and humidity sensor.
+  Sensor_TeilA(Sensor_DescriptorOf(3))->Type = 5;
+  Sensor_TeilA(Sensor_DescriptorOf(13))->Type = 7;
+  SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(19))->Type = 2;
+  SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(20))->Type = 3;
+  Anlage_Reconfigure(env, 1);
+  SensorTeilRam* fern = Sensor_TeilRam(Sensor_DescriptorOf(3));
+  fern->Wert_C = 40;
+  fern->Status = 7;
+  Sensor_TeilB(Sensor_DescriptorOf(3))->MaximumWert_C = 0;
+  SensorVolumenstrom_TeilRam(SensorVolumenstrom_DescriptorOf(13))->Wert_LpH = 500;
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(13))->MaximumWert_LpH = 100;
+  SensorDruck_TeilRam(SensorDruck_DescriptorOf(19))->Wert_Bar = 250;
+  SensorDruck_TeilB(SensorDruck_DescriptorOf(19))->MaximumWert_Bar = 100;
+  SensorLuftfeuchtigkeitTeilRam* feuchte = SensorLuftfeuchtigkeit_TeilRam(SensorLuftfeuchtigkeit_DescriptorOf(20));
+  feuchte->Wert = 60;
+  feuchte->Status = 7;
+  SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert = 20;
+  Regelung_Statistik(env);
+  EXPECT_EQ(Sensor_TeilB(Sensor_DescriptorOf(3))->MaximumWert_C, 40);
+  EXPECT_EQ(SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(13))->MaximumWert_LpH, 500u);
+  EXPECT_EQ(SensorDruck_TeilB(SensorDruck_DescriptorOf(19))->MaximumWert_Bar, 250);
+  EXPECT_EQ(SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert, 60);
+}
+
 TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
   RelaisTeilB* b = Relais_TeilB(Relais_DescriptorOf(1));
   b->Betriebssekunden = 359999999u;
