@@ -55,6 +55,9 @@ TEST_F(Phasen, APhaseRunsOnlyWhenTheBudgetCoversItsEstimate) {
   EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 0);
   EXPECT_EQ(protokoll, (Liste{"start:ctx", "p1:1000"}));
   EXPECT_EQ(zustand.aktuellePhase, 2u);
+  // A budget equal to the estimate covers it.
+  EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 30), 0);
+  EXPECT_EQ(protokoll.back(), "p2");
 }
 
 TEST_F(Phasen, APhaseThatAsksAgainStaysCurrent) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tcc.h"
@@ -14,6 +15,8 @@
 #include "fake/FakePlatform.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Anlage_WTUmwaelzpumpe.h"
+#include "regelung/Regelung_Anzeige.h"
+#include "regelung/Regelung_Werte.h"
 #include "regelung/Regelung_Produktionstest.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Zyklus.h"
@@ -107,6 +110,49 @@ TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
 
+TEST_F(WTPumpe, EachPhaseRequestsItsRelayAndOutputValuesAndHoldsTheOwnFunctionOff) {
+  Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion = 0x0A47;
+  Aktor_TeilA(Aktor_DescriptorOf(3))->RelaisNr = 2;
+  Aktor_TeilA(Aktor_DescriptorOf(3))->AusgangNr = 1;
+  Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 6;  // a switch
+  Sensor_TeilRam(Sensor_DescriptorOf(5))->Status = 7;
+  p->Aktiviert_Modus = 1;
+  p->SensorSchalter_Nr = 5;
+  p->Relais_Funktion = 0x0A47;
+  p->Relais_Nr = 3;
+  p->SollDrehzahl = 40;
+  p->Optionen = Anlage_WTUmwaelzpumpe_ONachlauf_Bit | Anlage_WTUmwaelzpumpe_ORuhemodus_Bit;
+  p->Nachlaufzeit = 1;
+  p->RuhemodusDauer = 1;
+  Anlage_Reconfigure(env, 1);
+  Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+  ASSERT_NE(live->ARelais_Funktion, 0);
+  ASSERT_NE(live->AAusgang_Funktion, 0);
+  auto anforderung = [this](uint16_t funktion) {
+    uint8_t prioritaet = 0;
+    int32_t wert = -1;
+    Tcc_GetEingangsWertByAktorFunktion(env, funktion, 1, &prioritaet, &wert);
+    return std::pair<int, int32_t>(prioritaet, wert);
+  };
+  struct Fall {
+    bool schalter;
+    int status;
+    int32_t relais, ausgang;
+  } faelle[] = {
+      {true, 10, 100, 40},  // demand
+      {false, 10, 100, 40},  // run-on
+      {false, 9, 100, 0},   // rest mode: the relay side stays on, the speed is 0
+  };
+  for (const Fall& f : faelle) {
+    for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(f.schalter);
+    EXPECT_EQ(Lauf(), f.status) << f.schalter;
+    EXPECT_EQ(anforderung(static_cast<uint16_t>(live->ARelais_Funktion)), std::make_pair(75, f.relais)) << f.status;
+    EXPECT_EQ(anforderung(static_cast<uint16_t>(live->AAusgang_Funktion)), std::make_pair(75, f.ausgang)) << f.status;
+    EXPECT_EQ(anforderung(0x0A47), std::make_pair(85, 0)) << f.status;
+  }
+  Tcc_SetUmgebungsFunktionen(env, nullptr);
+}
+
 TEST_F(WTPumpe, DirectWriteValuesFollowManualModeAndProfile) {
   Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion = 0x0A47;
   Aktor_TeilA(Aktor_DescriptorOf(3))->RelaisNr = 2;
@@ -131,14 +177,15 @@ TEST_F(WTPumpe, SwitchDebouncesOverFourPollsAndABounceGivesOneEdge) {
   live->AAusgang_OutputNr = 0;
   fake::Devices().bound.insert("Output");
   fake::Devices().outputs.clear();
-  const std::vector<bool> folge = {true, false, true, true, true, true};  // a bounce, then steady
+  // A bounce, then closed and open, each steady for four polls.
+  const std::vector<bool> folge = {true, false, true, true, true, true, false, false, false, false};
   std::vector<bool> entprellt;
   for (bool roh : folge) {
     Anlage_WTUmwaelzpumpe_Entprellen(roh);
     entprellt.push_back(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
   }
-  // The fourth steady poll takes the closed switch.
-  EXPECT_EQ(entprellt, (std::vector<bool>{false, false, false, false, false, true}));
+  // The fourth steady poll takes the switch; only the closing edge writes.
+  EXPECT_EQ(entprellt, (std::vector<bool>{false, false, false, false, false, true, true, true, true, false}));
   EXPECT_EQ(fake::Devices().outputs, (std::vector<std::string>{"0,256,100"}));
   fake::Devices().bound.erase("Output");
 }
@@ -173,6 +220,93 @@ TEST(Produktionstest, LevelsPercentAndTheLevelsRelayFiveAllows) {
     r1Folge.push_back(Values_GetById(r1));
   }
   EXPECT_EQ(r1Folge, (std::vector<int32_t>{1, 2, 0}));
+}
+
+struct ProduktionstestLauf : ValuesStateFixture {
+  const char* geraete[3] = {"Output", "Led", "File"};
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    for (const char* g : geraete) fake::Devices().bound.insert(g);
+    Regelung_SetzeLed(0);  // no pattern kept: the first one of the test is written
+    fake::Devices().outputs.clear();
+    fake::Devices().ledStates.clear();
+  }
+  void TearDown() override {
+    Produktionstest_Poll();  // its menu is not shown: the mode ends
+    for (const char* g : geraete) fake::Devices().bound.erase(g);
+    fake::Devices().cardState = 1;
+    ValuesStateFixture::TearDown();
+  }
+  static void Setze(const char* name, int32_t v) {
+    const ValueId id = Values_FindIdByName(name);
+    ASSERT_NE(id, 0) << name;
+    Values_SetRawById(id, v);
+  }
+  static int32_t Wert(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+};
+
+TEST_F(ProduktionstestLauf, TheOwnOutputsTheLedTheCardBitAndTheSecondsFollowTheTestValues) {
+  const int32_t relais[5] = {1, 2, 3, 0, 3};
+  for (int r = 1; r <= 5; ++r)
+    Setze(("Produktionstest_Relais_R" + std::to_string(r) + "_Produktion").c_str(), relais[r - 1]);
+  Setze("Produktionstest_Ausgang_A1_Produktion", 1);
+  Setze("Produktionstest_Ausgang_A2_Produktion", 2);
+  Values_SetRawById(ValueId_Systemdatum, 5 * 86400 + 3723);  // 01:02:03
+  struct Fall {
+    int32_t testModus, led;
+    int karte;
+    int muster;
+    int32_t karteBit;
+    const char* signalTyp;
+  } faelle[] = {
+      {0, 1, 1, 3840, 1, "256"},
+      {1, 2, 3, 61440, 1, "4"},
+      {0, 0, 2, 15, 0, "256"},
+  };
+  for (const Fall& f : faelle) {
+    Setze("Produktionstest_Ausgang_TestModus", f.testModus);
+    Setze("Produktionstest_Led_Test", f.led);
+    fake::Devices().cardState = f.karte;
+    fake::Devices().outputs.clear();
+    Produktionstest_Betreten();
+    Produktionstest_Run();
+    const std::string t = f.signalTyp;
+    EXPECT_EQ(fake::Devices().outputs, (std::vector<std::string>{"0,256,30", "1,256,70", "2,256,100", "3,256,0",
+                                                                 "4,256,100", "5," + t + ",30", "6," + t + ",70"}));
+    ASSERT_FALSE(fake::Devices().ledStates.empty());
+    EXPECT_EQ(fake::Devices().ledStates.back().second, f.muster) << f.led;
+    EXPECT_EQ(Wert("Produktionstest_SDKarte_Test"), f.karteBit) << f.karte;
+    EXPECT_EQ(Wert("Produktionstest_Systemzeit_Sekunden"), 3);
+  }
+  // Once the mode has ended the step drives nothing.
+  Produktionstest_Poll();
+  fake::Devices().outputs.clear();
+  Produktionstest_Run();
+  EXPECT_TRUE(fake::Devices().outputs.empty());
+}
+
+TEST_F(ProduktionstestLauf, ItsMenuOrASubMenuKeepsTheModeAndThePollTakesTheHighestPressedButton) {
+  fake::Devices().bound.insert("Buttons");
+  const uint16_t vorher = Menu_GetCurrentMenuId();
+  Menu_Jump(420);
+  Produktionstest_Betreten();
+  Setze("Produktionstest_Tasten_Test", 0);
+  fake::Devices().buttons[2] = 1;
+  fake::Devices().buttons[6] = 1;
+  Produktionstest_Poll();
+  EXPECT_EQ(Wert("Produktionstest_Tasten_Test"), 6);
+  fake::Devices().buttons[2] = fake::Devices().buttons[6] = 0;
+  Produktionstest_Poll();  // nothing pressed: the last button stays
+  EXPECT_EQ(Wert("Produktionstest_Tasten_Test"), 6);
+  Menu_Jump(421);  // the display test, opened from the test menu
+  Produktionstest_Poll();
+  EXPECT_EQ(Produktionstest_IsActive(), 1);
+  Menu_Back();
+  Menu_Back();
+  EXPECT_EQ(Menu_GetCurrentMenuId(), vorher);
+  Produktionstest_Poll();
+  EXPECT_EQ(Produktionstest_IsActive(), 0);
+  fake::Devices().bound.erase("Buttons");
 }
 
 TEST(Produktionstest, ModeEndsWhenItsMenuIsGone) {

@@ -2,6 +2,7 @@
 // seconds, the holiday countdown and the message summary with the LED.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Tcc.h"
@@ -11,6 +12,7 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Werte.h"
@@ -70,6 +72,38 @@ TEST_F(Zykluswerk, ExtremesTakeTheFirstValidReadingAndSkipFaults) {
     EXPECT_EQ(b->MinimumWert_C, f.minimum) << f.gespeichert;
     EXPECT_EQ(b->MaximumWert_C, f.maximum) << f.gespeichert;
   }
+  // Only the fault status 8 is left out: a reading of any other status counts.
+  b->MinimumWert_C = b->MaximumWert_C = 500;
+  live->Wert_C = 300;
+  live->Status = 6;
+  Regelung_Statistik(env);
+  EXPECT_EQ(b->MinimumWert_C, 300);
+}
+
+TEST_F(Zykluswerk, EachKindOfInputKeepsTheExtremesOfItsOwnRecord) {
+  // A remote adjuster, an impulse flow, a digital pressure and humidity sensor.
+  Sensor_TeilA(Sensor_DescriptorOf(3))->Type = 5;
+  Sensor_TeilA(Sensor_DescriptorOf(13))->Type = 7;
+  SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(19))->Type = 2;
+  SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(20))->Type = 3;
+  Anlage_Reconfigure(env, 1);
+  SensorTeilRam* fern = Sensor_TeilRam(Sensor_DescriptorOf(3));
+  fern->Wert_C = 40;
+  fern->Status = 7;
+  Sensor_TeilB(Sensor_DescriptorOf(3))->MaximumWert_C = 0;
+  SensorVolumenstrom_TeilRam(SensorVolumenstrom_DescriptorOf(13))->Wert_LpH = 500;
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(13))->MaximumWert_LpH = 100;
+  SensorDruck_TeilRam(SensorDruck_DescriptorOf(19))->Wert_Bar = 250;
+  SensorDruck_TeilB(SensorDruck_DescriptorOf(19))->MaximumWert_Bar = 100;
+  SensorLuftfeuchtigkeitTeilRam* feuchte = SensorLuftfeuchtigkeit_TeilRam(SensorLuftfeuchtigkeit_DescriptorOf(20));
+  feuchte->Wert = 60;
+  feuchte->Status = 7;
+  SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert = 20;
+  Regelung_Statistik(env);
+  EXPECT_EQ(Sensor_TeilB(Sensor_DescriptorOf(3))->MaximumWert_C, 40);
+  EXPECT_EQ(SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(13))->MaximumWert_LpH, 500u);
+  EXPECT_EQ(SensorDruck_TeilB(SensorDruck_DescriptorOf(19))->MaximumWert_Bar, 250);
+  EXPECT_EQ(SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert, 60);
 }
 
 TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
@@ -78,6 +112,21 @@ TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
   Relais_TeilRam(Relais_DescriptorOf(1))->Wert = 0;
   Regelung_Statistik(env);
   EXPECT_EQ(b->Betriebssekunden, 359999999u);
+  // Held at its minimum of 0 the framework counts the relay as on, but its
+  // output is 0: it does not run. At 30 % it runs, and its count wraps to 0
+  // after 359,999,999.
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_MINIMUM);
+  ASSERT_EQ(Tcc_IstRelaisAktiv(env, 1), 1);
+  struct Fall {
+    int8_t wert;
+    uint32_t vorher, nachher;
+  };
+  for (const Fall& f : {Fall{0, 100, 100}, Fall{30, 100, 101}, Fall{30, 359999998u, 359999999u}, Fall{30, 359999999u, 0}}) {
+    b->Betriebssekunden = f.vorher;
+    Relais_TeilRam(Relais_DescriptorOf(1))->Wert = f.wert;
+    Regelung_Statistik(env);
+    EXPECT_EQ(b->Betriebssekunden, f.nachher) << int(f.wert) << " " << f.vorher;
+  }
   const int32_t gesamt = Wert("Betriebssekunden");
   // The controller's own seconds wrap to 0 after 863,999,999, not before.
   for (int32_t vorher : {863999998, 863999999}) {
@@ -120,6 +169,12 @@ TEST_F(Zykluswerk, HolidayCountsTheDaysPassedByAValidClockOnly) {
   env->systemdatum = 530 * kTag;
   Regelung_Urlaubsfunktion(env);
   EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 0);
+  // With no days left a new day leaves the days, and so settings block A, untouched.
+  StoreRequestLog::Entries().clear();
+  env->systemdatum = 531 * kTag;
+  Regelung_Urlaubsfunktion(env);
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 0);
+  for (const auto& [a, b] : StoreRequestLog::Writes()) EXPECT_EQ(a, 0) << "block B " << b;
 }
 
 struct Blockierschutz : Zykluswerk {
@@ -166,6 +221,77 @@ TEST_F(Blockierschutz, SweepRunsEachActuatorForItsRunTimeInRelayOrder) {
   // Still at the start minute: no second sweep.
   Regelung_Blockierschutz(env);
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
+TEST_F(Blockierschutz, TheSweepReachesRelay45AndEveryOutputAndPicksEachChannelsOwnActuator) {
+  Teilnahme(45, 5, 0x0201);
+  // Actuator 6 owns relay 10 and signal output 4: it runs at its output's turn.
+  Teilnahme(10, 6, 0x0202);
+  Aktor_TeilA(Aktor_DescriptorOf(6))->AusgangNr = 4;
+  // Actuator 8 drives signal output 1 alone.
+  AktorTeilA* a8 = Aktor_TeilA(Aktor_DescriptorOf(8));
+  a8->Funktion = 0x0203;
+  a8->RelaisNr = 0;
+  a8->AusgangNr = 1;
+  for (int o : {1, 4}) Ausgang_TeilA(Ausgang_DescriptorOf(o))->Optionen |= Ausgang_OBlockierschutz_Bit;
+  Setze("Blockierschutz_dtLaufzeit", 1);
+  struct Schritt {
+    int32_t relais, ausgang, aktor, fortschritt;
+  };
+  auto lauf = [&](int zyklen) {
+    std::vector<Schritt> v;
+    for (int i = 0; i < zyklen; ++i) {
+      Regelung_Blockierschutz(env);
+      v.push_back({Wert("Blockierschutz_RelaisNr"), Wert("Blockierschutz_AusgangNr"), Wert("Blockierschutz_AktorNr"),
+                   Wert("Blockierschutz_Progress")});
+    }
+    return v;
+  };
+  const std::vector<Schritt> v = lauf(7);
+  const Schritt erwartet[7] = {{45, 0, 5, 0},  {45, 0, 5, 100}, {0, 1, 8, 0}, {0, 1, 8, 100},
+                               {0, 4, 6, 0},   {0, 4, 6, 100},  {0, 0, 0, 0}};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(v[i].relais, erwartet[i].relais) << "cycle " << i + 1;
+    EXPECT_EQ(v[i].ausgang, erwartet[i].ausgang) << "cycle " << i + 1;
+    EXPECT_EQ(v[i].aktor, erwartet[i].aktor) << "cycle " << i + 1;
+    EXPECT_EQ(v[i].fortschritt, erwartet[i].fortschritt) << "cycle " << i + 1;
+  }
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  // A channel that stops taking part while its actuator runs is left at once.
+  env->systemzeit = 721;
+  Regelung_Blockierschutz(env);
+  env->systemzeit = 720;
+  Regelung_Blockierschutz(env);
+  ASSERT_EQ(Wert("Blockierschutz_AktorNr"), 5);
+  Relais_TeilA(Relais_DescriptorOf(45))->Optionen &= ~Relais_OBlockierschutz_Bit;
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_AusgangNr"), 1);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 8);
+}
+
+TEST_F(Blockierschutz, ItsStatusScreenOpensOnAStartAfterThirtyIdleTicksAndIsLeftAtTheEnd) {
+  constexpr uint16_t kStatusBlockierschutz = 743;
+  const uint16_t vorher = Menu_GetCurrentMenuId();
+  for (int i = 0; i < 40; ++i) Menu_PostTick();  // no key for 40 ticks
+  ASSERT_GE(Menu_GetIdleTicks(), 30);
+  Teilnahme(2, 9, 0x0106);
+  Setze("Blockierschutz_dtLaufzeit", 1);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), kStatusBlockierschutz);
+  for (int i = 0; i < 3; ++i) Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+  EXPECT_EQ(Menu_GetCurrentMenuId(), vorher);
+  // A sweep with nothing to exercise ends as it starts: the screen is not
+  // opened, and left when it was shown.
+  Relais_TeilA(Relais_DescriptorOf(2))->Optionen &= ~Relais_OBlockierschutz_Bit;
+  for (bool gezeigt : {false, true}) {
+    if (gezeigt) Menu_Jump(kStatusBlockierschutz);
+    env->systemzeit = 721;
+    Regelung_Blockierschutz(env);
+    env->systemzeit = 720;
+    Regelung_Blockierschutz(env);
+    EXPECT_EQ(Menu_GetCurrentMenuId(), vorher) << gezeigt;
+  }
 }
 
 TEST_F(Blockierschutz, TheExercisedActuatorRunsAndTheOthersTakingPartAreHeldOffOverTheBlocksRequests) {
@@ -263,6 +389,128 @@ TEST_F(Zykluswerk, TheCoolingLocksOfEveryCircuitAreCurrentAndUnacknowledgedError
     Setze("MesseModus_Fehlerunterdrueckung", 0);
     Setze(f.wert, 0);
   }
+}
+
+TEST_F(Zykluswerk, EachMessageSourceSetsItsBitInTheMasksOfItsClass) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  for (int n = 1; n <= 16; ++n) Setze(("Heizung_Wf" + std::to_string(n) + "_Type").c_str(), 0);
+  const struct {
+    const char* wert;
+    uint32_t bit;
+    bool fehler, warnung, offenerFehler, offeneWarnung;
+  } faelle[] = {
+      {"SDKarte_Status_KarteVoll", MELDUNG_SDKARTE, false, true, false, true},
+      {"SDKarte_Status_Schreibfehler", MELDUNG_SDKARTE, false, true, false, true},
+      {"Error_ZwillingspumpeFehler", MELDUNG_ZWILLINGSPUMPE, true, false, true, false},
+      {"Solar_Funktionskontrolle_dTZuHoch_Basis_MeldungVorhanden", 0x4, false, true, false, false},
+      {"Solar_Funktionskontrolle_dTZuHoch_Basis_MerkerVorhanden", 0x4, false, false, false, true},
+      {"Solar_Funktionskontrolle_SpeicherMaximal_Basis_MeldungVorhanden", 0x100, false, true, false, false},
+      {"Solar_Funktionskontrolle_Datenspeicher_Basis_MeldungVorhanden", 0x200, true, false, false, false},
+      {"Solar_Funktionskontrolle_Datenspeicher_Basis_MerkerVorhanden", 0x200, false, false, true, false},
+      // An aborted thermal disinfection (slot 3) is a warning, current and unacknowledged.
+      {"Heizung_Wf3_ThDesinfektion_Status_ZuletztAbgebrochen", MELDUNG_DESINFEKTION, false, true, false, true},
+  };
+  Setze("Heizung_Wf3_Type", 1);
+  Setze("Heizung_Wf3_NeueFunktion", 0);
+  Setze("Heizung_Wf3_Nr", 1);
+  Setze("Heizung_Wf3_ThDesinfektion_Status_Ereignis_Zaehler", 0);
+  for (const auto& f : faelle) {
+    Setze(f.wert, 1);
+    Regelung_Meldungen(env);
+    EXPECT_EQ((Wert("Error_AktuelleFehlerMaske") & f.bit) != 0, f.fehler) << f.wert;
+    EXPECT_EQ((Wert("Error_AktuelleWarnungsMaske") & f.bit) != 0, f.warnung) << f.wert;
+    EXPECT_EQ((Wert("Error_UnquittierteFehlerMaske") & f.bit) != 0, f.offenerFehler) << f.wert;
+    EXPECT_EQ((Wert("Error_UnquittierteWarnungsMaske") & f.bit) != 0, f.offeneWarnung) << f.wert;
+    Setze(f.wert, 0);
+  }
+}
+
+TEST_F(Zykluswerk, TheDisinfectionSummaryNamesTheLatestSuccessAndAbort) {
+  auto slot = [](int n, const char* feld, int32_t v) {
+    Setze(("Heizung_Wf" + std::to_string(n) + "_" + feld).c_str(), v);
+  };
+  struct Funktion {
+    int slot, type, neu, nr, zaehler, erfolgreich, abgebrochen;
+    int32_t datum;
+  };
+  struct Fall {
+    std::vector<Funktion> funktionen;
+    int32_t anzahl, erfolgreich, erfolgreichNr, erfolgreichZeit, abgebrochen, abgebrochenNr, abgebrochenZeit;
+  } faelle[] = {
+      // The latest time stamp names each mask; a success needs an event
+      // counted, other types and unconfirmed slots do not count.
+      {{{1, 1, 0, 1, 2, 1, 0, 7000}, {4, 1, 0, 3, 1, 1, 0, 9000}, {6, 1, 0, 2, 0, 1, 1, 8000},
+        {7, 2, 0, 4, 1, 0, 1, 9500}, {9, 1, 1, 5, 1, 0, 1, 9900}},
+       3, 0x5, 3, 9000, 0x2, 2, 8000},
+      // One event of each at time stamp 0 still names its function.
+      {{{2, 1, 0, 2, 1, 1, 0, 0}, {5, 1, 0, 4, 0, 0, 1, 0}}, 2, 0x2, 2, 0, 0x8, 4, 0},
+  };
+  for (const Fall& f : faelle) {
+    for (int n = 1; n <= 16; ++n) slot(n, "Type", 0);
+    for (const Funktion& w : f.funktionen) {
+      slot(w.slot, "Type", w.type);
+      slot(w.slot, "NeueFunktion", w.neu);
+      slot(w.slot, "Nr", w.nr);
+      slot(w.slot, "ThDesinfektion_Status_Ereignis_Zaehler", w.zaehler);
+      slot(w.slot, "ThDesinfektion_Status_ZuletztErfolgreich", w.erfolgreich);
+      slot(w.slot, "ThDesinfektion_Status_ZuletztAbgebrochen", w.abgebrochen);
+      slot(w.slot, "ThDesinfektion_Status_Ereignis_Datum", w.datum);
+    }
+    EXPECT_EQ(Regelung_DesinfektionStatus() & 0xFF, f.abgebrochen != 0 ? 1 : 0);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_Anzahl"), f.anzahl);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_ErfolgreichMaske"), f.erfolgreich);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_ErfolgreichNr"), f.erfolgreichNr);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_ErfolgreichZeitstempel"), f.erfolgreichZeit);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_AbgebrochenMaske"), f.abgebrochen);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_AbgebrochenNr"), f.abgebrochenNr);
+    EXPECT_EQ(Wert("Heizung_WfX_ThDesinfektion_AbgebrochenZeitstempel"), f.abgebrochenZeit);
+  }
+}
+
+TEST_F(Zykluswerk, TheManualModeSummaryCountsOnlyChannelsInUse) {
+  fake::Devices().bound.insert("Led");
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 0);  // no fault reaches the LED
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 0);
+  Setze("Heizung_HeizkreisX_SchornsteinfegerTimer", 0);
+  for (const char* f : {"Heizung_RelaisAnforderung1", "Heizung_RelaisAnforderung2", "Heizung_RelaisPumpe1",
+                        "Heizung_RelaisPumpe2", "Heizung_RelaisVentil1", "Heizung_RelaisVentil2"})
+    Setze((std::string(f) + "_Aktiviert_Modus").c_str(), 0);
+  for (int r = 1; r <= 45; ++r)
+    if (RelaisTeilA* a = Relais_TeilA(Relais_DescriptorOf(r))) a->Handbetrieb = 2;
+  for (int o = 1; o <= 4; ++o)
+    if (AusgangTeilA* a = Ausgang_TeilA(Ausgang_DescriptorOf(o))) a->Handbetrieb = 2;
+  // Relay 2 or signal output 2 switched off by hand, with the framework type
+  // and live status given: type 7 and status 6 do not count.
+  struct Fall {
+    bool ausgang;
+    uint8_t typ;
+    int8_t status;
+    int led;
+  } faelle[] = {
+      {false, 1, 9, LED_HANDBETRIEB}, {false, 7, 9, LED_NORMAL}, {true, 1, 9, LED_HANDBETRIEB},
+      {true, 1, 6, LED_NORMAL},       {true, 7, 9, LED_NORMAL},
+  };
+  for (const Fall& f : faelle) {
+    Regelung_SetzeLed(0);
+    const uint8_t relaisTyp = env->relais.typ[1], ausgangTyp = env->ausgaenge.typ[1];
+    if (f.ausgang) {
+      env->ausgaenge.typ[1] = f.typ;
+      Ausgang_TeilA(Ausgang_DescriptorOf(2))->Handbetrieb = 0;
+      Ausgang_TeilRam(Ausgang_DescriptorOf(2))->Status = f.status;
+    } else {
+      env->relais.typ[1] = f.typ;
+      Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 0;
+      Relais_TeilRam(Relais_DescriptorOf(2))->Status = f.status;
+    }
+    Regelung_Meldungen(env);
+    ASSERT_FALSE(fake::Devices().ledStates.empty());
+    EXPECT_EQ(fake::Devices().ledStates.back().second, f.led) << f.ausgang << " " << int(f.typ) << " " << int(f.status);
+    env->relais.typ[1] = relaisTyp;
+    env->ausgaenge.typ[1] = ausgangTyp;
+    Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 2;
+    Ausgang_TeilA(Ausgang_DescriptorOf(2))->Handbetrieb = 2;
+  }
+  fake::Devices().bound.erase("Led");
 }
 
 TEST_F(Zykluswerk, MasksAreZeroBeforeCommissioningAndTheLedShowsManualMode) {

@@ -130,6 +130,7 @@ TEST_F(Messung, ResistanceInputsByTypeGiveValuesMarksAndStatuses) {
       // Remote adjuster: its middle, offsets, the limits and the marks.
       {5, 1360000, 0, 0, 0, 0, 0, 7, 0, 0},
       {5, 1360000, 12, -20, 0, 12, -20, 7, 0, 0},
+      {5, 1500000, 0, 0, 0, 100, 180, 7, 0, 0},
       {5, 2060000, 10, 0, 0, 150, 300, 7, 0, 0},
       {5, 660000, -10, 0, 0, -150, -300, 7, 0, 0},
       {5, 100000, 0, 0, 0, -8888, -8888, 8, 0, 0},
@@ -209,8 +210,10 @@ TEST(RegelungBereich, RangesBasesAndFaults) {
 
 TEST(RegelungEinstrahlung, ClassFactorsLimitsAndBadClasses) {
   // Raw value x 100 / factor of the class.
-  EXPECT_EQ(Regelung_Einstrahlung(1720, 1000000, 0), 1000);
-  EXPECT_EQ(Regelung_Einstrahlung(2410, 1000000, 9), 1000);
+  // Classes A..H, J, K: a raw value of 10 x the class factor is 1,000 W/m^2.
+  const int32_t faktor[10] = {172, 180, 187, 195, 203, 210, 218, 226, 234, 241};
+  for (int32_t klasse = 0; klasse < 10; ++klasse)
+    EXPECT_EQ(Regelung_Einstrahlung(10 * faktor[klasse], 1000000, klasse), 1000) << klasse;
   EXPECT_EQ(Regelung_Einstrahlung(1624, 1000000, 4), 800);
   EXPECT_EQ(Regelung_Einstrahlung(3, 1000000, 0), 0);      // below 2 W/m^2
   EXPECT_EQ(Regelung_Einstrahlung(4, 1000000, 0), 2);
@@ -245,6 +248,11 @@ TEST_F(Messung, IrradiationOffsetIsTakenOnceFromTheFirstReading) {
   readings[{9, 16}] = 120;
   Regelung_Messen();
   EXPECT_EQ(a->Offset, 120);
+  // A negative first reading calibrates to 0.
+  a->Offset = -1;
+  readings[{9, 16}] = -30;
+  Regelung_Messen();
+  EXPECT_EQ(a->Offset, 0);
 }
 
 // ---------------------------------------------------------- pulse meter
@@ -375,6 +383,8 @@ TEST_F(Messung, ProductionTestMeasuresTheInputsAsPt1000AndImpulse) {
   EXPECT_EQ(Ram(9)->Status, 6);
   // The analogue sensors as flow, S19 as flow and S20 as pressure (no packet: faults).
   EXPECT_EQ(Ram(17)->Status, 8);
+  EXPECT_EQ(Flow(17)->Status, 8);
+  EXPECT_EQ(Druck(17)->Status, 6);
   EXPECT_EQ(Ram(19)->Status, 8);
   EXPECT_EQ(Flow(19)->Status, 8);
   EXPECT_EQ(Druck(20)->Status, 8);
@@ -459,6 +469,20 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   EXPECT_EQ(Druck(17)->Wert_Psi, 435);
   EXPECT_EQ(Druck(17)->Status, 7);
   EXPECT_EQ(Flow(17)->Wert_LpH, 0u);
+  // Below 0.5 V the pressure reads 0, not below.
+  Regelung_AnalogSensor(17, 2, 500000, 300000);
+  EXPECT_EQ(Druck(17)->Wert_Bar, 0);
+  EXPECT_EQ(Druck(17)->Wert_Psi, 0);
+  EXPECT_EQ(Druck(17)->Status, 7);
+  // The second channel's windows leave out their ends.
+  const struct {
+    int typ, mikrovolt;
+  } raender[] = {{1, 240000}, {1, 3900000}, {2, 240000}, {2, 3900000}, {3, 310000}, {3, 3120000}};
+  for (const auto& r : raender) {
+    Regelung_AnalogSensor(17, r.typ, 1650000, r.mikrovolt);
+    const int status = r.typ == 1 ? Flow(17)->Status : r.typ == 2 ? Druck(17)->Status : Feuchte(17)->Status;
+    EXPECT_EQ(status, 8) << r.typ << " at " << r.mikrovolt;
+  }
   Regelung_AnalogSensor(17, 2, 500000, 100000);
   EXPECT_EQ(Druck(17)->Wert_Bar, 9999);
   EXPECT_EQ(Druck(17)->Status, 8);
@@ -558,6 +582,9 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   Regelung_Messen();
   EXPECT_EQ(Feuchte(20)->Wert, 55);
   EXPECT_EQ(Druck(20)->Wert_Bar, 9999);
+  Bus_GetDigitalSensor(20)->wert2 = 10000;  // full scale reads 100 %
+  Regelung_Messen();
+  EXPECT_EQ(Feuchte(20)->Wert, 100);
   // No type: deactivated whatever the bus says.
   s19->Type = 0;
   Regelung_Messen();
@@ -655,6 +682,12 @@ TEST_F(Messung, VirtualSensorsFollowTheirHeatingCircuits) {
   Set("Heizung_Heizkreis3_Fernzugriff_Modus", 1);
   Regelung_Messen();
   EXPECT_EQ(Get("Sensor_Virtuell_Fv3_Moeglich"), 0);
+  // The remote-access mode alone, without the remote-access option, is not enough.
+  Set("Heizung_Heizkreis3_Fernzugriff_Modus", 2);
+  Set("Heizung_Heizkreis3_OFernzugriff", 0);
+  Regelung_Messen();
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv3_Moeglich"), 0);
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv3_Status"), 6);
 }
 
 }  // namespace

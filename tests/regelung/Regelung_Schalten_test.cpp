@@ -35,6 +35,7 @@ TEST(Hysterese, FloatHasATolerance) {
   } faelle[] = {
       {50.0f, 50.0f, 40.0f, 2},    {49.99995f, 50.0f, 40.0f, 2}, {49.999f, 50.0f, 40.0f, 0},
       {40.00005f, 50.0f, 40.0f, 1}, {40.001f, 50.0f, 40.0f, 0},  {45.0f, 50.0f, 40.0f, 0},
+      {49.9995f, 50.0f, 40.0f, 0},  // within a thousandth, not within the tolerance
       {10.00005f, 10.0f, 20.0f, 2}, {19.99995f, 10.0f, 20.0f, 1}, {15.0f, 10.0f, 20.0f, 0},
       // Thresholds closer than the tolerance keep the state.
       {100.0f, 5.0f, 5.00005f, 0},   {-100.0f, 5.0f, 5.00005f, 0},

@@ -120,6 +120,7 @@ TEST_F(Anforderungen, ManualModesReplaceTheAutomaticRequest) {
       {3, 40, 100, 80},   // maximum
       {4, 40, 100, 100},  // on
       {2, 40, 100, 60},   // automatic: the request
+      {5, 40, 0, 0},      // any other number: off
   };
   for (const Fall& f : faelle) {
     Neustart();
@@ -163,6 +164,7 @@ TEST_F(Anforderungen, AutomaticOutputIsHeldBetweenMinimumAndMaximumAndAnAdapterR
   EXPECT_EQ(Verlauf(2, 1, 40, 1), std::vector<int>{100});
   EXPECT_EQ(RelaisLive(2)->Wert, 40);  // the live value keeps the speed
   EXPECT_EQ(Verlauf(2, 1, 0, 0), std::vector<int>{0});
+  EXPECT_EQ(Verlauf(2, 1, -5, 1), std::vector<int>{0});  // a negative request is off, with no kick
 }
 
 TEST_F(Anforderungen, SignalOutputsHaveNoKickAndInvertForTheHeatingProfile) {
@@ -210,9 +212,12 @@ TEST_F(Anforderungen, HostOutputsAreR1ToR5ThenA1AndA2) {
 
 TEST_F(Anforderungen, ARequestLivesOneCycle) {
   Relais(1, 100, 1);
+  Ausgang(1, 50);
   Anwenden();
   EXPECT_EQ(RelaisLive(1)->Wert, 100);
+  EXPECT_EQ(AusgangLive(1)->Wert, 50);
   Anwenden();
+  EXPECT_EQ(AusgangLive(1)->Wert, 0);
   const AusgangsAnforderung* e = Regelung_GetAusgangsAnforderung(1);
   EXPECT_EQ(RelaisLive(1)->Wert, 0);
   EXPECT_EQ(e->wert1, 0);
@@ -244,6 +249,9 @@ TEST_F(Anforderungen, WritesOutsideTheActuatorPhaseAreRefusedAndReported) {
     EXPECT_NE(text.find("Application/src/regelung/Regelung_Umgebung.cpp line "), std::string::npos) << text;
     EXPECT_NE(text.find("TCC_FEHLER_UNGUELTIGERUMGEBUNGSTATUS (-16383)"), std::string::npos) << text;
   }
+  // The actuator processing opens the phase for its own writes only.
+  Regelung_VerarbeiteAktoren(env);
+  EXPECT_EQ(Regelung_IstAktorPhase(), 0);
   // Through the framework the same: refused, the cycle goes on.
   EXPECT_EQ(Tcc_SchreibeRelais(env, 1, 100), TCC_STATUS_UNGUELTIG);
   Anwenden();
@@ -276,6 +284,18 @@ TEST_F(Anforderungen, BadChannelNumbersAnswerStatusOneAndStoreNothing) {
 }
 
 TEST_F(Anforderungen, ReadCopyAndResetWorkOnThisCyclesRequest) {
+  // A read gives the larger of the two parts, each only with a time.
+  struct Teile {
+    int w1, t1, w2;
+    uint32_t t2;
+    int gelesen;
+  };
+  for (const Teile& t : {Teile{80, 0, 30, 4, 30}, Teile{20, 2, 70, 0, 20}, Teile{60, 2, 30, 4, 60}}) {
+    Regelung_ResetAnforderungen();
+    Relais(4, t.w1, t.t1, t.w2, t.t2);
+    EXPECT_EQ(Regelung_LeseRelais(env, 4, nullptr), t.gelesen) << t.w1 << "," << t.t1 << "," << t.w2 << "," << t.t2;
+  }
+  Regelung_ResetAnforderungen();
   uint8_t status = 0;
   Relais(4, 20, 0, 70, 4);
   EXPECT_EQ(Regelung_LeseRelais(env, 4, &status), 70);  // no first part: the second

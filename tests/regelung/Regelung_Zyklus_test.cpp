@@ -3,14 +3,23 @@
 // and the channels the set-up defines from the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "Persistents_Locks.h"
 #include "Tcc.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
 #include "Values_Model.h"
+#include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Messung.h"
+#include "regelung/Regelung_Produktionstest.h"
+#include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
@@ -49,6 +58,54 @@ TEST_F(RegelungZyklus, StartupDelayHoldsBlocksForFifteenCycles) {
   }
   // The 16th cycle is the first one that processes blocks.
   EXPECT_EQ(Regelung_GetAnlaufZyklen(), 0);
+  Sekunde();
+  EXPECT_EQ(Regelung_GetAnlaufZyklen(), 0);  // and the count stays there
+}
+
+TEST_F(RegelungZyklus, BlocksAndAntiSeizeRunOnlyAfterTheStartupDelayOnceCommissioned) {
+  // The holiday countdown (phase 5) marks its clock valid when it first runs;
+  // anti-seize (phase 6) notes the start minute when it runs at it.
+  SetByName("Systemdatum", 100 * 86400 + 720 * 60);
+  SetByName("Systemzeit", 720);
+  SetByName("Blockierschutz_tStartzeit", 720);
+  struct Fall {
+    int8_t anlauf;
+    int32_t inbetriebnahme;
+    int32_t gelaufen;
+  } faelle[] = {{0, 1, 1}, {0, 0, 0}, {1, 1, 0}, {2, 1, 0}};
+  for (const Fall& f : faelle) {
+    SetByName("Urlaubsfunktion_LokaleZeitGueltig", 0);
+    SetByName("Blockierschutz_StartzeitErreicht", 0);
+    Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, f.inbetriebnahme);
+    Regelung_SetAnlaufZyklen(f.anlauf);
+    Sekunde();
+    EXPECT_EQ(Values_GetById(Values_FindIdByName("Urlaubsfunktion_LokaleZeitGueltig")), f.gelaufen)
+        << int(f.anlauf) << " " << f.inbetriebnahme;
+    EXPECT_EQ(Values_GetById(Values_FindIdByName("Blockierschutz_StartzeitErreicht")), f.gelaufen)
+        << int(f.anlauf) << " " << f.inbetriebnahme;
+  }
+}
+
+TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
+  // Slot 10 of the solar functions and heating circuit 7, left new by a set-up
+  // that was cut off; slot 11 was confirmed.
+  struct Slot {
+    const char* type;
+    const char* neu;
+    int32_t wert, neuWert, danach;
+  } slots[] = {
+      {"Solar_Wf10_Type", "Solar_Wf10_NeueFunktion", 1, 1, 0},
+      {"Solar_Wf11_Type", "Solar_Wf11_NeueFunktion", 1, 0, 1},
+      {"Heizung_Heizkreis7_Type", "Heizung_Heizkreis7_NeueFunktion", 1, 1, 0},
+  };
+  for (const Slot& s : slots) {
+    SetByName(s.type, s.wert);
+    SetByName(s.neu, s.neuWert);
+  }
+  SetByName("Solar_Wf10_Nr", 1);
+  SetByName("Solar_Wf11_Nr", 2);
+  Regelung_Initialize();
+  for (const Slot& s : slots) EXPECT_EQ(Values_GetById(Values_FindIdByName(s.type)), s.danach) << s.type;
 }
 
 TEST_F(RegelungZyklus, OnePhasePerPassInPlanOrder) {
@@ -94,6 +151,30 @@ TEST_F(RegelungZyklus, LongReconfigurationResumesOnTheNextPass) {
   EXPECT_EQ(Regelung_GetAktuellePhase(), 1u);
 }
 
+TEST_F(RegelungZyklus, TheReconfigurationTakesTwentyMillisecondsOfEachPass) {
+  // Passes of the main cycle phase 3 takes when every clock read moves the
+  // clock on by the given step: the pass ends after the step that reaches the
+  // deadline 20,000 us after the pass began.
+  auto durchlaeufe = [this](uint64_t schritt) {
+    Sekunde();
+    Regelung_Run();
+    Regelung_RunScheduler();  // phase 1
+    Regelung_RunScheduler();  // phase 2
+    fake::Host().autoAdvance = schritt;
+    int n = 0;
+    while (Regelung_GetAktuellePhase() == 3u && n < 1000) {
+      Regelung_RunScheduler();
+      ++n;
+    }
+    fake::Host().autoAdvance = 1;
+    return n;
+  };
+  const int schritte = durchlaeufe(1000000);  // one step per pass
+  ASSERT_GE(schritte, 3);
+  EXPECT_EQ(durchlaeufe(20000), schritte);  // the first step reaches the deadline
+  EXPECT_EQ(durchlaeufe(10000), (schritte + 1) / 2);  // the second does
+}
+
 TEST_F(RegelungZyklus, StoreLockGivesOutputsOnly) {
   Regelung_Run();
   Regelung_RunScheduler();
@@ -103,6 +184,59 @@ TEST_F(RegelungZyklus, StoreLockGivesOutputsOnly) {
   // No phase ran: the running cycle stays where it was.
   EXPECT_EQ(Regelung_GetAktuellePhase(), phase);
   Persistents_LockStore(0);
+}
+
+TEST_F(RegelungZyklus, UnderAStoreLockManualModesSwitchAndAutomaticRequestsFallOff) {
+  const bool gebunden = fake::Devices().bound.count("Output") != 0;
+  fake::Devices().bound.insert("Output");
+  Relais_TeilA(Relais_DescriptorOf(1))->Handbetrieb = 4;  // on by hand
+  Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 2;  // automatic, asked to run last cycle
+  Regelung_SetAktorPhase(1);
+  Regelung_SchreibeRelais(Regelung_GetUmgebung(), 2, 100, 1, 0, 0);
+  Regelung_SetAktorPhase(0);
+  fake::Devices().outputs.clear();
+  const int32_t ruhe = Menu_GetIdleTicks();
+  Persistents_LockStore(1);
+  Regelung_Run();
+  Persistents_LockStore(0);
+  EXPECT_EQ(Menu_GetIdleTicks(), ruhe < 1000 ? ruhe + 1 : ruhe);  // the display is still ticked
+  const std::vector<std::string>& o = fake::Devices().outputs;
+  EXPECT_NE(std::find(o.begin(), o.end(), "0,256,100"), o.end());
+  EXPECT_NE(std::find(o.begin(), o.end(), "1,256,0"), o.end());
+  if (!gebunden) fake::Devices().bound.erase("Output");
+}
+
+TEST_F(RegelungZyklus, ACycleStartsFromNoRequestAndEndsWithItsStatistics) {
+  // A request left from the cycle before is dropped by the measuring phase.
+  Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 2;
+  Regelung_SetAktorPhase(1);
+  Regelung_SchreibeRelais(Regelung_GetUmgebung(), 2, 100, 1, 0, 0);
+  Regelung_SetAktorPhase(0);
+  const ValueId sekunden = Values_FindIdByName("Betriebssekunden");
+  const int32_t vorher = Values_GetById(sekunden);
+  Sekunde();
+  EXPECT_EQ(Relais_TeilRam(Relais_DescriptorOf(2))->Wert, 0);
+  EXPECT_EQ(Values_GetById(sekunden), vorher + 1);
+}
+
+TEST_F(RegelungZyklus, TheProductionTestMeasuresAndDrivesItsLevelsInsteadOfACycle) {
+  const std::set<std::string, std::less<>> gebunden = fake::Devices().bound;
+  fake::Devices().bound.insert("Output");
+  fake::Devices().bound.insert("Input");
+  fake::Host().input = [](int, int typ) { return typ == 32 ? 1000000 : 0; };  // 1,000 ohm: 0 degrees as Pt1000
+  SensorTeilRam* s1 = Sensor_TeilRam(Sensor_DescriptorOf(1));
+  s1->Wert_C = 555;
+  SetByName("Produktionstest_Relais_R1_Produktion", 3);
+  fake::Devices().outputs.clear();
+  Produktionstest_Betreten();
+  Regelung_Run();
+  EXPECT_FALSE(Regelung_IstZyklusAktiv());
+  EXPECT_EQ(s1->Wert_C, 0);
+  const std::vector<std::string>& o = fake::Devices().outputs;
+  EXPECT_NE(std::find(o.begin(), o.end(), "0,256,100"), o.end());
+  Produktionstest_Poll();  // its menu is not shown: the mode ends
+  fake::Host().input = nullptr;
+  fake::Devices().bound = gebunden;
 }
 
 TEST(AnlageTabellen, ConversionTables) {

@@ -95,6 +95,13 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
   t = Zeit(2, 10, 0);
   EXPECT_EQ(Wsu_NextSwitchTime(&q, &t), 2);
   EXPECT_EQ(t, Zeit(9, 8, 0));
+  // Where one window ends as the next starts, the point is the end: a start
+  // only takes a point that lies before every one found so far.
+  q.Schaltuhr_Woche_TagMi_Daten[2] = 36;  // 09:00 to 10:00
+  q.Schaltuhr_Woche_TagMi_Daten[3] = 40;
+  t = Zeit(2, 8, 30);
+  EXPECT_EQ(Wsu_NextSwitchTime(&q, &t), 1);
+  EXPECT_EQ(t, Zeit(2, 9, 0));
 }
 
 TEST_F(WsuPool, StatusAndNextSwitchOfAnAllocatedSwitchFollowItsWindow) {
@@ -133,6 +140,8 @@ TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
   EXPECT_EQ(Wsu_Get(verwaist)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
   EXPECT_EQ(Wsu_Get(spaet)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
   EXPECT_NE(Wsu_Get(behalten)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
+  // A free switch counts no passes.
+  EXPECT_EQ(Wsu_Get(verwaist)->live->Ttl, 0);
 }
 
 TEST_F(WsuPool, FullPoolRefusesAndNumbersOutsideAreTheEmptyEntry) {
