@@ -118,7 +118,10 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
     uint8_t ventil;
   };
   const Schritt schritte[] = {{1060, 0, 0}, {1070, 100, 0}, {1099, 100, 0}, {1100, 100, 1},
-                              {1060, 100, 1}, {1051, 100, 1}, {1050, 100, 0}, {1021, 100, 0}, {1020, 0, 0}};
+                              {1060, 100, 1}, {1051, 100, 1}, {1050, 100, 0}, {1021, 100, 0}, {1020, 0, 0},
+                              // a collector blocked over its emergency temperature of 130.0 dissipates
+                              // nothing until it is released 10 K below
+                              {1300, 0, 0}, {1201, 0, 0}, {1200, 100, 1}};
   for (const Schritt& s : schritte) {
     Temperatur(1, s.tKol);
     Abfuhr(1);
@@ -749,6 +752,21 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->primaerUeberTnot & 1, ueber) << tp;
     EXPECT_EQ(d->gesperrt & 1, ueber) << tp;
+  }
+  // With several collectors shutting off, the lowest of their emergency
+  // temperatures counts, whichever collector has it.
+  Solar_KolTeilA* kol2 = Solar_Kol_TeilA(Solar_GetKollektor(2));
+  kol2->Optionen = static_cast<uint8_t>(kol2->Optionen | Solar_Kol_Onot_Bit);
+  struct Zweiter {
+    int16_t tNot2;
+    int tp;
+    uint8_t ueber;
+  };
+  for (const Zweiter& z : {Zweiter{1250, 1260, 1}, Zweiter{1250, 1150, 0}, Zweiter{1350, 1310, 1}}) {
+    kol2->Tnot_C = z.tNot2;
+    Temperatur(5, z.tp);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerUeberTnot & 1, z.ueber) << z.tNot2 << " " << z.tp;
   }
 }
 
