@@ -27,6 +27,13 @@ struct SolarBloecke : SolarFixture {
   void Zyklus(int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
   }
+  // A reading in tenths of a degree Fahrenheit, for the cycles in that unit.
+  static void TemperaturF(int n, int wert) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    ASSERT_NE(live, nullptr);
+    live->Wert_F = static_cast<int16_t>(wert);
+    live->Status = 7;
+  }
   static SolarKollektoren* Kol() { return Solar_GetKollektorenRecord(); }
   static SolarSpeicher* Sp() { return Solar_GetSpeicherRecord(); }
   static SolarLadefreigabe* Lf() { return Solar_GetLadefreigabeRecord(); }
@@ -311,6 +318,7 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   ZweiSpeicher(1, 2);
   Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);  // minutes
   Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
   // Store 1 is loadable but too warm for a request; store 2 is requested.
   Temperatur(1, 400);
   Temperatur(2, 380);
@@ -321,11 +329,14 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
   EXPECT_EQ(Ls()->pendelZustand, 1);
-  // After the circulation time the pause holds the selection aside.
-  Zyklus(60);
+  // After the circulation time of a minute the pause holds the selection aside.
+  Zyklus(59);
+  EXPECT_EQ(Ls()->pendelZustand, 1);
+  Zyklus();
   EXPECT_EQ(Ls()->pendelZustand, 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_H1], 2);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);  // held aside without the pause speed: no demand
   EXPECT_EQ(Solar_IsBeladungAktiv(env, 0x02, 0), 0);
   // A collector rise of 2 K during the pause starts the pause again.
   Zyklus(30);
@@ -350,18 +361,48 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
 TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
   ZweiSpeicher(1, 2);
   Temperatur(1, 800);
-  Temperatur(2, 300);
+  struct Schritt {
+    int8_t vorrang1, vorrang2;
+    int t1, t2;
+    uint8_t geladen;
+  } schritte[] = {
+      {1, 2, 300, 300, 1},
+      {1, 2, 460, 300, 2},  // store 1 reaches its 45.0 target: level 6, below store 2
+      {1, 5, 460, 300, 2},  // still below a store of level 5
+      {2, 2, 300, 300, 3},  // the stores can be loaded together: one level, both load
+      {5, 5, 460, 795, 1},  // level 10 is the last one taken; store 2 is full
+  };
+  for (const Schritt& s : schritte) {
+    SpA(1)->Vorrang = s.vorrang1;
+    SpA(2)->Vorrang = s.vorrang2;
+    Temperatur(2, s.t1);
+    Temperatur(4, s.t2);
+    Zyklus();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << int{s.vorrang1} << " " << int{s.vorrang2} << " " << s.t1;
+  }
+}
+
+TEST_F(SolarLadesteuerungTest, SuccessiveLoadingWaitsOnlyForAStoreThatCouldTakeHeat) {
+  ZweiSpeicher(1, 2);
+  Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
+  Temperatur(1, 800);
   Temperatur(4, 300);
-  Zyklus();
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
-  Temperatur(2, 460);  // store 1 reaches its 45.0 target: level 6, below store 2
-  Zyklus();
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
-  // The stores can be loaded together: with both on one level both load.
-  SpA(1)->Vorrang = 2;
-  Temperatur(2, 300);
-  Zyklus();
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 3);
+  struct Fall {
+    const char* was;
+    int t1;
+    int8_t aktiviert1;
+    uint8_t geladen;
+  } faelle[] = {
+      {"store 1 requested", 300, 1, 1},
+      {"store 1 full", 650, 1, 2},
+      {"store 1 switched off", 300, 0, 2},
+  };
+  for (const Fall& f : faelle) {
+    Temperatur(2, f.t1);
+    SpA(1)->Aktiviert_Modus = f.aktiviert1;
+    Zyklus(2);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], f.geladen) << f.was;
+  }
 }
 
 TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDifferenceIsWide) {
@@ -387,6 +428,13 @@ TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDiff
     EXPECT_EQ(Lf()->angefordertLadbar, 3) << s.kollektor;
     EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.option << " " << s.kollektor;
   }
+  // Only the store of the second priority is 50 K below the collector: the
+  // first one's selection does not meet the spread, so it loads alone.
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 1);
+  Temperatur(2, 400);
+  Zyklus();
+  EXPECT_EQ(Ls()->kollektor[0].spreizung & 3, 2);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
 }
 
 TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
@@ -424,6 +472,93 @@ TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
 }
 
+TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {
+  Konfiguriere(10303);  // three stores by three-way valves on S2, S4, S5
+  for (int n = 1; n <= 3; ++n) {
+    SpA(n)->tMin = 0;
+    SpA(n)->Tsoll_C = 800;  // the stores' own targets stay out of the way
+  }
+  SpA(3)->Aktiviert_Modus = 0;
+  Temperatur(1, 800);
+  Temperatur(5, 300);
+  struct Schritt {
+    const char* was;
+    int t1, t2;
+    uint8_t modus;
+    int16_t ziel;
+    uint8_t geladen;
+  } schritte[] = {
+      {"2 K apart is no band; the target stops at the warmer store", 400, 420, 1, 420, 1},
+      {"the colder store loads towards it", 415, 420, 1, 420, 1},
+      {"both at the target: nothing is selected", 420, 420, 0, 420, 0},
+      {"then the band: 5 K over the colder", 420, 420, 3, 470, 1},
+      {"the band holds down to two target offsets below the target", 371, 420, 3, 470, 1},
+      {"exactly there too", 370, 420, 3, 470, 1},
+      {"store 1 at the target: store 2", 470, 420, 3, 470, 2},
+      {"store 1 stays at the target until 2 K below it", 460, 420, 3, 470, 2},
+      {"both at the target: the band ends and the last selection stays", 460, 470, 0, 470, 2},
+      {"the band again", 420, 420, 3, 470, 1},
+      {"below two target offsets it ends", 369, 420, 1, 419, 1},
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(2, s.t1);
+    Temperatur(4, s.t2);
+    Zyklus();
+    EXPECT_EQ(Ls()->modus, s.modus) << s.was;
+    EXPECT_EQ(Ls()->zielTemperatur, s.ziel) << s.was;
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.was;
+  }
+}
+
+TEST_F(SolarLadesteuerungTest, InFahrenheitTheBuiltInDifferencesAreFahrenheitDegrees) {
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  // Spread loading on at 90.0 degF of difference, off 3.6 degF lower.
+  ZweiSpeicher(1, 2);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  Values_SetRawById(ValueId_Solar_Spreizladung_dTDifferenz_R, 900);
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 1);
+  TemperaturF(2, 860);
+  TemperaturF(4, 860);
+  for (const auto& [kollektor, geladen] :
+       {std::pair{1759, 1}, std::pair{1760, 3}, std::pair{1725, 3}, std::pair{1724, 1}}) {
+    TemperaturF(1, kollektor);
+    Zyklus();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], geladen) << kollektor;
+  }
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 0);
+
+  // The sequencing pause starts again on a collector rise of 3.6 degF.
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  TemperaturF(1, 1040);
+  TemperaturF(2, 1070);  // loadable, not requested
+  Zyklus(61);
+  ASSERT_EQ(Ls()->pendelZustand, 2);
+  TemperaturF(1, 1075);
+  Zyklus();
+  EXPECT_GT(Ls()->pendelTimer, 1);
+  TemperaturF(1, 1076);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  EXPECT_EQ(Ls()->pendelTimer, 1);
+
+  // Without parallel loading: a band below 3.6 degF, the target 9.0 degF above the colder.
+  Solar_LoescheRecords();
+  Konfiguriere(10303);
+  for (int n = 1; n <= 3; ++n) {
+    SpA(n)->tMin = 0;
+    SpA(n)->Vorrang = 1;
+    SpA(n)->Tsoll_F = 2000;
+  }
+  SpA(3)->Aktiviert_Modus = 0;
+  TemperaturF(1, 1760);
+  TemperaturF(2, 1000);
+  TemperaturF(4, 1035);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 3);
+  EXPECT_EQ(Ls()->zielTemperatur, 1090);
+}
+
 TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
   ZweiSpeicher(1, 1);
   Temperatur(1, 800);
@@ -448,6 +583,26 @@ TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
     Zyklus();
     EXPECT_EQ(Ls()->verzoegert[0], 3) << f.verzoegerung;
   }
+  // After a while without demand, a demand that goes during the delay and
+  // comes back waits the whole delay again; a demand that ends ends at once.
+  Solar_LoescheRecords();
+  ZweiSpeicher(1, 1);
+  Values_SetRawById(ValueId_Solar_Pumpenverzoegerung, 5);
+  Temperatur(1, 200);
+  Zyklus(10);
+  Temperatur(1, 800);
+  Zyklus(3);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
+  Temperatur(1, 200);
+  Zyklus();
+  Temperatur(1, 800);
+  Zyklus(5);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 3);
+  Temperatur(1, 200);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
 }
 
 TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIsLoadable) {
@@ -475,6 +630,9 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   EXPECT_EQ(Lf()->kollektor[0].kuehlung, 0x02);
   EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x03);
   EXPECT_EQ(Lf()->kuehlung, 0x02);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x03);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_C1], 0x02);  // the part of the load the cooling forces
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_C4], 0x02);
   // The cooling unit runs between the loading release and the loading
   // control and chooses afresh in every pass: with the days run out the
   // holiday cooling is inactive, so no store cooling reaches the function
