@@ -241,9 +241,32 @@ TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
   Temperatur(1, 1300);
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x1F, 0x1F);
+  EXPECT_EQ(Lf()->kollektor[0].m2 & 0x1F, 0x1F);
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->ladbar, 0);
+}
+
+TEST_F(SolarBloecke, TheLowestProgressIsThatOfTheLoadablePairsThatStayedInTheirMinimumRun) {
+  Konfiguriere(10202);
+  SpA(1)->tMin = 30;
+  SpA(2)->tMin = 60;
+  Temperatur(1, 800);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Zyklus();
+  EXPECT_EQ(Lf()->mindestlaufLadbar, 3);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, 0);  // none was in its minimum run before
+  Zyklus();
+  ASSERT_LT(Lf()->kollektor[0].fortschritt[1], Lf()->kollektor[0].fortschritt[0]);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[1]);
+  // Store 2 over its maximum goes on with its minimum run but is not loadable.
+  Temperatur(4, 650);
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_MINDESTLAUF);
+  EXPECT_EQ(Lf()->mindestlaufLadbar, 1);
+  Zyklus();
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[0]);
 }
 
 TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsItsMinimumRun) {
@@ -256,6 +279,11 @@ TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsI
   EXPECT_EQ(Kol()->nichtFreigegeben & 1, 1);
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->ladbar, 0);
+  // Not released blocks the first collector's stores in m1 only.
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 1, 0);
+  EXPECT_EQ(Lf()->kollektor[0].m1 & 0x1F, 0x1F);
+  EXPECT_EQ(Lf()->ohneSpeicherM0 & 1, 0);
+  EXPECT_EQ(Lf()->ohneSpeicherM1 & 1, 1);
   Temperatur(1, 100);  // released
   Zyklus(5);
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_MINDESTLAUF);
@@ -267,13 +295,17 @@ TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsI
 }
 
 TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {
-  // A flow-rate monitor in slot 1 and an excess-heat function in slot 2.
+  // A flow-rate monitor in slot 1, an excess-heat function in slot 2 and a
+  // pressure monitor in slot 3.
   Solar_WfTeilA* wf1 = Solar_WfParameter(1);
   Solar_WfTeilA* wf2 = Solar_WfParameter(2);
+  Solar_WfTeilA* wf3 = Solar_WfParameter(3);
   wf1->Type = SOLAR_WF_VOLUMENSTROMUEBERWACHUNG;
   wf1->Nr = 1;
   wf2->Type = SOLAR_WF_UEBERWAERME;
   wf2->Nr = 1;
+  wf3->Type = SOLAR_WF_DRUCKUEBERWACHUNG;
+  wf3->Nr = 1;
   Konfiguriere(10202);
   BlockKontext k1{}, k2{};
   Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 1, &k1);
@@ -289,7 +321,11 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   Temperatur(4, 300);
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0x01);
+  EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x01);
   EXPECT_EQ(Lf()->ladbar & 0x03, 0x02);
+  // The masks of all collectors together: what every collector has blocked.
+  EXPECT_EQ(Lf()->m0, Lf()->kollektor[0].m0);
+  EXPECT_EQ(Lf()->m2, Lf()->kollektor[0].m2);
   // The excess heat goes into the lowest store not blocked for the collector.
   EXPECT_EQ(Ls()->summe[SOLAR_LS_F1], 0x02);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_F2], 0x02);
@@ -301,6 +337,16 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   x->volumenstrom = {2, SOLAR_WF_UEBERWAERME};
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0);
+  // A pressure fault blocks the stores of its mask in every mask.
+  BlockKontext k3{};
+  Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 3, &k3);
+  auto* druck = static_cast<SolarDruckDaten*>(Solar_GetWfInstanzDaten(env, &k3));
+  ASSERT_NE(druck, nullptr);
+  druck->gesperrt = 0x02;
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0x02);
+  EXPECT_EQ(Lf()->kollektor[0].m1 & 0x03, 0x02);
+  EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x02);
 }
 
 struct SolarLadesteuerungTest : SolarBloecke {
@@ -615,11 +661,12 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   EXPECT_EQ(x->kuehlung, Solar_GetUrlaubKuehlungRecord());
 
   SolarKuehlungDaten* k = Solar_GetUrlaubKuehlungRecord();
-  k->kandidat1[0] = 0x03;
-  k->kandidat2[0] = 0x03;
+  // Each choice counts for the collector only where it is the collector's candidate.
+  k->kandidat1[0] = 0x01;
+  k->kandidat2[0] = 0x02;
   k->kandidatSpeicher[0] = 0x01;
-  k->gewaehlt1 = 0x01;
-  k->gewaehlt2 = 0x02;
+  k->gewaehlt1 = 0x05;
+  k->gewaehlt2 = 0x03;
   k->gewaehltSpeicher = 0x01;
   // Both stores at their maximum: the cooling's choice becomes loadable.
   Temperatur(1, 1000);

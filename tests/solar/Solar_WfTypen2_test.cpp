@@ -669,7 +669,9 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(d->speicherFrost & 1, 1);
   EXPECT_EQ(d->gesperrt & 1, 1);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m0 & 0x01, 0x01);
   EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m1 & 0x01, 0x01);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m2 & 0x01, 0x01);
   Temperatur(2, 400);
   Temperatur(5, 300);
   Laufe(SOLAR_WF_EXTWT);
