@@ -431,19 +431,19 @@ TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
 TEST_F(SolarLadesteuerungTest, SuccessiveLoadingWaitsOnlyForAStoreThatCouldTakeHeat) {
   ZweiSpeicher(1, 2);
   Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
-  Temperatur(1, 800);
   Temperatur(4, 300);
   struct Fall {
     const char* was;
-    int t1;
+    int kollektor, t1;
     int8_t aktiviert1;
     uint8_t geladen;
   } faelle[] = {
-      {"store 1 requested", 300, 1, 1},
-      {"store 1 full", 650, 1, 2},
-      {"store 1 switched off", 300, 0, 2},
+      {"store 1 requested", 800, 300, 1, 1},
+      {"store 1 full and without a request", 700, 670, 1, 2},
+      {"store 1 switched off", 800, 300, 0, 2},
   };
   for (const Fall& f : faelle) {
+    Temperatur(1, f.kollektor);
     Temperatur(2, f.t1);
     SpA(1)->Aktiviert_Modus = f.aktiviert1;
     Zyklus(2);
@@ -516,6 +516,16 @@ TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
   EXPECT_EQ(Ls()->zielTemperatur, 350);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
+
+  // Three far apart: of the two below the target the coldest loads first.
+  Solar_LoescheRecords();
+  Konfiguriere(10303);
+  Temperatur(5, 320);
+  SpA(3)->Aktiviert_Modus = 1;
+  Zyklus();
+  EXPECT_EQ(Ls()->kandidaten, 7);
+  EXPECT_EQ(Ls()->zielTemperatur, 350);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
 }
 
 TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {

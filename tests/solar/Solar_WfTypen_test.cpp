@@ -484,6 +484,28 @@ TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
   EXPECT_EQ(D()->grund[0], 254);
 }
 
+TEST_F(SolarRoehren, TheRunTakesTheColdestStoreThatCanTakeHeatTheLowerNumberOnEquals) {
+  Layout(10202);  // stores on S2 and S4
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  P()->Laufzeit = 100;
+  P()->Optionen &= static_cast<uint8_t>(~Solar_WfRoehrenkollektor_OSpMaxAus_Bit);
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Uhr(720);
+  Zyklus(61);
+  ASSERT_EQ(D()->phase[0], 3);
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x01);
+  // Store 1 colder but over its maximum: store 2.
+  Sp(1)->Tmax_C = 400;
+  Temperatur(2, 450);
+  Temperatur(4, 500);
+  Zyklus();
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x02);
+}
+
 TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
   Layout(10101);
   Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
