@@ -798,19 +798,37 @@ TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAg
   Zyklus(3);
   EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
   // The collector stops; the secondary side runs on for two minutes while the
-  // primary side stays warm.
+  // primary side stays warm: the cycle it stops in and 120 s more.
   Temperatur(1, 250);
   Zyklus(3);
   EXPECT_EQ(l[SOLAR_LS_L1] & 0x01, 0);
   EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
-  Zyklus(120);
+  Zyklus(118);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(1);
   EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  // A store blocked for the collector has no run-on.
+  Temperatur(1, 700);
+  Zyklus(3);
+  ASSERT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  Temperatur(1, 250);
+  Solar_Sp_TeilA(Solar_GetSpeicher(1))->Aktiviert_Modus = 0;
+  Zyklus(1);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  Solar_Sp_TeilA(Solar_GetSpeicher(1))->Aktiviert_Modus = 1;
   // Primary frost: the store circulates through the secondary side.
   Temperatur(5, 40);
   Zyklus(2);
   EXPECT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x01, 0x01);
   EXPECT_EQ(l[SOLAR_LS_F4] & 0x01, 0x01);
   EXPECT_EQ(l[SOLAR_LS_ALLE_FUNKTIONEN] & 0x01, 0x01);
+  // With both stores behind the exchanger only the hotter one circulates.
+  e->SpeicherMaske = 3;
+  Anlage_Reconfigure(env, 1);
+  Temperatur(4, 500);
+  Zyklus(2);
+  EXPECT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x03, 0x03);
+  EXPECT_EQ(l[SOLAR_LS_F4] & 0x03, 0x02);
 }
 
 // ------------------------------------------------------------------ drainback
