@@ -404,6 +404,28 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->pendelZustand, 0);
 }
 
+TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {
+  Konfiguriere(20202);  // two collectors, two stores
+  SpA(1)->tMin = 0;
+  SpA(2)->tMin = 0;
+  SpA(2)->Vorrang = 2;
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  const int kol2 = Solar_Kol_TeilA(Solar_GetKollektor(2))->Sensor1_Nr;
+  ASSERT_NE(kol2, 0);
+  Temperatur(Solar_Kol_TeilA(Solar_GetKollektor(1))->Sensor1_Nr, 400);
+  Temperatur(kol2, 200);  // colder than the stores: nothing selected for it
+  Temperatur(SpA(1)->Sensor1_Nr, 380);
+  Temperatur(SpA(2)->Sensor1_Nr, 300);
+  Zyklus(61);
+  ASSERT_EQ(Ls()->pendelZustand, 2);
+  ASSERT_EQ(Ls()->kollektorenMitSpeicher, 1);
+  Temperatur(kol2, 220);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  EXPECT_EQ(Ls()->pendelTimer, 2);
+}
+
 TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
   ZweiSpeicher(1, 2);
   Temperatur(1, 800);
