@@ -29,6 +29,15 @@ struct SolarStatus : SolarFixture {
     for (uint8_t& m : Sp()->minDrehzahl) m = 0;
   }
   static int32_t Wert(ValueId id) { return Values_GetById(id); }
+  // Solar_Status_Relais<r>_Aktiv of the solar relay that has the function; -1 when none has it.
+  static int32_t RelaisAktiv(uint16_t funktion) {
+    for (int r = 1; r <= SOLAR_RELAIS_ANZAHL; ++r) {
+      const Solar_RelaisTeilRam* relais = Solar_Relais_TeilRam(Solar_GetRelais(r));
+      if (relais != nullptr && static_cast<uint16_t>(relais->Funktion) == funktion)
+        return Wert(static_cast<ValueId>(ValueId_Solar_Status_Relais1_IstPumpe + 2 * (r - 1) + 1));
+    }
+    return -1;
+  }
   // The layout; the second rebuild puts the actuator records the first one
   // gave the solar relays on their channels, as the next cycle would.
   void Layout(int32_t systemId) {
@@ -71,6 +80,10 @@ TEST_F(SolarStatus, TheStandardChainOfAStorePump) {
       {"held aside, pause speed raised to the minimum", 0, 1, 0, 0, 0, 1, 0, 5, 0, 1, 3, 10},
       {"held aside without pause speed", 0, 1, 0, 0, 0, 1, 0, 30, 0, 0, 60, 0},
       {"tube-collector request: the minimum as stored", 1, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 5},
+      {"function request outside the all-function union", 0, 1, 1, 0, 0, 0, 0, 30, 0, 0, 0, 0},
+      {"cooling-driven load before its delay", 0, 0, 0, 1, 1, 0, 0, 30, 0, 0, 0, 0},
+      {"held aside before its delay", 0, 0, 0, 0, 0, 1, 0, 30, 0, 1, 60, 0},
+      {"tube-collector request outside the union", 0, 0, 0, 0, 0, 0, 1, 30, 0, 0, 0, 0},
   };
   for (const Fall& f : faelle) {
     Leere();
@@ -154,6 +167,99 @@ TEST_F(SolarStatus, ACollectorValveOpensForAHeldStoreOnlyWithAnOnSpeed) {
   EXPECT_EQ(Anfrage(F(2, 1)), 0);
   // The valves are forced: fully open while the held store runs.
   EXPECT_EQ(Anfrage(F(7, 1)), 100);
+}
+
+TEST_F(SolarStatus, EveryKindOfRequestMakesItsCollectorAndStoreActive) {
+  Layout(20202);  // collector pumps 1 and 2
+  struct Fall {
+    int maske;
+    uint8_t wert;
+  } faelle[] = {{SOLAR_LS_L1, 0x01}, {SOLAR_LS_F1, 0x01}, {SOLAR_LS_F4, 0x01}, {SOLAR_LS_R1, 0x01}, {SOLAR_LS_R4, 0x02},
+                {SOLAR_LS_H1, 0x00}};
+  for (const Fall& f : faelle) {
+    Leere();
+    Ls()->kollektor[1].masken[f.maske] = f.wert == 0 ? 0x01 : f.wert;
+    Ausgabe();
+    const int aktiv = f.wert != 0 ? 1 : 0;
+    EXPECT_EQ(Wert(ValueId_Solar_Status_Kol1_Aktiv), 0) << f.maske;
+    EXPECT_EQ(Wert(ValueId_Solar_Status_Kol2_Aktiv), aktiv) << f.maske;
+    EXPECT_EQ(Wert(ValueId_Solar_Status_Sp1_Aktiv), f.wert & 1) << f.maske;
+    EXPECT_EQ(Wert(ValueId_Solar_Status_Sp2_Aktiv), f.wert >> 1) << f.maske;
+    EXPECT_EQ(RelaisAktiv(F(2, 1)), 0) << f.maske;
+    EXPECT_EQ(RelaisAktiv(F(2, 2)), aktiv) << f.maske;
+  }
+  // A store cooling chosen that is no collector's candidate is no cooling.
+  Leere();
+  SolarKuehlungDaten* kuehlung = Solar_GetAustausch(env)->kuehlung;
+  kuehlung->gewaehltSpeicher = 0x01;
+  kuehlung->kandidatSpeicher[0] = 0x02;
+  Ausgabe();
+  EXPECT_EQ(Wert(ValueId_Solar_Status_StatusAnzeige), 1);
+  // Store pumps: the pump of the active store only.
+  Layout(10202);
+  Leere();
+  Ls()->kollektor[0].masken[SOLAR_LS_L1] = 0x02;
+  Ausgabe();
+  EXPECT_EQ(RelaisAktiv(F(6, 1)), 0);
+  EXPECT_EQ(RelaisAktiv(F(6, 2)), 1);
+}
+
+TEST_F(SolarStatus, ACollectorValveOpensForItsFunctionAndTubeRequests) {
+  Layout(20102);  // collector valves 1 and 2, primary pump
+  for (const int maske : {SOLAR_LS_F1, SOLAR_LS_R1}) {
+    Leere();
+    Ls()->kollektor[0].masken[maske] = 0x01;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(3, 1)), 100) << maske;
+    EXPECT_EQ(Anfrage(F(3, 2)), 0) << maske;
+  }
+}
+
+TEST_F(SolarStatus, ThroughAnExchangerItsMinimumAndItsSpeedSteps) {
+  Layout(10201);  // primary pump, three-way valve of store 2
+  SolarExtWtDaten* ext = Solar_GetAustausch(env)->extWt;
+  ASSERT_NE(ext, nullptr);
+  // The exchanger of store 1 drives the primary pump's actuator here, to be seen.
+  struct Fall {
+    const char* was;
+    bool primaer;  // its primary side (stage 3), else its secondary side (stage 4)
+    uint8_t last, alle, r4;
+    bool ziel, gesperrt;
+    int32_t erwartet;
+  } faelle[] = {
+      {"primary side: the store's minimum", true, 0x01, 0, 0, false, false, 30},
+      {"primary side with the target: its primary step in tens", true, 0x01, 0, 0, true, false, 50},
+      {"secondary side with the target: its secondary step on the exchanger's minimum", false, 0x01, 0, 0, true, false,
+       70},
+      {"secondary side: the exchanger's minimum and its primary speed value", false, 0x01, 0, 0, false, false, 60},
+      {"secondary side of a blocked exchanger: its minimum", false, 0x01, 0, 0, true, true, 40},
+      {"secondary side for a tube request: the exchanger's minimum", false, 0, 0x01, 0x01, false, false, 40},
+      {"secondary side while another store loads", false, 0x02, 0, 0, false, false, 0},
+  };
+  for (const Fall& f : faelle) {
+    Leere();
+    *ext = SolarExtWtDaten{};
+    ext->speicherMaske[0] = 0x01;
+    ext->vorhanden = 0x01;
+    ext->minDrehzahl[0] = 40;
+    ext->zielOption = f.ziel ? 0x01 : 0;
+    ext->gesperrt = f.gesperrt ? 0x01 : 0;
+    ext->primaerStufe[0] = 2;
+    ext->sekundaerStufe[0] = 3;
+    ext->primaerDrehzahlStufe[0] = 20;
+    (f.primaer ? ext->aktorFunktion : ext->aktorFunktionSekundaer)[0] = F(4, 0);
+    Sp()->minDrehzahl[0] = 30;
+    Sp()->minDrehzahl[1] = 30;
+    SolarLadesteuerung* ls = Ls();
+    const int stufe = f.primaer ? 3 : 4;
+    ls->summe[SOLAR_LS_L1 + stufe - 1] = f.last;
+    ls->verzoegert[stufe - 1] = f.last;
+    ls->summe[SOLAR_LS_ALLE_FUNKTIONEN] = f.alle;
+    ls->summe[SOLAR_LS_R4] = f.r4;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(4, 0)), f.erwartet) << f.was;
+  }
+  *ext = SolarExtWtDaten{};
 }
 
 }  // namespace
