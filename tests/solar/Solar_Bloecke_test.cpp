@@ -731,4 +731,125 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   EXPECT_EQ(x->kuehlung, Solar_GetBereitschaftRecord());
 }
 
+// The requests of the optional functions in the masks of a collector: the
+// loading control alone, on records set by hand. Collector 1 may use stores 1
+// and 2, both at 30.0 degC.
+struct SolarFunktionsanfragen : SolarBloecke {
+  void SetUp() override {
+    SolarBloecke::SetUp();
+    Konfiguriere(10202);
+    Temperatur(1, 200);
+    Temperatur(2, 300);
+    Temperatur(4, 300);
+    Zyklus();
+  }
+  // Collector c loads store 2.
+  static void Laedt(int c) {
+    Lf()->kollektor[c].angefordert = 0x02;
+    Lf()->kollektor[c].angefordertLadbar = 0x02;
+    Lf()->ladbar |= 0x02;
+    Lf()->angefordertLadbar |= 0x02;
+  }
+  static void Bypass(bool pumpe, bool ventil) {
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    b->kollektoren = 0x01;
+    b->ladbar[0] = 0x1F;
+    b->pumpeFunktion[0] = pumpe ? solartest::F(9, 1) : 0;
+    b->ventilFunktion[0] = ventil ? solartest::F(10, 1) : 0;
+  }
+  static void DrainBack() {
+    Solar_GetDrainBackRecord()->vorhanden = 255;
+    Solar_GetDrainBackRecord()->fuellen = 0x01;
+  }
+  static void Roehren() {
+    Solar_GetRoehrenkollektorRecord()->kollektoren = 0x01;
+    Solar_GetRoehrenkollektorRecord()->lauf = 0x01;
+  }
+  static void KtBypass() {
+    Solar_GetKtBypassRecord()->kollektoren = 0x01;
+    Solar_GetKtBypassRecord()->freigegeben = 0x01;
+  }
+};
+
+TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
+  struct Erwartet {
+    int maske;
+    uint8_t wert;
+  };
+  struct Fall {
+    const char* was;
+    void (*stelle)();
+    std::vector<Erwartet> erwartet;
+  };
+  const Fall faelle[] = {
+      {"store cooling: only the collector's candidates",
+       [] {
+         Solar_GetBereitschaftRecord()->gewaehltSpeicher = 0x03;
+         Solar_GetBereitschaftRecord()->kandidatSpeicher[0] = 0x01;
+       },
+       {{SOLAR_LS_F1, 0x01}, {SOLAR_LS_F4, 0x01}}},
+      {"frost protection covering the collector without circulating",
+       [] {
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0x02;
+       },
+       {{SOLAR_LS_F1, 0}}},
+      {"frost protection circulating",
+       [] {
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzend = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0x02;
+       },
+       {{SOLAR_LS_F1, 0x02}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x02}}},
+      {"drainback filling: the lowest free store in every stage",
+       [] { DrainBack(); },
+       {{SOLAR_LS_F1, 0x01}, {SOLAR_LS_F2, 0x01}, {SOLAR_LS_F3, 0x01}, {SOLAR_LS_F4, 0x01}}},
+      {"drainback's drain pulse",
+       [] {
+         Solar_GetDrainBackRecord()->vorhanden = 255;
+         Solar_GetDrainBackRecord()->drainPuls = 0x01;
+       },
+       {{SOLAR_LS_F1, 0x01}}},
+      {"drainback while the collector loads: its load", [] { DrainBack(); Laedt(0); }, {{SOLAR_LS_F1, 0x02}}},
+      {"drainback behind a bypass pump", [] { DrainBack(); Bypass(true, false); },
+       {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
+      {"drainback behind a bypass valve", [] { DrainBack(); Bypass(false, true); },
+       {{SOLAR_LS_F2, 0x01}, {SOLAR_LS_F3, 0}}},
+      {"drainback behind a bypass pump and valve: the pump decides", [] { DrainBack(); Bypass(true, true); },
+       {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
+      {"drainback into a store with an exchanger", [] { DrainBack(); Solar_GetExtWtRecord()->vorhanden = 0x01; },
+       {{SOLAR_LS_F1, 0x01}, {SOLAR_LS_F4, 0}}},
+      {"irradiation bypass: the lowest free store", [] { KtBypass(); },
+       {{SOLAR_LS_R1, 0x01}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x01}}},
+      {"irradiation bypass with its option: not into a full store",
+       [] {
+         KtBypass();
+         Solar_GetKtBypassRecord()->oSpMaxAus = 0x01;
+         Sp()->ueberTmax = 0x01;
+       },
+       {{SOLAR_LS_R1, 0x02}}},
+      {"irradiation bypass: into another collector's load", [] { KtBypass(); Laedt(1); }, {{SOLAR_LS_R1, 0x02}}},
+      {"irradiation bypass of a collector that loads itself", [] { KtBypass(); Laedt(0); }, {{SOLAR_LS_R1, 0}}},
+      {"tube collector's run: the coldest store",
+       [] { Roehren(); },
+       {{SOLAR_LS_R1, 0x01}, {SOLAR_LS_R2, 0x01}, {SOLAR_LS_R3, 0x01}, {SOLAR_LS_R4, 0x01}}},
+      {"tube collector's run behind a bypass pump", [] { Roehren(); Bypass(true, false); },
+       {{SOLAR_LS_R1, 0x01}, {SOLAR_LS_R2, 0}}},
+      {"tube collector's run behind a bypass valve", [] { Roehren(); Bypass(false, true); },
+       {{SOLAR_LS_R2, 0x01}, {SOLAR_LS_R3, 0}}},
+      {"tube collector's run into a store with an exchanger",
+       [] { Roehren(); Solar_GetExtWtRecord()->vorhanden = 0x01; },
+       {{SOLAR_LS_R3, 0x01}, {SOLAR_LS_R4, 0}}},
+  };
+  const SolarSpeicher speicher = *Sp();
+  for (const Fall& f : faelle) {
+    Solar_LoescheRecords();
+    *Sp() = speicher;
+    for (SolarFreigabeKollektor& k : Lf()->kollektor) k.m0 = k.m1 = k.m2 = 0xFC;
+    f.stelle();
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+    for (const Erwartet& e : f.erwartet) EXPECT_EQ(Ls()->kollektor[0].masken[e.maske], e.wert) << f.was << " " << e.maske;
+  }
+}
+
 }  // namespace
