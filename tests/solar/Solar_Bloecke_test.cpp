@@ -3,6 +3,7 @@
 // records they leave are what the output stage will turn into requests.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "Values_Access.h"
@@ -68,6 +69,25 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << s.t;
     EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << s.t;
   }
+  // In Fahrenheit: 266.0 degF with 18.0 degF back, 50.0 degF with 9.0 degF.
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Konfiguriere(10101);
+  struct SchrittF {
+    int t;
+    bool gesperrt, nichtFreigegeben;
+  } schritteF[] = {
+      {1500, false, false}, {2660, true, true},  {2481, true, true},  {2480, false, false},
+      {409, false, true},   {499, false, true},  {500, false, false}, {411, false, false},
+      {410, false, true},
+  };
+  for (const SchrittF& s : schritteF) {
+    TemperaturF(1, s.t);
+    Zyklus();
+    EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << s.t;
+    EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << s.t;
+  }
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+  Konfiguriere(10101);
   // Without the options: released at any temperature, never over the emergency temperature.
   Solar_Kol_TeilA(Solar_GetKollektor(1))->Optionen = 0;
   for (int t : {-200, 1500}) {
@@ -76,6 +96,56 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     EXPECT_EQ(Kol()->gesperrt & 1, 0) << t;
     EXPECT_EQ(Kol()->nichtFreigegeben & 1, 0) << t;
   }
+}
+
+TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {
+  Konfiguriere(10101);
+  for (const bool erzeugt : {true, false}) {
+    Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+    Solar_SpTeilA* sp = SpA(1);
+    kol->Tmin_C = kol->Tmin_F = kol->Tnot_C = kol->Tnot_F = 1;
+    kol->Optionen = 0;
+    *sp = Solar_SpTeilA{};
+    sp->Aktiviert_SensorSchalter_Nr = 3;
+    Solar_Kol_TeilRam(Solar_GetKollektor(1))->Sensor1_Funktion = 7;
+    Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Sensor1_Funktion = 7;
+    BlockKontext k{};
+    k.instanz = 1;
+    (erzeugt ? Solar_Kollektoren_Benutzer.objektErzeugt : Solar_Kollektoren_Benutzer.objektGeloescht)(env, &k);
+    (erzeugt ? Solar_Speicher_Benutzer.objektErzeugt : Solar_Speicher_Benutzer.objektGeloescht)(env, &k);
+    const std::vector<int> kolWerte = {kol->Tmin_C, kol->Tmin_F, kol->Tnot_C, kol->Tnot_F,
+                                       kol->Optionen & (Solar_Kol_Omin_Bit | Solar_Kol_Onot_Bit),
+                                       Solar_Kol_TeilRam(Solar_GetKollektor(1))->Sensor1_Funktion};
+    EXPECT_EQ(kolWerte, (std::vector<int>{100, 500, 1300, 2660, Solar_Kol_Omin_Bit | Solar_Kol_Onot_Bit, 0}))
+        << erzeugt;
+    // 45.0 degC is 113.0 degF.
+    const std::vector<int> spWerte = {sp->Aktiviert_SensorSchalter_Nr, sp->Aktiviert_Modus, sp->dTein_K, sp->dTein_R,
+                                      sp->dTaus_K, sp->dTaus_R, sp->dTsoll_K, sp->dTsoll_R, sp->Tsoll_C, sp->Tsoll_F,
+                                      sp->Tmax_C, sp->Tmax_F, sp->Anstieg_K, sp->Anstieg_R, sp->tMin, sp->Hmax_K,
+                                      sp->Hmax_R, sp->Vorrang, sp->MinDrehzahl,
+                                      Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Sensor1_Funktion};
+    EXPECT_EQ(spWerte, (std::vector<int>{0, 1, 60, 120, 40, 80, 100, 200, 450, 1130, 600, 1400, 20, 40, 30, 20, 40, 1,
+                                         30, 0}))
+        << erzeugt;
+  }
+}
+
+TEST_F(SolarBloecke, TheSensorMasksAndRecordsHoldOnlyTheObjectsOfTheLayout) {
+  Konfiguriere(20202);
+  Temperatur(1, 300);
+  Zyklus();
+  EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTORSENSOREN], 0x03);
+  EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_SPEICHERSENSOREN], 0x03);
+  EXPECT_EQ(Kol()->definiert, 0x03);
+  EXPECT_EQ(Sp()->definiert, 0x03);
+  // One collector and one store fewer: their records read as not defined.
+  Konfiguriere(10101);
+  Zyklus();
+  EXPECT_EQ(Kol()->definiert, 0x01);
+  EXPECT_EQ(Kol()->sensorFunktion[1], 0);
+  EXPECT_EQ(Kol()->gesperrt & 0x02, 0x02);
+  EXPECT_EQ(Sp()->definiert, 0x01);
+  EXPECT_EQ(Sp()->sensorFunktion[1], 0);
 }
 
 TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
@@ -112,6 +182,16 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
     EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
     EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
   }
+  // Both hystereses of the maximum and the target are the store's Hmax.
+  SpA(1)->Hmax_K = 30;
+  for (const auto& [t, tmax, tsoll] : {std::tuple{600, 1, 1}, std::tuple{571, 1, 1}, std::tuple{570, 0, 1},
+                                       std::tuple{421, 0, 1}, std::tuple{420, 0, 0}}) {
+    Temperatur(2, t);
+    Zyklus();
+    EXPECT_EQ(Sp()->ueberTmax & 1, tmax) << t;
+    EXPECT_EQ(Sp()->tsollErreicht & 1, tsoll) << t;
+  }
+  SpA(1)->Hmax_K = 20;
   // A store sensor without a valid reading blocks its store only.
   Temperatur(2, 400, 0);
   Zyklus();
@@ -122,6 +202,52 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
   Zyklus();
   EXPECT_EQ(Sp()->nichtAktiviert & 3, 2);
   EXPECT_EQ(Sp()->gesperrt & 3, 2);
+}
+
+TEST_F(SolarBloecke, InFahrenheitTheStoreTakesItsFahrenheitSettingsAndLimits) {
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Konfiguriere(10202);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  TemperaturF(4, 860);
+  struct Schritt {
+    int t;
+    uint8_t gesperrt, fein, tmax, tmax5, tmax10, tsoll;
+  } schritte[] = {
+      {1129, 0, 0, 0, 0, 0, 0},
+      {1130, 0, 0, 0, 0, 0, 1},  // 113.0 degF
+      {1091, 0, 0, 0, 0, 0, 1},
+      {1090, 0, 0, 0, 0, 0, 0},  // 4.0 degF below (Hmax)
+      {1400, 0, 0, 1, 0, 0, 1},  // 140.0 degF
+      {1490, 0, 0, 1, 1, 0, 1},  // 9.0 degF over it
+      {1580, 0, 0, 1, 1, 1, 1},  // 18.0 degF over it
+      {2030, 3, 3, 1, 1, 1, 1},  // the safety limit of 203.0 degF
+      {2022, 3, 3, 1, 1, 1, 1},
+      {2021, 3, 0, 1, 1, 1, 1},  // the fine mask 0.9 degF below
+      {1941, 3, 0, 1, 1, 1, 1},
+      {1940, 0, 0, 1, 1, 1, 1},  // the coarse one 9.0 degF below
+  };
+  for (const Schritt& s : schritte) {
+    TemperaturF(2, s.t);
+    Zyklus();
+    EXPECT_EQ(Sp()->gesperrt & 3, s.gesperrt) << s.t;
+    EXPECT_EQ(Sp()->gesperrtFein & 3, s.fein) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax & 1, s.tmax) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax10 & 1, s.tmax10) << s.t;
+    EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
+  }
+  // The loading condition on 12.0 degF of difference, off at 8.0; the speed
+  // share 20.0 degF over the difference, in steps of 4.0 degF.
+  TemperaturF(2, 1000);
+  for (const auto& [kollektor, bedingung, anteil] :
+       {std::tuple{1119, 0, 0}, std::tuple{1120, 1, 0}, std::tuple{1081, 1, 0}, std::tuple{1080, 0, 0},
+        std::tuple{1300, 1, 25}}) {
+    TemperaturF(1, kollektor);
+    Zyklus();
+    EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, bedingung) << kollektor;
+    EXPECT_EQ(Sp()->kollektor[0].differenzMinusSoll[0], kollektor - 1000 - 200) << kollektor;
+    EXPECT_EQ(Sp()->kollektor[0].drehzahlAnteil[0], anteil) << kollektor;
+  }
 }
 
 TEST_F(SolarBloecke, LoadingConditionAndSpeedShareFollowTheCollectorToStoreDifference) {
@@ -182,6 +308,24 @@ TEST_F(SolarBloecke, WithFlowAndReturnSensorsLoadingGoesOnWhileTheirDifferenceHo
     EXPECT_EQ(Lf()->kollektor[0].zustand[0], s.bedingung ? SOLAR_FREIGABE_LADEN : SOLAR_FREIGABE_AUS)
         << s.kollektor << " " << s.vorlauf;
   }
+  // An invalid return reading counts as the store's: 46.0 over 40.0 holds
+  // through the flow-to-return difference.
+  Temperatur(1, 460);
+  Temperatur(3, 460);
+  Zyklus();
+  Temperatur(1, 430);
+  Temperatur(4, 900, 0);
+  Zyklus();
+  EXPECT_EQ(Sp()->kollektor[0].differenzVorlaufEin & 1, 1);
+  EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, 1);
+  // The flow and return sensors are not the store's: their faults and
+  // temperatures neither block it nor count as over its limits.
+  Temperatur(3, 990, 0);
+  Temperatur(4, 990);
+  Zyklus();
+  EXPECT_EQ(Sp()->gesperrt & 1, 0);
+  EXPECT_EQ(Sp()->ueberTmax & 1, 0);
+  EXPECT_EQ(Sp()->sensorFehler & 1, 0);
 }
 
 TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
