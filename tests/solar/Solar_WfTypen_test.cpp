@@ -745,6 +745,19 @@ TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
   EXPECT_EQ(d->sensorFehlerKopie, 1);
   EXPECT_EQ(live->Status_dTZiel_K, 0);
   EXPECT_EQ(live->Status_dTZiel_R, 0);
+  // In Fahrenheit: the Fahrenheit target and rise, the difference shown in degF.
+  Temperatur(3, 670);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Layout(10101);
+  p->Zieltemperatur_F = 1490;
+  p->Anstieg_R = 36;
+  Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = 1526;
+  Zyklus(2);
+  EXPECT_EQ(d->drehzahlStufe, 10);
+  EXPECT_EQ(live->Status_dTZiel_R, 36);
+  EXPECT_EQ(live->Status_dTZiel_K, 0);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+  Layout(10101);
   // No sensor assigned: no difference either.
   p->Sensor1_Nr = 0;
   Layout(10101);
@@ -818,6 +831,35 @@ TEST_F(SolarWfTypen, TheParallelRelayFollowsAnyWorkOnItsStores) {
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 10);
   EXPECT_EQ(Anfrage(F(14, 1)), 100);
+}
+
+TEST_F(SolarWfTypen, WhatCountsForTheParallelRelayAndTheReheatingSuppression) {
+  Layout(10202);
+  const int parallel = Erzeuge(SOLAR_WF_PARALLELRELAIS);
+  const int nh = Erzeuge(SOLAR_WF_NHUNTERDRUECKUNG);
+  Solar_WfParameter(parallel)->Parallelrelais_SpeicherMaske = 0x01;
+  Solar_WfParameter(nh)->NhUnterdrueckung_SpeicherMaske = 0x01;
+  struct Fall {
+    const char* was;
+    int maske;
+    uint8_t pausenDrehzahl;
+    int parallelWert, nhWert;
+  } faelle[] = {
+      {"store 1 loads", SOLAR_LS_L1, 0, 100, 100},
+      {"a function works on store 1", SOLAR_LS_F1, 0, 100, 0},
+      {"a tube or irradiation request on store 1", SOLAR_LS_R1, 0, 100, 0},
+      {"store 1 held aside without the pause speed", SOLAR_LS_H1, 0, 0, 0},
+      {"store 1 held aside with the pause speed", SOLAR_LS_H1, 0x01, 100, 0},
+  };
+  for (const Fall& f : faelle) {
+    *Ls() = SolarLadesteuerung{};
+    Ls()->summe[f.maske] = 0x01;
+    Ls()->summePausenDrehzahl = f.pausenDrehzahl;
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_PARALLELRELAIS, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_NHUNTERDRUECKUNG, 0);
+    EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << f.was;
+    EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << f.was;
+  }
 }
 
 TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
