@@ -863,8 +863,11 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(D()->zustand[1], 0);  // the layout has no second collector
   EXPECT_EQ(D()->boosterEin, 1);
+  EXPECT_EQ(static_cast<uint16_t>(E()->Relais1_Funktion), F(15, 1));
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Phase, 25);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 59);
   // The loading control runs the pump at 100 while the loop fills.
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
@@ -882,6 +885,14 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->fuellzeit[0], 0);
   EXPECT_EQ(D()->initialisierungszeit[0], 0);
+  // The initialisation time as set.
+  E()->Initialisierungszeit = 30;
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->initialisierungszeit[0], 30);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 62);  // off again, then a minute's filling
+  ASSERT_EQ(D()->zustand[0], 2);
   // Without the pulse option a stop goes back to off.
   Laden(0, 0);
   Laufe(SOLAR_WF_DRAINBACK);
@@ -920,7 +931,10 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->zustand[0], 3);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 4);
-  Laufe(SOLAR_WF_DRAINBACK, 10);
+  E()->DrainImpuls_Dauer = 5;  // a pulse of 5 s
+  Laufe(SOLAR_WF_DRAINBACK, 4);
+  EXPECT_EQ(D()->zustand[0], 4);
+  Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
   // Deactivated it is no longer present.
   E()->Aktiviert_Modus = 0;
@@ -966,6 +980,16 @@ TEST_F(SolarDrainBack, TheMinimumRunLastsAtLeastTheFillAndRecoveryTime) {
     EXPECT_EQ(sekundenIn(SOLAR_FREIGABE_MINDESTLAUF), f.mindestlauf);
     EXPECT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_LADEN);
   }
+  // The loading condition gone during the pre-run: back to idle.
+  Temperatur(1, 300);
+  for (int n = 0; n < 1000 && lf->kollektor[0].zustand[0] != SOLAR_FREIGABE_AUS; ++n)
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  Temperatur(1, 500);
+  for (int n = 0; n < 10; ++n) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  ASSERT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_VORLAUF);
+  Temperatur(1, 300);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  EXPECT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
 }
 
 }  // namespace
