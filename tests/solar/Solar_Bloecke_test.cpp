@@ -436,6 +436,15 @@ TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsI
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->kollektor[0].angefordert, 0);
+  // Loading, and the collector falls below its release (5 K under the
+  // minimum) while the difference still holds: loading stops.
+  SpA(1)->Aktiviert_Modus = 1;
+  Zyklus(31);
+  ASSERT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_LADEN);
+  Temperatur(1, 50);
+  Zyklus();
+  EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, 1);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
 }
 
 TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {

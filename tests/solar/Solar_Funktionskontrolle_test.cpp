@@ -100,6 +100,23 @@ TEST_F(SolarKontrolle, InterruptionLatchesUntilResetAndReachesTheErrorMask) {
   EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 0);
 }
 
+TEST_F(SolarKontrolle, ASensorOnlyANewFunctionUsesRaisesNothingUntilTheFunctionIsConfirmed) {
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BYPASS, 1);
+  ASSERT_GE(objekt, 1);
+  Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->Sensor1_Nr = 3;
+  Konfiguriere(10202);
+  uint16_t funktion = 0, maske = 0;
+  ASSERT_NE(Tcc_GetEingangsFunktion(env, 3, &funktion, &maske, 0), 0);  // bound while still new
+  Temperatur(3, 8888, 3);
+  Pruefe();
+  EXPECT_EQ(Zustand("Unterbrechung"), 0);
+  Solar_WfTeilA* p = Solar_WfParameter(objekt);
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  Konfiguriere(10202);
+  Pruefe();
+  EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 3);
+}
+
 TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   Temperatur(2, -8888, 3);
   Setze("Kurzschluss_Basis_Aktiviert", 0);
