@@ -743,6 +743,7 @@ TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 8);
   EXPECT_EQ(d->sensorFehlerKopie, 1);
+  EXPECT_EQ(Anfrage(F(4, 0)), 100);  // the store's share: 40 K over its target difference
   EXPECT_EQ(live->Status_dTZiel_K, 0);
   EXPECT_EQ(live->Status_dTZiel_R, 0);
   // In Fahrenheit: the Fahrenheit target and rise, the difference shown in degF.
