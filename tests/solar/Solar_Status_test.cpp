@@ -84,6 +84,8 @@ TEST_F(SolarStatus, TheStandardChainOfAStorePump) {
       {"cooling-driven load before its delay", 0, 0, 0, 1, 1, 0, 0, 30, 0, 0, 0, 0},
       {"held aside before its delay", 0, 0, 0, 0, 0, 1, 0, 30, 0, 1, 60, 0},
       {"tube-collector request outside the union", 0, 0, 0, 0, 0, 0, 1, 30, 0, 0, 0, 0},
+      {"load before its delay: the tube request decides", 1, 0, 0, 0, 1, 0, 1, 5, 0, 0, 0, 5},
+      {"held aside before its delay: the tube request decides", 1, 0, 0, 0, 0, 1, 1, 5, 0, 1, 60, 5},
   };
   for (const Fall& f : faelle) {
     Leere();
@@ -213,6 +215,15 @@ TEST_F(SolarStatus, ACollectorValveOpensForItsFunctionAndTubeRequests) {
     EXPECT_EQ(Anfrage(F(3, 1)), 100) << maske;
     EXPECT_EQ(Anfrage(F(3, 2)), 0) << maske;
   }
+  // A held store opens it only with the pause speed.
+  for (const uint8_t oPause : {0, 1}) {
+    Leere();
+    Ls()->kollektor[0].masken[SOLAR_LS_H1] = 0x01;
+    Ls()->oPausendrehzahl = oPause;
+    Ls()->pausendrehzahl = 30;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(3, 1)), oPause != 0 ? 100 : 0) << int{oPause};
+  }
 }
 
 TEST_F(SolarStatus, ThroughAnExchangerItsMinimumAndItsSpeedSteps) {
@@ -260,6 +271,106 @@ TEST_F(SolarStatus, ThroughAnExchangerItsMinimumAndItsSpeedSteps) {
     EXPECT_EQ(Anfrage(F(4, 0)), f.erwartet) << f.was;
   }
   *ext = SolarExtWtDaten{};
+}
+
+TEST_F(SolarStatus, TheSpeedShareComesFromTheCollectorsThatMayLoadTheStoreTheLargestWins) {
+  Layout(10101);
+  struct Fall {
+    const char* was;
+    uint8_t ladbar1, ladbar2;
+    int32_t erwartet;
+  } faelle[] = {
+      {"both collectors may load store 1", 0x01, 0x01, 60},
+      {"only the second", 0, 0x01, 40},
+      {"neither: the minimum", 0, 0, 30},
+  };
+  for (const Fall& f : faelle) {
+    Leere();
+    Ls()->summe[SOLAR_LS_L2] = 0x01;
+    Ls()->verzoegert[1] = 0x01;
+    Sp()->minDrehzahl[0] = 30;
+    Sp()->kollektor[0].drehzahlAnteil[0] = 30;
+    Sp()->kollektor[1].drehzahlAnteil[0] = 10;
+    Lf()->kollektor[0].angefordertLadbar = f.ladbar1;
+    Lf()->kollektor[1].angefordertLadbar = f.ladbar2;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(4, 0)), f.erwartet) << f.was;
+  }
+  // A collector's pump takes its own collector's share only.
+  Layout(20202);
+  Leere();
+  Ls()->kollektor[1].masken[SOLAR_LS_L2] = 0x01;
+  Ls()->verzoegert[1] = 0x01;
+  Sp()->minDrehzahl[0] = 30;
+  Sp()->kollektor[0].drehzahlAnteil[0] = 30;
+  Sp()->kollektor[1].drehzahlAnteil[0] = 10;
+  Lf()->kollektor[0].angefordertLadbar = 0x01;
+  Lf()->kollektor[1].angefordertLadbar = 0x01;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(2, 2)), 40);
+}
+
+TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
+  Layout(10101);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BYPASS, 1);
+  ASSERT_GE(objekt, 1);
+  Solar_WfTeilA* slot = Solar_WfParameter(objekt);
+  slot->Optionen = static_cast<uint8_t>(slot->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  Solar_WfBypassTeilA* bypass = Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1));
+  struct Fall {
+    const char* was;
+    bool ventil, invertiert;
+    int kollektorMaske, unionMaske;
+    uint8_t oPause;
+    int32_t erwartet;
+  } faelle[] = {
+      {"pump: the collector loads, the stage-2 unions are empty", false, false, SOLAR_LS_L1, -1, 0, 100},
+      {"pump: the collector's load held aside", false, false, SOLAR_LS_H1, -1, 0, 100},
+      {"pump: a load in stage 2", false, false, SOLAR_LS_L1, SOLAR_LS_L2, 0, 0},
+      {"pump: a held load in stage 2", false, false, SOLAR_LS_H1, SOLAR_LS_H2, 0, 0},
+      {"pump: a tube request in stage 2", false, false, SOLAR_LS_R1, SOLAR_LS_R2, 0, 0},
+      {"pump: nothing", false, false, -1, -1, 0, 0},
+      {"valve: a function request in stage 3", true, false, SOLAR_LS_F3, -1, 0, 100},
+      {"valve: a load in stage 3", true, false, SOLAR_LS_L3, -1, 0, 100},
+      {"valve: held aside with the pause speed", true, false, SOLAR_LS_H3, -1, 1, 100},
+      {"valve: held aside without it", true, false, SOLAR_LS_H3, -1, 0, 0},
+      {"valve: a tube request in stage 3", true, false, SOLAR_LS_R3, -1, 0, 100},
+      {"inverted valve: the collector loads, the stage-3 unions are empty", true, true, SOLAR_LS_L1, -1, 0, 100},
+      {"inverted valve: a load in stage 3", true, true, SOLAR_LS_L1, SOLAR_LS_L3, 0, 0},
+      {"inverted valve: a held load in stage 3", true, true, SOLAR_LS_L1, SOLAR_LS_H3, 0, 0},
+  };
+  bool ventil = true;
+  for (const Fall& f : faelle) {
+    if (f.ventil != ventil) {
+      ventil = f.ventil;
+      bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
+      Layout(10101);
+    }
+    bypass->Optionen = static_cast<uint8_t>((ventil ? Solar_WfBypass_Variante_Bit : 0) |
+                                            (f.invertiert ? Solar_WfBypass_VentilInvertiert_Bit : 0));
+    Leere();
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    *b = SolarBypassDaten{};
+    b->kollektoren = 0x01;
+    (ventil ? b->ventilFunktion : b->pumpeFunktion)[0] = F(ventil ? 10 : 9, 1);
+    b->ventilInvertiert = f.invertiert ? 0x01 : 0;
+    if (f.kollektorMaske >= 0) Ls()->kollektor[0].masken[f.kollektorMaske] = 0x01;
+    if (f.unionMaske >= 0) Ls()->summe[f.unionMaske] = 0x01;
+    Ls()->oPausendrehzahl = f.oPause;
+    Ls()->pausendrehzahl = 30;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), f.erwartet) << f.was;
+  }
+  // Two collectors on one bypass pump: the larger request.
+  Leere();
+  SolarBypassDaten* b = Solar_GetBypassRecord();
+  *b = SolarBypassDaten{};
+  b->kollektoren = 0x03;
+  b->ventilFunktion[0] = b->ventilFunktion[1] = F(10, 1);
+  Ls()->kollektor[0].masken[SOLAR_LS_L3] = 0x01;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(10, 1)), 100);
+  *b = SolarBypassDaten{};
 }
 
 }  // namespace

@@ -905,6 +905,9 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK, 10);
   EXPECT_EQ(D()->zustand[0], 1);
+  // Without the booster option no booster runs and none has a relay.
+  EXPECT_EQ(D()->boosterEin, 0);
+  EXPECT_EQ(E()->Relais1_Nr, 0);
   // The loading control asked for the drainback alone: that does not keep it filling.
   Laden(0, 0);
   Masken(0)[SOLAR_LS_F1] = 0x01;
