@@ -206,6 +206,17 @@ TEST_F(SolarStatus, EveryKindOfRequestMakesItsCollectorAndStoreActive) {
   EXPECT_EQ(RelaisAktiv(F(6, 2)), 1);
 }
 
+TEST_F(SolarStatus, AStoreValveOpensForEveryRequestOnItsStore) {
+  Layout(10502);  // primary pump and the three-way valves of stores 1 to 4
+  for (const int maske : {SOLAR_LS_F3, SOLAR_LS_F4, SOLAR_LS_L3, SOLAR_LS_R3, SOLAR_LS_R4}) {
+    Leere();
+    Ls()->summe[maske] = 0x08;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(8, 4)), 100) << maske;
+    EXPECT_EQ(Anfrage(F(8, 3)), 0) << maske;
+  }
+}
+
 TEST_F(SolarStatus, ACollectorValveOpensForItsFunctionAndTubeRequests) {
   Layout(20102);  // collector valves 1 and 2, primary pump
   for (const int maske : {SOLAR_LS_F1, SOLAR_LS_R1}) {
