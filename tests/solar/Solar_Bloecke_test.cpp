@@ -605,6 +605,7 @@ TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
 
 TEST_F(SolarLadesteuerungTest, SuccessiveLoadingWaitsOnlyForAStoreThatCouldTakeHeat) {
   ZweiSpeicher(1, 2);
+  SpA(1)->Tsoll_C = 800;  // store 1 keeps its priority when full
   Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
   Temperatur(4, 300);
   struct Fall {
