@@ -3,6 +3,7 @@
 // records they leave are what the output stage will turn into requests.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "Values_Access.h"
@@ -26,6 +27,13 @@ struct SolarBloecke : SolarFixture {
   // One pass of block group 1 (one second of the control cycle).
   void Zyklus(int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  }
+  // A reading in tenths of a degree Fahrenheit, for the cycles in that unit.
+  static void TemperaturF(int n, int wert) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    ASSERT_NE(live, nullptr);
+    live->Wert_F = static_cast<int16_t>(wert);
+    live->Status = 7;
   }
   static SolarKollektoren* Kol() { return Solar_GetKollektorenRecord(); }
   static SolarSpeicher* Sp() { return Solar_GetSpeicherRecord(); }
@@ -61,6 +69,25 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << s.t;
     EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << s.t;
   }
+  // In Fahrenheit: 266.0 degF with 18.0 degF back, 50.0 degF with 9.0 degF.
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Konfiguriere(10101);
+  struct SchrittF {
+    int t;
+    bool gesperrt, nichtFreigegeben;
+  } schritteF[] = {
+      {1500, false, false}, {2660, true, true},  {2481, true, true},  {2480, false, false},
+      {409, false, true},   {499, false, true},  {500, false, false}, {411, false, false},
+      {410, false, true},
+  };
+  for (const SchrittF& s : schritteF) {
+    TemperaturF(1, s.t);
+    Zyklus();
+    EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << s.t;
+    EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << s.t;
+  }
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+  Konfiguriere(10101);
   // Without the options: released at any temperature, never over the emergency temperature.
   Solar_Kol_TeilA(Solar_GetKollektor(1))->Optionen = 0;
   for (int t : {-200, 1500}) {
@@ -69,6 +96,56 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     EXPECT_EQ(Kol()->gesperrt & 1, 0) << t;
     EXPECT_EQ(Kol()->nichtFreigegeben & 1, 0) << t;
   }
+}
+
+TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {
+  Konfiguriere(10101);
+  for (const bool erzeugt : {true, false}) {
+    Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+    Solar_SpTeilA* sp = SpA(1);
+    kol->Tmin_C = kol->Tmin_F = kol->Tnot_C = kol->Tnot_F = 1;
+    kol->Optionen = 0;
+    *sp = Solar_SpTeilA{};
+    sp->Aktiviert_SensorSchalter_Nr = 3;
+    Solar_Kol_TeilRam(Solar_GetKollektor(1))->Sensor1_Funktion = 7;
+    Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Sensor1_Funktion = 7;
+    BlockKontext k{};
+    k.instanz = 1;
+    (erzeugt ? Solar_Kollektoren_Benutzer.objektErzeugt : Solar_Kollektoren_Benutzer.objektGeloescht)(env, &k);
+    (erzeugt ? Solar_Speicher_Benutzer.objektErzeugt : Solar_Speicher_Benutzer.objektGeloescht)(env, &k);
+    const std::vector<int> kolWerte = {kol->Tmin_C, kol->Tmin_F, kol->Tnot_C, kol->Tnot_F,
+                                       kol->Optionen & (Solar_Kol_Omin_Bit | Solar_Kol_Onot_Bit),
+                                       Solar_Kol_TeilRam(Solar_GetKollektor(1))->Sensor1_Funktion};
+    EXPECT_EQ(kolWerte, (std::vector<int>{100, 500, 1300, 2660, Solar_Kol_Omin_Bit | Solar_Kol_Onot_Bit, 0}))
+        << erzeugt;
+    // 45.0 degC is 113.0 degF.
+    const std::vector<int> spWerte = {sp->Aktiviert_SensorSchalter_Nr, sp->Aktiviert_Modus, sp->dTein_K, sp->dTein_R,
+                                      sp->dTaus_K, sp->dTaus_R, sp->dTsoll_K, sp->dTsoll_R, sp->Tsoll_C, sp->Tsoll_F,
+                                      sp->Tmax_C, sp->Tmax_F, sp->Anstieg_K, sp->Anstieg_R, sp->tMin, sp->Hmax_K,
+                                      sp->Hmax_R, sp->Vorrang, sp->MinDrehzahl,
+                                      Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Sensor1_Funktion};
+    EXPECT_EQ(spWerte, (std::vector<int>{0, 1, 60, 120, 40, 80, 100, 200, 450, 1130, 600, 1400, 20, 40, 30, 20, 40, 1,
+                                         30, 0}))
+        << erzeugt;
+  }
+}
+
+TEST_F(SolarBloecke, TheSensorMasksAndRecordsHoldOnlyTheObjectsOfTheLayout) {
+  Konfiguriere(20202);
+  Temperatur(1, 300);
+  Zyklus();
+  EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTORSENSOREN], 0x03);
+  EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_SPEICHERSENSOREN], 0x03);
+  EXPECT_EQ(Kol()->definiert, 0x03);
+  EXPECT_EQ(Sp()->definiert, 0x03);
+  // One collector and one store fewer: their records read as not defined.
+  Konfiguriere(10101);
+  Zyklus();
+  EXPECT_EQ(Kol()->definiert, 0x01);
+  EXPECT_EQ(Kol()->sensorFunktion[1], 0);
+  EXPECT_EQ(Kol()->gesperrt & 0x02, 0x02);
+  EXPECT_EQ(Sp()->definiert, 0x01);
+  EXPECT_EQ(Sp()->sensorFunktion[1], 0);
 }
 
 TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
@@ -105,6 +182,16 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
     EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
     EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
   }
+  // Both hystereses of the maximum and the target are the store's Hmax.
+  SpA(1)->Hmax_K = 30;
+  for (const auto& [t, tmax, tsoll] : {std::tuple{600, 1, 1}, std::tuple{571, 1, 1}, std::tuple{570, 0, 1},
+                                       std::tuple{421, 0, 1}, std::tuple{420, 0, 0}}) {
+    Temperatur(2, t);
+    Zyklus();
+    EXPECT_EQ(Sp()->ueberTmax & 1, tmax) << t;
+    EXPECT_EQ(Sp()->tsollErreicht & 1, tsoll) << t;
+  }
+  SpA(1)->Hmax_K = 20;
   // A store sensor without a valid reading blocks its store only.
   Temperatur(2, 400, 0);
   Zyklus();
@@ -115,6 +202,52 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
   Zyklus();
   EXPECT_EQ(Sp()->nichtAktiviert & 3, 2);
   EXPECT_EQ(Sp()->gesperrt & 3, 2);
+}
+
+TEST_F(SolarBloecke, InFahrenheitTheStoreTakesItsFahrenheitSettingsAndLimits) {
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Konfiguriere(10202);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  TemperaturF(4, 860);
+  struct Schritt {
+    int t;
+    uint8_t gesperrt, fein, tmax, tmax5, tmax10, tsoll;
+  } schritte[] = {
+      {1129, 0, 0, 0, 0, 0, 0},
+      {1130, 0, 0, 0, 0, 0, 1},  // 113.0 degF
+      {1091, 0, 0, 0, 0, 0, 1},
+      {1090, 0, 0, 0, 0, 0, 0},  // 4.0 degF below (Hmax)
+      {1400, 0, 0, 1, 0, 0, 1},  // 140.0 degF
+      {1490, 0, 0, 1, 1, 0, 1},  // 9.0 degF over it
+      {1580, 0, 0, 1, 1, 1, 1},  // 18.0 degF over it
+      {2030, 3, 3, 1, 1, 1, 1},  // the safety limit of 203.0 degF
+      {2022, 3, 3, 1, 1, 1, 1},
+      {2021, 3, 0, 1, 1, 1, 1},  // the fine mask 0.9 degF below
+      {1941, 3, 0, 1, 1, 1, 1},
+      {1940, 0, 0, 1, 1, 1, 1},  // the coarse one 9.0 degF below
+  };
+  for (const Schritt& s : schritte) {
+    TemperaturF(2, s.t);
+    Zyklus();
+    EXPECT_EQ(Sp()->gesperrt & 3, s.gesperrt) << s.t;
+    EXPECT_EQ(Sp()->gesperrtFein & 3, s.fein) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax & 1, s.tmax) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
+    EXPECT_EQ(Sp()->ueberTmax10 & 1, s.tmax10) << s.t;
+    EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
+  }
+  // The loading condition on 12.0 degF of difference, off at 8.0; the speed
+  // share 20.0 degF over the difference, in steps of 4.0 degF.
+  TemperaturF(2, 1000);
+  for (const auto& [kollektor, bedingung, anteil] :
+       {std::tuple{1119, 0, 0}, std::tuple{1120, 1, 0}, std::tuple{1081, 1, 0}, std::tuple{1080, 0, 0},
+        std::tuple{1300, 1, 25}}) {
+    TemperaturF(1, kollektor);
+    Zyklus();
+    EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, bedingung) << kollektor;
+    EXPECT_EQ(Sp()->kollektor[0].differenzMinusSoll[0], kollektor - 1000 - 200) << kollektor;
+    EXPECT_EQ(Sp()->kollektor[0].drehzahlAnteil[0], anteil) << kollektor;
+  }
 }
 
 TEST_F(SolarBloecke, LoadingConditionAndSpeedShareFollowTheCollectorToStoreDifference) {
@@ -175,6 +308,24 @@ TEST_F(SolarBloecke, WithFlowAndReturnSensorsLoadingGoesOnWhileTheirDifferenceHo
     EXPECT_EQ(Lf()->kollektor[0].zustand[0], s.bedingung ? SOLAR_FREIGABE_LADEN : SOLAR_FREIGABE_AUS)
         << s.kollektor << " " << s.vorlauf;
   }
+  // An invalid return reading counts as the store's: 46.0 over 40.0 holds
+  // through the flow-to-return difference.
+  Temperatur(1, 460);
+  Temperatur(3, 460);
+  Zyklus();
+  Temperatur(1, 430);
+  Temperatur(4, 900, 0);
+  Zyklus();
+  EXPECT_EQ(Sp()->kollektor[0].differenzVorlaufEin & 1, 1);
+  EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, 1);
+  // The flow and return sensors are not the store's: their faults and
+  // temperatures neither block it nor count as over its limits.
+  Temperatur(3, 990, 0);
+  Temperatur(4, 990);
+  Zyklus();
+  EXPECT_EQ(Sp()->gesperrt & 1, 0);
+  EXPECT_EQ(Sp()->ueberTmax & 1, 0);
+  EXPECT_EQ(Sp()->sensorFehler & 1, 0);
 }
 
 TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
@@ -234,9 +385,32 @@ TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
   Temperatur(1, 1300);
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x1F, 0x1F);
+  EXPECT_EQ(Lf()->kollektor[0].m2 & 0x1F, 0x1F);
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->ladbar, 0);
+}
+
+TEST_F(SolarBloecke, TheLowestProgressIsThatOfTheLoadablePairsThatStayedInTheirMinimumRun) {
+  Konfiguriere(10202);
+  SpA(1)->tMin = 30;
+  SpA(2)->tMin = 60;
+  Temperatur(1, 800);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Zyklus();
+  EXPECT_EQ(Lf()->mindestlaufLadbar, 3);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, 0);  // none was in its minimum run before
+  Zyklus();
+  ASSERT_LT(Lf()->kollektor[0].fortschritt[1], Lf()->kollektor[0].fortschritt[0]);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[1]);
+  // Store 2 over its maximum goes on with its minimum run but is not loadable.
+  Temperatur(4, 650);
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].zustand[1], SOLAR_FREIGABE_MINDESTLAUF);
+  EXPECT_EQ(Lf()->mindestlaufLadbar, 1);
+  Zyklus();
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[0]);
 }
 
 TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsItsMinimumRun) {
@@ -249,6 +423,11 @@ TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsI
   EXPECT_EQ(Kol()->nichtFreigegeben & 1, 1);
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->ladbar, 0);
+  // Not released blocks the first collector's stores in m1 only.
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 1, 0);
+  EXPECT_EQ(Lf()->kollektor[0].m1 & 0x1F, 0x1F);
+  EXPECT_EQ(Lf()->ohneSpeicherM0 & 1, 0);
+  EXPECT_EQ(Lf()->ohneSpeicherM1 & 1, 1);
   Temperatur(1, 100);  // released
   Zyklus(5);
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_MINDESTLAUF);
@@ -257,16 +436,29 @@ TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsI
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
   EXPECT_EQ(Lf()->kollektor[0].angefordert, 0);
+  // Loading, and the collector falls below its release (5 K under the
+  // minimum) while the difference still holds: loading stops.
+  SpA(1)->Aktiviert_Modus = 1;
+  Zyklus(31);
+  ASSERT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_LADEN);
+  Temperatur(1, 50);
+  Zyklus();
+  EXPECT_EQ(Sp()->kollektor[0].ladebedingung & 1, 1);
+  EXPECT_EQ(Lf()->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
 }
 
 TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSignature) {
-  // A flow-rate monitor in slot 1 and an excess-heat function in slot 2.
+  // A flow-rate monitor in slot 1, an excess-heat function in slot 2 and a
+  // pressure monitor in slot 3.
   Solar_WfTeilA* wf1 = Solar_WfParameter(1);
   Solar_WfTeilA* wf2 = Solar_WfParameter(2);
+  Solar_WfTeilA* wf3 = Solar_WfParameter(3);
   wf1->Type = SOLAR_WF_VOLUMENSTROMUEBERWACHUNG;
   wf1->Nr = 1;
   wf2->Type = SOLAR_WF_UEBERWAERME;
   wf2->Nr = 1;
+  wf3->Type = SOLAR_WF_DRUCKUEBERWACHUNG;
+  wf3->Nr = 1;
   Konfiguriere(10202);
   BlockKontext k1{}, k2{};
   Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 1, &k1);
@@ -282,7 +474,11 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   Temperatur(4, 300);
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0x01);
+  EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x01);
   EXPECT_EQ(Lf()->ladbar & 0x03, 0x02);
+  // The masks of all collectors together: what every collector has blocked.
+  EXPECT_EQ(Lf()->m0, Lf()->kollektor[0].m0);
+  EXPECT_EQ(Lf()->m2, Lf()->kollektor[0].m2);
   // The excess heat goes into the lowest store not blocked for the collector.
   EXPECT_EQ(Ls()->summe[SOLAR_LS_F1], 0x02);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_F2], 0x02);
@@ -294,6 +490,16 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   x->volumenstrom = {2, SOLAR_WF_UEBERWAERME};
   Zyklus();
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0);
+  // A pressure fault blocks the stores of its mask in every mask.
+  BlockKontext k3{};
+  Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 3, &k3);
+  auto* druck = static_cast<SolarDruckDaten*>(Solar_GetWfInstanzDaten(env, &k3));
+  ASSERT_NE(druck, nullptr);
+  druck->gesperrt = 0x02;
+  Zyklus();
+  EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0x02);
+  EXPECT_EQ(Lf()->kollektor[0].m1 & 0x03, 0x02);
+  EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x02);
 }
 
 struct SolarLadesteuerungTest : SolarBloecke {
@@ -311,6 +517,7 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   ZweiSpeicher(1, 2);
   Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);  // minutes
   Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
   // Store 1 is loadable but too warm for a request; store 2 is requested.
   Temperatur(1, 400);
   Temperatur(2, 380);
@@ -321,11 +528,14 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
   EXPECT_EQ(Ls()->pendelZustand, 1);
-  // After the circulation time the pause holds the selection aside.
-  Zyklus(60);
+  // After the circulation time of a minute the pause holds the selection aside.
+  Zyklus(59);
+  EXPECT_EQ(Ls()->pendelZustand, 1);
+  Zyklus();
   EXPECT_EQ(Ls()->pendelZustand, 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_H1], 2);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);  // held aside without the pause speed: no demand
   EXPECT_EQ(Solar_IsBeladungAktiv(env, 0x02, 0), 0);
   // A collector rise of 2 K during the pause starts the pause again.
   Zyklus(30);
@@ -347,21 +557,74 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->pendelZustand, 0);
 }
 
+TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {
+  Konfiguriere(20202);  // two collectors, two stores
+  SpA(1)->tMin = 0;
+  SpA(2)->tMin = 0;
+  SpA(2)->Vorrang = 2;
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  const int kol2 = Solar_Kol_TeilA(Solar_GetKollektor(2))->Sensor1_Nr;
+  ASSERT_NE(kol2, 0);
+  Temperatur(Solar_Kol_TeilA(Solar_GetKollektor(1))->Sensor1_Nr, 400);
+  Temperatur(kol2, 200);  // colder than the stores: nothing selected for it
+  Temperatur(SpA(1)->Sensor1_Nr, 380);
+  Temperatur(SpA(2)->Sensor1_Nr, 300);
+  Zyklus(61);
+  ASSERT_EQ(Ls()->pendelZustand, 2);
+  ASSERT_EQ(Ls()->kollektorenMitSpeicher, 1);
+  Temperatur(kol2, 220);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  EXPECT_EQ(Ls()->pendelTimer, 2);
+}
+
 TEST_F(SolarLadesteuerungTest, AStoreAtItsTargetDropsFivePriorityLevels) {
   ZweiSpeicher(1, 2);
   Temperatur(1, 800);
-  Temperatur(2, 300);
+  struct Schritt {
+    int8_t vorrang1, vorrang2;
+    int t1, t2;
+    uint8_t geladen;
+  } schritte[] = {
+      {1, 2, 300, 300, 1},
+      {1, 2, 460, 300, 2},  // store 1 reaches its 45.0 target: level 6, below store 2
+      {1, 5, 460, 300, 2},  // still below a store of level 5
+      {2, 2, 300, 300, 3},  // the stores can be loaded together: one level, both load
+      {5, 5, 460, 795, 1},  // level 10 is the last one taken; store 2 is full
+  };
+  for (const Schritt& s : schritte) {
+    SpA(1)->Vorrang = s.vorrang1;
+    SpA(2)->Vorrang = s.vorrang2;
+    Temperatur(2, s.t1);
+    Temperatur(4, s.t2);
+    Zyklus();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << int{s.vorrang1} << " " << int{s.vorrang2} << " " << s.t1;
+  }
+}
+
+TEST_F(SolarLadesteuerungTest, SuccessiveLoadingWaitsOnlyForAStoreThatCouldTakeHeat) {
+  ZweiSpeicher(1, 2);
+  SpA(1)->Tsoll_C = 800;  // store 1 keeps its priority when full
+  Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
   Temperatur(4, 300);
-  Zyklus();
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
-  Temperatur(2, 460);  // store 1 reaches its 45.0 target: level 6, below store 2
-  Zyklus();
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
-  // The stores can be loaded together: with both on one level both load.
-  SpA(1)->Vorrang = 2;
-  Temperatur(2, 300);
-  Zyklus();
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 3);
+  struct Fall {
+    const char* was;
+    int kollektor, t1;
+    int8_t aktiviert1;
+    uint8_t geladen;
+  } faelle[] = {
+      {"store 1 requested", 800, 300, 1, 1},
+      {"store 1 full and without a request", 700, 670, 1, 2},
+      {"store 1 switched off", 800, 300, 0, 2},
+  };
+  for (const Fall& f : faelle) {
+    Temperatur(1, f.kollektor);
+    Temperatur(2, f.t1);
+    SpA(1)->Aktiviert_Modus = f.aktiviert1;
+    Zyklus(2);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], f.geladen) << f.was;
+  }
 }
 
 TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDifferenceIsWide) {
@@ -387,6 +650,13 @@ TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDiff
     EXPECT_EQ(Lf()->angefordertLadbar, 3) << s.kollektor;
     EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.option << " " << s.kollektor;
   }
+  // Only the store of the second priority is 50 K below the collector: the
+  // first one's selection does not meet the spread, so it loads alone.
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 1);
+  Temperatur(2, 400);
+  Zyklus();
+  EXPECT_EQ(Ls()->kollektor[0].spreizung & 3, 2);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
 }
 
 TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
@@ -422,6 +692,103 @@ TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
   EXPECT_EQ(Ls()->zielTemperatur, 350);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4], 2);
+
+  // Three far apart: of the two below the target the coldest loads first.
+  Solar_LoescheRecords();
+  Konfiguriere(10303);
+  Temperatur(5, 320);
+  SpA(3)->Aktiviert_Modus = 1;
+  Zyklus();
+  EXPECT_EQ(Ls()->kandidaten, 7);
+  EXPECT_EQ(Ls()->zielTemperatur, 350);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
+}
+
+TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {
+  Konfiguriere(10303);  // three stores by three-way valves on S2, S4, S5
+  for (int n = 1; n <= 3; ++n) {
+    SpA(n)->tMin = 0;
+    SpA(n)->Tsoll_C = 800;  // the stores' own targets stay out of the way
+  }
+  SpA(3)->Aktiviert_Modus = 0;
+  Temperatur(1, 800);
+  Temperatur(5, 300);
+  struct Schritt {
+    const char* was;
+    int t1, t2;
+    uint8_t modus;
+    int16_t ziel;
+    uint8_t geladen;
+  } schritte[] = {
+      {"2 K apart is no band; the target stops at the warmer store", 400, 420, 1, 420, 1},
+      {"the colder store loads towards it", 415, 420, 1, 420, 1},
+      {"both at the target: nothing is selected", 420, 420, 0, 420, 0},
+      {"then the band: 5 K over the colder", 420, 420, 3, 470, 1},
+      {"the band holds down to two target offsets below the target", 371, 420, 3, 470, 1},
+      {"exactly there too", 370, 420, 3, 470, 1},
+      {"store 1 at the target: store 2", 470, 420, 3, 470, 2},
+      {"store 1 stays at the target until 2 K below it", 460, 420, 3, 470, 2},
+      {"both at the target: the band ends and the last selection stays", 460, 470, 0, 470, 2},
+      {"the band again", 420, 420, 3, 470, 1},
+      {"below two target offsets it ends", 369, 420, 1, 419, 1},
+  };
+  for (const Schritt& s : schritte) {
+    Temperatur(2, s.t1);
+    Temperatur(4, s.t2);
+    Zyklus();
+    EXPECT_EQ(Ls()->modus, s.modus) << s.was;
+    EXPECT_EQ(Ls()->zielTemperatur, s.ziel) << s.was;
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.was;
+  }
+}
+
+TEST_F(SolarLadesteuerungTest, InFahrenheitTheBuiltInDifferencesAreFahrenheitDegrees) {
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  // Spread loading on at 90.0 degF of difference, off 3.6 degF lower.
+  ZweiSpeicher(1, 2);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  Values_SetRawById(ValueId_Solar_Spreizladung_dTDifferenz_R, 900);
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 1);
+  TemperaturF(2, 860);
+  TemperaturF(4, 860);
+  for (const auto& [kollektor, geladen] :
+       {std::pair{1759, 1}, std::pair{1760, 3}, std::pair{1725, 3}, std::pair{1724, 1}}) {
+    TemperaturF(1, kollektor);
+    Zyklus();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], geladen) << kollektor;
+  }
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 0);
+
+  // The sequencing pause starts again on a collector rise of 3.6 degF.
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  TemperaturF(1, 1040);
+  TemperaturF(2, 1070);  // loadable, not requested
+  Zyklus(61);
+  ASSERT_EQ(Ls()->pendelZustand, 2);
+  TemperaturF(1, 1075);
+  Zyklus();
+  EXPECT_GT(Ls()->pendelTimer, 1);
+  TemperaturF(1, 1076);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  EXPECT_EQ(Ls()->pendelTimer, 1);
+
+  // Without parallel loading: a band below 3.6 degF, the target 9.0 degF above the colder.
+  Solar_LoescheRecords();
+  Konfiguriere(10303);
+  for (int n = 1; n <= 3; ++n) {
+    SpA(n)->tMin = 0;
+    SpA(n)->Vorrang = 1;
+    SpA(n)->Tsoll_F = 2000;
+  }
+  SpA(3)->Aktiviert_Modus = 0;
+  TemperaturF(1, 1760);
+  TemperaturF(2, 1000);
+  TemperaturF(4, 1035);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 3);
+  EXPECT_EQ(Ls()->zielTemperatur, 1090);
 }
 
 TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
@@ -448,6 +815,26 @@ TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
     Zyklus();
     EXPECT_EQ(Ls()->verzoegert[0], 3) << f.verzoegerung;
   }
+  // After a while without demand, a demand that goes during the delay and
+  // comes back waits the whole delay again; a demand that ends ends at once.
+  Solar_LoescheRecords();
+  ZweiSpeicher(1, 1);
+  Values_SetRawById(ValueId_Solar_Pumpenverzoegerung, 5);
+  Temperatur(1, 200);
+  Zyklus(10);
+  Temperatur(1, 800);
+  Zyklus(3);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
+  Temperatur(1, 200);
+  Zyklus();
+  Temperatur(1, 800);
+  Zyklus(5);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 3);
+  Temperatur(1, 200);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
 }
 
 TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIsLoadable) {
@@ -460,11 +847,12 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   EXPECT_EQ(x->kuehlung, Solar_GetUrlaubKuehlungRecord());
 
   SolarKuehlungDaten* k = Solar_GetUrlaubKuehlungRecord();
-  k->kandidat1[0] = 0x03;
-  k->kandidat2[0] = 0x03;
+  // Each choice counts for the collector only where it is the collector's candidate.
+  k->kandidat1[0] = 0x01;
+  k->kandidat2[0] = 0x02;
   k->kandidatSpeicher[0] = 0x01;
-  k->gewaehlt1 = 0x01;
-  k->gewaehlt2 = 0x02;
+  k->gewaehlt1 = 0x05;
+  k->gewaehlt2 = 0x03;
   k->gewaehltSpeicher = 0x01;
   // Both stores at their maximum: the cooling's choice becomes loadable.
   Temperatur(1, 1000);
@@ -475,6 +863,9 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   EXPECT_EQ(Lf()->kollektor[0].kuehlung, 0x02);
   EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x03);
   EXPECT_EQ(Lf()->kuehlung, 0x02);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x03);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_C1], 0x02);  // the part of the load the cooling forces
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_C4], 0x02);
   // The cooling unit runs between the loading release and the loading
   // control and chooses afresh in every pass: with the days run out the
   // holiday cooling is inactive, so no store cooling reaches the function
@@ -492,6 +883,127 @@ TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIs
   // The next rebuild without holiday days drops the holiday cooling.
   Konfiguriere(10202);
   EXPECT_EQ(x->kuehlung, Solar_GetBereitschaftRecord());
+}
+
+// The requests of the optional functions in the masks of a collector: the
+// loading control alone, on records set by hand. Collector 1 may use stores 1
+// and 2, both at 30.0 degC.
+struct SolarFunktionsanfragen : SolarBloecke {
+  void SetUp() override {
+    SolarBloecke::SetUp();
+    Konfiguriere(10202);
+    Temperatur(1, 200);
+    Temperatur(2, 300);
+    Temperatur(4, 300);
+    Zyklus();
+  }
+  // Collector c loads store 2.
+  static void Laedt(int c) {
+    Lf()->kollektor[c].angefordert = 0x02;
+    Lf()->kollektor[c].angefordertLadbar = 0x02;
+    Lf()->ladbar |= 0x02;
+    Lf()->angefordertLadbar |= 0x02;
+  }
+  static void Bypass(bool pumpe, bool ventil) {
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    b->kollektoren = 0x01;
+    b->ladbar[0] = 0x1F;
+    b->pumpeFunktion[0] = pumpe ? solartest::F(9, 1) : 0;
+    b->ventilFunktion[0] = ventil ? solartest::F(10, 1) : 0;
+  }
+  static void DrainBack() {
+    Solar_GetDrainBackRecord()->vorhanden = 255;
+    Solar_GetDrainBackRecord()->fuellen = 0x01;
+  }
+  static void Roehren() {
+    Solar_GetRoehrenkollektorRecord()->kollektoren = 0x01;
+    Solar_GetRoehrenkollektorRecord()->lauf = 0x01;
+  }
+  static void KtBypass() {
+    Solar_GetKtBypassRecord()->kollektoren = 0x01;
+    Solar_GetKtBypassRecord()->freigegeben = 0x01;
+  }
+};
+
+TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
+  struct Erwartet {
+    int maske;
+    uint8_t wert;
+  };
+  struct Fall {
+    const char* was;
+    void (*stelle)();
+    std::vector<Erwartet> erwartet;
+  };
+  const Fall faelle[] = {
+      {"store cooling: only the collector's candidates",
+       [] {
+         Solar_GetBereitschaftRecord()->gewaehltSpeicher = 0x03;
+         Solar_GetBereitschaftRecord()->kandidatSpeicher[0] = 0x01;
+       },
+       {{SOLAR_LS_F1, 0x01}, {SOLAR_LS_F4, 0x01}}},
+      {"frost protection covering the collector without circulating",
+       [] {
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0x02;
+       },
+       {{SOLAR_LS_F1, 0}}},
+      {"frost protection circulating",
+       [] {
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzend = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0x02;
+       },
+       {{SOLAR_LS_F1, 0x02}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x02}}},
+      {"drainback filling: the lowest free store in every stage",
+       [] { DrainBack(); },
+       {{SOLAR_LS_F1, 0x01}, {SOLAR_LS_F2, 0x01}, {SOLAR_LS_F3, 0x01}, {SOLAR_LS_F4, 0x01}}},
+      {"drainback's drain pulse",
+       [] {
+         Solar_GetDrainBackRecord()->vorhanden = 255;
+         Solar_GetDrainBackRecord()->drainPuls = 0x01;
+       },
+       {{SOLAR_LS_F1, 0x01}}},
+      {"drainback while the collector loads: its load", [] { DrainBack(); Laedt(0); }, {{SOLAR_LS_F1, 0x02}}},
+      {"drainback behind a bypass pump", [] { DrainBack(); Bypass(true, false); },
+       {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
+      {"drainback behind a bypass valve", [] { DrainBack(); Bypass(false, true); },
+       {{SOLAR_LS_F2, 0x01}, {SOLAR_LS_F3, 0}}},
+      {"drainback behind a bypass pump and valve: the pump decides", [] { DrainBack(); Bypass(true, true); },
+       {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
+      {"drainback into a store with an exchanger", [] { DrainBack(); Solar_GetExtWtRecord()->vorhanden = 0x01; },
+       {{SOLAR_LS_F1, 0x01}, {SOLAR_LS_F4, 0}}},
+      {"irradiation bypass: the lowest free store", [] { KtBypass(); },
+       {{SOLAR_LS_R1, 0x01}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x01}}},
+      {"irradiation bypass with its option: not into a full store",
+       [] {
+         KtBypass();
+         Solar_GetKtBypassRecord()->oSpMaxAus = 0x01;
+         Sp()->ueberTmax = 0x01;
+       },
+       {{SOLAR_LS_R1, 0x02}}},
+      {"irradiation bypass: into another collector's load", [] { KtBypass(); Laedt(1); }, {{SOLAR_LS_R1, 0x02}}},
+      {"irradiation bypass of a collector that loads itself", [] { KtBypass(); Laedt(0); }, {{SOLAR_LS_R1, 0}}},
+      {"tube collector's run: the coldest store",
+       [] { Roehren(); },
+       {{SOLAR_LS_R1, 0x01}, {SOLAR_LS_R2, 0x01}, {SOLAR_LS_R3, 0x01}, {SOLAR_LS_R4, 0x01}}},
+      {"tube collector's run behind a bypass pump", [] { Roehren(); Bypass(true, false); },
+       {{SOLAR_LS_R1, 0x01}, {SOLAR_LS_R2, 0}}},
+      {"tube collector's run behind a bypass valve", [] { Roehren(); Bypass(false, true); },
+       {{SOLAR_LS_R2, 0x01}, {SOLAR_LS_R3, 0}}},
+      {"tube collector's run into a store with an exchanger",
+       [] { Roehren(); Solar_GetExtWtRecord()->vorhanden = 0x01; },
+       {{SOLAR_LS_R3, 0x01}, {SOLAR_LS_R4, 0}}},
+  };
+  const SolarSpeicher speicher = *Sp();
+  for (const Fall& f : faelle) {
+    Solar_LoescheRecords();
+    *Sp() = speicher;
+    for (SolarFreigabeKollektor& k : Lf()->kollektor) k.m0 = k.m1 = k.m2 = 0xFC;
+    f.stelle();
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+    for (const Erwartet& e : f.erwartet) EXPECT_EQ(Ls()->kollektor[0].masken[e.maske], e.wert) << f.was << " " << e.maske;
+  }
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "Persistents_Store.h"
 #include "Values_Access.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "solar/SolarTestUmgebung.h"
+#include "solar/Solar_Wf.h"
 
 namespace {
 
@@ -45,6 +48,21 @@ struct SolarKontrolle : SolarFixture {
   }
   static void Ruecksetzen(const std::string& pruefung) { Setze(pruefung + "_Basis_Ruecksetzen", 1); }
   static uint8_t* Masken(int c) { return Solar_GetLadesteuerungRecord()->kollektor[c].masken; }
+  // A reading in tenths of a degree Fahrenheit, for the passes in that unit.
+  static void TemperaturF(int n, int fahrenheit) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_F = static_cast<int16_t>(fahrenheit);
+    live->Status = 7;
+  }
+  static SolarKontrolleDaten* D() { return Solar_GetKontrolleRecord(); }
+  // The temperature unit, as the set-up takes it from the selector.
+  void Einheit(int fahrenheit) {
+    if (env->temperaturEinheit == static_cast<uint32_t>(fahrenheit)) return;
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    Konfiguriere(10202);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+  }
 };
 
 TEST_F(SolarKontrolle, InterruptionLatchesUntilResetAndReachesTheErrorMask) {
@@ -82,6 +100,23 @@ TEST_F(SolarKontrolle, InterruptionLatchesUntilResetAndReachesTheErrorMask) {
   EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 0);
 }
 
+TEST_F(SolarKontrolle, ASensorOnlyANewFunctionUsesRaisesNothingUntilTheFunctionIsConfirmed) {
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BYPASS, 1);
+  ASSERT_GE(objekt, 1);
+  Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->Sensor1_Nr = 3;
+  Konfiguriere(10202);
+  uint16_t funktion = 0, maske = 0;
+  ASSERT_NE(Tcc_GetEingangsFunktion(env, 3, &funktion, &maske, 0), 0);  // bound while still new
+  Temperatur(3, 8888, 3);
+  Pruefe();
+  EXPECT_EQ(Zustand("Unterbrechung"), 0);
+  Solar_WfTeilA* p = Solar_WfParameter(objekt);
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  Konfiguriere(10202);
+  Pruefe();
+  EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 3);
+}
+
 TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   Temperatur(2, -8888, 3);
   Setze("Kurzschluss_Basis_Aktiviert", 0);
@@ -92,6 +127,182 @@ TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   Pruefe();
   EXPECT_EQ(Zustand("Kurzschluss"), 111);
   EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 2);
+}
+
+TEST_F(SolarKontrolle, TheHighestOpenInputIsReportedAndTheLatchedNumberOnlyRises) {
+  Temperatur(1, 8888, 3);
+  Temperatur(4, 8888, 3);
+  Pruefe();
+  EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 4);
+  EXPECT_EQ(Wert("Unterbrechung_Status"), 7);
+  // Store 2's sensor repaired, the collector's still open: the latched number stays.
+  Temperatur(4, 300);
+  Pruefe();
+  EXPECT_EQ(Zustand("Unterbrechung"), 110);
+  EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 4);
+  // With the check switched off an open sensor raises nothing.
+  Setze("Unterbrechung_Basis_Aktiviert", 0);
+  Ruecksetzen("Unterbrechung");
+  Pruefe();
+  EXPECT_EQ(Zustand("Unterbrechung"), 0);
+  EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 0);
+  EXPECT_EQ(Wert("Unterbrechung_Status"), 5);
+  Setze("Unterbrechung_Basis_Aktiviert", 1);
+  Temperatur(1, 300);
+  Pruefe();
+  EXPECT_EQ(Wert("Unterbrechung_Status"), 6);
+}
+
+TEST_F(SolarKontrolle, DifferenceTooHighSwitchesAtItsThresholdsInBothUnits) {
+  Setze("dTZuHoch_Basis_Aktiviert", 1);
+  Masken(0)[SOLAR_LS_L1] = 0x01;
+  Temperatur(2, 300);
+  struct Schritt {
+    int einheit, tKol;
+    int8_t spStatus;
+    bool ruecksetzen;
+    uint8_t bit;
+    uint16_t zaehler;
+  } schritte[] = {
+      {0, 799, 7, false, 0, 0},  // 49.9 K
+      {0, 800, 7, false, 1, 1},  // 50.0 K
+      {0, 781, 7, false, 1, 2},
+      {0, 780, 7, false, 0, 0},  // 48.0 K
+      {0, 800, 7, false, 1, 1},
+      {0, 800, 3, false, 0, 0},  // the store sensor without a valid reading
+      {0, 800, 7, false, 1, 1},
+      {0, 800, 7, true, 0, 0},   // a reset starts again
+      {0, 800, 7, false, 1, 1},
+      {0, 700, 7, false, 0, 0},
+      // Fahrenheit, store at 86.0 degF: on at 90.0, off at 86.4 degrees of difference
+      {1, 1759, 7, false, 0, 0},
+      {1, 1760, 7, false, 1, 1},
+      {1, 1725, 7, false, 1, 2},
+      {1, 1724, 7, false, 0, 0},
+  };
+  for (const Schritt& s : schritte) {
+    Einheit(s.einheit);
+    if (s.einheit == 0) Temperatur(1, s.tKol);
+    else TemperaturF(1, s.tKol);
+    Sensor_TeilRam(Sensor_GetRecord(2))->Status = s.spStatus;
+    if (s.ruecksetzen) Ruecksetzen("dTZuHoch");
+    Pruefe();
+    EXPECT_EQ(D()->dtBit[0] & 1, s.bit) << s.einheit << " " << s.tKol;
+    EXPECT_EQ(D()->dtZaehler[0][0], s.zaehler) << s.einheit << " " << s.tKol;
+  }
+  // The count stops at 30000.
+  TemperaturF(1, 1760);
+  Pruefe();
+  D()->dtZaehler[0][0] = 30000;
+  Pruefe();
+  EXPECT_EQ(D()->dtZaehler[0][0], 30000);
+  EXPECT_EQ(Wert("dTZuHoch_Basis_MeldungVorhanden"), 1);
+}
+
+TEST_F(SolarKontrolle, NightCirculationThresholdsAndWindowInBothUnits) {
+  Setze("Nachtzirkulation_Basis_Aktiviert", 1);
+  struct Schritt {
+    int einheit, minute, tKol;
+    bool ruecksetzen;
+    uint8_t bit;
+    uint16_t zaehler;
+  } schritte[] = {
+      {0, 120, 399, false, 0, 0},
+      {0, 120, 400, false, 1, 1},  // 40.0 degC
+      {0, 120, 381, false, 1, 2},
+      {0, 120, 380, false, 0, 0},  // 2 K below
+      {0, 120, 400, false, 1, 1},
+      {0, 120, 390, true, 0, 0},   // a reset inside the hysteresis clears it
+      {0, 22 * 60 + 59, 450, false, 0, 0},
+      {0, 23 * 60, 450, false, 1, 1},  // the window opens at 23:00
+      {0, 4 * 60 + 59, 450, false, 1, 2},
+      {0, 5 * 60, 450, false, 0, 0},  // and closes at 05:00
+      {1, 120, 1039, false, 0, 0},    // 104.0 degF, 3.6 degF below
+      {1, 120, 1040, false, 1, 1},
+      {1, 120, 1005, false, 1, 2},
+      {1, 120, 1004, false, 0, 0},
+  };
+  for (const Schritt& s : schritte) {
+    Einheit(s.einheit);
+    env->systemzeit = static_cast<uint32_t>(s.minute);
+    if (s.einheit == 0) Temperatur(1, s.tKol);
+    else TemperaturF(1, s.tKol);
+    if (s.ruecksetzen) Ruecksetzen("Nachtzirkulation");
+    Pruefe();
+    EXPECT_EQ(D()->nachtBit & 1, s.bit) << s.minute << " " << s.tKol;
+    EXPECT_EQ(D()->nachtZaehler[0], s.zaehler) << s.minute << " " << s.tKol;
+  }
+}
+
+TEST_F(SolarKontrolle, AStoreCoolingThroughTheFirstCollectorAlsoSparesTheSecond) {
+  Konfiguriere(20202);  // two collectors
+  Setze("Nachtzirkulation_Basis_Aktiviert", 1);
+  for (int n = 1; n <= 6; ++n) Temperatur(n, 450);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  env->systemzeit = 2 * 60;
+  SolarKuehlungDaten* k = Solar_GetAustausch(env)->kuehlung;
+  k->kandidatSpeicher[0] = 0x01;
+  k->gewaehltSpeicher = 0x01;
+  Pruefe();
+  EXPECT_EQ(D()->nachtBit & 3, 0);
+  EXPECT_EQ(D()->nachtZaehler[1], 0);
+}
+
+TEST_F(SolarKontrolle, TheSwappedCheckCountsOnlyWholeStartsAndClearsItsCountWhenAGoodRunEnds) {
+  Setze("VlRlVertauscht_Basis_Aktiviert", 1);
+  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+  auto start = [&](int zyklen, int anstieg) {
+    ls->kollektorenMitSpeicher = 0;
+    Temperatur(1, 500);
+    Pruefe(2);
+    ls->kollektorenMitSpeicher = 0x01;
+    Pruefe();
+    Temperatur(1, 500 + anstieg);
+    Pruefe(zyklen);
+  };
+  start(300, 0);
+  EXPECT_EQ(D()->vlrlFehlstarts[0], 1);
+  // A failed start whose pump runs on stays failed.
+  Pruefe(5);
+  EXPECT_EQ(D()->vlrlZustand[0], 4);
+  EXPECT_EQ(D()->vlrlFehlstarts[0], 1);
+  // 299 cycles without the rise are no failed start, also after a failed one.
+  start(299, 0);
+  EXPECT_EQ(D()->vlrlFehlstarts[0], 1);
+  // A loading pause is no running pump: no start.
+  ls->kollektorenMitSpeicher = 0;
+  Pruefe();
+  ls->kollektorenMitSpeicher = 0x01;
+  Masken(0)[SOLAR_LS_H1] = 0x01;
+  Pruefe(3);
+  EXPECT_EQ(D()->vlrlZustand[0], 1);
+  Masken(0)[SOLAR_LS_H1] = 0;
+  for (int i = 0; i < 4; ++i) start(300, 0);
+  EXPECT_EQ(Zustand("VlRlVertauscht"), 111);
+  // A start with the rise: the count stays while its pump runs, however long,
+  // and goes when the pump stops.
+  start(5, 20);
+  Pruefe(400);
+  EXPECT_EQ(D()->vlrlZustand[0], 3);
+  EXPECT_EQ(D()->vlrlFehlstarts[0], 5);
+  EXPECT_EQ(Wert("VlRlVertauscht_Basis_MeldungVorhanden"), 1);
+  ls->kollektorenMitSpeicher = 0;
+  Pruefe();
+  EXPECT_EQ(D()->vlrlFehlstarts[0], 0);
+  EXPECT_EQ(Zustand("VlRlVertauscht"), 10);
+  // In Fahrenheit the rise is 3.6 degF.
+  Einheit(1);
+  for (const auto& [anstieg, fehlstarts] : {std::pair{35, 1}, std::pair{36, 0}}) {
+    D()->vlrlFehlstarts[0] = 0;
+    ls->kollektorenMitSpeicher = 0;
+    TemperaturF(1, 1220);
+    Pruefe(2);
+    ls->kollektorenMitSpeicher = 0x01;
+    Pruefe();
+    TemperaturF(1, 1220 + anstieg);
+    Pruefe(300);
+    EXPECT_EQ(D()->vlrlFehlstarts[0], fehlstarts) << anstieg;
+  }
 }
 
 TEST_F(SolarKontrolle, DifferenceTooHighAfter1201CyclesOfLoadingInTheUnitOfTheReadings) {
@@ -185,6 +396,12 @@ TEST_F(SolarKontrolle, ARestartIsCountedAndReportedForOnePass) {
   Ruecksetzen("Neustarts");
   Pruefe();
   EXPECT_EQ(Wert("Neustarts_Neustarts"), 0);
+  // The count carries over at 1,000,000,000.
+  Setze("Neustarts_Basis_Aktiviert", 1);
+  Setze("Neustarts_Neustarts", 999999999);
+  Solar_SetNeustartErkannt();
+  Pruefe();
+  EXPECT_EQ(Wert("Neustarts_Neustarts"), 0);
 }
 
 TEST_F(SolarKontrolle, SettingsStoreErrorsAfterClearedStatisticsRaiseNothing) {
@@ -218,6 +435,139 @@ TEST_F(SolarKontrolle, EveryStoreThatReachesItsMaximumIsCounted) {
   Solar_GetAustausch(env)->kuehlung->ergebnis = 0;
   Pruefe();
   EXPECT_EQ(Wert("SpeicherMaximal_Basis_MeldungVorhanden"), 0);
+}
+
+TEST_F(SolarKontrolle, FaultsOfTheMonitorsNameTheHighestFaultyObjectWhenTheyArise) {
+  for (int n = 1; n <= 3; ++n) {
+    Solar_WfTeilA* wf = Solar_WfParameter(n);
+    wf->Type = n < 3 ? SOLAR_WF_VOLUMENSTROMUEBERWACHUNG : SOLAR_WF_DRUCKUEBERWACHUNG;
+    wf->Nr = static_cast<int8_t>(n < 3 ? n : 1);
+  }
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 1);  // digital flow sensors
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S20_Type"), 1);
+  Solar_WfParameter(1)->Volumenstromueberwachung_Sensor1_Nr = 19;
+  Solar_WfParameter(2)->Volumenstromueberwachung_Sensor1_Nr = 20;
+  Konfiguriere(10202);
+  auto daten = [&](int n) {
+    BlockKontext k{};
+    Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(n), &k);
+    return Solar_GetWfInstanzDaten(env, &k);
+  };
+  auto* v1 = static_cast<SolarVolumenstromDaten*>(daten(1));
+  auto* v2 = static_cast<SolarVolumenstromDaten*>(daten(2));
+  auto* druck = static_cast<SolarDruckDaten*>(daten(3));
+  ASSERT_NE(v1, nullptr);
+  ASSERT_NE(v2, nullptr);
+  ASSERT_NE(druck, nullptr);
+  v1->gesperrt = 0x01;
+  v2->gesperrt = 0x01;
+  druck->ueberdruck = 1;
+  Pruefe();
+  EXPECT_EQ(Zustand("Volumenstromueberwachung"), 111);
+  EXPECT_EQ(Wert("Volumenstromueberwachung_NumerischHoechsteWf"),
+            Regelung_PackWfKey(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 2));
+  EXPECT_EQ(Wert("Volumenstromueberwachung_SensorNr"), 20);
+  EXPECT_EQ(Zustand("Ueberdruck"), 111);
+  BlockKontext k3{};
+  Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, 3, &k3);
+  ASSERT_EQ(k3.klasse, SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(Wert("Ueberdruck_NumerischHoechsteWf"),
+            Regelung_PackWfKey(SOLAR_WF_DRUCKUEBERWACHUNG, static_cast<int8_t>(k3.benutzerNr)));
+  EXPECT_EQ(Zustand("Minderdruck"), 0);
+  // While the message stands the named object stays, whichever fault remains.
+  v2->gesperrt = 0;
+  Pruefe();
+  EXPECT_EQ(Zustand("Volumenstromueberwachung"), 110);
+  EXPECT_EQ(Wert("Volumenstromueberwachung_NumerischHoechsteWf"),
+            Regelung_PackWfKey(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 2));
+  EXPECT_EQ(Wert("Volumenstromueberwachung_SensorNr"), 20);
+}
+
+TEST_F(SolarKontrolle, StoreMaximumOnlyForWatchedActiveStoresAndAgainAfterACoolingEnded) {
+  Setze("SpeicherMaximal_Basis_Aktiviert", 1);  // the mask keeps its default: store 1
+  SolarSpeicher* sp = Solar_GetSpeicherRecord();
+  SolarKuehlungDaten* kuehlung = Solar_GetAustausch(env)->kuehlung;
+  struct Schritt {
+    const char* was;
+    uint8_t tmax5, nichtAktiviert, sensorFehler, gekuehlt;
+    int vorhanden;
+  } schritte[] = {
+      {"store 2 is not watched", 0x02, 0, 0, 0, 0},
+      {"store 1 not activated", 0x01, 0x01, 0, 0, 0},
+      {"store 1 with a sensor fault", 0x01, 0, 0x01, 0, 0},
+      {"store 1 at its maximum while cooled", 0x01, 0, 0, 0x01, 0},
+      {"still at it after the cooling", 0x01, 0, 0, 0, 0},
+      {"below it again", 0x00, 0, 0, 0, 0},
+      {"at it again without a cooling", 0x01, 0, 0, 0, 1},
+  };
+  for (const Schritt& s : schritte) {
+    sp->definiert = 0x03;
+    sp->ueberTmax5 = s.tmax5;
+    sp->nichtAktiviert = s.nichtAktiviert;
+    sp->sensorFehler = s.sensorFehler;
+    kuehlung->ergebnis = s.gekuehlt;
+    Pruefe();
+    EXPECT_EQ(Wert("SpeicherMaximal_Basis_MeldungVorhanden"), s.vorhanden) << s.was;
+  }
+}
+
+struct SolarKontrolleSpeicherfehler : SolarKontrolle {
+  StorageStatistics vorher{};
+  void SetUp() override {
+    SolarKontrolle::SetUp();
+    vorher = *Persistents_GetStatistics();
+  }
+  void TearDown() override {
+    *const_cast<StorageStatistics*>(Persistents_GetStatistics()) = vorher;
+    SolarKontrolle::TearDown();
+  }
+  static void Fehler(uint16_t e) { const_cast<StorageStatistics*>(Persistents_GetStatistics())->ramCheckFailuresA = e; }
+};
+
+TEST_F(SolarKontrolleSpeicherfehler, TenErrorsBeyondTheFirstFiftyRaiseTheMessage) {
+  Setze("Datenspeicher_Zaehler", 0);
+  struct Schritt {
+    uint16_t e;
+    bool ruecksetzen, aktiv;
+    int zustand;
+  } schritte[] = {
+      {50, false, true, 0},    // the first fifty count for nothing
+      {59, false, true, 0},    // nine
+      {59, false, true, 0},    // taken once only
+      {60, false, true, 111},  // ten
+      {60, true, true, 0},     // a reset starts the sum afresh
+      {69, false, true, 0},
+      {69, false, false, 0},   // inactive: the sum is 0
+      {70, false, true, 0},
+  };
+  for (const Schritt& s : schritte) {
+    Fehler(s.e);
+    if (s.ruecksetzen) Ruecksetzen("Datenspeicher");
+    Setze("Datenspeicher_Basis_Aktiviert", s.aktiv ? 1 : 0);
+    Pruefe();
+    EXPECT_EQ(Zustand("Datenspeicher") / 100, s.zustand / 100) << s.e;
+  }
+  EXPECT_EQ(Wert("Datenspeicher_Zaehler"), 20);
+}
+
+TEST_F(SolarKontrolle, AClockStandingStill180CyclesRaisesTheMessage) {
+  env->systemdatum = 800000000;
+  Pruefe(180);  // the first pass takes the time
+  EXPECT_EQ(Wert("Echtzeituhr_Basis_MeldungVorhanden"), 0);
+  Pruefe();
+  EXPECT_EQ(Zustand("Echtzeituhr"), 111);
+  // A reset starts the count again, and so does a clock that moves.
+  Ruecksetzen("Echtzeituhr");
+  Pruefe();
+  EXPECT_EQ(Zustand("Echtzeituhr"), 0);
+  Pruefe(179);
+  env->systemdatum += 1;
+  Pruefe();
+  Pruefe(179);
+  EXPECT_EQ(Wert("Echtzeituhr_Basis_MeldungVorhanden"), 0);
+  D()->uhrZaehler = 30000;
+  Pruefe();
+  EXPECT_EQ(D()->uhrZaehler, 30000);
 }
 
 }  // namespace

@@ -118,7 +118,10 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
     uint8_t ventil;
   };
   const Schritt schritte[] = {{1060, 0, 0}, {1070, 100, 0}, {1099, 100, 0}, {1100, 100, 1},
-                              {1060, 100, 1}, {1051, 100, 1}, {1050, 100, 0}, {1021, 100, 0}, {1020, 0, 0}};
+                              {1060, 100, 1}, {1051, 100, 1}, {1050, 100, 0}, {1021, 100, 0}, {1020, 0, 0},
+                              // a collector blocked over its emergency temperature of 130.0 dissipates
+                              // nothing until it is released 10 K below
+                              {1300, 0, 0}, {1201, 0, 0}, {1200, 100, 1}};
   for (const Schritt& s : schritte) {
     Temperatur(1, s.tKol);
     Abfuhr(1);
@@ -666,7 +669,9 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   EXPECT_EQ(d->speicherFrost & 1, 1);
   EXPECT_EQ(d->gesperrt & 1, 1);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m0 & 0x01, 0x01);
   EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m1 & 0x01, 0x01);
+  EXPECT_EQ(Solar_GetLadefreigabeRecord()->kollektor[0].m2 & 0x01, 0x01);
   Temperatur(2, 400);
   Temperatur(5, 300);
   Laufe(SOLAR_WF_EXTWT);
@@ -750,6 +755,21 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     EXPECT_EQ(d->primaerUeberTnot & 1, ueber) << tp;
     EXPECT_EQ(d->gesperrt & 1, ueber) << tp;
   }
+  // With several collectors shutting off, the lowest of their emergency
+  // temperatures counts, whichever collector has it.
+  Solar_KolTeilA* kol2 = Solar_Kol_TeilA(Solar_GetKollektor(2));
+  kol2->Optionen = static_cast<uint8_t>(kol2->Optionen | Solar_Kol_Onot_Bit);
+  struct Zweiter {
+    int16_t tNot2;
+    int tp;
+    uint8_t ueber;
+  };
+  for (const Zweiter& z : {Zweiter{1250, 1260, 1}, Zweiter{1250, 1150, 0}, Zweiter{1350, 1310, 1}}) {
+    kol2->Tnot_C = z.tNot2;
+    Temperatur(5, z.tp);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerUeberTnot & 1, z.ueber) << z.tNot2 << " " << z.tp;
+  }
 }
 
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
@@ -778,19 +798,37 @@ TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAg
   Zyklus(3);
   EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
   // The collector stops; the secondary side runs on for two minutes while the
-  // primary side stays warm.
+  // primary side stays warm: the cycle it stops in and 120 s more.
   Temperatur(1, 250);
   Zyklus(3);
   EXPECT_EQ(l[SOLAR_LS_L1] & 0x01, 0);
   EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
-  Zyklus(120);
+  Zyklus(118);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(1);
   EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  // A store blocked for the collector has no run-on.
+  Temperatur(1, 700);
+  Zyklus(3);
+  ASSERT_EQ(l[SOLAR_LS_L4] & 0x01, 0x01);
+  Temperatur(1, 250);
+  Solar_Sp_TeilA(Solar_GetSpeicher(1))->Aktiviert_Modus = 0;
+  Zyklus(1);
+  EXPECT_EQ(l[SOLAR_LS_L4] & 0x01, 0);
+  Solar_Sp_TeilA(Solar_GetSpeicher(1))->Aktiviert_Modus = 1;
   // Primary frost: the store circulates through the secondary side.
   Temperatur(5, 40);
   Zyklus(2);
   EXPECT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x01, 0x01);
   EXPECT_EQ(l[SOLAR_LS_F4] & 0x01, 0x01);
   EXPECT_EQ(l[SOLAR_LS_ALLE_FUNKTIONEN] & 0x01, 0x01);
+  // With both stores behind the exchanger only the hotter one circulates.
+  e->SpeicherMaske = 3;
+  Anlage_Reconfigure(env, 1);
+  Temperatur(4, 500);
+  Zyklus(2);
+  EXPECT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x03, 0x03);
+  EXPECT_EQ(l[SOLAR_LS_F4] & 0x03, 0x02);
 }
 
 // ------------------------------------------------------------------ drainback
@@ -825,8 +863,11 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(D()->zustand[1], 0);  // the layout has no second collector
   EXPECT_EQ(D()->boosterEin, 1);
+  EXPECT_EQ(static_cast<uint16_t>(E()->Relais1_Funktion), F(15, 1));
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Phase, 25);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 59);
   // The loading control runs the pump at 100 while the loop fills.
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
@@ -844,6 +885,14 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->fuellzeit[0], 0);
   EXPECT_EQ(D()->initialisierungszeit[0], 0);
+  // The initialisation time as set.
+  E()->Initialisierungszeit = 30;
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->initialisierungszeit[0], 30);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 62);  // off again, then a minute's filling
+  ASSERT_EQ(D()->zustand[0], 2);
   // Without the pulse option a stop goes back to off.
   Laden(0, 0);
   Laufe(SOLAR_WF_DRAINBACK);
@@ -856,6 +905,9 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK, 10);
   EXPECT_EQ(D()->zustand[0], 1);
+  // Without the booster option no booster runs and none has a relay.
+  EXPECT_EQ(D()->boosterEin, 0);
+  EXPECT_EQ(E()->Relais1_Nr, 0);
   // The loading control asked for the drainback alone: that does not keep it filling.
   Laden(0, 0);
   Masken(0)[SOLAR_LS_F1] = 0x01;
@@ -882,7 +934,10 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->zustand[0], 3);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 4);
-  Laufe(SOLAR_WF_DRAINBACK, 10);
+  E()->DrainImpuls_Dauer = 5;  // a pulse of 5 s
+  Laufe(SOLAR_WF_DRAINBACK, 4);
+  EXPECT_EQ(D()->zustand[0], 4);
+  Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
   // Deactivated it is no longer present.
   E()->Aktiviert_Modus = 0;
@@ -928,6 +983,16 @@ TEST_F(SolarDrainBack, TheMinimumRunLastsAtLeastTheFillAndRecoveryTime) {
     EXPECT_EQ(sekundenIn(SOLAR_FREIGABE_MINDESTLAUF), f.mindestlauf);
     EXPECT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_LADEN);
   }
+  // The loading condition gone during the pre-run: back to idle.
+  Temperatur(1, 300);
+  for (int n = 0; n < 1000 && lf->kollektor[0].zustand[0] != SOLAR_FREIGABE_AUS; ++n)
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  Temperatur(1, 500);
+  for (int n = 0; n < 10; ++n) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  ASSERT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_VORLAUF);
+  Temperatur(1, 300);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  EXPECT_EQ(lf->kollektor[0].zustand[0], SOLAR_FREIGABE_AUS);
 }
 
 }  // namespace

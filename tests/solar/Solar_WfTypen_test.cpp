@@ -99,6 +99,7 @@ TEST_F(SolarKuehlung, CreationWritesTheDefaultsAndTheClassRunsOnTheCoolingUnit) 
   EXPECT_EQ(p.tKolMax, 2120);
   EXPECT_EQ(p.tKolMaxHysterese, 90);
   EXPECT_EQ(p.dTEin, 400);
+  EXPECT_EQ(p.dTAus, 300);
   EXPECT_EQ(p.fensterEnde, 0u);
   EXPECT_EQ(p.quelle1 + p.quelle2, 0);
   B()->Aktiviert_Modus = 0;
@@ -186,6 +187,22 @@ TEST_F(SolarKuehlung, StoreCoolingStartsAndEndsAtItsDifferencesToTheCollector) {
     Zyklus();
     EXPECT_EQ(K()->ergebnis, s.ergebnis) << s.kollektor;
   }
+  // Only a full store is cooled: store 1, enabled and 20 K over the collector but
+  // below its maximum, is none.
+  B()->Vorrang1 = 2;
+  Temperatur(1, 300);
+  Temperatur(2, 500);
+  Zyklus(2);
+  EXPECT_EQ(K()->kandidatSpeicher[0] & 0x01, 0);
+  // Over the safety limit every store is blocked until the coarse mask releases
+  // it; store cooling waits only for the fine one (0.5 K below 95.0).
+  Temperatur(4, 960);
+  Zyklus(2);
+  EXPECT_EQ(K()->kandidatSpeicher[0] & 0x02, 0);
+  Temperatur(4, 930);
+  Zyklus(2);
+  EXPECT_EQ(Solar_GetSpeicherRecord()->gesperrt & 0x02, 0x02);
+  EXPECT_EQ(K()->kandidatSpeicher[0] & 0x02, 0x02);
 }
 
 TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
@@ -210,6 +227,44 @@ TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
   EXPECT_EQ(BLive()->Status_Phase, 22);
   EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x01);
   EXPECT_EQ(M(0)[SOLAR_LS_L1], 0x01);
+  // Variant 1 chooses nothing of variant 2, even above TKolMax.
+  Temperatur(1, 1000);
+  Zyklus();
+  EXPECT_EQ(K()->kandidat2[0], 0x03);
+  EXPECT_EQ(K()->gewaehlt2, 0);
+  Temperatur(1, 900);
+  Zyklus();
+  // Only the stores the collector could load are candidates, and a full store
+  // that is also blocked is none.
+  struct Fall {
+    const char* was;
+    int tSp2;
+    int8_t aktiviert2;
+    uint8_t kandidat;
+  } faelle[] = {
+      {"store 2 full but 0.5 K below the collector", 895, 1, 0x01},
+      {"store 2 full and switched off", 650, 0, 0x01},
+      {"both full", 650, 1, 0x03},
+  };
+  for (const Fall& f : faelle) {
+    Temperatur(4, f.tSp2);
+    Sp(2)->Aktiviert_Modus = f.aktiviert2;
+    Zyklus(2);
+    EXPECT_EQ(K()->kandidat1[0], f.kandidat) << f.was;
+  }
+  // A store of priority 5 is chosen as well.
+  B()->Vorrang1 = 0;
+  B()->Vorrang2 = 5;
+  Zyklus();
+  EXPECT_EQ(K()->gewaehlt1, 0x02);
+  B()->Vorrang1 = 1;
+  B()->Vorrang2 = 2;
+  // Store 1 below its maximum again: the next pass chooses nothing.
+  Temperatur(2, 500);
+  Zyklus();
+  EXPECT_EQ(K()->gewaehlt1, 0);
+  Temperatur(2, 650);
+  Zyklus(2);
   // Variant 2 needs the collector above TKolMax.
   B()->Variante = 2;
   Zyklus();
@@ -248,6 +303,9 @@ TEST_F(SolarKuehlung, TheHolidayCoolingRunsTheSameUnitOnItsOwnRecord) {
   EXPECT_EQ(M(0)[SOLAR_LS_F2], 0x01);
   EXPECT_EQ(K()->gewaehltSpeicher, 0);  // standby cooling has no object
   // Below the maximum with its 5 K hysteresis the next pass chooses nothing.
+  Temperatur(2, 351);
+  Zyklus();
+  EXPECT_EQ(h->gewaehltSpeicher, 0x01);
   Temperatur(2, 350);
   Zyklus();
   EXPECT_EQ(h->gewaehltSpeicher, 0);
@@ -484,6 +542,28 @@ TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
   EXPECT_EQ(D()->grund[0], 254);
 }
 
+TEST_F(SolarRoehren, TheRunTakesTheColdestStoreThatCanTakeHeatTheLowerNumberOnEquals) {
+  Layout(10202);  // stores on S2 and S4
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  P()->Laufzeit = 100;
+  P()->Optionen &= static_cast<uint8_t>(~Solar_WfRoehrenkollektor_OSpMaxAus_Bit);
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Uhr(720);
+  Zyklus(61);
+  ASSERT_EQ(D()->phase[0], 3);
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x01);
+  // Store 1 colder but over its maximum: store 2.
+  Sp(1)->Tmax_C = 400;
+  Temperatur(2, 450);
+  Temperatur(4, 500);
+  Zyklus();
+  EXPECT_EQ(M(0)[SOLAR_LS_R1], 0x02);
+}
+
 TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
   Layout(10101);
   Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
@@ -663,8 +743,22 @@ TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 8);
   EXPECT_EQ(d->sensorFehlerKopie, 1);
+  EXPECT_EQ(Anfrage(F(4, 0)), 100);  // the store's share: 40 K over its target difference
   EXPECT_EQ(live->Status_dTZiel_K, 0);
   EXPECT_EQ(live->Status_dTZiel_R, 0);
+  // In Fahrenheit: the Fahrenheit target and rise, the difference shown in degF.
+  Temperatur(3, 670);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Layout(10101);
+  p->Zieltemperatur_F = 1490;
+  p->Anstieg_R = 36;
+  Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = 1526;
+  Zyklus(2);
+  EXPECT_EQ(d->drehzahlStufe, 10);
+  EXPECT_EQ(live->Status_dTZiel_R, 36);
+  EXPECT_EQ(live->Status_dTZiel_K, 0);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+  Layout(10101);
   // No sensor assigned: no difference either.
   p->Sensor1_Nr = 0;
   Layout(10101);
@@ -738,6 +832,35 @@ TEST_F(SolarWfTypen, TheParallelRelayFollowsAnyWorkOnItsStores) {
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 10);
   EXPECT_EQ(Anfrage(F(14, 1)), 100);
+}
+
+TEST_F(SolarWfTypen, WhatCountsForTheParallelRelayAndTheReheatingSuppression) {
+  Layout(10202);
+  const int parallel = Erzeuge(SOLAR_WF_PARALLELRELAIS);
+  const int nh = Erzeuge(SOLAR_WF_NHUNTERDRUECKUNG);
+  Solar_WfParameter(parallel)->Parallelrelais_SpeicherMaske = 0x01;
+  Solar_WfParameter(nh)->NhUnterdrueckung_SpeicherMaske = 0x01;
+  struct Fall {
+    const char* was;
+    int maske;
+    uint8_t pausenDrehzahl;
+    int parallelWert, nhWert;
+  } faelle[] = {
+      {"store 1 loads", SOLAR_LS_L1, 0, 100, 100},
+      {"a function works on store 1", SOLAR_LS_F1, 0, 100, 0},
+      {"a tube or irradiation request on store 1", SOLAR_LS_R1, 0, 100, 0},
+      {"store 1 held aside without the pause speed", SOLAR_LS_H1, 0, 0, 0},
+      {"store 1 held aside with the pause speed", SOLAR_LS_H1, 0x01, 100, 0},
+  };
+  for (const Fall& f : faelle) {
+    *Ls() = SolarLadesteuerung{};
+    Ls()->summe[f.maske] = 0x01;
+    Ls()->summePausenDrehzahl = f.pausenDrehzahl;
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_PARALLELRELAIS, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_NHUNTERDRUECKUNG, 0);
+    EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << f.was;
+    EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << f.was;
+  }
 }
 
 TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {

@@ -329,8 +329,7 @@ void VlRlVertauscht(Umgebung* env, Parameter* p, SolarKontrolleDaten* d) {
             if (d->vlrlFehlstarts[k] < 255) ++d->vlrlFehlstarts[k];
           }
         } else {
-          neu = 3;
-          d->vlrlFehlstarts[k] = 0;
+          neu = 3;  // the count of failed starts goes when this good run ends
         }
       } else if ((s == 2 || s == 4) && !laeuft) {
         neu = 1;
