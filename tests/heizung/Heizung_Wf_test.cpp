@@ -12,6 +12,7 @@
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Heizung_Wf.h"
+#include "heizung/Heizung_WfTyp.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Filter.h"
 #include "regelung/Wsu.h"
@@ -147,6 +148,49 @@ TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
   EXPECT_EQ(Heizung_HasFreeWf(), 0);
   P(9)->Nr = 0;
   EXPECT_EQ(Heizung_HasFreeWf(), 1);
+}
+
+// The create queries: a free relay, pseudo relays (type 7) counted, except
+// for the circulation, which also needs a free week timer.
+TEST_F(HeizungWf, CreateQueriesCountFreeRelaysAndTimers) {
+  struct Fall {
+    int typ, relais, pseudo;
+    bool uhren;
+    int erlaubt;
+  };
+  const Fall faelle[] = {
+      {HEIZUNG_WF_THDESINFEKTION, 0, 1, true, 1},  {HEIZUNG_WF_THBWERWAERMUNG, 0, 0, true, 0},
+      {HEIZUNG_WF_BWVORERWAERMUNG, 1, 0, true, 1}, {HEIZUNG_WF_ZIRKULATION, 0, 1, true, 0},
+      {HEIZUNG_WF_ZIRKULATION, 1, 0, true, 1},     {HEIZUNG_WF_ZIRKULATION, 1, 0, false, 0},
+  };
+  static Umgebung leer;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.typ << " " << f.relais << "+" << f.pseudo << " " << f.uhren);
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(&leer, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    while (!f.uhren && Wsu_CountFree() > 0) {
+      ASSERT_GE(Wsu_Allocate(0), 1);
+    }
+    BlockKontext k{};
+    k.gruppe = HEIZUNG_WF_GRUPPE;
+    k.klasse = static_cast<uint8_t>(f.typ);
+    EXPECT_EQ(Heizung_WfErzeugenErlaubt(&leer, &k), f.erlaubt);
+  }
+}
+
+// Hot water is being heated while a hot-water heating runs, not another type.
+TEST_F(HeizungWf, HotWaterHeatingIsSeenOnlyWhileItRuns) {
+  const int desinfektion = Neu(HEIZUNG_WF_THDESINFEKTION);
+  const int bw = Neu(HEIZUNG_WF_THBWERWAERMUNG);
+  const struct {
+    int8_t desinfektion, bw;
+    int aktiv;
+  } faelle[] = {{10, 9, 0}, {9, 10, 1}, {10, 8, 0}};
+  for (const auto& f : faelle) {
+    L(desinfektion)->Status = f.desinfektion;
+    L(bw)->Status = f.bw;
+    EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), f.aktiv) << int{f.desinfektion} << " " << int{f.bw};
+  }
 }
 
 TEST_F(HeizungWf, AStoredUnknownTypeFreesItsSlot) {
