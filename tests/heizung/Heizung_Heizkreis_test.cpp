@@ -1531,6 +1531,17 @@ TEST_F(HeizkreisZyklus, TheCoolingRelaysFollowTheirOwnStates) {
   }
 }
 
+// A circuit still new (not confirmed) is registered but not processed.
+TEST_F(HeizkreisZyklus, ANewCircuitIsNotProcessedUntilConfirmed) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_NeueFunktion_Bit);
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 0);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 & ~Heizkreis_NeueFunktion_Bit);
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);
+}
+
 // Holiday chosen without holiday days keeps the circuit's mode while the
 // days are asked.
 TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {

@@ -3,7 +3,9 @@
 // the pulse counter and the transfers of totals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Menu_Tables.h"
 #include "Tvm_Calendar.h"
@@ -114,6 +116,35 @@ TEST_F(WmzTest, FixedFlowAtFullRelayCountsALitreEveryTwentySecondsWithSteadyPowe
   Zyklus();
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
   EXPECT_EQ(B(1)->Volumen_L, 3u);
+}
+
+// A meter still new (not confirmed) is not processed; a slot's data taken
+// over by the other class start from zero.
+TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
+  FesterDurchfluss();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  A(1)->Optionen |= Wmz_NeueFunktion_Bit;
+  Registriere();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 20; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 0u);
+  A(1)->Optionen &= static_cast<uint8_t>(~Wmz_NeueFunktion_Bit);
+  Registriere();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 20; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 1u);
+
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, WMZ_GRUPPE, 1, &k), 0);
+  auto* daten = static_cast<uint8_t*>(Tcc_GetInstanzDaten(env, &k));
+  ASSERT_NE(daten, nullptr);
+  std::memset(daten, 0xAB, WMZ_DATEN_GROESSE);
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), daten);
+  EXPECT_EQ(daten[0], 0xAB);  // the same class keeps its data
+  k.klasse = WMZ_KLASSE_IMPULSZAEHLER;
+  k.benutzerFunktionen = nullptr;
+  ASSERT_EQ(Tcc_GetInstanzDaten(env, &k), daten);
+  EXPECT_EQ(std::count(daten, daten + WMZ_DATEN_GROESSE, 0), WMZ_DATEN_GROESSE);
 }
 
 // A glycol mixture: the power with its heat capacity at its concentration.
