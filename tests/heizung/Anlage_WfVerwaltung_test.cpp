@@ -113,6 +113,17 @@ TEST_F(AnlageWfVerwaltung, BlockAIsWrittenOnlyWhenAnObjectChanged) {
     EXPECT_EQ(schreibAnforderungen != 0, s.geschrieben);
   }
   Persistents_SetStoreRequests(nullptr);
+  // Nor are the lists refreshed after a failed create, or the blocks rebuilt
+  // for a delete that finds nothing: a slot stored since stays unknown.
+  Values_SetRawById(ValueId_Anlage_SortierteWf16_Name, 0x1234);
+  EXPECT_EQ(Anlage_CreateFunction(env, 3, 0x0007), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Anlage_SortierteWf16_Name), 0x1234);
+  P(6)->Type = ANLAGE_WF_FEHLERRELAIS;
+  P(6)->Nr = 2;
+  EXPECT_EQ(Anlage_DeleteWf(env, 0x0202), 0);
+  EXPECT_EQ(Anlage_FindFunction(env, 3, 0x0204), 0);
+  P(6)->Type = 0;
+  P(6)->Nr = 0;
 }
 
 TEST_F(AnlageWfVerwaltung, KeysOfNoObjectDoNothingInEveryCategory) {
