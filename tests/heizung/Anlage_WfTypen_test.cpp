@@ -136,6 +136,19 @@ TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixe
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
   EXPECT_EQ(An(relais).wert, 0);
+  // In Fahrenheit: on at or below 114.0 F.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  for (const auto& [t, wert] : {std::pair{1200, 0}, {1140, 100}}) {
+    for (int eingang : {3, 4}) {
+      Temperatur(eingang, 0);
+      Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(eingang)))->Wert_F = static_cast<int16_t>(t);
+    }
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, wert) << t << " F";
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 // A week timer that is off stops the loading and forgets it: with one sensor
@@ -174,7 +187,8 @@ TEST_F(AnlageWfTypen, BoilerLoadingAndHeatExchangeKeepAndReadTheirWeekTimer) {
     const int32_t frei = Wsu_CountFree();
     P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
     ASSERT_NE(P(n)->SchaltuhrNr, 0);
-    Neuaufbau();
+    // A timer nothing keeps is freed after ten reconfigurations.
+    for (int i = 0; i < 11; ++i) Neuaufbau();
     EXPECT_EQ(Wsu_CountFree(), frei - 1);
     Zyklus();
     EXPECT_EQ(L(n)->Status, 10);
