@@ -394,6 +394,7 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   EXPECT_EQ(Live(3)->Leistung_W, 0u);
   EXPECT_EQ(Live(3)->MenuId, 0);
   EXPECT_EQ(A(3)->Type, 0);
+  EXPECT_EQ(A(3)->Aktiviert_Modus, 1);
   EXPECT_EQ(A(3)->Durchfluss_LpMin, 30u);
   EXPECT_EQ(B(3)->Wert_Wh, 0u);
   EXPECT_EQ(B(3)->Verlauf0_Wh, -1);
