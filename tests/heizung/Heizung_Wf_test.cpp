@@ -138,6 +138,12 @@ TEST_F(HeizungWf, DeletingFreesRelaysAndWeekTimerAndRestoresTheDefaults) {
   EXPECT_EQ(P(n)->Zirkulation_dtLaufzeit, 180);
   EXPECT_EQ(P(n)->Aktiviert_Modus, 1);
   EXPECT_EQ(L(n)->Name, 0);
+  // The heat request's relay is given back as well.
+  const int d = Neu(HEIZUNG_WF_THDESINFEKTION);
+  const int8_t anforderung = P(d)->NhRelais1_Nr;
+  ASSERT_NE(anforderung, 0);
+  EXPECT_EQ(Heizung_DeleteWf(env, L(d)->Name), d);
+  EXPECT_EQ(Aktor(anforderung)->Funktion, 0);
 }
 
 TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
@@ -243,6 +249,7 @@ TEST_F(HeizungWf, SwitchOffTestGivesItsReasons) {
       {1, 0, 0, 0, 3, true, 0},              // holiday without the option
       {1, URLAUB | BAS, 7, 1, 3, false, 13}, // holiday before the switch
       {1, BAS, 7, 1, 0, false, 30},          // the switch at "Aus"
+      {1, 0, 7, 1, 0, true, 0},              // ... heeded only with its option
       {1, BAS, 7, 3, 0, true, 0},            // the switch at "Auto"
       {1, BAS, 0, 1, 0, true, 0},            // no switch to read
       {1, BAS, 3, 1, 0, true, 0},            // a temperature sensor is no switch
