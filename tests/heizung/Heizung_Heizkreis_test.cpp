@@ -157,6 +157,7 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
 
 TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
   EXPECT_EQ(Heizung_Taupunkt(250, 60), 167);
+  EXPECT_EQ(Heizung_Taupunkt(200, 56), 110);  // 10.95: the constants to the last digit
   EXPECT_EQ(Heizung_Taupunkt(250, 0), Heizung_Taupunkt(250, 1));
   // Tenths of a degree between the units, to the nearest tenth.
   EXPECT_EQ(Heizung_FahrenheitZuCelsius(1000), 378);
@@ -187,6 +188,13 @@ TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
   EXPECT_EQ(z.taupunkt, 167);
   EXPECT_EQ(z.kuehlAktiv, 1);
   EXPECT_EQ(z.kuehlSoll, 621 + 36);
+  // Without a readable temperature of the humidity sensor there is no dew
+  // point and nothing is raised.
+  p.feuchteTemperatur = {770, FEHLT};
+  Heizung_Kuehlung(&p, &z);
+  EXPECT_EQ(z.taupunktGueltig, 0);
+  EXPECT_EQ(z.kuehlSoll, 590);
+  p.feuchteTemperatur = {770, GUELTIG};
   // A fixed set point is raised the same way, and kept where it is higher.
   p.kuehlGerade = 0;
   for (const auto& [fest, soll] : {std::pair{590, 621 + 36}, {700, 700}}) {
