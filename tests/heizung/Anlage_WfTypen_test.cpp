@@ -4,16 +4,20 @@
 // whose behaviour hangs on a frame field alone are run on a frame.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Anlage_Feststoffkessel.h"
 #include "heizung/Anlage_RLBeimischung.h"
 #include "heizung/Anlage_Schaltfunktionen.h"
 #include "heizung/Anlage_Strahlungsschalter.h"
+#include "heizung/Anlage_WfTyp.h"
 #include "heizung/Anlage_Volumenstromueberwachung.h"
 #include "heizung/Funktionsblock.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Umgebung.h"
+#include "regelung/Wsu.h"
 
 namespace {
 
@@ -125,12 +129,78 @@ TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixe
     Temperatur(4, s.t2);
     Zyklus();
     EXPECT_EQ(An(relais).wert, s.wert);
+    EXPECT_EQ(An(relais).prioritaet, 75);
     EXPECT_EQ(L(n)->Status, s.status);
   }
   Temperatur(4, 400, 1);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
   EXPECT_EQ(An(relais).wert, 0);
+  // In Fahrenheit: on at or below 114.0 F.
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  for (const auto& [t, wert] : {std::pair{1200, 0}, {1140, 100}}) {
+    for (int eingang : {3, 4}) {
+      Temperatur(eingang, 0);
+      Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(eingang)))->Wert_F = static_cast<int16_t>(t);
+    }
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, wert) << t << " F";
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+}
+
+// A week timer that is off stops the loading and forgets it: with one sensor
+// cold and one warm afterwards it stays off.
+TEST_F(AnlageWfTypen, BoilerLoadingForgetsItsLoadingWhileTheWeekTimerIsOff) {
+  BoilerladungRahmen r;
+  Boilerladung_RahmenVorgaben(env, &r);
+  r.sensor1 = Eingang(3, 19);
+  r.sensor2 = Eingang(4, 20);
+  r.ein = 450;
+  r.aus = 600;
+  BoilerladungDaten d{};
+  const struct {
+    uint8_t wsu;
+    int t1, t2, status;
+  } schritte[] = {{6, 400, 400, 10}, {9, 400, 400, 9}, {10, 620, 400, 9}, {10, 400, 400, 10}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << int{s.wsu} << " " << s.t1 << "/" << s.t2);
+    r.wsuStatus = s.wsu;
+    Temperatur(3, s.t1);
+    Temperatur(4, s.t2);
+    Boilerladung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+  }
+}
+
+// The types with a week timer keep it through the reconfiguration and read
+// it only with their option: the timer without switching times is off.
+TEST_F(AnlageWfTypen, BoilerLoadingAndHeatExchangeKeepAndReadTheirWeekTimer) {
+  for (int typ : {ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_WAERMEAUSTAUSCH}) {
+    SCOPED_TRACE(typ);
+    const int n = Neu(typ);
+    Sensoren(n, {3, 4});
+    Temperatur(3, typ == ANLAGE_WF_BOILERLADUNG ? 400 : 700);
+    Temperatur(4, 400);
+    const int32_t frei = Wsu_CountFree();
+    P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+    ASSERT_NE(P(n)->SchaltuhrNr, 0);
+    // A timer nothing keeps is freed after ten reconfigurations.
+    for (int i = 0; i < 11; ++i) Neuaufbau();
+    EXPECT_EQ(Wsu_CountFree(), frei - 1);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 10);
+    EXPECT_EQ(L(n)->Status_Anzeige, 0);
+    P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | Anlage_Wf_OSchaltuhr_Bit);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 9);
+    EXPECT_EQ(L(n)->Status_Anzeige, 11);
+    EXPECT_EQ(An(P(n)->Relais1_Funktion).wert, 0);
+    Anlage_DeleteWf(env, L(n)->Name);
+    EXPECT_EQ(Wsu_CountFree(), frei);
+  }
 }
 
 TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
@@ -157,6 +227,75 @@ TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
   Temperatur(4, 580);
   Waermeaustausch_Algorithmus(env, &r, &d);
   EXPECT_EQ(r.status, 10);
+}
+
+// While the week timer is off the three flags are forgotten: back on, each
+// starts from off between its thresholds. A large difference runs at 100 %;
+// an unreadable sink is a fault.
+TEST_F(AnlageWfTypen, HeatExchangeForgetsItsFlagsWhileTheWeekTimerIsOff) {
+  WaermeaustauschRahmen r = Waermeaustausch(800, 100);
+  WaermeaustauschDaten d{};
+  const struct {
+    uint8_t wsu;
+    int quelle, senke;
+    int8_t senkeStatus;
+    int status, ausgabe;
+  } schritte[] = {
+      {6, 700, 560, 7, 10, 50}, {9, 700, 560, 7, 9, 0}, {6, 700, 650, 7, 9, 0},   // the difference
+      {6, 700, 560, 7, 10, 50}, {9, 700, 560, 7, 9, 0}, {6, 85, 0, 7, 9, 0},      // the source's minimum
+      {6, 900, 800, 7, 9, 0},   {9, 900, 800, 7, 9, 0}, {6, 900, 790, 7, 10, -1},  // the sink full
+      {6, 790, 0, 7, 10, 100},  {6, 700, 560, 1, 8, 0},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << int{s.wsu} << " " << s.quelle << "/" << s.senke);
+    r.wsuStatus = s.wsu;
+    Temperatur(3, s.quelle);
+    Temperatur(4, s.senke, s.senkeStatus);
+    Waermeaustausch_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, s.status);
+    if (s.ausgabe >= 0) {
+      EXPECT_EQ(r.ausgabe, s.ausgabe);
+    }
+  }
+}
+
+// The heat exchange as loaded from its settings: the set difference, the
+// rise, the relay's minimum speed and the source's hysteresis of 2.0 K, or
+// 3.6 R in Fahrenheit.
+TEST_F(AnlageWfTypen, HeatExchangeLoadsItsSettingsInTheSelectedUnit) {
+  const int n = Neu(ANLAGE_WF_WAERMEAUSTAUSCH);
+  Sensoren(n, {3, 4});
+  Aktor_SetMinDrehzahl(P(n)->Relais1_Nr, 30);
+  P(n)->Waermeaustausch_TMin_C = 100;
+  P(n)->Waermeaustausch_TMin_F = 500;
+  const int16_t relais = P(n)->Relais1_Funktion;
+  const struct {
+    bool fahrenheit;
+    int quelle, senke, status, ausgabe;
+  } schritte[] = {
+      {false, 700, 560, 10, 50},  // 4.0 K over the set 10.0 K, 2.0 K per step
+      {false, 85, 0, 10, -1},    {false, 80, 0, 9, 0},
+      {true, 780, 500, 10, 50},   // 8.0 R over the set 20.0 R, 4.0 R per step
+      {true, 470, 0, 10, -1},    {true, 464, 0, 9, 0},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.fahrenheit << " " << s.quelle << "/" << s.senke);
+    env->temperaturEinheit = s.fahrenheit ? 1 : 0;
+    SetUnitSelectorBit(1, s.fahrenheit);
+    Temperatur(3, s.quelle);
+    Temperatur(4, s.senke);
+    if (s.fahrenheit) {
+      Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(s.quelle);
+      Sensor_TeilRam(Sensor_GetRecord(4))->Wert_F = static_cast<int16_t>(s.senke);
+    }
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, s.status);
+    if (s.ausgabe >= 0) {
+      EXPECT_EQ(An(relais).wert, s.ausgabe);
+    }
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(AnlageWfTypen, HeatExchangeNeedsAWarmSourceAndTheDifferenceWithTheirHysteresis) {
@@ -221,7 +360,7 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     int z;
     int8_t status;
     int ergebnis, sommerAus;
-  } faelle[] = {{250, 7, 9, 1}, {190, 7, 9, 1}, {180, 7, 10, 0}, {250, 0, 10, 0}};
+  } faelle[] = {{250, 7, 9, 1}, {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1}, {180, 7, 10, 0}, {250, 0, 10, 0}};
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.z);
     Temperatur(5, f.z, f.status);
@@ -229,9 +368,64 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     EXPECT_EQ(r.status, f.ergebnis);
     EXPECT_EQ(r.sommerAus, f.sommerAus);
   }
-  Temperatur(3, 0, 1);
+  // Without its option the summer sensor is not heeded.
+  r.sommerOption = 0;
+  Temperatur(5, 250);
   Ruecklaufanhebung_Algorithmus(env, &r, &d);
-  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.status, 10);
+  // In Fahrenheit the summer switch-off holds down to 3.6 R below 68.0 F.
+  r.sommerOption = 1;
+  r.tSommerAus = 680;
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  for (const auto& [z, status] : {std::pair{700, 9}, {660, 9}, {644, 10}}) {
+    Sensor_TeilRam(Sensor_GetRecord(5))->Wert_F = static_cast<int16_t>(z);
+    Ruecklaufanhebung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, status) << z << " F";
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+  // An unreadable sensor X or Y is a fault.
+  for (int eingang : {3, 4}) {
+    Temperatur(3, 300);
+    Temperatur(4, 400);
+    Temperatur(eingang, 0, 1);
+    Ruecklaufanhebung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 8) << eingang;
+  }
+}
+
+// The return boost as loaded: Y from sensor 1, X from sensor 2, the summer
+// sensor 3 with its option and "Sommer aus" shown; its thresholds in the
+// selected unit.
+TEST_F(AnlageWfTypen, ReturnBoostLoadsItsSensorsAndThresholds) {
+  const int n = Neu(ANLAGE_WF_RUECKLAUFANHEBUNG);
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | Anlage_Wf_Ruecklaufanhebung_OSommerAus_Bit);
+  Sensoren(n, {3, 4, 5});
+  const int16_t relais = P(n)->Relais1_Funktion;
+  const struct {
+    bool fahrenheit;
+    int y, x, z, status, anzeige;
+  } schritte[] = {
+      {false, 400, 300, 100, 10, 0},  {false, 400, 300, 250, 9, 12},  // summer off from 20.0 C
+      {false, 300, 400, 100, 9, 0},                                   // the difference is Y - X
+      {true, 1200, 1080, 500, 10, 0}, {true, 1165, 1080, 500, 10, 0}, {true, 1160, 1080, 500, 9, 0},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.fahrenheit << " " << s.y << "/" << s.x << "/" << s.z);
+    env->temperaturEinheit = s.fahrenheit ? 1 : 0;
+    SetUnitSelectorBit(1, s.fahrenheit);
+    for (const auto& [eingang, t] : {std::pair{3, s.y}, {4, s.x}, {5, s.z}}) {
+      Temperatur(eingang, t);
+      if (s.fahrenheit) Sensor_TeilRam(Sensor_GetRecord(eingang))->Wert_F = static_cast<int16_t>(t);
+    }
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, s.status);
+    EXPECT_EQ(L(n)->Status_Anzeige, s.anzeige);
+    EXPECT_EQ(An(relais).wert, s.status == 10 ? 100 : 0);
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(AnlageWfTypen, ErrorRelayFollowsTheMask) {
@@ -345,6 +539,59 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
   SetUnitSelectorBit(1, false);
 }
 
+// With the target option the speed follows the target sensor over its target
+// temperature; an unreadable target sensor falls back to the difference.
+TEST_F(AnlageWfTypen, SolidFuelBoilerSpeedFollowsItsTargetSensorWhileItIsReadable) {
+  FeststoffkesselRahmen r = Feststoffkessel(800, 600, 30);
+  r.ziel = Eingang(5, 25);
+  r.zielOption = 1;
+  r.zielTemperatur = 650;
+  r.anstieg = 20;
+  FeststoffkesselDaten d{};
+  Temperatur(3, 750);
+  Temperatur(4, 600);  // 15 K apart: 5 K over the nominal difference
+  const struct {
+    int ziel;
+    int8_t status;
+    int pumpe;
+  } schritte[] = {{690, 7, 50}, {650, 7, 30}, {690, 1, 55}, {900, 7, 100}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.ziel << " " << int{s.status});
+    Temperatur(5, s.ziel, s.status);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.pumpe, s.pumpe);
+  }
+}
+
+// The mixer's window and the offset of its pause in Fahrenheit: 18.0 R below
+// the boiler minimum and 1.8 R.
+TEST_F(AnlageWfTypen, SolidFuelBoilerMixerInFahrenheit) {
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  FeststoffkesselRahmen r;
+  Feststoffkessel_RahmenVorgaben(env, &r);
+  r.mischerVorlauf = Eingang(6, 26);
+  r.mischerOption = 1;
+  r.pulsLaenge = 4;
+  r.tMin = 1400;
+  r.tMax = 1800;
+  FeststoffkesselDaten d{};
+  const struct {
+    int vorlauf, richtung, pause;
+  } mischer[] = {{1436, 2, 4}, {1221, 2, 4}, {1220, 0, 0}, {1437, 0, 0}, {1490, 1, 33}, {1526, 1, 11}};
+  for (const auto& m : mischer) {
+    SCOPED_TRACE(m.vorlauf);
+    Temperatur(6, 0);
+    Sensor_TeilRam(Sensor_GetRecord(6))->Wert_F = static_cast<int16_t>(m.vorlauf);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.richtung, m.richtung);
+    EXPECT_EQ(r.pause, m.pause);
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+}
+
 TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating) {
   const int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
   EXPECT_EQ(P(n)->Relais1_Funktion, Tcc_ErzeugeAktorFunktion(25, 1));
@@ -361,6 +608,108 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 2), 0);
   // Without the mixer option its relays are not kept.
   EXPECT_EQ(P(n)->Relais2_Nr, 0);
+  // A boiler that does not run is not seen.
+  Temperatur(3, 300);
+  Zyklus();
+  ASSERT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 0);
+}
+
+// The create query of each type counts the free relays it needs, pseudo
+// relays (type 7) only where the type may run on one.
+TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
+  struct Fall {
+    int typ, relais, pseudo, erlaubt;
+  };
+  const Fall faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, 1, 0, 1},  {ANLAGE_WF_PARALLELRELAIS, 0, 1, 0},
+      {ANLAGE_WF_MISCHER, 2, 0, 1},         {ANLAGE_WF_MISCHER, 1, 1, 0},
+      {ANLAGE_WF_BOILERLADUNG, 1, 0, 1},    {ANLAGE_WF_FEHLERRELAIS, 0, 0, 0},
+      {ANLAGE_WF_STRAHLUNGSSCHALTER, 0, 1, 1}, {ANLAGE_WF_RLBEIMISCHUNG, 1, 1, 1},
+      {ANLAGE_WF_RLBEIMISCHUNG, 1, 0, 0},   {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 0, 0, 1},
+      {ANLAGE_WF_ZIRKULATION_ALT, 3, 3, 0},
+  };
+  static Umgebung leer;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.typ << " " << f.relais << "+" << f.pseudo);
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(&leer, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    BlockKontext k{};
+    k.gruppe = ANLAGE_WF_GRUPPE;
+    k.klasse = static_cast<uint8_t>(f.typ);
+    EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), f.erlaubt);
+  }
+}
+
+// Each type created alone: the menus it enters and shows its status in, and
+// the actuator functions of its relays.
+TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
+  struct Fall {
+    int typ, menu, statusMenu;
+    uint8_t relais[3];
+  };
+  const Fall faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, 84, 646, {19, 0, 0}},   {ANLAGE_WF_MISCHER, 68, 630, {21, 20, 0}},
+      {ANLAGE_WF_BOILERLADUNG, 4, 566, {22, 0, 0}},      {ANLAGE_WF_FEHLERRELAIS, 20, 582, {23, 0, 0}},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, 164, 726, {24, 0, 0}}, {ANLAGE_WF_FESTSTOFFKESSEL, 36, 598, {25, 62, 63}},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, 116, 678, {27, 0, 0}}, {ANLAGE_WF_FUNKTIONSBLOCK, 52, 614, {28, 0, 0}},
+      {ANLAGE_WF_STRAHLUNGSSCHALTER, 132, 694, {29, 0, 0}}, {ANLAGE_WF_RLBEIMISCHUNG, 100, 662, {30, 31, 0}},
+      {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 148, 710, {0, 0, 0}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const uint16_t key = NeuerKey(f.typ);
+    ASSERT_EQ(key, f.typ);
+    uint16_t menu = 0;
+    ASSERT_EQ(Anlage_CreateWf(env, key, &menu), 1);
+    EXPECT_EQ(menu, f.menu);
+    EXPECT_EQ(L(1)->StatusMenuId, f.statusMenu);
+    const int16_t funktionen[3] = {P(1)->Relais1_Funktion, P(1)->Relais2_Funktion, P(1)->Relais3_Funktion};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(funktionen[k], f.relais[k] != 0 ? Tcc_ErzeugeAktorFunktion(f.relais[k], 1) : 0) << k;
+    EXPECT_EQ(Anlage_DeleteWf(env, key), 1);
+  }
+}
+
+// A stored type no longer offered frees its slot at the reconfiguration.
+TEST_F(AnlageWfTypen, AStoredTypeNoLongerOfferedFreesItsSlot) {
+  for (int n = 1; n <= ANLAGE_WF_ANZAHL; ++n) {
+    P(n)->Type = n == 5 ? ANLAGE_WF_ZIRKULATION_ALT : ANLAGE_WF_FEHLERRELAIS;
+    P(n)->Nr = static_cast<int8_t>(n);
+  }
+  ASSERT_EQ(Anlage_HasFreeWf(), 0);
+  Neuaufbau();
+  EXPECT_EQ(P(5)->Type, 0);
+  EXPECT_EQ(P(5)->Nr, 0);
+  EXPECT_EQ(Anlage_HasFreeWf(), 1);
+}
+
+// The sorted list shows each function's status; the entries after the last
+// function are empty, also once a function is deleted. Deleting gives back
+// the second relay at once.
+TEST_F(AnlageWfTypen, SortedListShowsTheStatusAndEmptiesTheRest) {
+  const int eins = Neu(ANLAGE_WF_FEHLERRELAIS);
+  const int zwei = Neu(ANLAGE_WF_MISCHER);
+  EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), 0);
+  Values_SetRawById(ValueId_Error_AktuelleFehlerMaske, 1);
+  Neuaufbau();
+  Zyklus();
+  Anlage_RefreshWfTypeNames(env);
+  ASSERT_EQ(L(eins)->Status, 10);
+  const ValueId status = ValueId_Anlage_SortierteWf1_Status;
+  const ValueId abstand = static_cast<ValueId>(ValueId_Anlage_SortierteWf2_Status - status);
+  EXPECT_EQ(Values_GetById(status) + Values_GetById(static_cast<ValueId>(status + abstand)), 10 + L(zwei)->Status);
+  const int8_t mischerAuf = P(zwei)->Relais2_Nr;
+  ASSERT_NE(mischerAuf, 0);
+  Anlage_DeleteWf(env, L(zwei)->Name);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(mischerAuf))->Funktion, 0);
+  for (int i = 1; i < ANLAGE_WF_ANZAHL; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Values_GetById(static_cast<ValueId>(ValueId_Anlage_SortierteWf1_Name + i * abstand)), 0);
+    EXPECT_EQ(Values_GetById(static_cast<ValueId>(status + i * abstand)), 0);
+    EXPECT_EQ(Values_GetById(static_cast<ValueId>(ValueId_Anlage_SortierteWf1_MenuId + i * abstand)), 0xFFFF);
+  }
+  Values_SetRawById(ValueId_Error_AktuelleFehlerMaske, 0);
 }
 
 struct Funktionsblocktest : AnlageWfTypen {

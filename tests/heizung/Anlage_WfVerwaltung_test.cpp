@@ -7,6 +7,7 @@
 #include "regelung/Regelung_Dialoge.h"
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "../menu/MenuTestState.h"
+#include "Persistents_Locks.h"
 #include "regelung/Aktor_Registry.h"
 
 namespace {
@@ -74,6 +75,55 @@ TEST_F(AnlageWfVerwaltung, ConfirmClearsTheFlagOnceAndAFailedCreateGivesNoMenu) 
   uint16_t menu = 0xABCD;
   EXPECT_EQ(Anlage_CreateWf(env, 0x0007, &menu), 0);
   EXPECT_EQ(menu, 0);
+}
+
+// The requests of block A's commit, counted while a test holds them.
+int schreibAnforderungen = 0;
+int Versiegeln(PersistentStore*, int, int) { return 0; }
+int Schreiben(PersistentStore*, int blockA, int) {
+  if (blockA != 0) ++schreibAnforderungen;
+  return 0;
+}
+const PersistentsStoreRequests kGezaehlt = {Versiegeln, Schreiben};
+
+// Block A is written for a confirmation that clears the flag, and not for
+// one of an object already confirmed, a create that fails or a delete that
+// finds nothing.
+TEST_F(AnlageWfVerwaltung, BlockAIsWrittenOnlyWhenAnObjectChanged) {
+  const uint16_t key = NeuerKey(ANLAGE_WF_FEHLERRELAIS);
+  ASSERT_EQ(Anlage_CreateWf(env, key, nullptr), 1);
+  Persistents_SetStoreRequests(&kGezaehlt);
+  const struct {
+    const char* was;
+    int32_t (*schritt)(Umgebung*, uint16_t);
+    uint16_t key;
+    int32_t ergebnis;
+    bool geschrieben;
+  } schritte[] = {
+      {"confirm", Anlage_ConfirmWf, key, 1, true},
+      {"confirm again", Anlage_ConfirmWf, key, 1, false},
+      {"create of a type not offered", [](Umgebung* e, uint16_t k) { return Anlage_CreateFunction(e, 3, k); }, 0x0007, 0,
+       false},
+      {"delete of no object", Anlage_DeleteWf, 0x0202, 0, false},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.was);
+    schreibAnforderungen = 0;
+    EXPECT_EQ(s.schritt(env, s.key), s.ergebnis);
+    EXPECT_EQ(schreibAnforderungen != 0, s.geschrieben);
+  }
+  Persistents_SetStoreRequests(nullptr);
+  // Nor are the lists refreshed after a failed create, or the blocks rebuilt
+  // for a delete that finds nothing: a slot stored since stays unknown.
+  Values_SetRawById(ValueId_Anlage_SortierteWf16_Name, 0x1234);
+  EXPECT_EQ(Anlage_CreateFunction(env, 3, 0x0007), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Anlage_SortierteWf16_Name), 0x1234);
+  P(6)->Type = ANLAGE_WF_FEHLERRELAIS;
+  P(6)->Nr = 2;
+  EXPECT_EQ(Anlage_DeleteWf(env, 0x0202), 0);
+  EXPECT_EQ(Anlage_FindFunction(env, 3, 0x0204), 0);
+  P(6)->Type = 0;
+  P(6)->Nr = 0;
 }
 
 TEST_F(AnlageWfVerwaltung, KeysOfNoObjectDoNothingInEveryCategory) {
@@ -171,20 +221,49 @@ TEST_F(AnlageWfVerwaltung, AnObjectNeverConfirmedIsGoneAfterARestart) {
 
 namespace {
 
-// The family reaches the solar optional functions of block group 2 the same way.
-TEST_F(AnlageWfVerwaltung, TheSolarFamilyCreatesConfirmsAndDeletesInItsGroup) {
-  const uint16_t key = static_cast<uint16_t>(Values_GetById(static_cast<ValueId>(ValueId_Solar_NeueWfType1_Name + 4)));
-  ASSERT_NE(key, 0);
-  uint16_t menu = 0;
-  ASSERT_EQ(Solar_CreateWf(env, key, &menu), 1);
-  EXPECT_NE(menu, 0);
-  EXPECT_EQ(menu, Solar_Wf_TeilRam(Solar_Wf_DescriptorOf(1))->MenuId);
-  EXPECT_EQ(Solar_IsWfNew(env, key), 1);
-  EXPECT_EQ(Anlage_IsWfNew(env, key), 0);  // not a system function
-  EXPECT_EQ(Solar_ConfirmWf(env, key), 1);
-  EXPECT_EQ(Solar_IsWfNew(env, key), 0);
-  EXPECT_EQ(Solar_DeleteWf(env, key), 1);
-  EXPECT_EQ(Anlage_FindFunction(env, 2, key), 0);
+// The family reaches the other categories the same way, each in its group:
+// solar and heating optional functions, heating circuits and heat meters.
+TEST_F(AnlageWfVerwaltung, EachCategoryCreatesConfirmsAndDeletesInItsGroup) {
+  using Erzeuge = int32_t (*)(Umgebung*, uint16_t, uint16_t*);
+  using Schritt = int32_t (*)(Umgebung*, uint16_t);
+  struct Kategorie {
+    const char* was;
+    int8_t gruppe;
+    ValueId neu;
+    Erzeuge erzeuge;
+    Schritt istNeu, bestaetige, loesche;
+    uint16_t (*menuId)(int n);
+  };
+  const Kategorie kategorien[] = {
+      {"solar", 2, static_cast<ValueId>(ValueId_Solar_NeueWfType1_Name + 4), Solar_CreateWf, Solar_IsWfNew,
+       Solar_ConfirmWf, Solar_DeleteWf, [](int n) { return Solar_Wf_TeilRam(Solar_Wf_DescriptorOf(n))->MenuId; }},
+      {"heating", 5, ValueId_Heizung_NeueWfTypeThDesinfektion_Name, Heizung_CreateWf, Heizung_IsWfNew,
+       Heizung_ConfirmWf, Heizung_DeleteWf, [](int n) { return HeizungWf_TeilRam(HeizungWf_DescriptorOf(n))->MenuId; }},
+      {"circuit", 6, ValueId_Heizung_NeuerHeizkreisTypeIntern_Name, Heizung_CreateHeizkreis, Heizung_IsHeizkreisNew,
+       Heizung_ConfirmHeizkreis, Heizung_DeleteHeizkreis,
+       [](int n) { return Heizkreis_TeilRam(Heizkreis_DescriptorOf(n))->MenuId; }},
+      {"heat meter", 7, ValueId_Wmz_NeuerWmzTypeWmz_Name, Wmz_Create, Wmz_IsNew, Wmz_Confirm, Wmz_Delete,
+       [](int n) { return Wmz_TeilRam(Wmz_DescriptorOf(n))->MenuId; }},
+  };
+  for (const Kategorie& c : kategorien) {
+    SCOPED_TRACE(c.was);
+    const uint16_t key = static_cast<uint16_t>(Values_GetById(c.neu));
+    ASSERT_NE(key, 0);
+    uint16_t menu = 0;
+    const int32_t n = c.erzeuge(env, key, &menu);
+    ASSERT_GE(n, 1);
+    EXPECT_NE(menu, 0);
+    EXPECT_EQ(menu, c.menuId(n));
+    EXPECT_EQ(c.istNeu(env, key), 1);
+    EXPECT_EQ(Anlage_IsWfNew(env, key), 0);  // not a system function
+    EXPECT_EQ(c.bestaetige(env, key), n);
+    EXPECT_EQ(c.istNeu(env, key), 0);
+    EXPECT_EQ(Anlage_FindFunction(env, c.gruppe, key), n);
+    Neuaufbau();  // still there after the next reconfiguration
+    EXPECT_EQ(Anlage_FindFunction(env, c.gruppe, key), n);
+    EXPECT_EQ(c.loesche(env, key), n);
+    EXPECT_EQ(Anlage_FindFunction(env, c.gruppe, key), 0);
+  }
 }
 
 }  // namespace

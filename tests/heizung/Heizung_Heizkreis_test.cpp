@@ -4,13 +4,20 @@
 // slots, create and the stored operating mode through the control cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "Config_Image.h"
+#include "Persistents_Blocks.h"
 #include "Tcc.h"
+#include "Tvm_Config.h"
+#include "Tvm_Util.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
@@ -21,6 +28,7 @@
 #include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Schalten.h"
 #include "regelung/Regelung_Zyklus.h"
+#include "regelung/Wsu.h"
 #include "values/ValuesTestState.h"
 
 namespace {
@@ -149,6 +157,7 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
 
 TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
   EXPECT_EQ(Heizung_Taupunkt(250, 60), 167);
+  EXPECT_EQ(Heizung_Taupunkt(200, 56), 110);  // 10.95: the constants to the last digit
   EXPECT_EQ(Heizung_Taupunkt(250, 0), Heizung_Taupunkt(250, 1));
   // Tenths of a degree between the units, to the nearest tenth.
   EXPECT_EQ(Heizung_FahrenheitZuCelsius(1000), 378);
@@ -179,6 +188,13 @@ TEST(HeizkreisTaupunkt, MagnusFormulaAndUnits) {
   EXPECT_EQ(z.taupunkt, 167);
   EXPECT_EQ(z.kuehlAktiv, 1);
   EXPECT_EQ(z.kuehlSoll, 621 + 36);
+  // Without a readable temperature of the humidity sensor there is no dew
+  // point and nothing is raised.
+  p.feuchteTemperatur = {770, FEHLT};
+  Heizung_Kuehlung(&p, &z);
+  EXPECT_EQ(z.taupunktGueltig, 0);
+  EXPECT_EQ(z.kuehlSoll, 590);
+  p.feuchteTemperatur = {770, GUELTIG};
   // A fixed set point is raised the same way, and kept where it is higher.
   p.kuehlGerade = 0;
   for (const auto& [fest, soll] : {std::pair{590, 621 + 36}, {700, 700}}) {
@@ -422,6 +438,30 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     }
     EXPECT_EQ(p.mischerStatus, s.status) << s.vorlauf;
   }
+  // An unreadable flow stops the circuit, which closes its mixer, and leaves
+  // the band: between the thresholds the mixer moves again. Cooling (set point 18.0 C) rests in the same band and opens
+  // above it.
+  struct Kuehlschritt {
+    bool kuehlen;
+    int16_t vorlauf;
+    uint8_t status;
+    int status_;
+  };
+  const Kuehlschritt weiter[] = {{false, 395, GUELTIG, 0}, {false, 395, FEHLT, 2}, {false, 385, GUELTIG, 1},
+                                 {true, 250, GUELTIG, 1},  {true, 185, GUELTIG, 0}, {true, 195, GUELTIG, 0},
+                                 {true, 200, GUELTIG, 1}};
+  for (const Kuehlschritt& s : weiter) {
+    if (s.kuehlen && p.kuehlungAn == 0) {
+      p.kuehlungAn = 1;
+      p.kuehlAussen = 1;
+      p.kuehlAussenSchwelle = 240;
+      p.kuehlSoll = 180;
+      p.aussen = {300, GUELTIG};
+    }
+    p.vorlauf = {s.vorlauf, s.status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.mischerStatus, s.status_) << s.kuehlen << " " << s.vorlauf << " " << int{s.status};
+  }
 }
 
 TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
@@ -457,6 +497,111 @@ TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
   p.sensor4 = {9999, FEHLT};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.nachheizungRelais, 0);
+}
+
+// The backup heating cycle by cycle: set point 40.0 C, on at 2.0 K below
+// it, off at 3.0 K above. Each "new" row starts from off with the row's
+// mode and the conditions that block it.
+TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
+  struct Schritt {
+    const char* was;
+    bool neu;
+    uint8_t modus, aktiviert, blockiert, bw, schornsteinfeger;
+    HeizkreisMesswert s4, s5;
+    int relais, pumpe, temperatur;
+  };
+  const HeizkreisMesswert kalt{370, GUELTIG}, warm{440, GUELTIG}, heiss{650, GUELTIG}, mitte{390, GUELTIG},
+      fehlt{440, FEHLT};
+  const Schritt schritte[] = {
+      {"at the switch-on point", true, 0, 10, 0, 0, 0, {380, GUELTIG}, {}, 1, 1, 430},
+      {"unreadable: off at once", false, 0, 10, 0, 0, 0, fehlt, {}, 0, 0, -9999},
+      {"activation off", true, 0, 9, 0, 0, 0, kalt, {}, 0, 0, -9999},
+      {"blocked", true, 0, 10, 1, 0, 0, kalt, {}, 0, 0, -9999},
+      // The sweep raises the set point to the maximum, 60.0 C.
+      {"chimney sweep without demand", true, 0, 10, 0, 0, 1, heiss, {}, 1, 1, -9999},
+      {"chimney sweep with a sensor fault", true, 0, 10, 0, 0, 1, fehlt, {}, 0, 0, -9999},
+      {"chimney sweep and hot-water priority", true, 0, 10, 0, 1, 1, kalt, {}, 1, 1, -9999},
+      {"zones: one cold", true, 1, 10, 0, 0, 0, kalt, warm, 0, 0, -9999},
+      {"zones: both cold", false, 1, 10, 0, 0, 0, kalt, kalt, 1, 1, 430},
+      {"zones: one warm again", false, 1, 10, 0, 0, 0, warm, kalt, 1, 1, 430},
+      {"zones: one unreadable", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
+      {"zones: readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
+      {"on/off with the pump", true, 2, 10, 0, 0, 0, {}, {}, 1, 1, 400},
+  };
+  HeizkreisParameter p = Rahmen();
+  HeizkreisZustand z = Zustand();
+  for (const Schritt& s : schritte) {
+    SCOPED_TRACE(s.was);
+    if (s.neu) z = Zustand();
+    p.nachheizungAn = 1;
+    p.nachheizungModus = s.modus;
+    p.nachheizungAktiviert = s.aktiviert;
+    p.nachheizungBlockiert = s.blockiert;
+    p.bwVorrangAn = p.warmwasserAktiv = s.bw;
+    p.schornsteinfegerAn = p.schornsteinfegerLaeuft = s.schornsteinfeger;
+    p.sensor4 = s.s4;
+    p.sensor5 = s.s5;
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.nachheizungRelais, s.relais);
+    EXPECT_EQ(p.ladepumpe, s.pumpe);
+    EXPECT_EQ(p.nachheizungTemperatur, s.temperatur);
+  }
+  // On/off follows the pump: with the circuit off in summer it stays off.
+  p.heizgrenzeAn = 1;
+  p.aussen = {250, GUELTIG};
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.pumpe, 0);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+  // Cooling keeps it off, though the pump runs.
+  p = Rahmen();
+  p.nachheizungAn = 1;
+  p.nachheizungAktiviert = 10;
+  p.nachheizungModus = 2;
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlSoll = 180;
+  p.aussen = {300, GUELTIG};
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.kuehlModus, 1);
+  ASSERT_EQ(p.pumpe, 1);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+}
+
+// Energy saving step by step (pause 2 s, forced run 2 s, off at a spread of
+// 5.0 K): state 0 normal, 1 pause, 2 forced run, 3 waiting.
+TEST(HeizkreisEnergiesparen, StatesBySpreadAndReadableSensors) {
+  HeizkreisParameter p = Rahmen();
+  p.energiesparAn = 1;
+  p.energiesparAus = 50;
+  p.energiesparPause = 2;
+  p.energiesparLaufzeit = 2;
+  HeizkreisZustand z = Zustand();
+  const struct {
+    int16_t sensor;
+    uint8_t status;
+    int zustand;
+  } schritte[] = {
+      {390, FEHLT, 3},    // an unreadable sensor: not running, waiting
+      {390, GUELTIG, 2},  // from waiting a small spread runs first
+      {390, GUELTIG, 2},  {390, GUELTIG, 2},
+      {300, GUELTIG, 0},  // the run over with a wide spread: normal
+      {350, GUELTIG, 1},  // a spread of exactly 5.0 K: pause
+      {350, FEHLT, 3},    // the pause ends when the sensor fails
+      {500, GUELTIG, 3},  // 10.0 K warmer than the flow: a wide spread
+      {390, GUELTIG, 2},  {390, FEHLT, 3},  // the forced run ends when the sensor fails
+      {390, GUELTIG, 2},  {390, GUELTIG, 2}, {390, GUELTIG, 2}, {300, GUELTIG, 0},
+      {390, FEHLT, 3},    // from normal too
+      {390, GUELTIG, 2},
+  };
+  int i = 0;
+  for (const auto& s : schritte) {
+    p.energiespar = {s.sensor, s.status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.esZustand, s.zustand) << "step " << i++;
+  }
 }
 
 TEST(HeizkreisUeberwaerme, ASummerCircuitTakesHeatBetweenItsThresholdsAndTheBackupHeatingStaysOff) {
@@ -548,6 +693,21 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.betriebsstatus, 18);
   EXPECT_EQ(z.unterMin, 0);
+  // Locked again, a reset asked while the outdoor air keeps cooling off lifts it too.
+  p.unterMinReset = 0;
+  p.vorlauf = {110, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(z.unterMin, 1);
+  p.aussen = {200, GUELTIG};
+  p.unterMinReset = 1;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.kuehlAktiv, 0);
+  EXPECT_EQ(z.unterMin, 0);
+  p.aussen = {300, GUELTIG};
+  p.vorlauf = {200, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.betriebsstatus, 18);
   // Below the outdoor threshold (with 2.0 K hysteresis) cooling stops.
   p.unterMinReset = 0;
   p.aussen = {225, GUELTIG};
@@ -556,6 +716,14 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   p.aussen = {219, GUELTIG};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.kuehlModus, 0);
+  // An unreadable outdoor sensor clears the condition, which then stays off
+  // between the thresholds.
+  for (const auto& [aussen, status, modus] :
+       {std::tuple{300, GUELTIG, 1}, {300, FEHLT, 0}, {230, GUELTIG, 0}, {240, GUELTIG, 1}}) {
+    p.aussen = {static_cast<int16_t>(aussen), status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.kuehlModus, modus) << aussen << " " << int{status};
+  }
   // In Fahrenheit the hysteresis is 3.6 R.
   p.fahrenheit = 1;
   p.kuehlAussenSchwelle = 750;
@@ -595,7 +763,13 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
     p.feuchte = {f.feuchte, f.status};
     Heizung_HeizkreisBerechne(&p, &z);
     EXPECT_EQ(p.notAusRelais, f.notAus) << f.feuchte << " " << int{f.status};
+    EXPECT_EQ(p.taupunktRelais, 0) << f.feuchte << " " << int{f.status};
   }
+  // Outside the humidity mode the emergency-off option does nothing.
+  p.taupunktModus = 0;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.notAusRelais, 0);
+  EXPECT_EQ(p.betriebsstatus, 18);
 }
 
 // The cooling's switch conditions: the external switch (inverted or not),
@@ -659,14 +833,126 @@ TEST(HeizkreisKuehlung, LineWithinItsLimitsAndTheLockMargin) {
     Heizung_Kuehlung(&p, &z);
     EXPECT_EQ(z.kuehlSoll, soll) << aussen;
   }
+  // A cycle above the margin starts the count again; in Fahrenheit the
+  // margin is 9.0 R below the minimum of 61.0 F; an unreadable flow counts
+  // as below it. Each "new" row starts from an unlocked circuit.
   const struct {
+    uint8_t fahrenheit, neu;
     int16_t vorlauf;
+    uint8_t status;
     int unterMin;
-  } schritte[] = {{115, 0}, {115, 0}, {110, 0}, {110, 1}};
+  } schritte[] = {{0, 0, 115, GUELTIG, 0}, {0, 0, 115, GUELTIG, 0}, {0, 0, 110, GUELTIG, 0}, {0, 0, 200, GUELTIG, 0},
+                  {0, 0, 110, GUELTIG, 0}, {0, 0, 110, GUELTIG, 1}, {1, 1, 525, GUELTIG, 0}, {1, 0, 525, GUELTIG, 0},
+                  {1, 0, 520, GUELTIG, 0}, {1, 0, 520, GUELTIG, 1}, {1, 1, 700, FEHLT, 0},   {1, 0, 700, FEHLT, 1}};
   for (const auto& s : schritte) {
-    p.vorlauf = {s.vorlauf, GUELTIG};
+    if (s.fahrenheit != 0) {
+      p.fahrenheit = 1;
+      p.kuehlAussenSchwelle = 750;
+      p.aussen = {1000, GUELTIG};
+      p.kuehlMin = 610;
+      p.kuehlMax = 770;
+    }
+    if (s.neu != 0) z = Zustand();
+    p.vorlauf = {s.vorlauf, s.status};
     Heizung_Kuehlung(&p, &z);
-    EXPECT_EQ(z.unterMin, s.unterMin) << s.vorlauf;
+    EXPECT_EQ(z.kuehlAktiv, 1) << s.vorlauf;
+    EXPECT_EQ(z.unterMin, s.unterMin) << s.vorlauf << " " << int{s.fahrenheit};
+  }
+
+  // Equal outdoor points give the first flow value; without a valid outdoor
+  // reading the line gives no set point and no cooling, even where the
+  // external switch alone decides.
+  p = Rahmen();
+  p.kuehlungAn = 1;
+  p.kuehlExt = 1;
+  p.extSchalter = {1, GUELTIG};
+  p.kuehlGerade = 1;
+  p.kta1 = p.kta2 = 250;
+  p.ktv1 = 200;
+  p.ktv2 = 160;
+  z = Zustand();
+  for (const auto& [status, aktiv, soll] : {std::tuple{GUELTIG, 1, 200}, {FEHLT, 0, 0}}) {
+    p.aussen = {300, status};
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, aktiv) << int{status};
+    EXPECT_EQ(z.kuehlSoll, soll) << int{status};
+  }
+}
+
+// The cooling arbitration: the modes that cool, the timer window only with
+// its option, the cooling limits, the room thermostats and the checks that
+// switch the circuit off.
+TEST(HeizkreisKuehlung, ArbitrationByModeTimerThermostatsAndChecks) {
+  constexpr uint8_t IN = REGELUNG_ZEITFENSTER_INNERHALB;
+  constexpr uint8_t AUSSEN = REGELUNG_ZEITFENSTER_AUSSERHALB;
+  struct Fall {
+    const char* was;
+    uint8_t modus, timer, fenster;
+    int thermostat;  // -1 none, else the switch thermostat closed (1) or open (0)
+    uint8_t rthAus, vorlauf, aktiviert;
+    int16_t fest;
+    int grund, soll, kuehlRelais, raumRelais;
+  };
+  const uint8_t G = GUELTIG;
+  const Fall faelle[] = {
+      {"auto in the window", HK_MODUS_AUTO, 1, IN, -1, 0, G, 1, 180, 18, 180, 1, 0},
+      {"auto outside the window", HK_MODUS_AUTO, 1, AUSSEN, -1, 0, G, 1, 180, 12, 0, 1, 0},
+      {"window without its option", HK_MODUS_AUTO, 0, AUSSEN, -1, 0, G, 1, 180, 18, 180, 1, 0},
+      {"summer", HK_MODUS_SOMMER, 1, IN, -1, 0, G, 1, 180, 18, 180, 1, 0},
+      {"day outside the window", HK_MODUS_TAG, 1, AUSSEN, -1, 0, G, 1, 180, 18, 180, 1, 0},
+      {"night", HK_MODUS_NACHT, 0, IN, -1, 0, G, 1, 180, 12, 0, 1, 0},
+      {"flow sensor missing", HK_MODUS_AUTO, 0, IN, -1, 0, FEHLT, 1, 180, 3, 0, 1, 0},
+      {"not activated", HK_MODUS_AUTO, 0, IN, -1, 0, G, 0, 180, 2, 0, 1, 0},
+      {"fixed value below the cooling minimum", HK_MODUS_AUTO, 0, IN, -1, 0, G, 1, 100, 18, 160, 1, 0},
+      {"thermostat satisfied", HK_MODUS_AUTO, 0, IN, 1, 0, G, 1, 180, 18, 180, 0, 0},
+      {"thermostat satisfied, circuit off", HK_MODUS_AUTO, 0, IN, 1, 1, G, 1, 180, 5, 0, 0, 0},
+      {"thermostat asks for cooling", HK_MODUS_AUTO, 0, IN, 0, 0, G, 1, 180, 18, 180, 1, 1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    HeizkreisParameter p = Rahmen();
+    p.kuehlungAn = 1;
+    p.kuehlAussen = 1;
+    p.kuehlAussenSchwelle = 240;
+    p.aussen = {300, GUELTIG};
+    p.kuehlSoll = f.fest;
+    p.vorlauf = {200, f.vorlauf};
+    p.betriebsart = f.modus;
+    p.kuehlTimerAn = f.timer;
+    p.kuehlFenster = f.fenster;
+    p.aktiviert = f.aktiviert;
+    p.rthHkAus = f.rthAus;
+    if (f.thermostat >= 0) {
+      p.raumAn[0] = 1;
+      p.raumTyp[0] = 1;
+      p.raum[0] = {static_cast<int16_t>(f.thermostat), GUELTIG};
+    }
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.kuehlModus, 1);
+    EXPECT_EQ(p.betriebsstatus, f.grund);
+    EXPECT_EQ(p.vorlaufSoll, f.soll);
+    EXPECT_EQ(p.kuehlRelais, f.kuehlRelais);
+    EXPECT_EQ(p.raumRelais[0], f.raumRelais);
+  }
+}
+
+// The remote adjuster moves the cooling set point by a third of its
+// correction, toward zero.
+TEST(HeizkreisKuehlung, RemoteCorrectionCountsAThird) {
+  HeizkreisParameter p = Rahmen();
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlSoll = 180;
+  p.aussen = {300, GUELTIG};
+  p.vorlauf = {200, GUELTIG};
+  p.fernverstellerAn = 1;
+  for (const auto& [korrektur, soll] : {std::pair{40, 193}, {-40, 167}, {2, 180}, {120, 220}}) {
+    p.fernversteller = {static_cast<int16_t>(korrektur), GUELTIG};
+    const Ergebnis e = Rechne(p);
+    EXPECT_EQ(e.grund, 18) << korrektur;
+    EXPECT_EQ(e.soll, soll) << korrektur;
   }
 }
 
@@ -880,6 +1166,7 @@ TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
   EXPECT_EQ(Heizung_FindHeizkreisByValueId(17147), Heizung_GetHeizkreis(0));
   EXPECT_EQ(Heizung_GetHeizkreis(0)->node, nullptr);
   EXPECT_EQ(Heizung_GetHeizkreis(8), Heizung_GetHeizkreis(0));
+  EXPECT_NE(Heizung_GetHeizkreis(7)->node, nullptr);
   EXPECT_EQ(Heizung_GetHeizkreis(3)->nameId, 13682 + 2 * 495 + 1);
   EXPECT_EQ(Heizung_GetHeizkreis(3)->dataOffset, 4832u + 2 * 164);
 }
@@ -888,27 +1175,54 @@ TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
 class HeizkreisErzeugen : public regelungtest::Fixture {};
 
 TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
-  for (int relais : {2, 3}) {
+  // Real relays, pseudo relays (type 7) after them, the free actuator
+  // records left (0: as they are).
+  struct Fall {
+    const char* was;
+    int relais, pseudo, aktorenFrei;
+    bool erzeugt, mischer;
+  };
+  const Fall faelle[] = {
+      {"one relay", 1, 0, 0, true, false},
+      // Two free relays: the pump takes one, a mixer on the one left could
+      // open but never close.
+      {"two relays", 2, 0, 0, true, false},
+      {"three relays", 3, 0, 0, true, true},
+      {"two relays and a pseudo relay", 2, 1, 0, true, false},
+      {"no relay", 0, 0, 0, false, false},
+      {"eleven free actuator records", 3, 0, 11, true, true},
+      {"ten free actuator records", 3, 0, 10, false, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
     Neustart();
     Tcc_InitialisiereUmgebung(env, 0);
     Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
     Tcc_SetBenutzerDaten(env, &zustand);
-    for (int r = 1; r <= relais; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), 1);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    for (int i = 1; f.aktorenFrei != 0 && Aktor_CountFree() > f.aktorenFrei; ++i)
+      ASSERT_NE(Aktor_AssignRelais(env, Tcc_ErzeugeAktorFunktion(19, static_cast<uint8_t>(i)), 0), 0);
     Heizung_RegisterHeizkreise(env);
-    ASSERT_NE(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 0) << relais;
+    const uint8_t objekt = Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0);
     const HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
     ASSERT_NE(p, nullptr);
+    if (!f.erzeugt) {
+      EXPECT_EQ(objekt, 0);
+      EXPECT_EQ(p->Optionen1 & Heizkreis_Type_Bit, 0);
+      continue;
+    }
+    ASSERT_NE(objekt, 0);
     EXPECT_NE(p->Optionen1 & Heizkreis_Type_Bit, 0);
     EXPECT_NE(p->Optionen1 & Heizkreis_NeueFunktion_Bit, 0);
+    EXPECT_EQ(p->Nr, 1);
+    EXPECT_EQ(p->Aktiviert_Modus, 1);
     EXPECT_EQ(p->Relais1_Funktion, 1 << 8 | 39);
     EXPECT_EQ(p->Relais2_Funktion, 1 << 8 | 41);
     EXPECT_EQ(p->Relais3_Funktion, 1 << 8 | 42);
     EXPECT_EQ(p->Relais6_Funktion, 1 << 8 | 43);
-    ASSERT_NE(p->Relais1_Nr, 0) << relais;
+    ASSERT_NE(p->Relais1_Nr, 0);
     EXPECT_EQ(regelungtest::AktorA(p->Relais1_Nr)->RelaisNr, 1);
-    if (relais == 2) {
-      // Two free relays: the pump takes one, a mixer on the one left could
-      // open but never close.
+    if (!f.mischer) {
       EXPECT_EQ(p->Relais2_Nr, 0);
       EXPECT_EQ(p->Relais3_Nr, 0);
     } else {
@@ -918,6 +1232,77 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
       EXPECT_EQ(regelungtest::AktorA(p->Relais3_Nr)->RelaisNr, 3);
     }
   }
+}
+
+// A deleted circuit gives back its week timers and returns to its defaults
+// with its live values cleared, ready to be created again.
+TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
+  for (int r = 1; r <= 3; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), 1);
+  Heizung_RegisterHeizkreise(env);
+  ASSERT_EQ(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 1);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  const int32_t frei = Wsu_CountFree();
+  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  p->Raumthermostat5_SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_EQ(Wsu_CountFree(), frei - 2);
+  p->TVorlaufMax_C = 123;
+  live->MenuId = 267;
+  live->TVorlaufSoll_C = 400;
+  // Its instance data need the environment's user data.
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), Heizung_GetHeizkreis(1)->daten);
+  Tcc_SetBenutzerDaten(env, nullptr);
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), nullptr);
+  Tcc_SetBenutzerDaten(env, &zustand);
+  Tcc_LoescheBlockObjekt(env, HEIZKREIS_GRUPPE, 1);
+  EXPECT_EQ(Wsu_CountFree(), frei);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(p);
+  const size_t stelle = static_cast<size_t>(bytes - Persistents_BlockA);
+  EXPECT_EQ(std::memcmp(p, Persistents_DefaultsA + stelle, sizeof *p), 0);
+  EXPECT_EQ(p->Optionen1 & Heizkreis_Type_Bit, 0);
+  const auto* ram = reinterpret_cast<const uint8_t*>(live);
+  EXPECT_EQ(std::count(ram, ram + sizeof *live, 0), static_cast<long>(sizeof *live));
+
+  // With the configuration's presets for values of its window, to its last
+  // value, created again it starts from them.
+  const ValueId maximum = Values_FindIdByName("Heizung_Heizkreis1_TVorlaufMax_C");
+  const ValueId spaet = Values_FindIdByName("Heizung_Heizkreis1_Mischer_dTAus_K");
+  ASSERT_GT(spaet, Heizung_GetHeizkreis(1)->firstId + 400);
+  std::vector<uint8_t> bild(CONFIG_RECORD_HEADER_SIZE + 4 + 12, 0);
+  auto setze32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bild[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto eintrag = [&](size_t at, ValueId id, uint32_t wert) {
+    bild[at] = static_cast<uint8_t>(id);
+    bild[at + 1] = static_cast<uint8_t>(id >> 8);
+    setze32(at + 2, wert);
+  };
+  setze32(0, CONFIG_MAGIC);
+  setze32(4, static_cast<uint32_t>(bild.size()));
+  bild[8] = CONFIG_TYPE_PRESETS;
+  bild[10] = 1;  // the default set
+  setze32(16, 16);
+  eintrag(CONFIG_RECORD_HEADER_SIZE + 4, maximum, 555);
+  eintrag(CONFIG_RECORD_HEADER_SIZE + 10, spaet, 7);
+  setze32(20, Crc32_Compute(bild.data() + CONFIG_RECORD_HEADER_SIZE, 16));
+  setze32(24, Crc32_Compute(bild.data(), 24));
+  const size_t ende = bild.size();
+  bild.resize(ende + CONFIG_RECORD_HEADER_SIZE, 0);
+  setze32(ende, CONFIG_MAGIC);
+  setze32(ende + 4, CONFIG_RECORD_HEADER_SIZE);
+  bild[ende + 8] = CONFIG_TYPE_END;
+  setze32(ende + 20, Crc32_Compute(bild.data() + ende + CONFIG_RECORD_HEADER_SIZE, 0));
+  setze32(ende + 24, Crc32_Compute(bild.data() + ende, 24));
+  ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, bild.data(), static_cast<int>(bild.size())),
+            0);
+  ASSERT_EQ(Config_Load(), 0);
+  Heizung_ResetHeizkreis(1);  // the first step of create
+  EXPECT_EQ(Values_GetById(maximum), 555);
+  EXPECT_EQ(Values_GetById(spaet), 7);
+  Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
+  Config_Reset();
 }
 
 // A circuit in the running control cycle: circuit 1 in use with flow sensor
@@ -981,12 +1366,21 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_NE(p->Relais1_Nr, 0);
   EXPECT_NE(p->Relais2_Nr, 0);
   EXPECT_NE(p->Relais3_Nr, 0);
+  // A free circuit shows no menus, whatever its live record held.
+  HeizkreisTeilRam* frei = Heizung_HeizkreisLive(2);
+  frei->Name = 2;
+  frei->MenuId = 268;
+  frei->StatusMenuId = 746;
   Heizung_RefreshHeizkreisList(Regelung_GetUmgebung());
   // The only circuit has no display number: its key is its class alone.
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Name"), 1);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_MenuId"), 267);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_StatusMenuId"), 745);
+  EXPECT_EQ(Lies("Heizung_Heizkreis2_Name"), 0);
   EXPECT_EQ(Lies("Heizung_Heizkreis2_MenuId"), 0);
+  EXPECT_EQ(Lies("Heizung_Heizkreis2_StatusMenuId"), 0);
+  // A second circuit would be number 2.
+  EXPECT_EQ(Lies("Heizung_NeuerHeizkreisTypeIntern_Name"), 0x0201);
   EXPECT_EQ(Heizung_HasFreeHeizkreis(), 1);
   // An open flow sensor stops the circuit with reason 3 and status 8.
   temperaturen.erase(3);
@@ -1028,6 +1422,146 @@ TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   Sekunden(2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), 2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 13);
+}
+
+// What the load step takes from circuit 1's settings: the cooling
+// conditions by mode, the outdoor threshold raised to the summer day's, the
+// emergency-off release, the minutes of energy saving in seconds, its spread
+// in the selected unit, the chimney sweep's timer, and the request to lift
+// the cooling lock, taken once.
+TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  auto lade = [&] {
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    return r;
+  };
+  p->System = 2;
+  for (const auto& [modus, aussen, ext] : {std::tuple{0, 1, 0}, {1, 0, 1}, {2, 1, 1}}) {
+    p->Kuehlung_Modus = static_cast<int8_t>(modus);
+    const HeizkreisParameter r = lade();
+    EXPECT_EQ(r.kuehlAussen, aussen) << modus;
+    EXPECT_EQ(r.kuehlExt, ext) << modus;
+  }
+  p->Kuehlung_Aussen_TAussen_C = 240;
+  for (const auto& [heizgrenze, sommerTag, schwelle] : {std::tuple{true, 260, 260}, {false, 260, 240}, {true, 230, 240}}) {
+    p->Optionen2 = static_cast<uint8_t>(heizgrenze ? p->Optionen2 | Heizkreis_OHeizgrenze_Bit
+                                                   : p->Optionen2 & ~Heizkreis_OHeizgrenze_Bit);
+    p->TSommerTag_C = static_cast<int16_t>(sommerTag);
+    EXPECT_EQ(lade().kuehlAussenSchwelle, schwelle) << heizgrenze << " " << sommerTag;
+  }
+  p->Kuehlung_Taupunkt_NotAus_Feuchte = 80;
+  p->Kuehlung_Taupunkt_NotAus_Hysterese = 5;
+  p->Energiesparbetrieb_dtPause = 3;
+  p->Energiesparbetrieb_dtLaufzeit = 2;
+  p->Energiesparbetrieb_dTAus_K = 50;
+  p->Energiesparbetrieb_dTAus_R = 90;
+  Values_SetRawById(ValueId_Heizung_HeizkreisX_SchornsteinfegerTimer, 1);
+  live->Zustand = static_cast<uint8_t>(live->Zustand | Heizkreis_Kuehlung_UnterVorlaufMin_Ruecksetzen_Bit);
+  HeizkreisParameter r = lade();
+  EXPECT_EQ(r.feuchteGrenze, 80);
+  EXPECT_EQ(r.feuchteAus, 75);
+  EXPECT_EQ(r.energiesparPause, 180);
+  EXPECT_EQ(r.energiesparLaufzeit, 120);
+  EXPECT_EQ(r.energiesparAus, 50);
+  EXPECT_EQ(r.schornsteinfegerLaeuft, 1);
+  EXPECT_EQ(r.unterMinReset, 1);
+  EXPECT_EQ(live->Zustand & Heizkreis_Kuehlung_UnterVorlaufMin_Ruecksetzen_Bit, 0);
+  EXPECT_EQ(lade().unterMinReset, 0);
+  Values_SetRawById(ValueId_Heizung_HeizkreisX_SchornsteinfegerTimer, 0);
+  env->temperaturEinheit = 1;
+  SetUnitSelectorBit(1, true);
+  EXPECT_EQ(lade().energiesparAus, 90);
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+}
+
+// What the store step shows of the cooling: its locks and the dew point in
+// both units.
+TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  const struct {
+    uint8_t unterMin, notAus;
+  } faelle[] = {{1, 0}, {0, 1}, {0, 0}};
+  for (const auto& f : faelle) {
+    HeizkreisParameter r{};
+    HeizkreisZustand z{};
+    z.unterMin = f.unterMin;
+    z.ersterSchlag = 1;
+    z.notAus = f.notAus;
+    z.taupunkt = 167;
+    z.taupunktGueltig = 1;
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ((live->Zustand & Heizkreis_Kuehlung_UnterVorlaufMin_Gesperrt_Bit) != 0, f.unterMin != 0);
+    EXPECT_EQ((live->Zustand & Heizkreis_Kuehlung_Taupunkt_NotAus_Gesperrt_Bit) != 0, f.notAus != 0);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 167);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 621);
+  }
+}
+
+// The cooling relays of a circuit that may cool: with the dew-point switch
+// mode and no switch readable, dew counts as reached: the dew-point relay
+// runs, cooling and emergency off do not.
+TEST_F(HeizkreisZyklus, TheCoolingRelaysFollowTheirOwnStates) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  // The mixer's relays go to the cooling functions.
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  Sekunde();
+  p->System = 2;
+  p->Kuehlung_Taupunkt_Modus = 1;
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit);
+  const int16_t funktionen[] = {p->Kuehlung_Relais1_Funktion, p->Kuehlung_Taupunkt_Relais1_Funktion};
+  p->Kuehlung_Relais1_Nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(funktionen[0]), 0, 0));
+  p->Kuehlung_Taupunkt_Relais1_Nr =
+      static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(funktionen[1]), 0, 0));
+  ASSERT_NE(regelungtest::AktorA(p->Kuehlung_Relais1_Nr)->RelaisNr, 0);
+  ASSERT_NE(regelungtest::AktorA(p->Kuehlung_Taupunkt_Relais1_Nr)->RelaisNr, 0);
+  Sekunden(3);
+  ASSERT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);  // heating runs its pump
+  for (const auto& [nr, wert] : {std::pair{p->Kuehlung_Relais1_Nr, 0}, {p->Kuehlung_Taupunkt_Relais1_Nr, 100}}) {
+    uint8_t status = 0;
+    const int8_t relais = static_cast<int8_t>(regelungtest::AktorA(nr)->RelaisNr);
+    EXPECT_EQ(Tcc_LeseRelais(env, relais, &status), wert) << int{relais};
+  }
+}
+
+// A circuit still new (not confirmed) is registered but not processed.
+TEST_F(HeizkreisZyklus, ANewCircuitIsNotProcessedUntilConfirmed) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_NeueFunktion_Bit);
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 0);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 & ~Heizkreis_NeueFunktion_Bit);
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);
+}
+
+// Holiday chosen without holiday days keeps the circuit's mode while the
+// days are asked.
+TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {
+  const struct {
+    int32_t tage, modus, offen;
+  } faelle[] = {{0, 4, 1}, {0, 0, 0}, {2, 4, 0}};
+  for (const auto& f : faelle) {
+    Heizung_SetUrlaubEingabeOffen(0);
+    Setze("Urlaubsfunktion_Tage", f.tage);
+    Heizung_OnBetriebsartChange(1, f.modus);
+    EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), f.offen) << f.tage << " " << f.modus;
+  }
 }
 
 TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {

@@ -405,6 +405,13 @@ TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
     EXPECT_EQ(Drehzahl(), s.drehzahl);
     EXPECT_EQ(L(n)->Status, 10);
   }
+  // A step larger than the speed left still ends at the relay's minimum.
+  P(n)->BwVorerwaermung_Schrittweite = 40;
+  for (int i = 0; i < 3; ++i) {
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), 30) << i;
+  }
+  P(n)->BwVorerwaermung_Schrittweite = 25;
   // The tap closed: off; the next draw starts again at the start speed.
   Schalter(5, false);
   Zyklus();
@@ -476,6 +483,23 @@ TEST_F(HeizungWfTypen, CirculationVariantsByTemperatureAndTimer) {
     r.variante = f.variante;
     r.wsuStatus = f.wsu;
     r.eingang = f.variante == ZIRKULATION_TIMER ? 0 : fuehler;
+    Temperatur(3, f.t, f.status);
+    Zirkulation_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, f.ergebnis);
+  }
+  // In turn, between the thresholds: the timer going off forgets the demand
+  // for heat, an unreadable reading changes nothing.
+  const Fall schritte[] = {
+      {ZIRKULATION_THERMISCH_TIMER, 10, 390, 7, 10}, {ZIRKULATION_THERMISCH_TIMER, 9, 390, 7, 9},
+      {ZIRKULATION_THERMISCH_TIMER, 10, 420, 7, 9},  {ZIRKULATION_THERMISCH, 6, 390, 7, 10},
+      {ZIRKULATION_THERMISCH, 6, 460, 1, 8},         {ZIRKULATION_THERMISCH, 6, 420, 7, 10},
+  };
+  ZirkulationDaten d{};
+  r.eingang = fuehler;
+  for (const Fall& f : schritte) {
+    SCOPED_TRACE(testing::Message() << "in turn " << int(f.variante) << " " << int(f.wsu) << " " << f.t);
+    r.variante = f.variante;
+    r.wsuStatus = f.wsu;
     Temperatur(3, f.t, f.status);
     Zirkulation_Algorithmus(env, &r, &d);
     EXPECT_EQ(r.status, f.ergebnis);

@@ -12,6 +12,7 @@
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Heizung_Wf.h"
+#include "heizung/Heizung_WfTyp.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Filter.h"
 #include "regelung/Wsu.h"
@@ -137,6 +138,12 @@ TEST_F(HeizungWf, DeletingFreesRelaysAndWeekTimerAndRestoresTheDefaults) {
   EXPECT_EQ(P(n)->Zirkulation_dtLaufzeit, 180);
   EXPECT_EQ(P(n)->Aktiviert_Modus, 1);
   EXPECT_EQ(L(n)->Name, 0);
+  // The heat request's relay is given back as well.
+  const int d = Neu(HEIZUNG_WF_THDESINFEKTION);
+  const int8_t anforderung = P(d)->NhRelais1_Nr;
+  ASSERT_NE(anforderung, 0);
+  EXPECT_EQ(Heizung_DeleteWf(env, L(d)->Name), d);
+  EXPECT_EQ(Aktor(anforderung)->Funktion, 0);
 }
 
 TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
@@ -147,6 +154,49 @@ TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
   EXPECT_EQ(Heizung_HasFreeWf(), 0);
   P(9)->Nr = 0;
   EXPECT_EQ(Heizung_HasFreeWf(), 1);
+}
+
+// The create queries: a free relay, pseudo relays (type 7) counted, except
+// for the circulation, which also needs a free week timer.
+TEST_F(HeizungWf, CreateQueriesCountFreeRelaysAndTimers) {
+  struct Fall {
+    int typ, relais, pseudo;
+    bool uhren;
+    int erlaubt;
+  };
+  const Fall faelle[] = {
+      {HEIZUNG_WF_THDESINFEKTION, 0, 1, true, 1},  {HEIZUNG_WF_THBWERWAERMUNG, 0, 0, true, 0},
+      {HEIZUNG_WF_BWVORERWAERMUNG, 1, 0, true, 1}, {HEIZUNG_WF_ZIRKULATION, 0, 1, true, 0},
+      {HEIZUNG_WF_ZIRKULATION, 1, 0, true, 1},     {HEIZUNG_WF_ZIRKULATION, 1, 0, false, 0},
+  };
+  static Umgebung leer;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.typ << " " << f.relais << "+" << f.pseudo << " " << f.uhren);
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(&leer, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    while (!f.uhren && Wsu_CountFree() > 0) {
+      ASSERT_GE(Wsu_Allocate(0), 1);
+    }
+    BlockKontext k{};
+    k.gruppe = HEIZUNG_WF_GRUPPE;
+    k.klasse = static_cast<uint8_t>(f.typ);
+    EXPECT_EQ(Heizung_WfErzeugenErlaubt(&leer, &k), f.erlaubt);
+  }
+}
+
+// Hot water is being heated while a hot-water heating runs, not another type.
+TEST_F(HeizungWf, HotWaterHeatingIsSeenOnlyWhileItRuns) {
+  const int desinfektion = Neu(HEIZUNG_WF_THDESINFEKTION);
+  const int bw = Neu(HEIZUNG_WF_THBWERWAERMUNG);
+  const struct {
+    int8_t desinfektion, bw;
+    int aktiv;
+  } faelle[] = {{10, 9, 0}, {9, 10, 1}, {10, 8, 0}};
+  for (const auto& f : faelle) {
+    L(desinfektion)->Status = f.desinfektion;
+    L(bw)->Status = f.bw;
+    EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), f.aktiv) << int{f.desinfektion} << " " << int{f.bw};
+  }
 }
 
 TEST_F(HeizungWf, AStoredUnknownTypeFreesItsSlot) {
@@ -199,6 +249,7 @@ TEST_F(HeizungWf, SwitchOffTestGivesItsReasons) {
       {1, 0, 0, 0, 3, true, 0},              // holiday without the option
       {1, URLAUB | BAS, 7, 1, 3, false, 13}, // holiday before the switch
       {1, BAS, 7, 1, 0, false, 30},          // the switch at "Aus"
+      {1, 0, 7, 1, 0, true, 0},              // ... heeded only with its option
       {1, BAS, 7, 3, 0, true, 0},            // the switch at "Auto"
       {1, BAS, 0, 1, 0, true, 0},            // no switch to read
       {1, BAS, 3, 1, 0, true, 0},            // a temperature sensor is no switch

@@ -2,6 +2,8 @@
 // delay, run-on, input conditions, inversion and the minimum value.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "heizung/Anlage_Wf.h"
 #include "heizung/Parallelrelais.h"
 #include "regelung/RegelungTestUmgebung.h"
@@ -111,11 +113,24 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
   Parallelrelais_Algorithmus(env, &rahmen, &daten);
   EXPECT_EQ(daten.zustand, NACH);
   EXPECT_EQ(daten.wert, 40);
-  // ... and with the default minimum 100 any nonzero output is raised.
+  // ... and with the default minimum 100 any nonzero output is raised, an
+  // output of 0 stays 0.
   ParallelrelaisRahmen standard;
   Parallelrelais_RahmenVorgaben(&standard);
   EXPECT_EQ(standard.minimum, 100);
   EXPECT_EQ(standard.aktiviert, 1);
+  standard.bezugsRelais = 2;
+  standard.anforderungsZiel = Tcc_DefiniereAktor(env, TCC_AKTORTYP_WEITERLEITUNG, 0, 99, 1, nullptr);
+  ASSERT_NE(standard.anforderungsZiel, 0);
+  ParallelrelaisDaten d{};
+  for (const auto& [bezug, ausgabe] : {std::pair{40, 100}, {0, 0}, {100, 100}}) {
+    Bezug(static_cast<uint8_t>(bezug));
+    Parallelrelais_Algorithmus(env, &standard, &d);
+    uint8_t prioritaet = 0;
+    int32_t wert = -1;
+    Tcc_GetEingangsWertByAktorFunktion(env, standard.anforderungsZiel, 1, &prioritaet, &wert);
+    EXPECT_EQ(wert, ausgabe) << bezug;
+  }
 }
 
 TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {

@@ -3,7 +3,9 @@
 // the pulse counter and the transfers of totals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Menu_Tables.h"
 #include "Tvm_Calendar.h"
@@ -116,6 +118,46 @@ TEST_F(WmzTest, FixedFlowAtFullRelayCountsALitreEveryTwentySecondsWithSteadyPowe
   EXPECT_EQ(B(1)->Volumen_L, 3u);
 }
 
+// A meter still new (not confirmed) is not processed; a slot's data taken
+// over by the other class start from zero.
+TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
+  FesterDurchfluss();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  A(1)->Optionen |= Wmz_NeueFunktion_Bit;
+  Registriere();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 20; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 0u);
+  A(1)->Optionen &= static_cast<uint8_t>(~Wmz_NeueFunktion_Bit);
+  Registriere();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 20; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 1u);
+
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, WMZ_GRUPPE, 1, &k), 0);
+  auto* daten = static_cast<uint8_t*>(Tcc_GetInstanzDaten(env, &k));
+  ASSERT_NE(daten, nullptr);
+  std::memset(daten, 0xAB, WMZ_DATEN_GROESSE);
+  EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), daten);
+  EXPECT_EQ(daten[0], 0xAB);  // the same class keeps its data
+  k.klasse = WMZ_KLASSE_IMPULSZAEHLER;
+  k.benutzerFunktionen = nullptr;
+  ASSERT_EQ(Tcc_GetInstanzDaten(env, &k), daten);
+  EXPECT_EQ(std::count(daten, daten + WMZ_DATEN_GROESSE, 0), WMZ_DATEN_GROESSE);
+}
+
+// A glycol mixture: the power with its heat capacity at its concentration.
+TEST_F(WmzTest, TheMediumAndItsConcentrationGiveTheHeatCapacity) {
+  FesterDurchfluss();
+  A(1)->FrostschutzArt = 2;
+  A(1)->FrostschutzGehalt = 30;
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  Zyklus();
+  EXPECT_EQ(Live(1)->Leistung_W, static_cast<uint32_t>(20 * Wmz_GetWaermekapazitaet(60, 40, 2, 30) * 180));
+  EXPECT_NE(Live(1)->Leistung_W, static_cast<uint32_t>(20 * Wmz_GetWaermekapazitaet(60, 40, 2, 40) * 180));
+}
+
 TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
   struct Fall {
     int16_t t1, t2;
@@ -217,6 +259,7 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   b->Status = Wmz_LokaleZeitGueltig_Bit;
   b->LokaleZeit = sonntag;
   b->WertHeute_Wh = 111;
+  b->WertHeute_GWh = 2;
   b->VolumenHeute_L = 11;
   b->WertWoche_Wh = 777;
   b->VolumenWoche_L = 77;
@@ -229,6 +272,8 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   r.liter = 1;
   Wmz_Speichere(Wmz_Get(1), &r, sonntag + 1);
   EXPECT_EQ(b->WertGestern_Wh, 111u);
+  EXPECT_EQ(b->WertGestern_GWh, 2u);
+  EXPECT_EQ(b->WertHeute_GWh, 0u);
   EXPECT_EQ(b->VolumenGestern_L, 11u);
   EXPECT_EQ(b->WertVorwoche_Wh, 777u);
   EXPECT_EQ(b->VolumenVorwoche_L, 77u);
@@ -247,11 +292,17 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertVorwoche_Wh, 777u);
   EXPECT_EQ(b->WertWoche_Wh, 60u);
   b->WertJahr_Wh = 9;
+  b->VolumenJahr_L = 99;
+  b->VolumenMonat_L = 33;
   b->LokaleZeit = Time_MakeSeconds(2026, 12, 31, 23, 59, 59);
   Wmz_Speichere(Wmz_Get(1), &r, Time_MakeSeconds(2027, 1, 1, 0, 0, 0));
   EXPECT_EQ(b->WertVorjahr_Wh, 9u);
   EXPECT_EQ(b->WertJahr_Wh, 10u);
   EXPECT_EQ(b->WertMonat_Wh, 10u);
+  EXPECT_EQ(b->VolumenVorjahr_L, 99u);
+  EXPECT_EQ(b->VolumenJahr_L, 1u);
+  EXPECT_EQ(b->VolumenVormonat_L, 33u);
+  EXPECT_EQ(b->VolumenMonat_L, 1u);
   // A step a year later in the same month (the controller was off) turns
   // month and year too.
   b->WertMonat_Wh = 70;
@@ -332,15 +383,31 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   EXPECT_EQ(p->Type, 1);
   EXPECT_EQ(p->Aktiviert_Modus, 1);
   EXPECT_EQ(p->Durchfluss_LpMin, 30u);
+  EXPECT_EQ(p->Durchfluss_GpMin, 7u);
   EXPECT_EQ(p->FrostschutzGehalt, 40);
   EXPECT_EQ(p->AlternativAnzeigeFaktor, 5000000u);
   EXPECT_NE(p->Optionen & Wmz_NeueFunktion_Bit, 0);
   EXPECT_EQ(B(obj)->Verlauf7_Wh, -1);
+  Live(3)->Leistung_W = 900;
+  Live(3)->MenuId = 975;
   Tcc_LoescheBlockObjekt(env, WMZ_GRUPPE, static_cast<int8_t>(3));
+  EXPECT_EQ(Live(3)->Leistung_W, 0u);
+  EXPECT_EQ(Live(3)->MenuId, 0);
   EXPECT_EQ(A(3)->Type, 0);
+  EXPECT_EQ(A(3)->Aktiviert_Modus, 1);
   EXPECT_EQ(A(3)->Durchfluss_LpMin, 30u);
   EXPECT_EQ(B(3)->Wert_Wh, 0u);
   EXPECT_EQ(B(3)->Verlauf0_Wh, -1);
+  // The first step of a meter without history gives yesterday today's value.
+  B(3)->Wert_Wh = 40;
+  WmzRahmen r{};
+  Wmz_Speichere(Wmz_Get(3), &r, env->systemdatum);
+  EXPECT_EQ(B(3)->Verlauf0_Wh, 40);
+  EXPECT_EQ(B(3)->Verlauf1_Wh, 40);
+  EXPECT_EQ(B(3)->Verlauf2_Wh, -1);
+  // Seven meters in use: no free one.
+  for (int n = 1; n <= WMZ_ANZAHL; ++n) Zaehler(n, 1, n);
+  EXPECT_EQ(Wmz_HasFree(), 0);
 }
 
 TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
@@ -367,6 +434,19 @@ TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
   Zyklus();
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandHeute, 1u);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 15u);
+  // Monday 1 January 2029: day, week, month and year turn in one step.
+  B(2)->Impulszaehler_ZaehlerstandWoche = 50;
+  B(2)->Impulszaehler_ZaehlerstandMonat = 60;
+  B(2)->Impulszaehler_ZaehlerstandJahr = 70;
+  B(2)->LokaleZeit = Time_MakeSeconds(2028, 12, 31, 23, 59, 59);
+  env->systemdatum = Time_MakeSeconds(2029, 1, 1, 0, 0, 0);
+  Durchfluss(13, 42);
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandHeute, 2u);
+  EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandWoche, 2u);
+  EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandMonat, 2u);
+  EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandJahr, 2u);
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
 }
 
 TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
@@ -404,6 +484,12 @@ TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) 
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 500u);
   Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
   Antworte(&zeile, 1);
+  EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 0u);
+  // The meter's group value names it as well.
+  B(3)->Impulszaehler_Zaehlerstand = 5;
+  const MenuItem gruppe{nullptr, 0, 0, 0, static_cast<uint16_t>(Wmz_IdOf(3)), nullptr};
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&gruppe);
+  Antworte(&gruppe, 1);
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 0u);
   EXPECT_EQ(B(3)->Impulszaehler_Status & Wmz_Impulszaehler_UebertragGesperrt_Bit, 0);
   EXPECT_EQ(B(4)->Impulszaehler_Zaehlerstand, 7u);
