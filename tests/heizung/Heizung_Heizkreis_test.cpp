@@ -67,6 +67,16 @@ HeizkreisParameter Rahmen() {
   return p;
 }
 
+// Cooling by the outdoor temperature: 30.0 C outside, over its threshold of
+// 24.0 C, a fixed flow set-point of 18.0 C.
+void Kuehlt(HeizkreisParameter& p) {
+  p.kuehlungAn = 1;
+  p.kuehlAussen = 1;
+  p.kuehlAussenSchwelle = 240;
+  p.kuehlSoll = 180;
+  p.aussen = {300, GUELTIG};
+}
+
 HeizkreisZustand Zustand() { return HeizkreisZustand{}; }
 
 TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
@@ -452,11 +462,7 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
                                  {true, 200, GUELTIG, 1}};
   for (const Kuehlschritt& s : weiter) {
     if (s.kuehlen && p.kuehlungAn == 0) {
-      p.kuehlungAn = 1;
-      p.kuehlAussen = 1;
-      p.kuehlAussenSchwelle = 240;
-      p.kuehlSoll = 180;
-      p.aussen = {300, GUELTIG};
+      Kuehlt(p);
     }
     p.vorlauf = {s.vorlauf, s.status};
     Heizung_HeizkreisBerechne(&p, &z);
@@ -558,11 +564,7 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
   p.nachheizungAn = 1;
   p.nachheizungAktiviert = 10;
   p.nachheizungModus = 2;
-  p.kuehlungAn = 1;
-  p.kuehlAussen = 1;
-  p.kuehlAussenSchwelle = 240;
-  p.kuehlSoll = 180;
-  p.aussen = {300, GUELTIG};
+  Kuehlt(p);
   z = Zustand();
   Heizung_HeizkreisBerechne(&p, &z);
   ASSERT_EQ(p.kuehlModus, 1);
@@ -666,11 +668,7 @@ TEST(HeizkreisEnergiesparen, PausesWhileTheSpreadIsSmallWithForcedRunsBetween) {
 
 TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   HeizkreisParameter p = Rahmen();
-  p.kuehlungAn = 1;
-  p.kuehlAussen = 1;
-  p.kuehlAussenSchwelle = 240;
-  p.kuehlSoll = 180;
-  p.aussen = {300, GUELTIG};
+  Kuehlt(p);
   p.vorlauf = {200, GUELTIG};
   HeizkreisZustand z = Zustand();
   Heizung_HeizkreisBerechne(&p, &z);
@@ -735,11 +733,7 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
 
   // Humidity at the limit: emergency off, its relay and reason 21.
   p = Rahmen();
-  p.kuehlungAn = 1;
-  p.kuehlAussen = 1;
-  p.kuehlAussenSchwelle = 240;
-  p.kuehlSoll = 180;
-  p.aussen = {300, GUELTIG};
+  Kuehlt(p);
   p.taupunktModus = 2;
   p.notAusAn = 1;
   p.feuchteGrenze = 80;
@@ -941,11 +935,7 @@ TEST(HeizkreisKuehlung, ArbitrationByModeTimerThermostatsAndChecks) {
 // correction, toward zero.
 TEST(HeizkreisKuehlung, RemoteCorrectionCountsAThird) {
   HeizkreisParameter p = Rahmen();
-  p.kuehlungAn = 1;
-  p.kuehlAussen = 1;
-  p.kuehlAussenSchwelle = 240;
-  p.kuehlSoll = 180;
-  p.aussen = {300, GUELTIG};
+  Kuehlt(p);
   p.vorlauf = {200, GUELTIG};
   p.fernverstellerAn = 1;
   for (const auto& [korrektur, soll] : {std::pair{40, 193}, {-40, 167}, {2, 180}, {120, 220}}) {

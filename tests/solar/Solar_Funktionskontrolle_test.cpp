@@ -28,6 +28,18 @@ struct SolarKontrolle : SolarFixture {
     Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);  // the records learn their sensors
     *Solar_GetLadesteuerungRecord() = SolarLadesteuerung{};
   }
+  // A start of the pump: the collector at 50.0 C loads nothing for two passes,
+  // then store 1, and rises by anstieg tenths of a kelvin over zyklen passes.
+  void PumpeLaeuft(int zyklen, int anstieg) {
+    SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+    ls->kollektorenMitSpeicher = 0;
+    Temperatur(1, 500);
+    Pruefe(2);
+    ls->kollektorenMitSpeicher = 0x01;
+    Pruefe();
+    Temperatur(1, 500 + anstieg);
+    Pruefe(zyklen);
+  }
   static void Temperatur(int n, int celsius, int8_t status = 7) {
     SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
     live->Wert_C = static_cast<int16_t>(celsius);
@@ -251,23 +263,14 @@ TEST_F(SolarKontrolle, AStoreCoolingThroughTheFirstCollectorAlsoSparesTheSecond)
 TEST_F(SolarKontrolle, TheSwappedCheckCountsOnlyWholeStartsAndClearsItsCountWhenAGoodRunEnds) {
   Setze("VlRlVertauscht_Basis_Aktiviert", 1);
   SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
-  auto start = [&](int zyklen, int anstieg) {
-    ls->kollektorenMitSpeicher = 0;
-    Temperatur(1, 500);
-    Pruefe(2);
-    ls->kollektorenMitSpeicher = 0x01;
-    Pruefe();
-    Temperatur(1, 500 + anstieg);
-    Pruefe(zyklen);
-  };
-  start(300, 0);
+  PumpeLaeuft(300, 0);
   EXPECT_EQ(D()->vlrlFehlstarts[0], 1);
   // A failed start whose pump runs on stays failed.
   Pruefe(5);
   EXPECT_EQ(D()->vlrlZustand[0], 4);
   EXPECT_EQ(D()->vlrlFehlstarts[0], 1);
   // 299 cycles without the rise are no failed start, also after a failed one.
-  start(299, 0);
+  PumpeLaeuft(299, 0);
   EXPECT_EQ(D()->vlrlFehlstarts[0], 1);
   // A loading pause is no running pump: no start.
   ls->kollektorenMitSpeicher = 0;
@@ -277,11 +280,11 @@ TEST_F(SolarKontrolle, TheSwappedCheckCountsOnlyWholeStartsAndClearsItsCountWhen
   Pruefe(3);
   EXPECT_EQ(D()->vlrlZustand[0], 1);
   Masken(0)[SOLAR_LS_H1] = 0;
-  for (int i = 0; i < 4; ++i) start(300, 0);
+  for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 0);
   EXPECT_EQ(Zustand("VlRlVertauscht"), 111);
   // A start with the rise: the count stays while its pump runs, however long,
   // and goes when the pump stops.
-  start(5, 20);
+  PumpeLaeuft(5, 20);
   Pruefe(400);
   EXPECT_EQ(D()->vlrlZustand[0], 3);
   EXPECT_EQ(D()->vlrlFehlstarts[0], 5);
@@ -359,23 +362,13 @@ TEST_F(SolarKontrolle, NightCirculationAndTheCoolingOfTheSameNight) {
 
 TEST_F(SolarKontrolle, FiveStartsWithoutARiseMeanFlowAndReturnSwapped) {
   Setze("VlRlVertauscht_Basis_Aktiviert", 1);
-  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
-  auto start = [&](int zyklen, int anstieg) {
-    ls->kollektorenMitSpeicher = 0;
-    Temperatur(1, 500);
-    Pruefe(2);
-    ls->kollektorenMitSpeicher = 0x01;
-    Pruefe();
-    Temperatur(1, 500 + anstieg);
-    Pruefe(zyklen);
-  };
-  for (int i = 0; i < 4; ++i) start(300, 10);
+  for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 10);
   EXPECT_EQ(Zustand("VlRlVertauscht"), 0);
   // A start with a rise of 2 K clears the count of failed starts.
-  start(5, 20);
-  for (int i = 0; i < 4; ++i) start(300, 0);
+  PumpeLaeuft(5, 20);
+  for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 0);
   EXPECT_EQ(Zustand("VlRlVertauscht"), 0);
-  start(300, 0);
+  PumpeLaeuft(300, 0);
   EXPECT_EQ(Zustand("VlRlVertauscht"), 111);
 }
 
