@@ -58,7 +58,10 @@ class HeatingRelayFunctionsTest {
             Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
+            // The clock held at 1 s while the test sets the installation up: on a
+            // busy machine a free clock would race on while the writes wait for
+            // their turn, and the set-up would land at any time.
+            if (!platform.runUntil(1_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             Output output = c.getComponent(Output.class);
             int[] last = new int[7];
             output.setListener(ch -> {
