@@ -55,6 +55,21 @@ struct WTPumpe : ValuesStateFixture {
     Tcc_VerarbeiteBloecke(env, 8, 2, 0);
     return live->Status;
   }
+  // Actuator record 3 drives relay 2 and signal output 1 and is the block's own.
+  void BindeAktor() {
+    Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion = 0x0A47;
+    Aktor_TeilA(Aktor_DescriptorOf(3))->RelaisNr = 2;
+    Aktor_TeilA(Aktor_DescriptorOf(3))->AusgangNr = 1;
+    p->Relais_Funktion = 0x0A47;
+    p->Relais_Nr = 3;
+  }
+  std::pair<int, int32_t> Anforderung(uint16_t funktion) {
+    uint8_t prioritaet = 0;
+    int32_t wert = -1;
+    Tcc_GetEingangsWertByAktorFunktion(env, funktion, 1, &prioritaet, &wert);
+    return {prioritaet, wert};
+  }
+  bool SchalterZustand() const { return (live->Zustand & Anlage_WTUmwaelzpumpe_SchalterZustand_Bit) != 0; }
 };
 
 TEST_F(WTPumpe, TheBlockExistsOnlyInTheVariantThatCarriesThePump) {
@@ -65,18 +80,33 @@ TEST_F(WTPumpe, TheBlockExistsOnlyInTheVariantThatCarriesThePump) {
   EXPECT_EQ(Objekt().klasse, 0);
 }
 
-TEST_F(WTPumpe, DeactivatedShowsStatusSix) {
+TEST_F(WTPumpe, DeactivatedShowsStatusSixWithNoCountdownAndAnOpenSwitch) {
   p->Aktiviert_Modus = 0;
   Anlage_Reconfigure(env, 1);
+  // Left by a run before the block was switched off.
+  live->Status_Nachlaufzeit_Countdown = 3;
+  live->Status_Ruhemodus_Countdown = 5;
+  live->Zustand |= Anlage_WTUmwaelzpumpe_SchalterZustand_Bit;
   EXPECT_EQ(Lauf(), 6);
+  EXPECT_EQ(live->Status_Nachlaufzeit_Countdown, 0);
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 0);
+  EXPECT_FALSE(SchalterZustand());
 }
 
-TEST_F(WTPumpe, AnInputFaultStopsThePumpWithStatusEight) {
+TEST_F(WTPumpe, AnInputFaultStopsThePumpWithStatusEightThoughTheHardwareSwitchIsClosed) {
+  BindeAktor();
   p->Aktiviert_Modus = 1;
   p->SensorSchalter_Nr = 0;  // no switch bound: the read fails
+  p->SollDrehzahl = 40;
   Anlage_Reconfigure(env, 1);
   Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+  for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
+  ASSERT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
   EXPECT_EQ(Lauf(), 8);
+  EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->ARelais_Funktion)), std::make_pair(75, 0));
+  EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->AAusgang_Funktion)), std::make_pair(75, 0));
+  // The closed switch is not taken.
+  EXPECT_FALSE(SchalterZustand());
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
 
@@ -111,70 +141,76 @@ TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
 }
 
 TEST_F(WTPumpe, EachPhaseRequestsItsRelayAndOutputValuesAndHoldsTheOwnFunctionOff) {
-  Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion = 0x0A47;
-  Aktor_TeilA(Aktor_DescriptorOf(3))->RelaisNr = 2;
-  Aktor_TeilA(Aktor_DescriptorOf(3))->AusgangNr = 1;
+  BindeAktor();
   Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 6;  // a switch
   Sensor_TeilRam(Sensor_DescriptorOf(5))->Status = 7;
   p->Aktiviert_Modus = 1;
   p->SensorSchalter_Nr = 5;
-  p->Relais_Funktion = 0x0A47;
-  p->Relais_Nr = 3;
   p->SollDrehzahl = 40;
-  p->Optionen = Anlage_WTUmwaelzpumpe_ONachlauf_Bit | Anlage_WTUmwaelzpumpe_ORuhemodus_Bit;
   p->Nachlaufzeit = 1;
   p->RuhemodusDauer = 1;
   Anlage_Reconfigure(env, 1);
   Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
   ASSERT_NE(live->ARelais_Funktion, 0);
   ASSERT_NE(live->AAusgang_Funktion, 0);
-  auto anforderung = [this](uint16_t funktion) {
-    uint8_t prioritaet = 0;
-    int32_t wert = -1;
-    Tcc_GetEingangsWertByAktorFunktion(env, funktion, 1, &prioritaet, &wert);
-    return std::pair<int, int32_t>(prioritaet, wert);
-  };
+  constexpr uint8_t kBeide = Anlage_WTUmwaelzpumpe_ONachlauf_Bit | Anlage_WTUmwaelzpumpe_ORuhemodus_Bit;
   struct Fall {
     bool schalter;
+    uint8_t optionen;
     int status;
     int32_t relais, ausgang;
   } faelle[] = {
-      {true, 10, 100, 40},  // demand
-      {false, 10, 100, 40},  // run-on
-      {false, 9, 100, 0},   // rest mode: the relay side stays on, the speed is 0
+      {true, kBeide, 10, 100, 40},   // demand
+      {false, kBeide, 10, 100, 40},  // run-on
+      {false, kBeide, 9, 100, 0},    // rest mode: the relay side stays on, the speed is 0
+      // Rest mode switched off while it runs (the run-on has expired): off.
+      {false, Anlage_WTUmwaelzpumpe_ONachlauf_Bit, 9, 0, 0},
   };
   for (const Fall& f : faelle) {
+    p->Optionen = f.optionen;
     for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(f.schalter);
     EXPECT_EQ(Lauf(), f.status) << f.schalter;
-    EXPECT_EQ(anforderung(static_cast<uint16_t>(live->ARelais_Funktion)), std::make_pair(75, f.relais)) << f.status;
-    EXPECT_EQ(anforderung(static_cast<uint16_t>(live->AAusgang_Funktion)), std::make_pair(75, f.ausgang)) << f.status;
-    EXPECT_EQ(anforderung(0x0A47), std::make_pair(85, 0)) << f.status;
+    EXPECT_EQ(SchalterZustand(), f.schalter) << f.status;
+    EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->ARelais_Funktion)), std::make_pair(75, f.relais)) << f.status;
+    EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->AAusgang_Funktion)), std::make_pair(75, f.ausgang)) << f.status;
+    EXPECT_EQ(Anforderung(0x0A47), std::make_pair(85, 0)) << f.status;
   }
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
 
 TEST_F(WTPumpe, DirectWriteValuesFollowManualModeAndProfile) {
-  Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion = 0x0A47;
-  Aktor_TeilA(Aktor_DescriptorOf(3))->RelaisNr = 2;
-  Aktor_TeilA(Aktor_DescriptorOf(3))->AusgangNr = 1;
-  p->Relais_Funktion = 0x0A47;
-  p->Relais_Nr = 3;
+  BindeAktor();
   p->SollDrehzahl = 30;
-  Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 0;
-  Ausgang_TeilA(Ausgang_DescriptorOf(1))->Handbetrieb = 2;
-  Ausgang_TeilA(Ausgang_DescriptorOf(1))->Optionen |= Ausgang_Profil_Bit;
-  Anlage_Reconfigure(env, 1);
-  EXPECT_EQ(live->ARelais_OutputValue, 0);
-  EXPECT_EQ(live->AAusgang_OutputValue, 70);
-  // Relay 2 is host output 1, signal output 1 is host output 5: stored + 1.
-  EXPECT_EQ(live->ARelais_OutputNr, 2);
-  EXPECT_EQ(live->AAusgang_OutputNr, 6);
+  struct Fall {
+    int8_t relaisHand, ausgangHand;
+    bool profil;
+    int32_t relais, ausgang;
+  } faelle[] = {
+      {0, 2, true, 0, 70},     // relay off by hand; the profile inverts the speed
+      {2, 0, true, 100, 0},    // output off by hand
+      {1, 1, false, 100, 30},  // on by hand: the speed as set
+  };
+  for (const Fall& f : faelle) {
+    Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = f.relaisHand;
+    AusgangTeilA* ausgang = Ausgang_TeilA(Ausgang_DescriptorOf(1));
+    ausgang->Handbetrieb = f.ausgangHand;
+    if (f.profil) ausgang->Optionen |= Ausgang_Profil_Bit;
+    else ausgang->Optionen &= ~Ausgang_Profil_Bit;
+    Anlage_Reconfigure(env, 1);
+    EXPECT_EQ(live->ARelais_OutputValue, f.relais) << int(f.relaisHand) << " " << int(f.ausgangHand);
+    EXPECT_EQ(live->AAusgang_OutputValue, f.ausgang) << int(f.relaisHand) << " " << int(f.ausgangHand);
+    // Relay 2 is host output 1, signal output 1 is host output 5: stored + 1.
+    EXPECT_EQ(live->ARelais_OutputNr, 2);
+    EXPECT_EQ(live->AAusgang_OutputNr, 6);
+  }
 }
 
 TEST_F(WTPumpe, SwitchDebouncesOverFourPollsAndABounceGivesOneEdge) {
-  live->ARelais_OutputNr = 1;
+  // Host outputs 1 and 0 (stored + 1): the signal output is written first.
+  live->ARelais_OutputNr = 2;
   live->ARelais_OutputValue = 100;
-  live->AAusgang_OutputNr = 0;
+  live->AAusgang_OutputNr = 1;
+  live->AAusgang_OutputValue = 40;
   fake::Devices().bound.insert("Output");
   fake::Devices().outputs.clear();
   // A bounce, then closed and open, each steady for four polls.
@@ -186,7 +222,7 @@ TEST_F(WTPumpe, SwitchDebouncesOverFourPollsAndABounceGivesOneEdge) {
   }
   // The fourth steady poll takes the switch; only the closing edge writes.
   EXPECT_EQ(entprellt, (std::vector<bool>{false, false, false, false, false, true, true, true, true, false}));
-  EXPECT_EQ(fake::Devices().outputs, (std::vector<std::string>{"0,256,100"}));
+  EXPECT_EQ(fake::Devices().outputs, (std::vector<std::string>{"0,256,40", "1,256,100"}));
   fake::Devices().bound.erase("Output");
 }
 

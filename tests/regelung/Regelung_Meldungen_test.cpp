@@ -325,13 +325,23 @@ TEST_F(Blockierschutz, TheExercisedActuatorRunsAndTheOthersTakingPartAreHeldOffO
       {aktoren[1], 35, 0},    // takes part: held off while the sweep runs
       {aktoren[2], 75, 60},   // takes no part: the block's request stands
   };
-  for (const Erwartet& e : erwartet) {
+  auto pruefe = [&](const Erwartet& e) {
     uint8_t prioritaet = 0;
     int32_t wert = -1;
     Tcc_GetEingangsWertByAktorFunktion(env, funktion(e.aktor), 1, &prioritaet, &wert);
     EXPECT_EQ(prioritaet, e.prioritaet) << e.aktor;
     EXPECT_EQ(wert, e.wert) << e.aktor;
-  }
+  };
+  for (const Erwartet& e : erwartet) pruefe(e);
+  // An actuator that also owns a signal output takes part by its output, not
+  // by its relay.
+  Aktor_TeilA(Aktor_DescriptorOf(aktoren[1]))->AusgangNr = 3;  // output 3 takes no part
+  Aktor_TeilA(Aktor_DescriptorOf(aktoren[2]))->AusgangNr = 2;
+  Ausgang_TeilA(Ausgang_DescriptorOf(2))->Optionen |= Ausgang_OBlockierschutz_Bit;
+  for (int n : aktoren) Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, funktion(n), 1, 75, 60);
+  Regelung_Blockierschutz(env);
+  ASSERT_EQ(Wert("Blockierschutz_AktorNr"), aktoren[0]);
+  for (const Erwartet& e : {Erwartet{aktoren[1], 75, 60}, Erwartet{aktoren[2], 35, 0}}) pruefe(e);
 }
 
 TEST_F(Blockierschutz, NeitherTheIdleCyclesNorTheSweepPutOffTheSettingsWrite) {
@@ -389,6 +399,73 @@ TEST_F(Zykluswerk, TheCoolingLocksOfEveryCircuitAreCurrentAndUnacknowledgedError
     Setze("MesseModus_Fehlerunterdrueckung", 0);
     Setze(f.wert, 0);
   }
+}
+
+TEST_F(Zykluswerk, TheFaultSuppressionClearsTheSolarMessagesItHides) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  Setze("Solar_Funktionskontrolle_dTZuHoch_Basis_MeldungVorhanden", 1);
+  Setze("Solar_Funktionskontrolle_dTZuHoch_Basis_MerkerVorhanden", 1);
+  Setze("MesseModus_Fehlerunterdrueckung", 1);
+  Regelung_Meldungen(env);
+  EXPECT_EQ(Wert("Solar_Funktionskontrolle_dTZuHoch_Basis_MeldungVorhanden"), 0);
+  EXPECT_EQ(Wert("Solar_Funktionskontrolle_dTZuHoch_Basis_MerkerVorhanden"), 0);
+  // Once the suppression ends the hidden message does not come back.
+  Setze("MesseModus_Fehlerunterdrueckung", 0);
+  Regelung_Meldungen(env);
+  EXPECT_EQ(Wert("Error_AktuelleWarnungsMaske") & 0x4, 0);
+  EXPECT_EQ(Wert("Error_UnquittierteWarnungsMaske") & 0x4, 0);
+}
+
+// An environment of its own: one block object whose update binds one input,
+// read through a callback that answers the status the case gives.
+Umgebung sensorUmgebung;
+int8_t sensorEingang = 0;
+uint8_t sensorStatus = TCC_STATUS_GUELTIG;
+
+uint16_t LeseSensor(Umgebung*, int8_t, uint16_t, uint8_t* status) {
+  *status = sensorStatus;
+  return 200;
+}
+int32_t VerarbeiteNichts(Umgebung*, const BlockKontext*) { return 0; }
+void BindeSensor(Umgebung* env, const BlockKontext*) { Tcc_DefiniereEingangsFunktion(env, sensorEingang, 0x01, 1, 0); }
+const BlockKlassenBeschreibung kSensorKlasse = {nullptr, nullptr, nullptr, VerarbeiteNichts, nullptr, nullptr};
+const BlockKlassenBenutzerFunktionen kSensorBenutzer = {nullptr, nullptr, nullptr, BindeSensor, nullptr, nullptr, nullptr};
+
+TEST_F(Zykluswerk, ASensorFaultIsAnyStatusButValidOnAnInputOfARunningObjectUpToInput65) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  Setze("MesseModus_Fehlerunterdrueckung", 0);
+  UmgebungsFunktionen funktionen = *Regelung_GetUmgebungsFunktionen();
+  funktionen.leseEingang = LeseSensor;
+  struct Fall {
+    int8_t eingang;
+    uint8_t status, objektFlags;
+    bool fehler;
+  } faelle[] = {
+      {1, TCC_STATUS_GUELTIG, 0, false},
+      {1, TCC_STATUS_KEIN_WERT, 0, true},
+      {1, TCC_STATUS_UNGUELTIG, 0, true},
+      {65, TCC_STATUS_KEIN_WERT, 0, true},
+      // An object not processed (created, not yet confirmed) reads none of its inputs.
+      {1, TCC_STATUS_KEIN_WERT, TCC_BLOCKOBJEKT_NICHT_VERARBEITEN, false},
+  };
+  for (const Fall& f : faelle) {
+    Umgebung* eigene = &sensorUmgebung;
+    Tcc_InitialisiereUmgebung(eigene, 0);
+    Tcc_SetUmgebungsFunktionen(eigene, &funktionen);
+    Tcc_DefiniereEingang(eigene, f.eingang, 1, 0x01);
+    sensorEingang = f.eingang;
+    sensorStatus = f.status;
+    Tcc_DefiniereBlockGruppe(eigene, 1, 1, 1);
+    Tcc_DefiniereBlockKlasse(eigene, 1, 1, 1, &kSensorKlasse);
+    Tcc_SetBlockKlassenBenutzerFunktionen(eigene, 1, 1, &kSensorBenutzer);
+    Tcc_DefiniereBlockObjekt(eigene, 1, 1, 1, 1);
+    Tcc_AktualisiereBloecke(eigene, 1, 1, 1);
+    Tcc_SetBlockObjektFlags(eigene, 1, 1, f.objektFlags);
+    Regelung_Meldungen(eigene);
+    EXPECT_EQ((Wert("Error_AktuelleFehlerMaske") & MELDUNG_SENSOR) != 0, f.fehler)
+        << int(f.eingang) << " " << int(f.status) << " " << int(f.objektFlags);
+  }
+  Tcc_InitialisiereUmgebung(&sensorUmgebung, 0);
 }
 
 TEST_F(Zykluswerk, EachMessageSourceSetsItsBitInTheMasksOfItsClass) {
@@ -479,36 +556,37 @@ TEST_F(Zykluswerk, TheManualModeSummaryCountsOnlyChannelsInUse) {
     if (RelaisTeilA* a = Relais_TeilA(Relais_DescriptorOf(r))) a->Handbetrieb = 2;
   for (int o = 1; o <= 4; ++o)
     if (AusgangTeilA* a = Ausgang_TeilA(Ausgang_DescriptorOf(o))) a->Handbetrieb = 2;
-  // Relay 2 or signal output 2 switched off by hand, with the framework type
+  // A relay or signal output switched off by hand, with the framework type
   // and live status given: type 7 and status 6 do not count.
   struct Fall {
     bool ausgang;
+    int nr;
     uint8_t typ;
     int8_t status;
     int led;
   } faelle[] = {
-      {false, 1, 9, LED_HANDBETRIEB}, {false, 7, 9, LED_NORMAL}, {true, 1, 9, LED_HANDBETRIEB},
-      {true, 1, 6, LED_NORMAL},       {true, 7, 9, LED_NORMAL},
+      {false, 2, 1, 9, LED_HANDBETRIEB}, {false, 2, 7, 9, LED_NORMAL}, {true, 2, 1, 9, LED_HANDBETRIEB},
+      {true, 2, 1, 6, LED_NORMAL},       {true, 2, 7, 9, LED_NORMAL},  {true, 4, 1, 9, LED_HANDBETRIEB},
   };
   for (const Fall& f : faelle) {
     Regelung_SetzeLed(0);
-    const uint8_t relaisTyp = env->relais.typ[1], ausgangTyp = env->ausgaenge.typ[1];
+    uint8_t& typ = f.ausgang ? env->ausgaenge.typ[f.nr - 1] : env->relais.typ[f.nr - 1];
+    const uint8_t typVorher = typ;
+    typ = f.typ;
     if (f.ausgang) {
-      env->ausgaenge.typ[1] = f.typ;
-      Ausgang_TeilA(Ausgang_DescriptorOf(2))->Handbetrieb = 0;
-      Ausgang_TeilRam(Ausgang_DescriptorOf(2))->Status = f.status;
+      Ausgang_TeilA(Ausgang_DescriptorOf(f.nr))->Handbetrieb = 0;
+      Ausgang_TeilRam(Ausgang_DescriptorOf(f.nr))->Status = f.status;
     } else {
-      env->relais.typ[1] = f.typ;
-      Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 0;
-      Relais_TeilRam(Relais_DescriptorOf(2))->Status = f.status;
+      Relais_TeilA(Relais_DescriptorOf(f.nr))->Handbetrieb = 0;
+      Relais_TeilRam(Relais_DescriptorOf(f.nr))->Status = f.status;
     }
     Regelung_Meldungen(env);
     ASSERT_FALSE(fake::Devices().ledStates.empty());
-    EXPECT_EQ(fake::Devices().ledStates.back().second, f.led) << f.ausgang << " " << int(f.typ) << " " << int(f.status);
-    env->relais.typ[1] = relaisTyp;
-    env->ausgaenge.typ[1] = ausgangTyp;
-    Relais_TeilA(Relais_DescriptorOf(2))->Handbetrieb = 2;
-    Ausgang_TeilA(Ausgang_DescriptorOf(2))->Handbetrieb = 2;
+    EXPECT_EQ(fake::Devices().ledStates.back().second, f.led)
+        << f.ausgang << f.nr << " " << int(f.typ) << " " << int(f.status);
+    typ = typVorher;
+    if (f.ausgang) Ausgang_TeilA(Ausgang_DescriptorOf(f.nr))->Handbetrieb = 2;
+    else Relais_TeilA(Relais_DescriptorOf(f.nr))->Handbetrieb = 2;
   }
   fake::Devices().bound.erase("Led");
 }

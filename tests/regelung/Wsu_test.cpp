@@ -48,6 +48,18 @@ TEST_F(WsuPool, HeatingCircuitSwitchRunsSixToTwentyTwoEveryDay) {
   }
 }
 
+TEST_F(WsuPool, EveryCircuitAndEachOfItsRoomThermostatsGetsTheDefaultDay) {
+  for (const char* besitzer : {"Heizung_Heizkreis7_SchaltuhrNr", "Heizung_Heizkreis1_Raumthermostat5_SchaltuhrNr",
+                               "Heizung_Heizkreis7_Raumthermostat5_SchaltuhrNr"}) {
+    const ValueId id = Values_FindIdByName(besitzer);
+    ASSERT_NE(id, 0) << besitzer;
+    const int32_t n = Wsu_Allocate(id);
+    ASSERT_GE(n, 1) << besitzer;
+    EXPECT_EQ(Wsu_GetSwitchState(Wsu_Get(n)->programm, Zeit(3, 6, 0)), 2) << besitzer;
+    Wsu_Free(n);
+  }
+}
+
 TEST_F(WsuPool, OtherOwnersGetAnEmptyProgram) {
   const int32_t n = Wsu_Allocate(12345);
   ASSERT_GE(n, 1);
