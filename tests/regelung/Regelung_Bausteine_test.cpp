@@ -22,6 +22,19 @@ TEST(RegelungBausteine, KeysPackAndSplit) {
   EXPECT_EQ(Regelung_PackBlockKey(7, -1, -1), 0x7FFFF);
 }
 
+TEST(RegelungBausteine, ASlotsDataIsClearedOnlyWhenAnotherClassTakesItOver) {
+  uint8_t typTag = 3;
+  uint8_t daten[4] = {1, 2, 3, 4};
+  EXPECT_EQ(Regelung_WfDatenFuerKlasse(&typTag, daten, 4, 3), daten);  // the same class keeps its data
+  EXPECT_EQ(typTag, 3);
+  const uint8_t unveraendert[4] = {1, 2, 3, 4};
+  EXPECT_EQ(std::memcmp(daten, unveraendert, 4), 0);
+  EXPECT_EQ(Regelung_WfDatenFuerKlasse(&typTag, daten, 3, 5), daten);  // another class: cleared, tagged
+  EXPECT_EQ(typTag, 5);
+  const uint8_t erwartet[4] = {0, 0, 0, 4};  // only the given size
+  EXPECT_EQ(std::memcmp(daten, erwartet, 4), 0);
+}
+
 class RegelungBausteineUmgebung : public tcctest::Fixture {
  protected:
   void SetUp() override {

@@ -138,6 +138,11 @@ TEST_F(RegelungFilter, FreeRelaysWithAndWithoutTheVirtualOnes) {
   // More free virtual relays than relays in all never gives a negative count.
   Tcc_DefiniereRelaisFunktion(env, 40, 9, 5);
   EXPECT_EQ(Aktor_CountFreeRelais(env, 0), 0);
+  // A virtual relay in use is not taken off the free ones: relay 4, shared again, is left.
+  Tcc_DefiniereRelaisFunktion(env, 42, 9, 6);
+  Tcc_SetRelaisGeteilt(env, 4, 1);
+  EXPECT_EQ(Aktor_CountFreeRelais(env, 0), 1);
+  EXPECT_EQ(Aktor_CountFreeRelais(env, 1), 3);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "Values_Model.h"
+#include "fake/FakeDevices.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "values/ValuesTestState.h"
 
@@ -82,6 +85,22 @@ TEST_F(RegelungWerte, OperatingSecondsStartAgainAfter359999999) {
     }
   }
   Regelung_ZaehleBetriebssekunde(46);  // no such relay: nothing to count
+}
+
+TEST(RegelungWerteLed, APatternTheLedDidNotTakeIsSentAgain) {
+  fake::DeviceState& d = fake::Devices();
+  const bool gebunden = d.bound.count("Led") != 0;
+  d.bound.insert("Led");
+  Regelung_SetzeLed(1);  // a known last pattern
+  d.bound.erase("Led");
+  d.ledStates.clear();
+  Regelung_SetzeLed(2);  // refused: no LED yet
+  d.bound.insert("Led");
+  Regelung_SetzeLed(2);
+  Regelung_SetzeLed(2);  // taken now: the same pattern is not sent again
+  EXPECT_EQ(d.ledStates, (std::vector<std::pair<int, int>>{{0, 2}}));
+  if (!gebunden) d.bound.erase("Led");
+  d.ledStates.clear();
 }
 
 }  // namespace
