@@ -557,6 +557,29 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->pendelZustand, 0);
 }
 
+// During the pause the selection is held aside in stages 1 to 3; stage 4
+// holds it only for a store without an external exchanger.
+TEST_F(SolarLadesteuerungTest, StageFourHoldsNoStoreBehindAnExchangerAside) {
+  for (const uint8_t mitWt : {uint8_t{0}, uint8_t{0x02}}) {
+    SCOPED_TRACE(int{mitWt});
+    Solar_LoescheRecords();
+    SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+    ext->vorhanden = mitWt;
+    ext->primaerWarm = mitWt;
+    ZweiSpeicher(1, 2);
+    Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+    Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+    Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 0);
+    Temperatur(1, 400);
+    Temperatur(2, 380);
+    Temperatur(4, 300);
+    Zyklus(61);
+    ASSERT_EQ(Ls()->pendelZustand, 2);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_H3], 0x02);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_H4], mitWt != 0 ? 0 : 0x02);
+  }
+}
+
 TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {
   Konfiguriere(20202);  // two collectors, two stores
   SpA(1)->tMin = 0;

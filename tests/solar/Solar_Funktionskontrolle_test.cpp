@@ -141,6 +141,26 @@ TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 2);
 }
 
+// Far below range only a temperature input is short-circuited; a pressure
+// input that fails that low is open.
+TEST_F(SolarKontrolle, AFaultyPressureInputFarBelowRangeIsAnInterruption) {
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 2);  // a digital pressure sensor
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_DRUCKUEBERWACHUNG, 1);
+  ASSERT_GE(objekt, 1);
+  Solar_WfTeilA* p = Solar_WfParameter(objekt);
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  p->Druckueberwachung_Sensor1_Nr = 19;
+  Konfiguriere(10202);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  ASSERT_NE(s, nullptr);
+  s->Wert_Bar = -8888;
+  s->Wert_Psi = -8888;
+  s->Status = 3;
+  Pruefe();
+  EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 19);
+  EXPECT_EQ(Zustand("Kurzschluss"), 0);
+}
+
 TEST_F(SolarKontrolle, TheHighestOpenInputIsReportedAndTheLatchedNumberOnlyRises) {
   Temperatur(1, 8888, 3);
   Temperatur(4, 8888, 3);

@@ -372,16 +372,25 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
     Ausgabe();
     EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), f.erwartet) << f.was;
   }
-  // Two collectors on one bypass pump: the larger request.
-  Leere();
-  SolarBypassDaten* b = Solar_GetBypassRecord();
-  *b = SolarBypassDaten{};
-  b->kollektoren = 0x03;
-  b->ventilFunktion[0] = b->ventilFunktion[1] = F(10, 1);
-  Ls()->kollektor[0].masken[SOLAR_LS_L3] = 0x01;
-  Ausgabe();
-  EXPECT_EQ(Anfrage(F(10, 1)), 100);
-  *b = SolarBypassDaten{};
+  // Two collectors on one bypass valve or pump: the larger request, whichever
+  // collector has it.
+  for (const bool v : {true, false}) {
+    if (v != ventil) {
+      ventil = v;
+      bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
+      Layout(10101);
+    }
+    Leere();
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    *b = SolarBypassDaten{};
+    b->kollektoren = 0x03;
+    (ventil ? b->ventilFunktion : b->pumpeFunktion)[0] = F(ventil ? 10 : 9, 1);
+    (ventil ? b->ventilFunktion : b->pumpeFunktion)[1] = F(ventil ? 10 : 9, 1);
+    Ls()->kollektor[0].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "valve" : "pump");
+    *b = SolarBypassDaten{};
+  }
 }
 
 }  // namespace

@@ -61,15 +61,40 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   EXPECT_EQ(p.eingangFunktion, 0);
   EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), Solar_GetUrlaubKuehlungRecord());
 
+  // The variant byte: 1 and 2 each select one variant, any other value none;
+  // store cooling only with its flag.
+  struct Variante {
+    int8_t kuehlung;
+    uint8_t optionen;
+    int v1, v2, speicherkuehlung;
+  };
+  for (const Variante& v : {Variante{1, 0, 1, 0, 0}, Variante{2, 0, 0, 1, 0}, Variante{3, 0, 0, 0, 0}}) {
+    U()->Kuehlung = v.kuehlung;
+    U()->Optionen = v.optionen;
+    p = SolarKuehlungParameter{};
+    Tcc_LadeParameter(env, &k, &p);
+    EXPECT_EQ(p.variante1, v.v1) << int{v.kuehlung};
+    EXPECT_EQ(p.variante2, v.v2) << int{v.kuehlung};
+    EXPECT_EQ(p.speicherkuehlung, v.speicherkuehlung) << int{v.kuehlung};
+  }
+  U()->Optionen = Solar_Urlaubsfunktion_Speicherkuehlung_Aktiviert_Bit;
+
   // Fahrenheit: the second variants and the twins of the built-in constants.
   env->temperaturEinheit = 1;
   U()->Kuehlung = 2;
+  U()->Speicherkuehlung_dTEin_K = 200;
+  U()->Speicherkuehlung_dTEin_R = 360;
+  U()->Speicherkuehlung_dTAus_K = 100;
+  U()->Speicherkuehlung_dTAus_R = 180;
   p = SolarKuehlungParameter{};
   Tcc_LadeParameter(env, &k, &p);
   EXPECT_EQ(p.variante2, 1);
   EXPECT_EQ(p.tSpMax[1], 1760);
   EXPECT_EQ(p.tKolMax, 2400);
   EXPECT_EQ(p.tSpMaxHysterese[1], 90);
+  EXPECT_EQ(p.tKolMaxHysterese, 90);
+  EXPECT_EQ(p.dTEin, 360);
+  EXPECT_EQ(p.dTAus, 180);
 
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_URLAUBSFUNKTION, 0);
   EXPECT_EQ(Status(), 10);
@@ -137,6 +162,16 @@ TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
     EXPECT_EQ(r.th1Aus, 800);
     EXPECT_EQ(r.wsuStatus, 6);
   }
+  // In Fahrenheit the thresholds' Fahrenheit twins.
+  U()->Ueberwaermeabfuhr_TEin_F = 1850;
+  U()->Ueberwaermeabfuhr_TAus_F = 1760;
+  env->temperaturEinheit = 1;
+  FunktionsblockRahmen r;
+  Funktionsblock_RahmenVorgaben(env, &r);
+  Tcc_LadeParameter(env, &k, &r);
+  env->temperaturEinheit = 0;
+  EXPECT_EQ(r.th1Ein, 1850);
+  EXPECT_EQ(r.th1Aus, 1760);
 }
 
 TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
@@ -177,6 +212,22 @@ TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
   EXPECT_EQ(anfrage(900), 100);
   Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
   EXPECT_EQ(anfrage(900), 0);
+
+  // Switched off, the rebuild releases its actuator record.
+  const int8_t aktor = U()->Ueberwaermeabfuhr_Relais1_Nr;
+  Abfuhr(0);
+  Konfiguriere(10101);
+  EXPECT_EQ(U()->Ueberwaermeabfuhr_Relais1_Nr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(aktor))->Funktion, 0);
+  // Created again and deleted, it frees its record.
+  Abfuhr(1);
+  Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR).objekt));
+  ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0);
+  const int8_t neu = U()->Ueberwaermeabfuhr_Relais1_Nr;
+  ASSERT_NE(neu, 0);
+  ASSERT_EQ(static_cast<uint16_t>(Aktor_TeilA(Aktor_GetRecord(neu))->Funktion), F(18, 0));
+  Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR).objekt));
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(neu))->Funktion, 0);
 }
 
 }  // namespace

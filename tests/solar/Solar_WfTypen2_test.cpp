@@ -831,13 +831,42 @@ TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAg
   EXPECT_EQ(l[SOLAR_LS_F4] & 0x03, 0x02);
 }
 
+// A collector whose stage-4 load meets a store with primary frost gives its
+// whole stage-4 load as the frost request, a store without exchanger too.
+TEST_F(SolarWf2, PrimaryFrostOfALoadedStoreTakesTheWholeStageFourLoad) {
+  Konfiguriere(10202);  // collector S1, stores S2 and S4, store pumps
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->SpeicherMaske = 1;
+  e->Optionen = static_cast<uint8_t>(e->Optionen & ~Solar_WfExtWT_OSpeicherFrost_Bit);
+  Anlage_Reconfigure(env, 1);
+  for (int s = 1; s <= 2; ++s) {
+    Sp(s)->Vorrang = 2;  // both stores load together
+    Sp(s)->tMin = 0;
+  }
+  Temperatur(1, 800);
+  Temperatur(2, -100);  // store 1 far below freezing: its primary side at 4.0 is warm enough
+  Temperatur(4, 300);
+  Temperatur(5, 40);
+  for (int i = 0; i < 5; ++i) {
+    Laufe(SOLAR_WF_EXTWT);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  }
+  const uint8_t* l = Solar_GetLadesteuerungRecord()->summe;
+  ASSERT_EQ(Solar_GetExtWtRecord()->primaerFrost & 0x01, 0x01);
+  ASSERT_EQ(l[SOLAR_LS_L4], 0x03);
+  EXPECT_EQ(l[SOLAR_LS_F4], 0x03);
+}
+
 // ------------------------------------------------------------------ drainback
 
 struct SolarDrainBack : SolarWf2 {
+  int objekt = 0;
   void SetUp() override {
     SolarWf2::SetUp();
     Konfiguriere(10101);
-    Erzeuge(SOLAR_WF_DRAINBACK);
+    objekt = Erzeuge(SOLAR_WF_DRAINBACK);
     Solar_WfDrainBackTeilA* e = Solar_WfDrainBack_TeilA(Solar_WfDrainBack_DescriptorOf(1));
     e->Befuellzeit = 1;            // 60 s
     e->Erholungszeit = 5;          // 30 s
@@ -848,23 +877,38 @@ struct SolarDrainBack : SolarWf2 {
   }
   static Solar_WfDrainBackTeilA* E() { return Solar_WfDrainBack_TeilA(Solar_WfDrainBack_DescriptorOf(1)); }
   static const SolarDrainBackDaten* D() { return Solar_GetDrainBackRecord(); }
+  int Status() const { return Solar_WfLive(objekt)->Status; }
+  // The request on the booster's actuator after a pass of the output stage.
+  int32_t Booster() {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_STATUS, 0);
+    return Eingang(F(15, 1)).wert;
+  }
 };
 
 TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   E()->Optionen |= Solar_WfDrainBack_OBooster_Bit;
-  E()->Relais1_Nr = 0;
+  // The booster on relay 3, kept with its option.
+  const int aktor = Aktor_Assign(env, F(15, 1), 3, 0);
+  ASSERT_GE(aktor, 1);
+  E()->Relais1_Nr = static_cast<int8_t>(aktor);
   Anlage_Reconfigure(env, 1);
+  Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(E()->Relais1_Nr, aktor);
   Laden(0, 0);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->vorhanden, 255);
   EXPECT_EQ(D()->zustand[0], 0);
   EXPECT_EQ(D()->initialisierungszeit[0], 60);
   EXPECT_EQ(D()->fuellzeit[0], 90);
+  EXPECT_EQ(Status(), 9);
+  EXPECT_EQ(Booster(), 0);
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 1);
   EXPECT_EQ(D()->zustand[1], 0);  // the layout has no second collector
   EXPECT_EQ(D()->boosterEin, 1);
+  EXPECT_EQ(Status(), 10);
+  EXPECT_EQ(Booster(), 100);
   EXPECT_EQ(static_cast<uint16_t>(E()->Relais1_Funktion), F(15, 1));
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Phase, 25);
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 59);
@@ -876,9 +920,12 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK, 59);
   EXPECT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(D()->fuellzeit[0], 90);  // filling longer than the recovery is no recovery
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 2);
   EXPECT_EQ(D()->boosterEin, 0);
+  EXPECT_EQ(Status(), 9);
+  EXPECT_EQ(Booster(), 0);
   // After the recovery the loading release no longer waits for the loop.
   Laufe(SOLAR_WF_DRAINBACK, 28);
   EXPECT_EQ(D()->fuellzeit[0], 90);
@@ -899,6 +946,10 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   EXPECT_EQ(D()->zustand[0], 3);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
+  // Without the option its relay is released.
+  E()->Optionen = static_cast<uint8_t>(E()->Optionen & ~Solar_WfDrainBack_OBooster_Bit);
+  Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(E()->Relais1_Nr, 0);
 }
 
 TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsOnANewRequest) {
@@ -941,6 +992,59 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->zustand[0], 0);
   // Deactivated it is no longer present.
   E()->Aktiviert_Modus = 0;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->vorhanden, 0);
+  EXPECT_EQ(Status(), 6);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Anzeige, 6);
+}
+
+// What makes a collector fill: a load with its demand, a held load with the
+// pause speed, a function or tube request; the collector's own masks when its
+// two-way valve has a function in the layout, else the unions.
+TEST_F(SolarDrainBack, ACollectorFillsForEachKindOfLoadingRequest) {
+  struct Fall {
+    const char* was;
+    int32_t system;
+    int maske;
+    int kollektor;  // whose own masks hold the request; -1: the unions alone
+    uint8_t d1, pause, fuellen;
+  } faelle[] = {
+      {"a load with its demand", 10101, SOLAR_LS_L1, -1, 0x01, 0, 0x01},
+      {"a load without demand", 10101, SOLAR_LS_L1, -1, 0, 0, 0},
+      {"a held load with the pause speed", 10101, SOLAR_LS_H1, -1, 0x01, 0x01, 0x01},
+      {"a held load without it", 10101, SOLAR_LS_H1, -1, 0x01, 0, 0},
+      {"a function request", 10101, SOLAR_LS_F1, -1, 0, 0, 0x01},
+      {"a tube-collector request", 10101, SOLAR_LS_R1, -1, 0, 0, 0x01},
+      {"collector valves: the second collector's own load", 30102, SOLAR_LS_L1, 1, 0x01, 0, 0x02},
+      {"collector valves: its own held load with its pause speed", 30102, SOLAR_LS_H1, 1, 0x01, 0x01, 0x02},
+  };
+  int32_t layout = 10101;
+  for (const Fall& f : faelle) {
+    if (f.system != layout) Konfiguriere(layout = f.system);
+    SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+    *ls = SolarLadesteuerung{};
+    *Solar_GetDrainBackRecord() = SolarDrainBackDaten{};
+    ls->summe[f.maske] = 0x01;
+    ls->summePausenDrehzahl = f.pause;
+    ls->verzoegert[0] = f.d1;
+    if (f.kollektor >= 0) {
+      ls->kollektor[f.kollektor].masken[f.maske] = 0x01;
+      ls->kollektor[f.kollektor].pausenDrehzahl = f.pause;
+    }
+    Laufe(SOLAR_WF_DRAINBACK);
+    EXPECT_EQ(D()->fuellen, f.fuellen) << f.was;
+  }
+}
+
+// Only a drainback that runs is present: the class clears the flag before
+// each pass, so one held back unconfirmed leaves none.
+TEST_F(SolarDrainBack, AnUnconfirmedDrainbackIsNotPresent) {
+  Laden(0, 0);
+  Laufe(SOLAR_WF_DRAINBACK);
+  ASSERT_EQ(D()->vorhanden, 255);
+  Solar_WfTeilA* p = Solar_WfParameter(objekt);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | Solar_Wf_NeueFunktion_Bit);
+  Anlage_Reconfigure(env, 1);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->vorhanden, 0);
 }

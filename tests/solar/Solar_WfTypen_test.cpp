@@ -167,7 +167,7 @@ TEST_F(SolarKuehlung, StoreCoolingByPriorityAndEveryPassChoosesAfresh) {
 
 TEST_F(SolarKuehlung, StoreCoolingStartsAndEndsAtItsDifferencesToTheCollector) {
   Layout(10202);
-  Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);
   B()->Optionen = Solar_WfBereitschaft_OSpeicherkuehlung_Bit;
   B()->Vorrang2 = 1;  // store 2 alone, full at 70.0
   Temperatur(2, 300);
@@ -194,6 +194,13 @@ TEST_F(SolarKuehlung, StoreCoolingStartsAndEndsAtItsDifferencesToTheCollector) {
   Temperatur(2, 500);
   Zyklus(2);
   EXPECT_EQ(K()->kandidatSpeicher[0] & 0x01, 0);
+  // The standby cooling has no second source: a reading on its input does not
+  // make the stores' cooling maxima count.
+  Solar_WfLive(objekt)->SensorSchalter1_Funktion = Solar_GetSpeicherRecord()->sensorFunktion[0];
+  Zyklus(2);
+  EXPECT_EQ(K()->quelle, 0);
+  EXPECT_EQ(K()->kandidatSpeicher[0] & 0x01, 0);
+  Solar_WfLive(objekt)->SensorSchalter1_Funktion = 0;
   // Over the safety limit every store is blocked until the coarse mask releases
   // it; store cooling waits only for the fine one (0.5 K below 95.0).
   Temperatur(4, 960);
@@ -203,6 +210,26 @@ TEST_F(SolarKuehlung, StoreCoolingStartsAndEndsAtItsDifferencesToTheCollector) {
   Zyklus(2);
   EXPECT_EQ(Solar_GetSpeicherRecord()->gesperrt & 0x02, 0x02);
   EXPECT_EQ(K()->kandidatSpeicher[0] & 0x02, 0x02);
+}
+
+// Two collectors, both stores full: store 1 (priority 1) is cooled. Only the
+// collector whose candidates hold it takes part; the second, colder than
+// store 2 alone, does not.
+TEST_F(SolarKuehlung, OnlyTheCollectorsWhoseCandidatesMeetTheResultTakePart) {
+  Layout(20202);
+  Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  B()->Optionen = Solar_WfBereitschaft_OSpeicherkuehlung_Bit;
+  B()->Vorrang1 = 1;
+  B()->Vorrang2 = 2;
+  Temperatur(Kol(1)->Sensor1_Nr, 300);
+  Temperatur(Kol(2)->Sensor1_Nr, 690);
+  Temperatur(Sp(1)->Sensor1_Nr, 700);
+  Temperatur(Sp(2)->Sensor1_Nr, 900);
+  Zyklus(3);
+  EXPECT_EQ(K()->kandidatSpeicher[0], 0x03);
+  EXPECT_EQ(K()->kandidatSpeicher[1], 0x02);
+  EXPECT_EQ(K()->ergebnis, 0x01);
+  EXPECT_EQ(K()->kollektoren, 0x01);
 }
 
 TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
@@ -384,6 +411,41 @@ TEST_F(SolarFrostschutz, WithThreeStoresTheLastStoreIsUsedFirst) {
   Zyklus();
   EXPECT_EQ(Anfrage(F(4, 0)), 0);
   EXPECT_EQ(Values_GetById(ValueId_Solar_Status_StatusAnzeige), 1);
+}
+
+// In Fahrenheit: frost mode from 40.0 F to 44.0 F, a store too cold from
+// 42.0 F until 3.6 F above it.
+TEST_F(SolarFrostschutz, InFahrenheitItSwitchesAtItsFahrenheitLimits) {
+  Layout(10101);  // collector S1, store S2
+  Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  P()->Vorrang1 = 5;  // the last priority still counts
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Layout(10101);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  const auto fahrenheit = [](int n, int wert) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_F = static_cast<int16_t>(wert);
+    live->Status = 7;
+  };
+  struct Schritt {
+    int kollektor, speicher;  // tenths of a degree Fahrenheit
+    uint8_t frost, umwaelzen;
+  } schritte[] = {
+      {401, 1000, 0, 0},    {400, 1000, 1, 0x01}, {439, 1000, 1, 0x01}, {440, 1000, 0, 0},
+      {400, 420, 1, 0},     {400, 455, 1, 0},     {400, 456, 1, 0x01},
+  };
+  for (const Schritt& x : schritte) {
+    fahrenheit(1, x.kollektor);
+    fahrenheit(2, x.speicher);
+    Zyklus();
+    EXPECT_EQ(D()->frost & 1, x.frost) << x.kollektor << " " << x.speicher;
+    EXPECT_EQ(D()->umwaelzen[0], x.umwaelzen) << x.kollektor << " " << x.speicher;
+  }
+  // A store the collector may not load is not used.
+  Sp(1)->Aktiviert_Modus = 0;
+  Zyklus(2);
+  EXPECT_EQ(D()->umwaelzen[0], 0);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
 }
 
 TEST_F(SolarFrostschutz, TheRunTimeStopsAt1800000Seconds) {
@@ -608,6 +670,41 @@ TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitc
   EXPECT_EQ(static_cast<uint16_t>(P()->Relais1_Funktion), F(10, 1));
   EXPECT_EQ(P()->Relais1_Nr, aktor);
   EXPECT_EQ(static_cast<uint16_t>(Aktor_TeilA(Aktor_GetRecord(aktor))->Funktion), F(10, 1));
+  // The output stage finds it as its collector's valve, inverted with its option.
+  for (const bool invertiert : {false, true}) {
+    P()->Optionen = static_cast<uint8_t>(Solar_WfBypass_Variante_Bit |
+                                         (invertiert ? Solar_WfBypass_VentilInvertiert_Bit : 0));
+    Zyklus();
+    EXPECT_EQ(D()->ventilFunktion[0], F(10, 1));
+    EXPECT_EQ(D()->pumpeFunktion[0], 0);
+    EXPECT_EQ(D()->ventilInvertiert, invertiert ? 1 : 0);
+  }
+}
+
+// A second bypass or frost protection offers only the collectors the first
+// one left.
+TEST_F(SolarWfTypen, ASecondCollectorFunctionOfATypeTakesTheCollectorsLeft) {
+  struct Typ {
+    int typ;
+    int8_t* (*maske)(int instanz);
+  } typen[] = {
+      {SOLAR_WF_BYPASS, [](int k) { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(k))->KollektorMaske; }},
+      {SOLAR_WF_FROSTSCHUTZ,
+       [](int k) { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(k))->KollektorMaske; }},
+  };
+  for (const Typ& t : typen) {
+    SCOPED_TRACE(t.typ);
+    Layout(20202);
+    const int erstes = Erzeuge(t.typ);
+    ASSERT_EQ(*t.maske(1), 3);
+    *t.maske(1) = 1;
+    Layout(20202);
+    const uint8_t zweites = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(t.typ), 2);
+    ASSERT_GE(zweites, 1);
+    EXPECT_EQ(*t.maske(2), 2);
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(zweites));
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(erstes));
+  }
 }
 
 TEST_F(SolarBypass, AnOpenBypassSensorRaisesStatusEightAndBlocksItsCollector) {
@@ -661,6 +758,39 @@ TEST_F(SolarBypass, TheBypassPumpKeepsTheCollectorFromTheStoreUntilItIsWarm) {
   EXPECT_EQ(Anfrage(F(9, 1)), 100);
 }
 
+// In Fahrenheit the bypass takes its Fahrenheit differences (12.0 and 8.0 F);
+// switched off it leaves its collector to the store.
+TEST_F(SolarBypass, InFahrenheitItSwitchesAtItsFahrenheitDifferencesAndOffItTakesNoCollector) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_BYPASS);
+  P()->Sensor1_Nr = 3;
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 1);
+  Layout(10101);
+  ASSERT_EQ(env->temperaturEinheit, 1u);
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  struct Schritt {
+    int bypass;  // tenths of a degree Celsius; the store at 30.0 (86.0 F)
+    uint8_t ladbar;
+  } schritte[] = {
+      {350, 0},  // 9.0 F above the store: not yet
+      {370, 1},  // 12.6 F
+      {345, 1},  // 8.1 F: kept
+      {340, 0},  // 7.2 F: off
+  };
+  for (const Schritt& x : schritte) {
+    Temperatur(3, x.bypass);
+    Zyklus();
+    EXPECT_EQ(D()->ladbar[0] & 1, x.ladbar) << x.bypass;
+  }
+  P()->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Status(objekt), 6);
+  EXPECT_EQ(L()->Status_Anzeige, 6);
+  EXPECT_EQ(D()->kollektoren, 0);
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+}
+
 TEST_F(SolarBypass, TheIrradiationBypassStaysReleasedThroughAShortDip) {
   Layout(10101);
   const int objekt = Erzeuge(SOLAR_WF_KTBYPASS);
@@ -694,15 +824,83 @@ TEST_F(SolarBypass, TheIrradiationBypassStaysReleasedThroughAShortDip) {
   Zyklus(5);
   EXPECT_EQ(d->zustand[0], 3);
   EXPECT_EQ(d->freigegeben, 1);
+  EXPECT_EQ(live->Status_Verzoegerung, 5);
   Einstrahlung(250);
   Zyklus();
   EXPECT_EQ(d->zustand[0], 2);
-  // A longer one ends it.
+  // A longer one ends it, in the pass after the delay.
   Einstrahlung(150);
-  Zyklus(12);
+  Zyklus(10);
+  EXPECT_EQ(d->zustand[0], 3);
+  Zyklus();
   EXPECT_EQ(d->zustand[0], 0);
+  Zyklus();
   EXPECT_EQ(d->freigegeben, 0);
   EXPECT_EQ(M(0)[SOLAR_LS_R1], 0);
+  // The threshold itself is bright; darkness during the delay starts over.
+  Einstrahlung(199);
+  Zyklus();
+  EXPECT_EQ(d->zustand[0], 0);
+  Einstrahlung(200);
+  Zyklus();
+  EXPECT_EQ(d->zustand[0], 1);
+  Einstrahlung(199);
+  Zyklus();
+  EXPECT_EQ(d->zustand[0], 0);
+}
+
+// With two collectors the remaining delay shown is the longest; a collector
+// back in the mask starts from the beginning.
+TEST_F(SolarBypass, TheIrradiationBypassShowsTheLongestRemainingDelay) {
+  Layout(20202);
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  const Solar_WfKtBypassTeilRam* live = Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1));
+  ASSERT_EQ(p->KollektorMaske, 3);
+  p->Verzoegerung = 10;
+  const SolarKtBypassDaten* d = Solar_GetKtBypassRecord();
+  Einstrahlung(250);
+  Zyklus(5);
+  EXPECT_EQ(live->Status_Verzoegerung, 5);
+  p->KollektorMaske = 2;
+  Zyklus();
+  p->KollektorMaske = 3;
+  Zyklus();
+  EXPECT_EQ(d->zustand[0], 1);
+  EXPECT_EQ(d->timer[0], 1);
+  EXPECT_EQ(live->Status_Verzoegerung, 9);
+}
+
+// With the option, a released or delaying bypass shows 14 while no store can
+// take heat (each at its maximum); switched off it shows 6.
+TEST_F(SolarBypass, TheIrradiationBypassShowsThatNoStoreCanTakeTheHeat) {
+  Layout(10101);
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  const Solar_WfKtBypassTeilRam* live = Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1));
+  p->Verzoegerung = 30;
+  Temperatur(1, 200);
+  Einstrahlung(250);
+  struct Fall {
+    const char* was;
+    bool option;
+    int speicher;
+    int anzeige;
+  } faelle[] = {
+      {"the store at its maximum", true, 700, 14},
+      {"the store can take heat", true, 300, 0},
+      {"without the option", false, 700, 0},
+  };
+  for (const Fall& f : faelle) {
+    p->Optionen = static_cast<uint8_t>(f.option ? Solar_WfKtBypass_OSpMaxAus_Bit : 0);
+    Temperatur(2, f.speicher);
+    Zyklus(3);
+    ASSERT_EQ(Solar_GetKtBypassRecord()->zustand[0], 1) << f.was;
+    EXPECT_EQ(live->Status_Anzeige, f.anzeige) << f.was;
+  }
+  p->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(live->Status_Anzeige, 6);
 }
 
 // ------------------------------------------------------ target temperature
