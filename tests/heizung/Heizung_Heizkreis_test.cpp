@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "fake/FakePlatform.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
+#include "heizung/Heizung_Relais.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Schalten.h"
@@ -1500,7 +1502,8 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
 
 // The cooling relays of a circuit that may cool: with the dew-point switch
 // mode and no switch readable, dew counts as reached: the dew-point relay
-// runs, cooling and emergency off do not.
+// runs, cooling and emergency off do not. In the humidity mode with emergency
+// off and no humidity readable, the emergency-off relay runs, cooling does not.
 TEST_F(HeizkreisZyklus, TheCoolingRelaysFollowTheirOwnStates) {
   Umgebung* env = Regelung_GetUmgebung();
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
@@ -1522,11 +1525,23 @@ TEST_F(HeizkreisZyklus, TheCoolingRelaysFollowTheirOwnStates) {
   ASSERT_NE(regelungtest::AktorA(p->Kuehlung_Taupunkt_Relais1_Nr)->RelaisNr, 0);
   Sekunden(3);
   ASSERT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);  // heating runs its pump
-  for (const auto& [nr, wert] : {std::pair{p->Kuehlung_Relais1_Nr, 0}, {p->Kuehlung_Taupunkt_Relais1_Nr, 100}}) {
-    uint8_t status = 0;
-    const int8_t relais = static_cast<int8_t>(regelungtest::AktorA(nr)->RelaisNr);
-    EXPECT_EQ(Tcc_LeseRelais(env, relais, &status), wert) << int{relais};
-  }
+  auto pruefe = [&](std::initializer_list<std::pair<uint16_t, int>> relais) {
+    for (const auto& [nr, wert] : relais) {
+      uint8_t status = 0;
+      const int8_t r = static_cast<int8_t>(regelungtest::AktorA(nr)->RelaisNr);
+      EXPECT_EQ(Tcc_LeseRelais(env, r, &status), wert) << int{r};
+    }
+  };
+  pruefe({{p->Kuehlung_Relais1_Nr, 0}, {p->Kuehlung_Taupunkt_Relais1_Nr, 100}});
+
+  Aktor_Release(env, p->Kuehlung_Taupunkt_Relais1_Nr);
+  p->Kuehlung_Taupunkt_Relais1_Nr = 0;
+  p->Kuehlung_Taupunkt_Modus = 2;
+  p->Kuehlung_Taupunkt_NotAus_Relais1_Nr = static_cast<uint16_t>(
+      Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Kuehlung_Taupunkt_NotAus_Relais1_Funktion), 0, 0));
+  ASSERT_NE(regelungtest::AktorA(p->Kuehlung_Taupunkt_NotAus_Relais1_Nr)->RelaisNr, 0);
+  Sekunden(3);
+  pruefe({{p->Kuehlung_Relais1_Nr, 0}, {p->Kuehlung_Taupunkt_NotAus_Relais1_Nr, 100}});
 }
 
 // A circuit still new (not confirmed) is registered but not processed.
@@ -1630,6 +1645,58 @@ TEST_F(HeizkreisZyklus, FlowFrostRunsItsRunTimeInMinutes) {
   EXPECT_EQ(z->frostAktiv, 1);
   Sekunden(15);
   EXPECT_EQ(z->frostAktiv, 0);
+}
+
+// The backup heating with its sensor on S5 and set point 40.0 C, its burner
+// on heat request 1 (virtual relay 40) and its loading pump on a relay: the
+// temperature it asks of the request weighs 75 while the burner runs and 85
+// while it is off; the loading pump runs one cycle past the burner.
+TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
+  a->Aktiviert_Modus = 1;
+  a->Relais1_Nr = 2;
+  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit;
+  a->Handbetrieb = 2;
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
+  p->Nachheizung_Modus = 0;
+  p->Nachheizung_dTEin_K = 0;
+  p->Nachheizung_dTAus_K = 100;
+  p->Sensor4_Nr = 5;
+  temperaturen[5] = 30.0;
+  Sekunde();
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  p->Relais5_Nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Relais5_Funktion), 0, 0));
+  p->Relais6_Nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Relais6_Funktion), 0, 0));
+  ASSERT_NE(regelungtest::AktorA(p->Relais5_Nr)->RelaisNr, 0);
+  ASSERT_NE(p->Relais6_Nr, 0);
+  regelungtest::AktorA(p->Relais6_Nr)->RelaisNr = 40;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Sekunden(3);
+  const HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  ASSERT_NE(live->Relais6_TemperaturAktorFunktion, 0);
+  auto anfrage = [&](int16_t funktion) {
+    uint8_t prioritaet = 0;
+    int32_t wert = 0;
+    EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &prioritaet, &wert), 0);
+    return std::pair{int{prioritaet}, wert};
+  };
+  const struct {
+    double t;
+    int prioritaet, temperatur, pumpe;
+  } schritte[] = {{30.0, 75, 400 + 100, 100}, {55.0, 85, -9999, 100}, {55.0, 85, -9999, 0}};
+  for (const auto& s : schritte) {
+    temperaturen[5] = s.t;
+    Sekunde();
+    SCOPED_TRACE(s.t);
+    EXPECT_EQ(anfrage(live->Relais6_TemperaturAktorFunktion), std::pair(s.prioritaet, s.temperatur));
+    EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
+  }
 }
 
 TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {

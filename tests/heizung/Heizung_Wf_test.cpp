@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "Menu_Tables.h"
 #include "fake/FakeDevices.h"
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
@@ -58,15 +59,15 @@ TEST_F(HeizungWf, NumbersOutsideTheSlotsGiveTheEmptyRecord) {
 TEST_F(HeizungWf, CreatingGivesEachTypeItsRelaysMenusAndTimer) {
   struct Fall {
     int typ;
-    int menu;
+    int menu, statusMenu;
     uint16_t relais1, relais2, nhRelais;  // functions of the slot's instance 1
     bool uhr;
   };
   const Fall faelle[] = {
-      {HEIZUNG_WF_THDESINFEKTION, 382, 0, 0x0122, 0x0121, false},
-      {HEIZUNG_WF_THBWERWAERMUNG, 367, 0, 0x0124, 0x0123, false},
-      {HEIZUNG_WF_BWVORERWAERMUNG, 352, 0x0125, 0x0126, 0, false},
-      {HEIZUNG_WF_ZIRKULATION, 401, 0x0142, 0, 0, true},
+      {HEIZUNG_WF_THDESINFEKTION, 382, MENU_Status_Heizung_Wf1_ThDesinfektion, 0, 0x0122, 0x0121, false},
+      {HEIZUNG_WF_THBWERWAERMUNG, 367, MENU_Status_Heizung_Wf2_ThBwErwaermung, 0, 0x0124, 0x0123, false},
+      {HEIZUNG_WF_BWVORERWAERMUNG, 352, MENU_Status_Heizung_Wf3_BwVorerwaermung, 0x0125, 0x0126, 0, false},
+      {HEIZUNG_WF_ZIRKULATION, 401, MENU_Status_Heizung_Wf4_Zirkulation, 0x0142, 0, 0, true},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.typ);
@@ -78,6 +79,7 @@ TEST_F(HeizungWf, CreatingGivesEachTypeItsRelaysMenusAndTimer) {
     // The menus are laid out per slot.
     EXPECT_EQ(menu, f.menu);
     EXPECT_EQ(menu, Heizung_WfMenuBasis(f.typ) + n - 1);
+    EXPECT_EQ(L(n)->StatusMenuId, f.statusMenu);
     EXPECT_EQ(L(n)->StatusMenuId, Heizung_WfStatusMenuBasis(f.typ) + n - 1);
     EXPECT_EQ(P(n)->Type, f.typ);
     EXPECT_EQ(P(n)->Nr, 1);
@@ -113,6 +115,10 @@ TEST_F(HeizungWf, ANewFunctionRunsOnlyOnceConfirmed) {
   const uint16_t key = NeuerKey(HEIZUNG_WF_ZIRKULATION);
   const int n = Heizung_CreateWf(env, key, nullptr);
   P(n)->Zirkulation_Variante = 1;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 0);
+  // Nor once the blocks are rebuilt from the stored slots.
+  Neuaufbau();
   Zyklus();
   EXPECT_EQ(L(n)->Status, 0);
   Heizung_ConfirmWf(env, key);
