@@ -14,6 +14,7 @@
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Zyklus.h"
+#include "regelung/RegelungGestartet.h"
 #include "values/ValuesTestState.h"
 
 namespace anlagetest {
@@ -25,14 +26,9 @@ struct Anforderung {
   uint16_t t2 = 0;
 };
 
-struct Fixture : ValuesStateFixture {
-  Umgebung* env = nullptr;
-
+struct Fixture : regelungtest::GestarteteRegelung {
   void SetUp() override {
-    ValuesStateFixture::SetUp();
-    fake::Host().autoAdvance = 1;
-    Regelung_Initialize();
-    env = Regelung_GetUmgebung();
+    regelungtest::GestarteteRegelung::SetUp();
     Anlage_RefreshWfTypeNames(env);
   }
 

@@ -19,18 +19,14 @@
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
+#include "regelung/RegelungGestartet.h"
 #include "values/ValuesTestState.h"
 
 namespace {
 
-struct AnlageSetupIo : ValuesStateFixture {
-  Umgebung* env = nullptr;
-
+struct AnlageSetupIo : regelungtest::GestarteteRegelung {
   void SetUp() override {
-    ValuesStateFixture::SetUp();
-    fake::Host().autoAdvance = 1;
-    Regelung_Initialize();
-    env = Regelung_GetUmgebung();
+    regelungtest::GestarteteRegelung::SetUp();
   }
   void TearDown() override {
     fake::Host().autoAdvance = 1;

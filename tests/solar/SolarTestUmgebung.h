@@ -17,18 +17,14 @@
 #include "solar/Solar_Klassen.h"
 #include "solar/Solar_Layout.h"
 #include "solar/Solar_Wf.h"
+#include "regelung/RegelungGestartet.h"
 #include "values/ValuesTestState.h"
 
 namespace solartest {
 
-struct SolarFixture : ValuesStateFixture {
-  Umgebung* env = nullptr;
-
+struct SolarFixture : regelungtest::GestarteteRegelung {
   void SetUp() override {
-    ValuesStateFixture::SetUp();
-    fake::Host().autoAdvance = 1;
-    Regelung_Initialize();
-    env = Regelung_GetUmgebung();
+    regelungtest::GestarteteRegelung::SetUp();
     Solar_LoescheRecords();
     // Every optional-function slot starts without instance data, as after
     // power-up: a slot's data is cleared when a class other than its last

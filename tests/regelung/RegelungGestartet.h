@@ -1,0 +1,22 @@
+#pragma once
+// The control core started as at power-up over the settings of the test's
+// start: the fake host's clock moves on by itself, env is the core's own
+// environment. The fixtures of the areas above build their set-up on it.
+#include "fake/FakePlatform.h"
+#include "regelung/Regelung_Zyklus.h"
+#include "values/ValuesTestState.h"
+
+namespace regelungtest {
+
+struct GestarteteRegelung : ValuesStateFixture {
+  Umgebung* env = nullptr;
+
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    Regelung_Initialize();
+    env = Regelung_GetUmgebung();
+  }
+};
+
+}  // namespace regelungtest
