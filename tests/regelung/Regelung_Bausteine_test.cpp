@@ -20,6 +20,9 @@ TEST(RegelungBausteine, KeysPackAndSplit) {
   EXPECT_EQ(Regelung_PackBlockKey(4, 2, 5), 0x40502);
   EXPECT_EQ(Regelung_SplitBlockKeyGroup(0x40502), 4);
   EXPECT_EQ(Regelung_PackBlockKey(7, -1, -1), 0x7FFFF);
+  // Group 8 and the display number 16 take their whole bytes.
+  EXPECT_EQ(Regelung_SplitBlockKeyGroup(Regelung_PackBlockKey(8, 2, 1)), 8);
+  EXPECT_EQ(Regelung_SplitWfKeyNumber(Regelung_PackWfKey(3, 16)), 16);
 }
 
 TEST(RegelungBausteine, ASlotsDataIsClearedOnlyWhenAnotherClassTakesItOver) {
@@ -110,6 +113,11 @@ TEST_F(RegelungBausteineUmgebung, FlowOrSwitchFollowsTheInputsCapability) {
   EXPECT_EQ(maske, 0x20);
   uint8_t temperatur = 5;
   EXPECT_EQ(Sensor_BindTemperaturEingang(env, 1, &temperatur, 8, 0), 8);
+  ASSERT_EQ(Tcc_GetEingangsFunktion(env, 5, nullptr, &maske, 0), 1);
+  EXPECT_EQ(maske, 0x01);
+  uint8_t fernversteller = 65;  // a remote adjuster measures no temperature: forgotten
+  EXPECT_EQ(Sensor_BindTemperaturEingang(env, 1, &fernversteller, 8, 0), 0);
+  EXPECT_EQ(fernversteller, 0);
   EXPECT_EQ(Sensor_HasVolumenstromFaehigkeit(env, 13), 1);
   EXPECT_EQ(Sensor_HasVolumenstromFaehigkeit(env, 6), 0);
   EXPECT_EQ(Sensor_HasSchalterFaehigkeit(env, 6), 1);

@@ -46,6 +46,8 @@ TEST_F(RegelungFilter, RelaysByModeTypeUseAndSharing) {
       {12, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {40, 0, 0, 1, 1}, {41, 0, 0, 1, 1}, {42, 0, 0, 1, 0},
       // Virtual relays: never in mode 0, only 40 and 41 in mode 2, all in mode 3.
       {40, 0, 0, 0, 0}, {42, 0, 0, 2, 0}, {41, 0, 0, 2, 1}, {42, 0, 0, 3, 1},
+      // Mode 2 rules only the virtual relays: a free controller relay qualifies.
+      {1, 0, 0, 2, 1},
       // Relay 3 is in use and not shared.
       {3, 0, 0, 0, 0}, {3, 0, 0, 2, 0}, {3, 0, 0, 3, 1}, {3, 0, 3, 0, 1},
       // Relay 4 is in use but shared; relay 1 is free.
@@ -65,12 +67,20 @@ TEST_F(RegelungFilter, RelaysByModeTypeUseAndSharing) {
   EXPECT_EQ(Relais_AnySelectable(env, 7, 0, 0), 0);
   EXPECT_EQ(Relais_AnySelectable(env, 7, 0, 1), 1);
   EXPECT_EQ(Relais_AnySelectable(env, 5, 0, 3), 0);
+
+  // The first and the last relay are searched too.
+  tcctest::Fixture::SetUp();
+  Tcc_DefiniereRelais(env, 1, 1);
+  Tcc_DefiniereRelais(env, 45, 7);
+  EXPECT_EQ(Relais_AnySelectable(env, 1, 0, 0), 1);
+  EXPECT_EQ(Relais_AnySelectable(env, 7, 0, 3), 1);
 }
 
 TEST_F(RegelungFilter, SignalOutputsKnowOnlyTheAllMode) {
   EXPECT_EQ(Ausgang_IsSelectable(env, 1, 0, 0, 0), 1);
   EXPECT_EQ(Ausgang_IsSelectable(env, 2, 0, 0, 0), 0);
   EXPECT_EQ(Ausgang_IsSelectable(env, 2, 0, 0, 1), 0);
+  EXPECT_EQ(Ausgang_IsSelectable(env, 2, 0, 0, 2), 0);
   EXPECT_EQ(Ausgang_IsSelectable(env, 2, 0, 0, 3), 1);
   EXPECT_EQ(Ausgang_IsSelectable(env, 2, 0, 2, 0), 1);
   EXPECT_EQ(Ausgang_IsSelectable(env, 2, 1, 2, 0), 1);
@@ -106,6 +116,16 @@ TEST_F(RegelungFilter, InputCapabilitiesAndKinds) {
   EXPECT_EQ(Sensor_ExistsOfKindWithFaehigkeit(env, 2, 0x04), 0);
   EXPECT_EQ(Sensor_ExistsOfKindWithFaehigkeit(env, 7, 0x40), 1);
   EXPECT_EQ(Sensor_ExistsOfKindWithFaehigkeit(env, 7, 0x01), 0);
+
+  // The first and the last input are searched too.
+  tcctest::Fixture::SetUp();
+  Tcc_DefiniereEingang(env, 1, 3, 0x08);
+  Tcc_DefiniereEingang(env, 65, 5, 0x10);
+  EXPECT_EQ(Sensor_ExistsOfKind(env, 3), 1);
+  EXPECT_EQ(Sensor_ExistsOfKind(env, 5), 1);
+  EXPECT_EQ(Sensor_ExistsOfKindWithFaehigkeit(env, 3, 0x08), 1);
+  EXPECT_EQ(Sensor_ExistsOfKindWithFaehigkeit(env, 5, 0x10), 1);
+  EXPECT_EQ(Sensor_ExistsOfKindWithFaehigkeit(env, 3, 0x10), 0);
 }
 
 TEST_F(RegelungFilter, FindingAFreeInputDefinesItsFunction) {
@@ -123,6 +143,18 @@ TEST_F(RegelungFilter, FindingAFreeInputDefinesItsFunction) {
   EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x40, 7, 0), 0);
   EXPECT_EQ(Tcc_GetEingangsFunktion(env, 65, nullptr, nullptr, 0), 0);
   EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x40, 7, 65), 65);
+
+  // The preferred input and the search both keep to the kind asked for, and
+  // the function is defined with the mask asked for.
+  tcctest::Fixture::SetUp();
+  Tcc_DefiniereEingang(env, 1, 1, 0x21);
+  Tcc_DefiniereEingang(env, 30, 3, 0x21);
+  EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x20, 3, 1), 30);
+  ASSERT_EQ(Tcc_GetEingangsFunktion(env, 30, &funktion, &maske, 0), 1);
+  EXPECT_EQ(funktion, Tcc_ErzeugeEingangsFunktion(1, 0));
+  EXPECT_EQ(maske, 0x20);
+  EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x20, 3, 0), 0);  // 30 is used, 1 is of another kind
+  EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x20, 1, 0), 1);
 }
 
 TEST_F(RegelungFilter, FreeRelaysWithAndWithoutTheVirtualOnes) {

@@ -171,6 +171,34 @@ TEST(RegelungKanaele, GroupTablesAndSpeedControl) {
   }
 }
 
+// The group tables and the sensor table hold every channel of the numbering:
+// the controller, five channels of each module (six sensors), the virtual ones.
+TEST(RegelungKanaele, GroupTablesHoldEveryChannelOfTheNumbering) {
+  for (int n = 0; n <= 45; ++n) {
+    const int gruppe = n == 0 ? 0 : n <= 14 ? 1 : n <= 39 ? 2 + (n - 15) / 5 : 7;
+    EXPECT_EQ(Relais_Gruppen[n], gruppe) << "relay " << n;
+    EXPECT_EQ(Relais_GetModul(n), gruppe) << "relay " << n;
+  }
+  for (int n = 0; n <= 4; ++n) EXPECT_EQ(Ausgang_Gruppen[n], n == 0 ? 0 : 1) << "output " << n;
+  for (int n = 0; n <= 65; ++n) {
+    const int gruppe = n == 0 ? 0 : n <= 21 ? 1 : n <= 51 ? 2 + (n - 22) / 6 : 7;
+    const uint16_t maske = n == 0                ? 0x000
+                           : n <= 12             ? 0x063
+                           : n <= 15             ? 0x067
+                           : n == 16             ? 0x011
+                           : n <= 18             ? 0x10d
+                           : n <= 20             ? 0x00d
+                           : n == 21             ? 0x004
+                           : n <= 51             ? 0x063
+                           : n <= 58             ? 0x001
+                                                 : 0x042;
+    EXPECT_EQ(SensorTabelle[n].gruppe, gruppe) << "sensor " << n;
+    EXPECT_EQ(SensorTabelle[n].reserviert, 0) << "sensor " << n;
+    EXPECT_EQ(SensorTabelle[n].maske, maske) << "sensor " << n;
+    EXPECT_EQ(Sensor_GetModul(n), gruppe) << "sensor " << n;
+  }
+}
+
 TEST(RegelungKanaele, ConfigurationMasksFollowTheTableAndTheOtherDigitalSensor) {
   SensorGrundfosDigitalTeilA* s19 = SensorGrundfosDigital_TeilA(SensorGrundfosDigital_GetRecord(19));
   SensorGrundfosDigitalTeilA* s20 = SensorGrundfosDigital_TeilA(SensorGrundfosDigital_GetRecord(20));
