@@ -102,6 +102,26 @@ TEST_F(AktorRegistry, OnlyTheFirstSixtyRecordsAreHandedOut) {
   EXPECT_EQ(Aktor_GetRecord(101), nullptr);
 }
 
+// The owners declare their channels in every reconfiguration pass: with the
+// framework's function tables full the record still stands, its channels stay
+// undeclared, and no error is reported pass after pass.
+TEST_F(AktorRegistry, AFullFunctionTableLeavesTheChannelsUndeclaredWithoutAReport) {
+  for (int i = 0; i < TCC_MAX_RELAISFUNKTIONEN; ++i)
+    ASSERT_NE(Tcc_DefiniereRelaisFunktion(env, (int8_t)(i % 44 + 1), 99, (uint8_t)(i + 1)), 0);
+  for (int i = 0; i < TCC_MAX_AUSGANGSFUNKTIONEN; ++i)
+    ASSERT_NE(Tcc_DefiniereAusgangsFunktion(env, (int8_t)(i + 1), 98, (uint8_t)(i + 1)), 0);
+  fake::Host().printed.clear();
+  EXPECT_EQ(Aktor_Assign(env, F, 45, 3), 1);
+  EXPECT_EQ(AktorA(1)->RelaisNr, 45);
+  EXPECT_EQ(AktorA(1)->AusgangNr, 3);
+  uint8_t nr = 1;
+  EXPECT_EQ(Aktor_BindOrRelease(env, 1, &nr, F), F);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, F), 0);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, F), 0);
+  EXPECT_EQ(env->letzterFehler, 0);
+  EXPECT_EQ(fake::Host().printed, "");
+}
+
 TEST_F(AktorRegistry, ThePresetFormWritesOnlyTheRelayAndDeclaresNothing) {
   EXPECT_EQ(Aktor_AssignRelaisPreset(env, F, 5), 1);
   EXPECT_TRUE(RelaisDrehzahl(5));  // no capability test here
