@@ -62,6 +62,12 @@ class AktorKanal : public regelungtest::Fixture {
   }
   static std::string Link(int ausgang, uint16_t zu) { return std::to_string(ausgang) + "->" + std::to_string(zu) + ":1"; }
   static uint16_t Kanal(int relais) { return (uint16_t)RelaisLive(relais)->AktorFunktion; }
+  // The channel number that the actuator's parameters name when the framework loads them.
+  int Geladen(uint16_t funktion) const {
+    AktorKanalParameter p{0, 100, 100, 0};
+    Tcc_LeseAktorParameter(env, &funktion, &p);
+    return p.kanal;
+  }
   static uint16_t Signal(int ausgang) { return (uint16_t)AusgangLive(ausgang)->AktorFunktion; }
 };
 
@@ -70,6 +76,7 @@ TEST_F(AktorKanal, ARecordWithOnlyARelayIsItselfTheRelayActuator) {
   Aktor_VerbindeKanaele(env);
   EXPECT_EQ(Kanal(3), F);
   EXPECT_EQ(Typ(F), TCC_AKTORTYP_RELAIS);
+  EXPECT_EQ(Geladen(F), 3);
   EXPECT_TRUE(Verbindungen(F).empty());
   EXPECT_EQ(env->aktoren.anzahl, 1);
   EXPECT_EQ(Relais_GetAktorFunktion(env, 3), F);  // the channel keeps the actuator it has
@@ -81,6 +88,7 @@ TEST_F(AktorKanal, ARecordWithOnlyASignalOutputIsItselfTheSignalOutputActuator) 
   Aktor_VerbindeKanaele(env);
   EXPECT_EQ(Signal(2), F);
   EXPECT_EQ(Typ(F), TCC_AKTORTYP_AUSGANG);
+  EXPECT_EQ(Geladen(F), 2);
   EXPECT_TRUE(Verbindungen(F).empty());
   EXPECT_EQ(Ausgang_GetAktorFunktion(env, 2), F);
 }
@@ -103,6 +111,8 @@ TEST_F(AktorKanal, ARelayWithASignalOutputIsFedThroughASplitActuator) {
     EXPECT_EQ(Typ(RelaisAktor(c.relais)), TCC_AKTORTYP_RELAIS);
     EXPECT_EQ(Typ(AusgangAktor(c.ausgang)), TCC_AKTORTYP_AUSGANG);
     EXPECT_EQ(Typ(c.f), TCC_AKTORTYP_AUFTEILUNG);
+    EXPECT_EQ(Geladen(RelaisAktor(c.relais)), c.relais);
+    EXPECT_EQ(Geladen(AusgangAktor(c.ausgang)), c.ausgang);
     EXPECT_EQ(Verbindungen(c.f), (std::set<std::string>{Link(c.relaisAusgang, RelaisAktor(c.relais)),
                                                           Link(1, AusgangAktor(c.ausgang))}));
   }
@@ -119,6 +129,7 @@ TEST_F(AktorKanal, SeveralRecordsOnOneRelayFeedOneRelayActuator) {
   Aktor_VerbindeKanaele(env);
   EXPECT_EQ(Kanal(40), RelaisAktor(40));
   EXPECT_EQ(RelaisAktor(40), 0x2834);  // identifier 52, index 40
+  EXPECT_EQ(Geladen(RelaisAktor(40)), 40);
   for (uint16_t f : {F, G}) {
     EXPECT_EQ(Typ(f), TCC_AKTORTYP_WEITERLEITUNG);
     EXPECT_EQ(Verbindungen(f), std::set<std::string>{Link(1, RelaisAktor(40))});
@@ -140,6 +151,7 @@ TEST_F(AktorKanal, SeveralRecordsOnOneSignalOutputFeedOneActuator) {
   EXPECT_EQ(Signal(1), AusgangAktor(1));
   EXPECT_EQ(AusgangAktor(1), 0x0135);  // identifier 53, index 1
   EXPECT_EQ(Typ(AusgangAktor(1)), TCC_AKTORTYP_AUSGANG);
+  EXPECT_EQ(Geladen(AusgangAktor(1)), 1);
   for (uint16_t f : {F, G}) {
     EXPECT_EQ(Typ(f), TCC_AKTORTYP_WEITERLEITUNG);
     EXPECT_EQ(Verbindungen(f), std::set<std::string>{Link(1, AusgangAktor(1))});
@@ -152,11 +164,14 @@ TEST_F(AktorKanal, SeveralRecordsOnOneSignalOutputFeedOneActuator) {
 TEST_F(AktorKanal, RecordsAboveSixtyAndChannelsWithoutRecordAreNotLinked) {
   Belege(61, F, 3);
   Belege(2, G, 46);  // no such relay
+  Belege(3, 0, 4, 2);  // a free record that still names its channels
   // Actuators from an earlier set-up, on the first and last channels.
   for (int r : {1, 5, 45}) RelaisLive(r)->AktorFunktion = 0x1234;
   for (int a : {1, 4}) AusgangLive(a)->AktorFunktion = 0x1234;
   Aktor_VerbindeKanaele(env);
   EXPECT_EQ(Kanal(3), 0);
+  EXPECT_EQ(Kanal(4), 0);
+  EXPECT_EQ(Signal(2), 0);
   for (int r : {1, 5, 45}) EXPECT_EQ(Kanal(r), 0) << r;
   for (int a : {1, 4}) EXPECT_EQ(Signal(a), 0) << a;
   EXPECT_EQ(Typ(F), 0);
@@ -186,7 +201,13 @@ TEST_F(AktorKanal, ParametersComeFromTheChannelSettings) {
   } faelle[] = {
       {5, Relais_ODrehzahl_Bit, 40, 90, 0},                           // speed-controlled here
       {14, Relais_ODrehzahl_Bit, 100, 100, 0},                        // on and off only here
+      {19, Relais_ODrehzahl_Bit, 100, 100, 0},
+      {24, Relais_ODrehzahl_Bit, 100, 100, 0},
+      {29, Relais_ODrehzahl_Bit, 100, 100, 0},
+      {34, Relais_ODrehzahl_Bit, 100, 100, 0},
       {39, Relais_ODrehzahl_Bit | Relais_OInvertiert_Bit, 100, 100, 1},
+      {13, Relais_ODrehzahl_Bit, 40, 90, 0},
+      {40, Relais_ODrehzahl_Bit, 40, 90, 0},
       {3, 0, 100, 100, 0},                                            // no speed control chosen
       {3, Relais_ODrehzahl_Bit | Relais_OInvertiert_Bit, 40, 90, 1},
       {45, Relais_ODrehzahl_Bit, 40, 90, 0},                          // the last relay

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Persistents_Blocks.h"
 #include "RegelungTestUmgebung.h"
+#include "Values_Directory.h"
 
 namespace {
 
@@ -51,6 +53,10 @@ TEST_F(AktorRegistry, AFirstAssignmentInitialisesSpeedControlAndAnExistingOneKee
   EXPECT_EQ(AktorLive(7)->Alter, 0);
   EXPECT_FALSE(RelaisDrehzahl(4));
   EXPECT_EQ(Aktor_Assign(env, 0, 4, 0), 0);  // function 0 is no function
+  // The first relay and the first signal output are channels like any other.
+  EXPECT_EQ(Aktor_Assign(env, G, 1, 1), 1);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, G), 1);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, G), 1);
 }
 
 TEST_F(AktorRegistry, SpeedControlFollowsTheChannelsOfAFirstAssignment) {
@@ -89,6 +95,31 @@ TEST_F(AktorRegistry, OnlyTheFirstSixtyRecordsAreHandedOut) {
   EXPECT_EQ(Aktor_FindByFunktion(F), 0);
   EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 5);
   EXPECT_EQ(Aktor_GetCountMax(), 100);
+  EXPECT_EQ(Aktor_GetRecord(0), nullptr);
+  EXPECT_EQ(Aktor_GetRecord(1), Aktor_DescriptorOf(1));
+  EXPECT_EQ(Aktor_GetRecord(100), Aktor_DescriptorOf(100));
+  EXPECT_NE(Aktor_GetRecord(100), nullptr);
+  EXPECT_EQ(Aktor_GetRecord(101), nullptr);
+}
+
+// The owners declare their channels in every reconfiguration pass: with the
+// framework's function tables full the record still stands, its channels stay
+// undeclared, and no error is reported pass after pass.
+TEST_F(AktorRegistry, AFullFunctionTableLeavesTheChannelsUndeclaredWithoutAReport) {
+  for (int i = 0; i < TCC_MAX_RELAISFUNKTIONEN; ++i)
+    ASSERT_NE(Tcc_DefiniereRelaisFunktion(env, (int8_t)(i % 44 + 1), 99, (uint8_t)(i + 1)), 0);
+  for (int i = 0; i < TCC_MAX_AUSGANGSFUNKTIONEN; ++i)
+    ASSERT_NE(Tcc_DefiniereAusgangsFunktion(env, (int8_t)(i + 1), 98, (uint8_t)(i + 1)), 0);
+  fake::Host().printed.clear();
+  EXPECT_EQ(Aktor_Assign(env, F, 45, 3), 1);
+  EXPECT_EQ(AktorA(1)->RelaisNr, 45);
+  EXPECT_EQ(AktorA(1)->AusgangNr, 3);
+  uint8_t nr = 1;
+  EXPECT_EQ(Aktor_BindOrRelease(env, 1, &nr, F), F);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, F), 0);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, F), 0);
+  EXPECT_EQ(env->letzterFehler, 0);
+  EXPECT_EQ(fake::Host().printed, "");
 }
 
 TEST_F(AktorRegistry, ThePresetFormWritesOnlyTheRelayAndDeclaresNothing) {
@@ -177,6 +208,7 @@ TEST_F(AktorRegistry, BindOrReleaseTouchesOnlyTheOwnersOwnRecord) {
     uint16_t ergebnis;
     uint16_t bleibt;  // function of the record afterwards
     uint8_t nrDanach;
+    uint16_t funktion = F;  // the owner's function
   } faelle[] = {
       {"own, active", 3, F, 1, F, F, 3},
       {"own, inactive", 3, F, 0, F, 0, 0},
@@ -185,24 +217,27 @@ TEST_F(AktorRegistry, BindOrReleaseTouchesOnlyTheOwnersOwnRecord) {
       {"free record", 3, 0, 1, 0, 0, 0},
       {"no record", 0, 0, 1, 0, 0, 0},
       {"record above 60", 61, F, 1, 0, F, 0},
+      {"owner without function, free record", 3, 0, 1, 0, 0, 0, 0},
   };
   for (const Fall& f : faelle) {
     Neustart();
     Tcc_InitialisiereUmgebung(env, 1);
     Tcc_DefiniereRelais(env, 6, 1);
     const int n = f.nr != 0 ? f.nr : 3;
-    Belege(n, f.haelt, 6);
+    Belege(n, f.haelt, 6, 2);
     AktorLive(n)->Alter = 2;
     RelaisA(6)->Handbetrieb = 0;
     uint8_t nr = f.nr;
-    EXPECT_EQ(Aktor_BindOrRelease(env, f.aktiv, &nr, F), f.ergebnis) << f.name;
+    EXPECT_EQ(Aktor_BindOrRelease(env, f.aktiv, &nr, f.funktion), f.ergebnis) << f.name;
     EXPECT_EQ(nr, f.nrDanach) << f.name;
     EXPECT_EQ((uint16_t)AktorA(n)->Funktion, f.bleibt) << f.name;
     const bool erneuert = f.ergebnis != 0;
     EXPECT_EQ(AktorA(n)->RelaisNr, erneuert && !f.aktiv ? 0 : 6) << f.name;
+    EXPECT_EQ(AktorA(n)->AusgangNr, erneuert && !f.aktiv ? 0 : 2) << f.name;
     EXPECT_EQ(RelaisA(6)->Handbetrieb, 0) << f.name;  // channel settings are never restored here
     EXPECT_EQ(AktorLive(n)->Alter, erneuert ? 0 : 2) << f.name;
     EXPECT_EQ(Tcc_GetRelaisByFunktion(env, F), f.aktiv && erneuert ? 6 : 0) << f.name;
+    EXPECT_EQ(Tcc_GetAusgangByFunktion(env, F), f.aktiv && erneuert ? 2 : 0) << f.name;
   }
 }
 
@@ -237,6 +272,8 @@ TEST_F(AktorRegistry, MinimumSpeedIsSetOnBothChannelsAndReadFromTheSignalOutputF
   EXPECT_EQ(Aktor_GetMinDrehzahl(2), 25);
   EXPECT_EQ(Aktor_GetMinDrehzahl(3), 100);
   EXPECT_EQ(Aktor_GetMinDrehzahl(4), 100);
+  Belege(5, (6 << 8) | 9, 46);  // a relay without record
+  EXPECT_EQ(Aktor_GetMinDrehzahl(5), 100);
   EXPECT_EQ(Aktor_GetMinDrehzahl(0), 100);
   Aktor_SetMinDrehzahl(101, 10);  // nothing to set
 }
@@ -245,6 +282,7 @@ TEST_F(AktorRegistry, StateComesFromTheSignalOutputElseTheRelay) {
   Belege(1, F, 3, 1);
   Belege(2, G, 4);
   Belege(3, (3 << 8) | 9, 4, 9);
+  Belege(4, (4 << 8) | 9, 46);
   AusgangA(1)->Optionen = Ausgang_ODrehzahl_Bit;
   AusgangA(1)->Handbetrieb = 3;
   AusgangLive(1)->Wert = 42;
@@ -255,7 +293,7 @@ TEST_F(AktorRegistry, StateComesFromTheSignalOutputElseTheRelay) {
     int n;
     int ergebnis;
     uint32_t drehzahl, hand, wert;
-  } faelle[] = {{1, 1, 1, 3, 42}, {2, 1, 1, 0, 17}, {3, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  } faelle[] = {{1, 1, 1, 3, 42}, {2, 1, 1, 0, 17}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
   for (const Fall& f : faelle) {
     uint32_t d = 7, h = 7, w = 7;
     EXPECT_EQ(Aktor_GetZustand(f.n, &d, &h, &w), f.ergebnis) << f.n;
@@ -264,6 +302,123 @@ TEST_F(AktorRegistry, StateComesFromTheSignalOutputElseTheRelay) {
     EXPECT_EQ(w, f.wert) << f.n;
   }
   EXPECT_EQ(Aktor_GetZustand(1, nullptr, nullptr, nullptr), 1);
+  uint32_t hand = 7, wert = 7;
+  EXPECT_EQ(Aktor_GetHandbetriebUndWert(2, &hand, &wert), 1);
+  EXPECT_EQ(hand, 0u);
+  EXPECT_EQ(wert, 17u);
+}
+
+TEST_F(AktorRegistry, AReleaseRestoresAChannelOnlyWhenNoOtherRecordUsesIt) {
+  struct Fall {
+    const char* name;
+    int8_t relais, ausgang;
+    int andere;  // another record naming the same channels, 0 for none
+    uint16_t andereFunktion;
+    bool wiederhergestellt;
+  } faelle[] = {
+      {"first relay", 1, 0, 0, 0, true},
+      {"first signal output", 0, 1, 0, 0, true},
+      {"last relay and last signal output", 45, 4, 0, 0, true},
+      {"relay also used by record 60", 3, 0, 60, G, false},
+      {"signal output also used by record 2", 0, 2, 2, G, false},
+      {"relay named by a free record", 3, 0, 2, 0, true},
+  };
+  for (const Fall& f : faelle) {
+    Neustart();
+    Belege(1, F, f.relais, f.ausgang);
+    if (f.andere != 0) Belege(f.andere, f.andereFunktion, f.relais, f.ausgang);
+    if (f.relais != 0) RelaisA(f.relais)->Handbetrieb = 4;
+    if (f.ausgang != 0) AusgangA(f.ausgang)->Handbetrieb = 4;
+    StoreRequestLog::Entries().clear();
+    Aktor_Release(env, 1);
+    EXPECT_EQ(AktorA(1)->Funktion, 0) << f.name;
+    EXPECT_EQ(AktorA(1)->RelaisNr, 0) << f.name;
+    EXPECT_EQ(AktorA(1)->AusgangNr, 0) << f.name;
+    const int8_t hand = f.wiederhergestellt ? 2 : 4;
+    if (f.relais != 0) {
+      EXPECT_EQ(RelaisA(f.relais)->Handbetrieb, hand) << f.name;
+    }
+    if (f.ausgang != 0) {
+      EXPECT_EQ(AusgangA(f.ausgang)->Handbetrieb, hand) << f.name;
+    }
+    EXPECT_FALSE(StoreRequestLog::Writes().empty()) << f.name;
+  }
+}
+
+TEST_F(AktorRegistry, TheSixtiethRecordAgesAndFreeRecordsAreLeftAlone) {
+  Belege(60, G);
+  Belege(62, 0, 5);  // a record above 60 that still names a relay
+  for (int8_t alter = 1; alter <= 3; ++alter) {
+    Aktor_Age(env);
+    EXPECT_EQ(AktorLive(60)->Alter, alter);
+    EXPECT_EQ(AktorLive(1)->Alter, 0);  // free records do not age
+  }
+  EXPECT_EQ(AktorA(62)->RelaisNr, 0);
+  Aktor_Age(env);
+  EXPECT_EQ(AktorA(60)->Funktion, 0);
+  // With every record free, ageing changes nothing and stores nothing.
+  StoreRequestLog::Entries().clear();
+  for (int pass = 0; pass < 8; ++pass) Aktor_Age(env);
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+}
+
+// Every change of a stored field asks the store to keep it. Each case makes
+// exactly one change whose notification nothing else in the step gives.
+TEST_F(AktorRegistry, EveryStoredChangeIsCommitted) {
+  // Owners keep their record number and function in the stored settings.
+  auto* besitzerNr = static_cast<uint8_t*>(
+      Values_FindRecordById(Values_FindIdByName("Anlage_WTUmwaelzpumpe_Relais_Nr"))->storage.variable);
+  auto* besitzerFunktion = static_cast<uint16_t*>(
+      Values_FindRecordById(Values_FindIdByName("Anlage_WTUmwaelzpumpe_Relais_Funktion"))->storage.variable);
+  ASSERT_TRUE(Persistents_BlockA <= besitzerNr && besitzerNr < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE);
+  struct Fall {
+    const char* name;
+    void (*vorher)();
+    void (*schritt)(Umgebung*, uint8_t*, uint16_t*);
+    bool (*danach)(const uint8_t*, const uint16_t*);
+  } faelle[] = {
+      {"a new record without channels", [] {},
+       [](Umgebung* e, uint8_t*, uint16_t*) { Aktor_Assign(e, F, 0, 0); },
+       [](const uint8_t*, const uint16_t*) { return (uint16_t)AktorA(1)->Funktion == F; }},
+      {"an inactive owner's record, the owner's number kept elsewhere", [] { Belege(3, F, 6); },
+       [](Umgebung* e, uint8_t*, uint16_t*) {
+         uint8_t kopie = 3;
+         Aktor_BindOrRelease(e, 0, &kopie, F);
+       },
+       [](const uint8_t*, const uint16_t*) { return AktorA(3)->Funktion == 0; }},
+      {"an owner's number that names another's record", [] { Belege(3, G, 6); },
+       [](Umgebung* e, uint8_t* nr, uint16_t*) {
+         *nr = 3;
+         Aktor_BindOrRelease(e, 1, nr, F);
+       },
+       [](const uint8_t* nr, const uint16_t*) { return *nr == 0 && (uint16_t)AktorA(3)->Funktion == G; }},
+      {"a released record without channels", [] { Belege(1, F); },
+       [](Umgebung* e, uint8_t*, uint16_t*) { Aktor_Release(e, 1); },
+       [](const uint8_t*, const uint16_t*) { return AktorA(1)->Funktion == 0; }},
+      {"a record above 60 cleared", [] { Belege(61, F); },
+       [](Umgebung* e, uint8_t*, uint16_t*) { Aktor_Age(e); },
+       [](const uint8_t*, const uint16_t*) { return AktorA(61)->Funktion == 0; }},
+      {"an owner's function", [] {},
+       [](Umgebung*, uint8_t*, uint16_t* funktion) {
+         *funktion = 0;
+         Aktor_SetFunktion(funktion, nullptr, F);
+       },
+       [](const uint8_t*, const uint16_t* funktion) { return *funktion == F; }},
+      {"the function of an owner's record", [] { Belege(4, G, 2); },
+       [](Umgebung*, uint8_t*, uint16_t*) {
+         int8_t nr = 4;
+         Aktor_SetFunktion(nullptr, &nr, F);
+       },
+       [](const uint8_t*, const uint16_t*) { return (uint16_t)AktorA(4)->Funktion == F; }},
+  };
+  for (const Fall& f : faelle) {
+    Neustart();
+    f.vorher();
+    StoreRequestLog::Entries().clear();
+    f.schritt(env, besitzerNr, besitzerFunktion);
+    EXPECT_TRUE(f.danach(besitzerNr, besitzerFunktion)) << f.name;
+    EXPECT_EQ(StoreRequestLog::Writes(), (std::vector<std::pair<int, int>>{{1, 0}})) << f.name;
+  }
 }
 
 TEST_F(AktorRegistry, SetFunktionWritesTheOwnersVariableAndItsRecord) {
