@@ -21,8 +21,9 @@ TEST_F(Relais, AutomaticWritesRaisePositiveValuesToTheMinimum) {
   EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 0), TCC_STATUS_EIN);
   EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 50), TCC_STATUS_EIN);
   EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeiten(env, 5, 20, 7, 10, 9), TCC_STATUS_EIN);
-  EXPECT_EQ(Rec().liste,
-            (Liste{"relais(5,30,1,0,0)", "relais(5,0,1,0,0)", "relais(5,50,1,0,0)", "relais(5,30,7,30,9)"}));
+  EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeiten(env, 5, 1, 7, 1, 9), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste, (Liste{"relais(5,30,1,0,0)", "relais(5,0,1,0,0)", "relais(5,50,1,0,0)", "relais(5,30,7,30,9)",
+                                "relais(5,30,7,30,9)"}));
 }
 
 TEST_F(Relais, ManualModesAnswerWithoutTheCallbacks) {
@@ -94,6 +95,11 @@ TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {
   Tcc_SetRelaisGeteilt(env, 5, 1);
   EXPECT_TRUE(Tcc_IstRelaisVorhanden(env, 5, 0, 1));
   EXPECT_EQ(Tcc_ZaehleRelais(env, 7, 0), 1);
+  // The last relay and the last signal output count too.
+  Tcc_DefiniereRelais(env, 45, 7);
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 7, 1), 2);
+  Tcc_DefiniereAusgang(env, 4, 1, 0);
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 1, 1), 1);
 
   uint16_t gefunden = 0;
   BlockKontext besitzer;
@@ -209,6 +215,8 @@ TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
 TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 46, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 8), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 0), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereAusgang(env, 1, 0, 0), FATAL);
   Tcc_DefiniereRelais(env, 1, 1);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 1), FATAL);
   EXPECT_DEATH(Tcc_SetRelaisGeteilt(env, 0, 1), FATAL);
