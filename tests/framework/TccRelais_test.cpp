@@ -77,7 +77,9 @@ TEST_F(Relais, CopyAndReset) {
   EXPECT_EQ(Tcc_KopiereRelais(env, 5, 6), TCC_STATUS_EIN);
   EXPECT_EQ(Tcc_KopiereRelais(env, 5, 46), TCC_STATUS_UNGUELTIG);
   Tcc_SetzeRelaisZurueck(env, 6);
-  EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)", "kopiere(5,6)", "reset(6)"}));
+  const uint16_t fid = Tcc_DefiniereRelaisFunktion(env, 5, 4, 1);
+  EXPECT_EQ(Tcc_KopiereRelaisByFunktion(env, fid, 6), TCC_STATUS_EIN);  // relay 5 takes over relay 6's request
+  EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)", "kopiere(5,6)", "reset(6)", "kopiere(5,6)"}));
 }
 
 TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {
@@ -181,6 +183,9 @@ TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
     EXPECT_EQ(Tcc_LeseAusgang(env, 1, &status), f.ausgangsWert) << "mode " << (int)f.modus;
     EXPECT_EQ(status, f.ausgangsStatus) << "mode " << (int)f.modus;
     EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 1, 700), f.ausgangSchreiben) << "mode " << (int)f.modus;
+    // Every status of this table but forced off (2) is an active one.
+    EXPECT_EQ(Tcc_IstRelaisAktiv(env, 9), f.relaisStatus != 2 ? 1 : 0) << "mode " << (int)f.modus;
+    EXPECT_EQ(Tcc_IstAusgangAktiv(env, 1), f.ausgangsStatus != 2 ? 1 : 0) << "mode " << (int)f.modus;
   }
 
   Tcc_SetRelaisBetriebsart(env, 9, TCC_BETRIEBSART_AUTOMATIK);
