@@ -278,4 +278,165 @@ TEST_F(Aktoren, IterationEventsAndSingleLinkRequests) {
   EXPECT_EQ(Tcc_SendeAktorEreignis(env, 2), 1);  // the event operation answers for index 2 only
 }
 
+// Every link into an actuator as "sender.output>input:priority/value/cycle1/cycle2", in position order.
+int Alle(const AktorVerbindungsId* v, int8_t p, int32_t w, int16_t t1, int16_t t2, void* ctx) {
+  static_cast<Liste*>(ctx)->push_back(std::to_string(v->vonFunktion >> 8) + "." + std::to_string(v->vonIndex) + ">" +
+                                      std::to_string(v->zuIndex) + ":" + std::to_string(p) + "/" + std::to_string(w) +
+                                      "/" + std::to_string(t1) + "/" + std::to_string(t2));
+  return 0;
+}
+
+TEST_F(Aktoren, RequestsByOutputByInputAndBySingleLink) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  Tcc_VerbindeAktoren(env, c, 1, a, 2);  // position 3
+  Tcc_VerbindeAktoren(env, c, 2, a, 2);  // 4
+  Tcc_VerbindeAktoren(env, c, 2, a, 3);  // 5
+  Tcc_VerbindeAktoren(env, b, 1, a, 2);  // 6
+  auto eingaenge = [&] {
+    Liste liste;
+    Tcc_IteriereEingaengeByAktorFunktion(env, a, 0, Alle, &liste);
+    return liste;
+  };
+  // A single link is named by all four of its fields.
+  const AktorVerbindungsId id{c, 2, a, 2};
+  Tcc_SetWertUndTaktzeitenByVerbindung(env, &id, 30, 7, 4, 5);
+  EXPECT_EQ(eingaenge(), (Liste{"0.0>1:0/0/0/0", "3.1>2:0/0/0/0", "3.2>2:30/7/4/5", "3.2>3:0/0/0/0", "2.1>2:0/0/0/0"}));
+  // An output's request reaches every link leaving that output, with cycle times 1 and 0.
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, c, 2, 40, 2);
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, c, 1, 50, 1);
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, b, 1, 30, 3);
+  EXPECT_EQ(eingaenge(), (Liste{"0.0>1:0/0/0/0", "3.1>2:50/1/1/0", "3.2>2:40/2/1/0", "3.2>3:40/2/1/0", "2.1>2:30/3/1/0"}));
+  // Function 0 names no sender: the initial links take no request.
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, 0, 0, 5, 5);
+  EXPECT_EQ(eingaenge().front(), "0.0>1:0/0/0/0");
+
+  // The winner into input 2 replaced its predecessor three times; input 0 reads every input.
+  uint8_t p = 0;
+  int32_t v = 0;
+  EXPECT_EQ(Tcc_GetEingangsWertByAktorFunktion(env, a, 2, &p, &v), 3);
+  EXPECT_EQ(p, 30);
+  EXPECT_EQ(v, 3);
+  p = 0;
+  v = 0;
+  EXPECT_EQ(Tcc_GetEingangsWertByAktorFunktion(env, a, 0, &p, &v), 3);
+  EXPECT_EQ(p, 30);
+  EXPECT_EQ(v, 3);
+
+  // An output's request is the one on its first link by position; output 0 is any output.
+  Tcc_SetWertUndTaktzeitenByVerbindung(env, &id, 20, 9, 6, 8);
+  uint16_t t1 = 0;
+  uint16_t t2 = 0;
+  EXPECT_EQ(Tcc_GetAusgangsWertUndTaktzeitenByAktorFunktion(env, c, 2, &p, &v, &t1, &t2), 1);
+  EXPECT_EQ(p, 20);
+  EXPECT_EQ(v, 9);
+  EXPECT_EQ(t1, 6);
+  EXPECT_EQ(t2, 8);
+  EXPECT_EQ(Tcc_GetAusgangsWertByAktorFunktion(env, c, 0, &p, &v), 1);
+  EXPECT_EQ(v, 1);
+
+  // A request into an input with its priority alone takes cycle times 1 and 0.
+  Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, a, 3, 10, 11);
+  EXPECT_EQ(Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, a, 3, &p, &v, &t1, &t2), 1);
+  EXPECT_EQ(v, 11);
+  EXPECT_EQ(t1, 1);
+  EXPECT_EQ(t2, 0);
+}
+
+TEST_F(Aktoren, ARequestLeftUnrefreshedBetweenTwoAgeingsIsClearedWhole) {
+  const uint16_t a = Aktor(1);
+  Tcc_SetEingangsWertUndTaktzeitenByAktorFunktion(env, a, 1, 20, 55, 6, 7);
+  Tcc_InvalidiereAktoren(env);  // refreshed since the last ageing: kept
+  EXPECT_EQ(Link(0).prioritaet, 20);
+  EXPECT_EQ(Link(0).wert, 55);
+  EXPECT_EQ(Link(0).taktzeit1, 6);
+  EXPECT_EQ(Link(0).taktzeit2, 7);
+  Tcc_InvalidiereAktoren(env);
+  EXPECT_EQ(Link(0).prioritaet, 0);
+  EXPECT_EQ(Link(0).wert, 0);
+  EXPECT_EQ(Link(0).taktzeit1, 0);
+  EXPECT_EQ(Link(0).taktzeit2, 0);
+  EXPECT_NE(Link(0).flags & 3, 0);  // the initial link itself stays
+}
+
+TEST_F(Aktoren, ConfirmingAValidLinkMakesItsReceiverDueAndKeepsItsRequest) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const int k = Tcc_VerbindeAktoren(env, a, 1, b, 1);
+  Tcc_VerarbeiteAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(Link(k).flags & 3, 1);
+  Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, a, 1, 30, 70);
+  Tcc_VerarbeiteAktoren(env);
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, 1), k);
+  EXPECT_EQ(Link(k).flags & 3, 2);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 1);
+  EXPECT_EQ(laeufe, (Liste{"2"}));
+  Tcc_InvalidiereAktoren(env);  // the request stored since the last ageing stays
+  EXPECT_EQ(Link(k).wert, 70);
+  EXPECT_EQ(Link(k).prioritaet, 30);
+}
+
+TEST_F(Aktoren, TheFifthTypeSlotAndFunctionZero) {
+  Tcc_DefiniereAktorTyp(env, 5, &typ);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  const uint16_t f = Tcc_DefiniereAktor(env, 5, 0, 7, 4, nullptr);
+  ASSERT_NE(f, 0);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 1);
+  EXPECT_EQ(laeufe, (Liste{"4"}));
+  // Function 0 is no actuator, though free actuator places hold it.
+  Tcc_SetBenutzerDatenByAktorFunktion(env, 0, 5);
+  ErwarteMeldung("Tcc_SetBenutzerDatenByAktorFunktion", 717, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
+  EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0), 0u);
+  EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0F0F), 0u);
+}
+
+TEST_F(Aktoren, NewLinksAreOrderedAgainAndEqualDepthsRunInPositionOrder) {
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  Tcc_VerarbeiteAktoren(env);  // an order of the initial links alone
+  Tcc_VerbindeAktoren(env, y, 1, z, 1);  // position 3
+  Tcc_VerbindeAktoren(env, x, 1, y, 1);  // position 4
+  laeufe.clear();
+  Tcc_SetEingangsWertByAktorFunktion(env, x, 1, 42);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 3);
+  EXPECT_EQ(laeufe, (Liste{"1", "2", "3"}));
+  // Depth: initial links 1, every other link 1 + the depths of the links into its sender.
+  const int8_t* tiefe = env->aktoren.tiefe;
+  EXPECT_EQ(std::vector<int>(tiefe, tiefe + 6), (std::vector<int>{1, 1, 1, 4, 2, -1}));
+
+  // Two senders of the same depth into one receiver run in the order of their links.
+  const uint16_t q = Aktor(5);
+  const uint16_t p = Aktor(4);
+  const uint16_t r = Aktor(6);
+  Tcc_VerbindeAktoren(env, q, 1, r, 1);
+  Tcc_VerbindeAktoren(env, p, 1, r, 1);
+  Tcc_VerarbeiteAktoren(env);
+  laeufe.clear();
+  Tcc_SetEingangsWertByAktorFunktion(env, p, 1, 1);
+  Tcc_SetEingangsWertByAktorFunktion(env, q, 1, 1);
+  Tcc_VerarbeiteAktoren(env);
+  EXPECT_EQ(laeufe, (Liste{"5", "4", "6"}));
+}
+
+// A cycle A -> B -> A with B -> C -> D hanging off it: the stuck pass settles
+// one link only (A -> B, an open input counting 1), so that B -> C is settled
+// by the usual rule before C -> D takes its depth.
+TEST_F(Aktoren, AStuckPassSettlesOneLinkOnly) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  const uint16_t d = Aktor(4);
+  Tcc_VerbindeAktoren(env, a, 1, b, 1);  // position 4
+  Tcc_VerbindeAktoren(env, c, 1, d, 1);  // 5
+  Tcc_VerbindeAktoren(env, b, 1, c, 1);  // 6
+  Tcc_VerbindeAktoren(env, b, 1, a, 2);  // 7
+  Tcc_VerarbeiteAktoren(env);
+  const int8_t* tiefe = env->aktoren.tiefe;
+  EXPECT_EQ(std::vector<int>(tiefe, tiefe + 8), (std::vector<int>{1, 1, 1, 1, 3, 7, 5, 5}));
+}
+
 }  // namespace

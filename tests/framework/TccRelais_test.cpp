@@ -21,8 +21,9 @@ TEST_F(Relais, AutomaticWritesRaisePositiveValuesToTheMinimum) {
   EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 0), TCC_STATUS_EIN);
   EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 50), TCC_STATUS_EIN);
   EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeiten(env, 5, 20, 7, 10, 9), TCC_STATUS_EIN);
-  EXPECT_EQ(Rec().liste,
-            (Liste{"relais(5,30,1,0,0)", "relais(5,0,1,0,0)", "relais(5,50,1,0,0)", "relais(5,30,7,30,9)"}));
+  EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeiten(env, 5, 1, 7, 1, 9), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste, (Liste{"relais(5,30,1,0,0)", "relais(5,0,1,0,0)", "relais(5,50,1,0,0)", "relais(5,30,7,30,9)",
+                                "relais(5,30,7,30,9)"}));
 }
 
 TEST_F(Relais, ManualModesAnswerWithoutTheCallbacks) {
@@ -76,7 +77,9 @@ TEST_F(Relais, CopyAndReset) {
   EXPECT_EQ(Tcc_KopiereRelais(env, 5, 6), TCC_STATUS_EIN);
   EXPECT_EQ(Tcc_KopiereRelais(env, 5, 46), TCC_STATUS_UNGUELTIG);
   Tcc_SetzeRelaisZurueck(env, 6);
-  EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)", "kopiere(5,6)", "reset(6)"}));
+  const uint16_t fid = Tcc_DefiniereRelaisFunktion(env, 5, 4, 1);
+  EXPECT_EQ(Tcc_KopiereRelaisByFunktion(env, fid, 6), TCC_STATUS_EIN);  // relay 5 takes over relay 6's request
+  EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)", "kopiere(5,6)", "reset(6)", "kopiere(5,6)"}));
 }
 
 TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {
@@ -94,13 +97,27 @@ TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {
   Tcc_SetRelaisGeteilt(env, 5, 1);
   EXPECT_TRUE(Tcc_IstRelaisVorhanden(env, 5, 0, 1));
   EXPECT_EQ(Tcc_ZaehleRelais(env, 7, 0), 1);
+  // The last relay and the last signal output count too.
+  Tcc_DefiniereRelais(env, 45, 7);
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 7, 1), 2);
+  Tcc_DefiniereAusgang(env, 4, 1, 0);
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 1, 1), 1);
 
   uint16_t gefunden = 0;
   BlockKontext besitzer;
   EXPECT_EQ(Tcc_GetRelaisFunktion(env, 5, &gefunden, 0), 1);
   EXPECT_EQ(gefunden, fid);
+  besitzer.gruppe = besitzer.klasse = besitzer.objekt = besitzer.instanz = 9;
+  besitzer.beschreibung = nullptr;
+  besitzer.benutzerFunktionen = nullptr;
+  gefunden = 0x0909;
   EXPECT_EQ(Tcc_GetRelaisFunktionUndBlock(env, 5, &gefunden, &besitzer, 1), 0);
   EXPECT_EQ(gefunden, 0);
+  // No second function: no owner either.
+  EXPECT_EQ(besitzer.gruppe, 0);
+  EXPECT_EQ(besitzer.klasse, 0);
+  EXPECT_EQ(besitzer.objekt, 0);
+  EXPECT_EQ(besitzer.instanz, 0);
 
   EXPECT_EQ(Tcc_SchreibeRelaisByFunktion(env, fid, 60), TCC_STATUS_EIN);
   EXPECT_EQ(Rec().liste.back(), "relais(5,60,1,0,0)");
@@ -166,6 +183,9 @@ TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
     EXPECT_EQ(Tcc_LeseAusgang(env, 1, &status), f.ausgangsWert) << "mode " << (int)f.modus;
     EXPECT_EQ(status, f.ausgangsStatus) << "mode " << (int)f.modus;
     EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 1, 700), f.ausgangSchreiben) << "mode " << (int)f.modus;
+    // Every status of this table but forced off (2) is an active one.
+    EXPECT_EQ(Tcc_IstRelaisAktiv(env, 9), f.relaisStatus != 2 ? 1 : 0) << "mode " << (int)f.modus;
+    EXPECT_EQ(Tcc_IstAusgangAktiv(env, 1), f.ausgangsStatus != 2 ? 1 : 0) << "mode " << (int)f.modus;
   }
 
   Tcc_SetRelaisBetriebsart(env, 9, TCC_BETRIEBSART_AUTOMATIK);
@@ -200,6 +220,8 @@ TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
 TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 46, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 8), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 0), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereAusgang(env, 1, 0, 0), FATAL);
   Tcc_DefiniereRelais(env, 1, 1);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 1), FATAL);
   EXPECT_DEATH(Tcc_SetRelaisGeteilt(env, 0, 1), FATAL);
@@ -231,6 +253,54 @@ TEST_F(Relais, FunctionDeclarationsBeyondTheTablesAreRefusedAndReported) {
   EXPECT_EQ(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), 0);
   ASSERT_EQ(Rec().meldungen.size(), 3u);
   EXPECT_EQ(Rec().meldungen[2].funktion, "Tcc_DefiniereAusgangsFunktion");
+}
+
+// Without the application's callbacks (no table at all, or a table without
+// the channel slots) a channel in automatic mode reads 0 with status 1 and a
+// write or copy answers 1; forced modes still answer by themselves.
+TEST_F(Relais, WithoutTheApplicationsCallbacksAutomaticChannelsAnswerStatusOne) {
+  Tcc_DefiniereRelais(env, 5, 1);
+  Tcc_DefiniereRelais(env, 6, 1);
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  static const UmgebungsFunktionen ohneKanaele{};
+  for (const UmgebungsFunktionen* tabelle : {static_cast<const UmgebungsFunktionen*>(nullptr), &ohneKanaele}) {
+    SCOPED_TRACE(tabelle == nullptr ? "no table" : "no slots");
+    Tcc_SetUmgebungsFunktionen(env, tabelle);
+    uint8_t status = 0;
+    EXPECT_EQ(Tcc_LeseRelais(env, 5, &status), 0);
+    EXPECT_EQ(status, TCC_STATUS_UNGUELTIG);
+    EXPECT_EQ(Tcc_SchreibeRelais(env, 5, 50), TCC_STATUS_UNGUELTIG);
+    EXPECT_EQ(Tcc_KopiereRelais(env, 5, 6), TCC_STATUS_UNGUELTIG);
+    Tcc_SetzeRelaisZurueck(env, 5);
+    status = 0;
+    EXPECT_EQ(Tcc_LeseAusgang(env, 1, &status), 0);
+    EXPECT_EQ(status, TCC_STATUS_UNGUELTIG);
+    EXPECT_EQ(Tcc_SchreibeAusgangWert(env, 1, 50), TCC_STATUS_UNGUELTIG);
+    Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN);
+    EXPECT_EQ(Tcc_LeseRelais(env, 5, &status), 100);
+    EXPECT_EQ(status, TCC_STATUS_EIN_ERZWUNGEN);
+    Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUTOMATIK);
+  }
+  EXPECT_TRUE(Rec().liste.empty());
+}
+
+// A definition starts its channel unshared, without minimum and in automatic
+// mode, whatever was set on the number before.
+TEST_F(Relais, ADefinitionStartsTheChannelUnsharedWithoutMinimumInAutomaticMode) {
+  Tcc_SetRelaisGeteilt(env, 7, 1);
+  Tcc_SetRelaisMinimum(env, 7, 40);
+  Tcc_SetRelaisBetriebsart(env, 7, TCC_BETRIEBSART_MINIMUM);
+  Tcc_SetAusgangGeteilt(env, 3, 1);
+  Tcc_SetAusgangMinimum(env, 3, 400);
+  Tcc_SetAusgangBetriebsart(env, 3, TCC_BETRIEBSART_AUS);
+  Tcc_DefiniereRelais(env, 7, 2);
+  Tcc_DefiniereAusgang(env, 3, 1, 1);
+  EXPECT_EQ(Tcc_GetRelaisGeteilt(env, 7), 0);
+  EXPECT_EQ(Tcc_GetRelaisMinimum(env, 7), 0);
+  EXPECT_EQ(Tcc_GetRelaisBetriebsart(env, 7), TCC_BETRIEBSART_AUTOMATIK);
+  EXPECT_EQ(Tcc_GetAusgangGeteilt(env, 3), 0);
+  EXPECT_EQ(Tcc_GetAusgangMinimum(env, 3), 0);
+  EXPECT_EQ(Tcc_GetAusgangsBetriebsart(env, 3), TCC_BETRIEBSART_AUTOMATIK);
 }
 
 }  // namespace

@@ -314,4 +314,34 @@ TEST_F(AnlageSetupIo, ALinkNobodyDeclaresAgainGoesWithTheRebuilds) {
   EXPECT_EQ(links(), 0);
 }
 
+TEST_F(AnlageSetupIo, TheTaskStaysOnTheObjectUpdatesUntilEveryObjectHasBeenUpdated) {
+  Neuaufbau();
+  // The framework's walk over every object of this installation, step by step.
+  BlockIterator walk{};
+  Tcc_ErzeugeIterator_AktualisiereBloecke(env, 0, 0, 0, &walk);
+  int weitere = 0;
+  while (walk.schritt(&walk) == 1) ++weitere;
+  ASSERT_GT(weitere, 1);
+
+  ReconfigureTask task;
+  std::memset(&task, 0xA5, sizeof task);
+  Anlage_ReconfigureInit(env, 1, &task);
+  EXPECT_EQ(task.schritt, &Anlage_ReconfigureStep);
+  EXPECT_EQ(task.umgebung, env);
+  EXPECT_EQ(task.modus, 1u);
+  std::vector<int> folge;
+  for (int n = 0; n < 1000; ++n) {
+    const int nr = task.schrittNr;
+    if (task.schritt(&task) != 1) break;
+    folge.push_back(nr);
+  }
+  // Steps 0 to 9 once, step 10 once per step of the walk and once to end it, then 11 to 13.
+  std::vector<int> erwartet = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  erwartet.insert(erwartet.end(), static_cast<size_t>(weitere) + 1, 10);
+  erwartet.insert(erwartet.end(), {11, 12, 13});
+  EXPECT_EQ(folge, erwartet);
+  EXPECT_EQ(task.schrittNr, 14);
+  EXPECT_EQ(task.schritt(&task), 0);
+}
+
 }  // namespace

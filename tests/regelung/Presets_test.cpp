@@ -543,4 +543,40 @@ TEST_F(SchemaWechsel, ChoosingASchemeLoadsItsWholeConfigurationAndKeepsLanguageA
   Persistents_UnlockSlot(&handle);
 }
 
+// The functions a scheme sets up keep its actuator records: none of them ages
+// out over the rebuilds that follow the choice.
+TEST_F(SchemaWechsel, EverySchemesActuatorsAreKeptByTheFunctionsItSetsUp) {
+  Umgebung* env = Regelung_GetUmgebung();
+  for (const Schema& s : kSchemata) {
+    SCOPED_TRACE(s.nr);
+    Values_SetById(ValueId_Schema, s.nr);
+    ASSERT_EQ(Values_GetById(ValueId_Schema), s.nr);
+    std::map<int, int> vorher;
+    for (int n = 1; n <= AKTOR_ANZAHL; ++n)
+      if (Aktor(n).Funktion != 0) vorher[n] = static_cast<uint16_t>(Aktor(n).Funktion);
+    ASSERT_FALSE(vorher.empty());
+    for (int i = 0; i <= AKTOR_MAX_ALTER + 1; ++i) Anlage_Reconfigure(env, 1);
+    std::map<int, int> nachher;
+    for (int n = 1; n <= AKTOR_ANZAHL; ++n)
+      if (Aktor(n).Funktion != 0) nachher[n] = static_cast<uint16_t>(Aktor(n).Funktion);
+    EXPECT_EQ(nachher, vorher);
+  }
+}
+
+// A signal output whose speed option a scheme sets runs at no less than 20 %.
+TEST_F(Presets, ASignalOutputAPresetDrivesBySpeedGetsItsMinimum) {
+  int gesehen = 0;
+  for (const Schema& s : kSchemata) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Presets_Apply(10101, s.nr, 0);
+    for (int o = 1; o <= 2; ++o) {
+      const std::string a = "Ausgang_Regler_A" + std::to_string(o) + "_";
+      if (Get(a + "ODrehzahl") == 0) continue;
+      ++gesehen;
+      EXPECT_EQ(Get(a + "MinDrehzahl"), 20) << "scheme " << s.nr << " output " << o;
+    }
+  }
+  EXPECT_GT(gesehen, 39);
+}
+
 }  // namespace
