@@ -161,6 +161,7 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
       {431, 0, 0, 0, 0, 1},
       {430, 0, 0, 0, 0, 0},  // and left 2 K below
       {600, 0, 0, 1, 0, 1},  // maximum
+      {649, 0, 0, 1, 0, 1},
       {650, 0, 0, 1, 1, 1},  // maximum + 5 K
       {950, 3, 3, 1, 1, 1},  // safety limit: every defined store is blocked
       {946, 3, 3, 1, 1, 1},
@@ -218,7 +219,9 @@ TEST_F(SolarBloecke, InFahrenheitTheStoreTakesItsFahrenheitSettingsAndLimits) {
       {1091, 0, 0, 0, 0, 0, 1},
       {1090, 0, 0, 0, 0, 0, 0},  // 4.0 degF below (Hmax)
       {1400, 0, 0, 1, 0, 0, 1},  // 140.0 degF
+      {1489, 0, 0, 1, 0, 0, 1},
       {1490, 0, 0, 1, 1, 0, 1},  // 9.0 degF over it
+      {1579, 0, 0, 1, 1, 0, 1},
       {1580, 0, 0, 1, 1, 1, 1},  // 18.0 degF over it
       {2030, 3, 3, 1, 1, 1, 1},  // the safety limit of 203.0 degF
       {2022, 3, 3, 1, 1, 1, 1},
@@ -263,6 +266,10 @@ TEST_F(SolarBloecke, LoadingConditionAndSpeedShareFollowTheCollectorToStoreDiffe
       {441, true, 0},   // 4.1 K: kept
       {440, false, 0},  // 4 K: off
       {550, true, 25},  // 15 K: 5 K above the 10 K target difference, 2 K per step: 2.5 steps
+      {552, true, 26},
+      {551, true, 26},  // 2.55 steps: a share held from above stays up ...
+      {550, true, 25},
+      {551, true, 25},  // ... one from below is not rounded up
   };
   for (const Schritt& s : schritte) {
     Temperatur(1, s.kollektor);

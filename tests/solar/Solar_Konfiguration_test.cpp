@@ -46,6 +46,8 @@ TEST(SolarLayout, LookupsOverTheTable) {
   EXPECT_EQ(Solar_GetLastVariant(20301, &c), 20305);
   EXPECT_EQ(c, 5);
   EXPECT_EQ(Solar_GetLastVariant(40101, nullptr), 40100);
+  EXPECT_EQ(Solar_GetLastVariant(10101, nullptr), 10101);  // (1, 1) has one variant
+  EXPECT_EQ(Solar_FindLayoutWildcard(0, -1, -1), Solar_GetLayoutZeile(0));
 
   int32_t d = -1, e = -1;
   Solar_GetLayoutSymbols(30102, &d, &e);
@@ -82,6 +84,7 @@ TEST(SolarLayout, NumbersThatCannotBeBuiltHere) {
     bool gueltig;
   } faelle[] = {
       {10211, -1, false},   // 1-2-11 is no layout, not 1-3-1
+      {11101, -1, false},   // nor is 1-11-1
       {10301, 4, true},
       {20303, 6, false},    // 2-3-3 needs six solar relays
       {30303, 7, false},
@@ -105,6 +108,11 @@ TEST(SolarLayout, NumbersThatCannotBeBuiltHere) {
 }
 
 TEST_F(SolarKonfiguration, TableOfSystemNumbers) {
+  // Whatever the solar relays held before, the relays outside the layout are cleared.
+  for (int n = 1; n <= SOLAR_RELAIS_ANZAHL; ++n) {
+    Relais(n)->Funktion = static_cast<int16_t>(F(6, 3));
+    Relais(n)->Nr = 9;
+  }
   struct Fall {
     int32_t id;
     std::vector<int> kollektoren;
@@ -124,6 +132,8 @@ TEST_F(SolarKonfiguration, TableOfSystemNumbers) {
       {20305, {1, 2}, {1, 2, 3}, {F(3, 1), F(3, 2), F(4, 0), F(8, 1), F(8, 2)}, 4, 0, "2-3-5"},
       {30204, {1, 2, 3}, {1, 2}, {F(3, 1), F(3, 2), F(4, 0), F(8, 2), F(3, 3)}, 4, 0, "3-2-4"},
       {10502, {1}, {1, 2, 3, 4, 5}, {F(4, 0), F(8, 1), F(8, 2), F(8, 3), F(8, 4)}, 4, 0, "1-5-2"},
+      {20203, {1, 2}, {1, 2}, {F(3, 1), F(3, 2), F(6, 1), F(6, 2)}, 6, 1, "2-2-3"},
+      {20302, {1, 2}, {1, 2, 3}, {F(6, 1), F(6, 2), F(6, 3), F(3, 1), F(3, 2)}, 6, 1, "2-3-2"},
       {10101, {1}, {1}, {F(4, 0)}, 4, 1, "1-1-1"},
   };
   for (const Fall& f : faelle) {
@@ -158,6 +168,138 @@ TEST_F(SolarKonfiguration, TableOfSystemNumbers) {
   }
 }
 
+// What every layout says alike, held for every number that can be built
+// here: one relay per collector field (all pumps or all valves), one per store
+// (pumps or two-way valves) or the three-way valves between the stores, a
+// primary pump where neither the fields nor the stores have pumps; the pump
+// arrangement and parallel loading follow from the relays; each relay's
+// function sits in its role's entry of the exchange record; the sensors are
+// those of the positions; the objects come in the order of the layout. A row
+// of the layout table draws the same hydraulics, marks the same relays, and
+// marks as many relays from relay 1 on as the layout has pumps.
+TEST_F(SolarKonfiguration, EveryNumberThatCanBeBuiltFollowsTheRulesOfItsHydraulics) {
+  enum : uint8_t { KP = 2, KV = 3, PP = 4, SP = 6, SV = 7, DV = 8 };
+  auto rolle = [](uint8_t id, uint8_t index) {
+    switch (id) {
+      case KP: return index - 1;
+      case KV: return 3 + index - 1;
+      case PP: return 6;
+      case SP: return 7 + index - 1;
+      case SV: return 12 + index - 1;
+      default: return 17 + index - 1;  // DV
+    }
+  };
+  const SolarAustausch* x = Solar_GetAustausch(env);
+  ASSERT_NE(x, nullptr);
+  Konfiguriere(1);  // each number below is then a change of layout
+  int gebaut = 0;
+  for (int32_t a = 1; a <= 3; ++a)
+    for (int32_t b = 1; b <= 5; ++b)
+      for (int32_t c = 1; c <= 5; ++c) {
+        const int32_t id = Solar_EncodeSystemId(a, b, c);
+        if (!Solar_IstSystemIdGueltig(id)) continue;
+        SCOPED_TRACE(id);
+        ++gebaut;
+        Konfiguriere(id);
+        const int bedarf = Solar_GetRelaisBedarf(id);
+        std::vector<int> indizes[9];  // the indexes of each kind, in relay order
+        uint16_t aktoren[SOLAR_ROLLEN] = {};
+        for (int n = 1; n <= SOLAR_RELAIS_ANZAHL; ++n) {
+          const uint16_t f = static_cast<uint16_t>(Relais(n)->Funktion);
+          if (n > bedarf) {
+            EXPECT_EQ(f, 0) << "relay " << n;
+            continue;
+          }
+          const uint8_t art = f & 0xFF, index = f >> 8;
+          ASSERT_TRUE(art == KP || art == KV || art == PP || art == SP || art == SV || art == DV) << "relay " << n;
+          indizes[art].push_back(index);
+          aktoren[rolle(art, index)] = f;
+        }
+        auto folge = [](int von, int bis) {
+          std::vector<int> v;
+          for (int i = von; i <= bis; ++i) v.push_back(i);
+          return v;
+        };
+        // Collector side.
+        const bool kp = !indizes[KP].empty(), kv = !indizes[KV].empty();
+        EXPECT_FALSE(kp && kv);
+        EXPECT_EQ(kp || kv, a >= 2);
+        if (a >= 2) { EXPECT_EQ(kp ? indizes[KP] : indizes[KV], folge(1, a)); }
+        if (a == 3) { EXPECT_EQ(static_cast<uint16_t>(Relais(bedarf)->Funktion), F(kp ? KP : KV, 3)); }
+        // Store side.
+        const bool sp = !indizes[SP].empty(), sv = !indizes[SV].empty(), dv = !indizes[DV].empty();
+        EXPECT_EQ(int{sp} + int{sv} + int{dv}, b >= 2 ? 1 : 0);
+        if (sp) { EXPECT_EQ(indizes[SP], folge(1, b)); }
+        if (sv) { EXPECT_EQ(indizes[SV], folge(1, b)); }
+        if (dv) { EXPECT_EQ(indizes[DV], b == 2 ? std::vector<int>{2} : folge(1, b - 1)); }
+        EXPECT_EQ(indizes[PP], !kp && !sp ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_ANORDNUNG], kp ? 2 : sp ? 6 : 4);
+        EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_PARALLEL], dv ? 0 : 1);
+        for (int r = 0; r < SOLAR_ROLLEN; ++r) {
+          EXPECT_EQ(x->aktorFunktion[r], aktoren[r]) << "role " << r;
+          EXPECT_EQ(x->relaisFunktion[r], 0) << "role " << r;
+        }
+        // Sensors by position.
+        const int8_t kollektorSensor[3] = {1, 6, 8};
+        const int8_t speicherSensor[5] = {2, 4, 5, static_cast<int8_t>(a == 1 ? 6 : 7), static_cast<int8_t>(a == 1 ? 7 : 0)};
+        for (int n = 1; n <= a; ++n) EXPECT_EQ(Kol(n)->Sensor1_Nr, kollektorSensor[n - 1]) << "collector " << n;
+        for (int n = 1; n <= b; ++n) EXPECT_EQ(Sp(n)->Sensor1_Nr, speicherSensor[n - 1]) << "store " << n;
+        // Objects from 1 on: collector 1, the stores, collectors 2 and 3
+        // (with four stores collector 2 before the stores), then classes 3 to 8.
+        std::vector<std::pair<int, int>> soll{{SOLAR_KLASSE_KOLLEKTOREN, 1}};
+        if (a >= 2 && b == 4) soll.emplace_back(SOLAR_KLASSE_KOLLEKTOREN, 2);
+        for (int n = 1; n <= b; ++n) soll.emplace_back(SOLAR_KLASSE_SPEICHER, n);
+        if (a >= 2 && b != 4) soll.emplace_back(SOLAR_KLASSE_KOLLEKTOREN, 2);
+        if (a == 3) soll.emplace_back(SOLAR_KLASSE_KOLLEKTOREN, 3);
+        for (int k = SOLAR_KLASSE_LADEFREIGABE; k <= SOLAR_KLASSE_UEBERWAERMEABFUHR; ++k) soll.emplace_back(k, 1);
+        std::vector<std::pair<int, int>> objekte;
+        for (int8_t o = 1; o <= 14; ++o) {
+          BlockKontext k{};
+          if (Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k) != 0) objekte.emplace_back(k.klasse, k.instanz);
+        }
+        EXPECT_EQ(objekte, soll);
+        // The row of the layout table.
+        if (const SolarLayout* row = Solar_FindLayout(a, b, c)) {
+          EXPECT_EQ(row->d, a == 1 ? 0 : kp ? 1 : 2);
+          EXPECT_EQ(row->e, b == 1 ? 0 : sp ? 1 : sv ? 2 : 3);
+          EXPECT_EQ(row->mask2, (1 << (bedarf + 1)) - 2);
+          const int pumpen = static_cast<int>(indizes[KP].size() + indizes[SP].size() + indizes[PP].size());
+          EXPECT_EQ(row->mask1, (1 << (pumpen + 1)) - 2);
+        }
+      }
+  EXPECT_GE(gebaut, SOLAR_LAYOUT_ANZAHL - 1);
+  // No solar system: nothing drawn, no relay marked.
+  const SolarLayout* keine = Solar_FindLayout(0, 0, 1);
+  ASSERT_NE(keine, nullptr);
+  EXPECT_EQ(keine->d + keine->e + keine->mask1 + keine->mask2, 0);
+}
+
+// Block group 1: eight classes with their maximum objects, signatures and
+// priorities, room for fourteen objects.
+TEST_F(SolarKonfiguration, GroupOneHoldsItsEightClasses) {
+  Konfiguriere(10101);
+  const TccBlockGruppe& g = env->bloecke.gruppen[SOLAR_GRUPPE - 1];
+  EXPECT_EQ(g.klassenAnzahl, 8);
+  EXPECT_EQ(g.objektAnzahl, 14);
+  struct Klasse {
+    int max;
+    uint32_t signatur;
+    int8_t prioritaet;
+  } klassen[] = {{3, SOLAR_SIGNATUR_KOLLEKTOREN, -30}, {5, SOLAR_SIGNATUR_SPEICHER, -29},
+                 {1, SOLAR_SIGNATUR_LADEFREIGABE, -23}, {1, SOLAR_SIGNATUR_LADESTEUERUNG, 10},
+                 {1, SOLAR_SIGNATUR_STATUS, 11},        {1, SOLAR_SIGNATUR_FUNKTIONSKONTROLLE, 80},
+                 {1, SOLAR_SIGNATUR_KUEHLUNG, -22},     {1, 0, 25}};
+  for (int k = 1; k <= 8; ++k) {
+    SCOPED_TRACE(k);
+    const TccBlockKlasse& klasse = env->bloecke.klassen[g.ersteKlasse + k - 1];
+    EXPECT_EQ(klasse.gruppe, SOLAR_GRUPPE);
+    EXPECT_EQ(klasse.maxObjekte, klassen[k - 1].max);
+    ASSERT_NE(klasse.beschreibung, nullptr);
+    EXPECT_EQ(klasse.beschreibung->prioritaet(), klassen[k - 1].prioritaet);
+    if (klassen[k - 1].signatur != 0) { EXPECT_EQ(klasse.beschreibung->signatur(), klassen[k - 1].signatur); }
+  }
+}
+
 TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
   // Stepping the variant of 2-3 runs 1, 2, 4, 5: 2-3-3 is described as not allowed.
   std::vector<int32_t> erlaubt;
@@ -170,6 +312,30 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
     if (info.notAllowed == 0) erlaubt.push_back(c);
   }
   EXPECT_EQ(erlaubt, (std::vector<int32_t>{1, 2, 4, 5}));
+  // Ranges at their limits.
+  struct Fall {
+    int32_t wert;
+    uint32_t gruppe;
+    int32_t min, max, step, nichtErlaubt;
+  } faelle[] = {
+      {20102, 2, 20101, 20102, 1, 0},  // (2, 1) has two variants: the last one at the maximum
+      {20101, 2, 20101, 20102, 1, 0},  // the first one at the minimum
+      {20103, 2, 20101, 20102, 1, 1},
+      {30299, 1, 30100, 30299, 100, 0},
+      {39999, 0, 0, 39999, 10000, 0},
+      {40000, 0, 0, 39999, 10000, 1},
+      {1, 2, 1, 1, 0, 0},              // no solar system: its one variant
+      {40101, 2, 0, 0, 0, 1},          // no layout with a = 4
+  };
+  for (const Fall& f : faelle) {
+    ValueInfo info{};
+    info.editDigit = f.gruppe;
+    Values_DescribeById(ValueId_Solar_SystemId, f.wert, &info);
+    EXPECT_EQ(info.min, f.min) << f.wert << " group " << f.gruppe;
+    EXPECT_EQ(info.max, f.max) << f.wert << " group " << f.gruppe;
+    EXPECT_EQ(info.step, f.step) << f.wert << " group " << f.gruppe;
+    EXPECT_EQ(info.notAllowed, f.nichtErlaubt) << f.wert << " group " << f.gruppe;
+  }
   // Every number the editor lets through can be built.
   for (int32_t a = 0; a <= 3; ++a)
     for (int32_t b = 0; b <= 5; ++b)
@@ -201,6 +367,13 @@ TEST_F(SolarKonfiguration, ExchangeRecordHoldsTheLayoutsActuatorFunctionsByRole)
   EXPECT_EQ(x->speicher, Solar_GetSpeicherRecord());
   EXPECT_EQ(x->ladefreigabe, Solar_GetLadefreigabeRecord());
   EXPECT_EQ(x->ladesteuerung, Solar_GetLadesteuerungRecord());
+  EXPECT_EQ(x->bypass, Solar_GetBypassRecord());
+  EXPECT_EQ(x->ktBypass, Solar_GetKtBypassRecord());
+  EXPECT_EQ(x->extWt, Solar_GetExtWtRecord());
+  EXPECT_EQ(x->drainBack, Solar_GetDrainBackRecord());
+  EXPECT_EQ(x->frostschutz, Solar_GetFrostschutzRecord());
+  EXPECT_EQ(x->roehrenkollektor, Solar_GetRoehrenkollektorRecord());
+  EXPECT_EQ(x->zieltemperatur, Solar_GetZieltemperaturRecord());
   EXPECT_EQ(x->volumenstrom.gruppe, 2);
   EXPECT_EQ(x->volumenstrom.klasse, 13);
   EXPECT_EQ(x->druck.klasse, 14);
@@ -269,9 +442,17 @@ TEST_F(SolarKonfiguration, NumbersThatCannotBeBuiltRunAsLayout111WithAReport) {
   EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
   EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN], 1);
   for (int n = 6; n <= SOLAR_RELAIS_ANZAHL; ++n) EXPECT_EQ(Relais(n)->Funktion, 0) << n;
+  // A number that can be built in between: the same number is reported again.
+  Anlage_SetupIoAndClearMasks(env, 1, 10101);
+  fake::Host().printed.clear();
+  Anlage_SetupIoAndClearMasks(env, 1, 30404);
+  EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
 }
 
 TEST_F(SolarKonfiguration, NamesAndParallelLoadingFollowTheCounts) {
+  Konfiguriere(10502);
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_EQ(Solar_Sp_TeilRam(Solar_GetSpeicher(5))->Name, 6);
   Konfiguriere(10201);
   Anlage_RefreshWfTypeNames(env);
   const int8_t speicher[5] = {2, 3, 0, 0, 0};
@@ -302,27 +483,56 @@ TEST_F(SolarKonfiguration, FlowReturnSensorsAndTheExcessHeatRelayFunction) {
   EXPECT_NE(Tcc_GetEingangByFunktion(env, vorlauf, &eingang, &maske), 0);
   EXPECT_EQ(eingang, 3);
   EXPECT_EQ(Solar_RuecklaufSensor_TeilRam(Solar_RuecklaufSensor_DescriptorOf(1))->Funktion, 0);
+  Values_SetRawById(ValueId_Solar_ORuecklaufSensor, 1);
+  Solar_RuecklaufSensor_TeilA(Solar_RuecklaufSensor_DescriptorOf(1))->Nr = 5;
+  Konfiguriere(10101);
+  const uint16_t ruecklauf = Solar_RuecklaufSensor_TeilRam(Solar_RuecklaufSensor_DescriptorOf(1))->Funktion;
+  EXPECT_EQ(Tcc_GetIdByEingangsFunktion(ruecklauf), 6);
+  EXPECT_NE(Tcc_GetEingangByFunktion(env, ruecklauf, &eingang, &maske), 0);
+  EXPECT_EQ(eingang, 5);
   EXPECT_EQ(Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1))->Ueberwaermeabfuhr_Relais1_Funktion,
             F(18, 0));
+}
+
+// The cooling record is chosen when the exchange record is rebuilt: the
+// holiday cooling's while holiday days are set (one day is enough), kept when
+// the days have run out, until the next rebuild brings the standby cooling's.
+TEST_F(SolarKonfiguration, TheRebuildChoosesHolidayOrStandbyCooling) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  Konfiguriere(10101);
+  const SolarAustausch* x = Solar_GetAustausch(env);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->kuehlung, Solar_GetBereitschaftRecord());
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 1);
+  EXPECT_EQ(x->kuehlung, Solar_GetBereitschaftRecord());
+  Konfiguriere(10101);
+  EXPECT_EQ(x->kuehlung, Solar_GetUrlaubKuehlungRecord());
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  EXPECT_EQ(x->kuehlung, Solar_GetUrlaubKuehlungRecord());
+  Konfiguriere(10101);
+  EXPECT_EQ(x->kuehlung, Solar_GetBereitschaftRecord());
 }
 
 TEST_F(SolarKonfiguration, LoadingActiveAskedByTheHeatingSide) {
   Konfiguriere(10201);
   SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
   SolarSpeicher* sp = Solar_GetSpeicherRecord();
-  ls->summe[SOLAR_LS_L4] = 0x02;  // store 2 being loaded
   struct Fall {
-    uint8_t gesperrt, tsoll, maske, mitSoll;
+    uint8_t geladen, gesperrt, tsoll, maske, mitSoll;
     int32_t soll;
   } faelle[] = {
-      {0, 0, 0x00, 0, 0}, {0, 0, 0x02, 0, 1}, {0, 0, 0x01, 0, 0}, {0x02, 0, 0x02, 0, 0},
-      {0, 0, 0x03, 1, 0}, {0, 0x02, 0x03, 1, 1}, {0, 0x01, 0x03, 1, 0},
+      // store 2 being loaded
+      {0x02, 0, 0, 0x00, 0, 0}, {0x02, 0, 0, 0x02, 0, 1}, {0x02, 0, 0, 0x01, 0, 0}, {0x02, 0x02, 0, 0x02, 0, 0},
+      {0x02, 0, 0, 0x03, 1, 0}, {0x02, 0, 0x02, 0x03, 1, 1}, {0x02, 0, 0x01, 0x03, 1, 0},
+      // store 5 being loaded
+      {0x10, 0, 0, 0x10, 0, 1}, {0x10, 0, 0x10, 0x1F, 1, 1},
   };
   for (const Fall& f : faelle) {
+    ls->summe[SOLAR_LS_L4] = f.geladen;
     sp->gesperrt = f.gesperrt;
     sp->tsollErreicht = f.tsoll;
     EXPECT_EQ(Solar_IsBeladungAktiv(env, f.maske, f.mitSoll), f.soll)
-        << int{f.gesperrt} << " " << int{f.tsoll} << " " << int{f.maske} << " " << int{f.mitSoll};
+        << int{f.geladen} << " " << int{f.gesperrt} << " " << int{f.tsoll} << " " << int{f.maske} << " " << int{f.mitSoll};
   }
 }
 
@@ -338,6 +548,29 @@ TEST_F(SolarKonfiguration, RestartMarkAndTheExcessHeatObjectOnTheDisplaysEnviron
   const TccBlockTabelle vorher = anzeige->bloecke;
   Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(0, nullptr, 1, 1);
   EXPECT_EQ(std::memcmp(&vorher, &anzeige->bloecke, sizeof vorher), 0);
+
+  // Switched off, the excess-heat object is deleted, which gives its actuator
+  // record back; switched on, a new object of instance 1 comes.
+  Solar_UrlaubsfunktionTeilA* u = Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1));
+  int frei = 1;
+  while (Aktor_TeilA(Aktor_GetRecord(frei))->Funktion != 0) ++frei;
+  Aktor_TeilA(Aktor_GetRecord(frei))->Funktion = static_cast<int16_t>(F(18, 0));
+  u->Ueberwaermeabfuhr_Relais1_Nr = static_cast<int8_t>(frei);
+  Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(0, nullptr, 1, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(frei))->Funktion, 0);
+  auto instanzen = [&](int8_t klasse) {
+    std::vector<int> v;
+    for (int8_t o = 1; o <= 14; ++o) {
+      BlockKontext k{};
+      if (Tcc_GetBlockObjektInfoByNummer(anzeige, SOLAR_GRUPPE, o, &k) != 0 && k.klasse == klasse) v.push_back(k.instanz);
+    }
+    return v;
+  };
+  const size_t vorherAnzahl = instanzen(SOLAR_KLASSE_UEBERWAERMEABFUHR).size();
+  Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_OnChange(0, nullptr, 0, 1);
+  const std::vector<int> danach = instanzen(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+  ASSERT_EQ(danach.size(), vorherAnzahl + 1);
+  EXPECT_EQ(danach.back(), 1);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "Values_Access.h"
+#include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Filter.h"
 #include "solar/SolarTestUmgebung.h"
 #include "solar/Solar_Wf.h"
 
@@ -28,6 +31,11 @@ struct SolarWf : SolarFixture {
     Anlage_RefreshWfTypeNames(env);
   }
   static int32_t Wert(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+  static int32_t NeuerName(int typ) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Solar_NeueWfType%d_Name", typ);
+    return Wert(name);
+  }
   BlockKontext Objekt(int n) const {
     BlockKontext k{};
     Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(n), &k);
@@ -45,6 +53,7 @@ TEST_F(SolarWf, BadNumbersGiveTheEmptyEntry) {
   EXPECT_EQ(Solar_GetWfTypeParams(4).frostschutz, nullptr);
   EXPECT_NE(Solar_GetWfTypeParams(3).roehrenkollektor, nullptr);
   EXPECT_EQ(Solar_GetWfExtWT(6), nullptr);
+  EXPECT_EQ(Solar_GetWfExtWT(0), nullptr);
   EXPECT_NE(Solar_GetWfExtWT(5), nullptr);
   // The empty slot's hooks do nothing.
   BlockKontext k{};
@@ -94,7 +103,8 @@ TEST_F(SolarWf, RegistrationBuildsTheClassesAndOneObjectPerOccupiedSlot) {
   EXPECT_EQ(Objekt(5).klasse, SOLAR_WF_BYPASS);
   EXPECT_EQ(Objekt(5).flags, TCC_BLOCKOBJEKT_NICHT_VERARBEITEN);
   EXPECT_EQ(Objekt(9).klasse, 0);
-  EXPECT_EQ(Solar_WfParameter(9)->Type, 0);
+  EXPECT_EQ(Solar_WfParameter(9)->Type, 0);  // the slot is free again, whole
+  EXPECT_EQ(Solar_WfParameter(9)->Nr, 0);
   // Layout 1-1-1: one collector and one store bound the instance counts.
   EXPECT_EQ(Wert("Solar_NeueWfType2_Name"), 0);  // the only bypass exists
   EXPECT_EQ(Wert("Solar_NeueWfType1_Name"), Regelung_PackWfKey(1, 0));
@@ -103,6 +113,8 @@ TEST_F(SolarWf, RegistrationBuildsTheClassesAndOneObjectPerOccupiedSlot) {
 
 TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   Belege(1, SOLAR_WF_DRUCKUEBERWACHUNG, 1);
+  Belege(2, SOLAR_WF_ROEHRENKOLLEKTOR, 1);
+  Belege(3, SOLAR_WF_FROSTSCHUTZ, 1);
   Belege(4, SOLAR_WF_PARALLELRELAIS, 2);
   Belege(6, SOLAR_WF_PARALLELRELAIS, 1);
   Belege(7, SOLAR_WF_BYPASS, 1);
@@ -116,6 +128,8 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   };
   const Eintrag liste[] = {
       {SOLAR_WF_BYPASS, 0, 449, 843, 7},                   // index = instance
+      {SOLAR_WF_ROEHRENKOLLEKTOR, 0, 510, 904, 2},
+      {SOLAR_WF_FROSTSCHUTZ, 0, 475, 869, 3},
       {SOLAR_WF_PARALLELRELAIS, 1, 494 + 5, 888 + 5, 6},    // index = slot
       {SOLAR_WF_PARALLELRELAIS, 2, 494 + 3, 888 + 3, 4},
       {SOLAR_WF_ZWILLINGSPUMPE, 0, 546 + 7, 940 + 7, 8},
@@ -135,6 +149,7 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   for (; i <= SOLAR_WF_ANZAHL; ++i) {
     EXPECT_EQ(Values_GetById(Solar_GetWf(i)->sortName), 0) << i;
     EXPECT_EQ(Values_GetById(Solar_GetWf(i)->sortMenuId), 0xFFFF) << i;
+    EXPECT_EQ(Values_GetById(Solar_GetWf(i)->sortStatusMenuId), 0xFFFF) << i;
   }
   // The type's own record carries the key too.
   EXPECT_EQ(Wert("Solar_Wf1_Bypass_Name"), Regelung_PackWfKey(SOLAR_WF_BYPASS, 0));
@@ -214,10 +229,80 @@ TEST_F(SolarWf, CreateQueriesFollowTheLayoutTheTakenMasksAndTheFreeRelays) {
   Neu(10202);
   EXPECT_EQ(Wert("Solar_NeueWfType4_Name"), 0);
   EXPECT_EQ(Wert("Solar_NeueWfType13_Name"), Regelung_PackWfKey(13, 0));
-  // A layout that uses every relay of the controller leaves none for an exchanger.
+  // A layout that uses every relay of the controller leaves none for the
+  // types that switch a relay of their own.
   Neu(20305);
-  EXPECT_EQ(Wert("Solar_NeueWfType9_Name"), 0);
-  EXPECT_EQ(Wert("Solar_NeueWfType13_Name"), Regelung_PackWfKey(13, 0));
+  for (int t : {1, 3, 5, 8, 13}) EXPECT_NE(NeuerName(t), 0) << t;
+  for (int t : {2, 6, 7, 9, 10, 11, 12}) EXPECT_EQ(NeuerName(t), 0) << t;
+  // One relay left is enough.
+  Neu(20202);
+  ASSERT_EQ(Aktor_CountFreeRelais(env, 0), 1);
+  for (int t : {2, 6, 7, 9, 10, 11, 12}) EXPECT_NE(NeuerName(t), 0) << t;
+}
+
+// Each type bound to a collector or a store is offered while one of them is
+// not taken by that type; the other types do not care.
+TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
+  Neu(20202);  // two collectors, two stores
+  auto namen = [&] {
+    Tcc_AktualisiereBloecke(env, SOLAR_WF_GRUPPE, 0, 0);
+    Anlage_RefreshWfTypeNames(env);
+    std::vector<int32_t> v;
+    for (int t = 1; t <= SOLAR_WF_TYPEN; ++t) v.push_back(NeuerName(t));
+    return v;
+  };
+  const std::vector<int32_t> frei = namen();
+  for (int32_t n : frei) EXPECT_NE(n, 0);
+  const int typen[] = {SOLAR_WF_ROEHRENKOLLEKTOR, SOLAR_WF_BYPASS, SOLAR_WF_FROSTSCHUTZ, SOLAR_WF_UEBERWAERME,
+                       SOLAR_WF_NHUNTERDRUECKUNG, SOLAR_WF_EXTWT};
+  for (int typ : typen) {
+    for (uint8_t maske : {0x01, 0x02, 0x03}) {
+      SCOPED_TRACE(testing::Message() << "type " << typ << " mask " << int{maske});
+      for (int t : typen) *Solar_WfBelegt(env, t) = 0;
+      *Solar_WfBelegt(env, typ) = maske;
+      std::vector<int32_t> soll = frei;
+      if (maske == 0x03) soll[typ - 1] = 0;
+      EXPECT_EQ(namen(), soll);
+    }
+  }
+}
+
+TEST_F(SolarWf, TheLimitsOfEachTypeFollowTheLayout) {
+  Neu(30202);  // three collectors, two stores
+  const int max[SOLAR_WF_TYPEN] = {3, 3, 2, 1, 3, 16, 16, 1, 2, 1, 16, 16, 16, 16};
+  for (int t = 1; t <= SOLAR_WF_TYPEN; ++t) {
+    const TccBlockKlasse* klasse = nullptr;
+    for (const TccBlockKlasse& c : env->bloecke.klassen)
+      if (c.gruppe == SOLAR_WF_GRUPPE && c.beschreibung == Solar_GetWfTyp(t)->klasse) klasse = &c;
+    ASSERT_NE(klasse, nullptr) << t;
+    EXPECT_EQ(klasse->maxObjekte, max[t - 1]) << t;
+  }
+  // The irradiation bypass may exist once, whatever the number of stores.
+  EXPECT_NE(NeuerName(SOLAR_WF_KTBYPASS), 0);
+  ASSERT_GE(Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_KTBYPASS, 1), 1);
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_EQ(NeuerName(SOLAR_WF_KTBYPASS), 0);
+  // The drainback needs a free actuator record besides its relay.
+  Neu(10101);
+  std::vector<int> belegt;
+  for (int n = 1; n <= AKTOR_VERKNUEPFBAR; ++n) {
+    AktorTeilA* a = Aktor_TeilA(Aktor_GetRecord(n));
+    if (a == nullptr || a->Funktion != 0) continue;
+    if (Aktor_CountFree() == 1) break;
+    a->Funktion = static_cast<int16_t>(solartest::F(99, static_cast<uint8_t>(n)));
+    belegt.push_back(n);
+  }
+  ASSERT_EQ(Aktor_CountFree(), 1);
+  Tcc_AktualisiereBloecke(env, SOLAR_WF_GRUPPE, 0, 0);
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_NE(NeuerName(SOLAR_WF_DRAINBACK), 0);
+  for (int n = 1; n <= AKTOR_VERKNUEPFBAR; ++n) {
+    AktorTeilA* a = Aktor_TeilA(Aktor_GetRecord(n));
+    if (a != nullptr && a->Funktion == 0) a->Funktion = static_cast<int16_t>(solartest::F(99, static_cast<uint8_t>(n)));
+  }
+  Tcc_AktualisiereBloecke(env, SOLAR_WF_GRUPPE, 0, 0);
+  Anlage_RefreshWfTypeNames(env);
+  EXPECT_EQ(NeuerName(SOLAR_WF_DRAINBACK), 0);
 }
 
 }  // namespace
