@@ -495,6 +495,28 @@ TEST_F(SolarFrostschutz, TheRunTimeStopsAt1800000Seconds) {
   EXPECT_EQ(P()->Aktiviert_Modus, 1);
 }
 
+// Two instances, one per collector: each shows the stores its own collector
+// circulates.
+TEST_F(SolarFrostschutz, EachInstanceShowsTheStoresOfItsOwnCollector) {
+  Layout(20202);
+  Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  P(1)->KollektorMaske = 1;
+  Layout(20202);
+  const uint8_t zweites = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_FROSTSCHUTZ, 2);
+  ASSERT_GE(zweites, 1);
+  Solar_WfParameter(zweites)->Optionen &= static_cast<uint8_t>(~Solar_Wf_NeueFunktion_Bit);
+  Layout(20202);
+  ASSERT_EQ(P(2)->KollektorMaske, 2);
+  Temperatur(Kol(1)->Sensor1_Nr, 30);
+  Temperatur(Kol(2)->Sensor1_Nr, 200);
+  for (int n = 1; n <= 2; ++n) Temperatur(Sp(n)->Sensor1_Nr, 300);
+  Zyklus(2);
+  ASSERT_EQ(D()->umwaelzend, 1);
+  EXPECT_NE(L(1)->Status_SpeicherMaske, 0);
+  EXPECT_EQ(L(2)->Status_SpeicherMaske, 0);
+  EXPECT_EQ(Status(zweites), 9);
+}
+
 // ----------------------------------------------------------- tube collector
 
 struct SolarRoehren : SolarWfTypen {
@@ -724,6 +746,16 @@ TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitc
   }
 }
 
+// With the controller's relays taken, the bypass takes a free relay of any
+// kind: the first one of an extension module.
+TEST_F(SolarBypass, WithTheControllersRelaysTakenTheBypassTakesAModuleRelay) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;
+  Layout(10502);  // the primary pump and four three-way valves on relays 1 to 5
+  Erzeuge(SOLAR_WF_BYPASS);
+  ASSERT_GE(P()->Relais1_Nr, 1);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(P()->Relais1_Nr))->RelaisNr, 15);
+}
+
 // A second bypass or frost protection offers only the collectors the first
 // one left.
 TEST_F(SolarWfTypen, ASecondCollectorFunctionOfATypeTakesTheCollectorsLeft) {
@@ -944,6 +976,7 @@ TEST_F(SolarBypass, TheIrradiationBypassStaysReleasedThroughAShortDip) {
   Solar_WfKtBypassTeilRam* live = Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1));
   EXPECT_EQ(p->SensorEinstrahlung_Nr, 16);
   EXPECT_EQ(p->KollektorMaske, 1);
+  EXPECT_EQ(Solar_GetAustausch(env)->belegt.ktBypass, 1);
   BlockKontext k{};
   ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
   EXPECT_EQ(live->SensorEinstrahlung_Funktion, Tcc_ErzeugeEingangsFunktion(8, k.benutzerNr));
@@ -1019,6 +1052,25 @@ TEST_F(SolarBypass, TheIrradiationBypassShowsTheLongestRemainingDelay) {
   EXPECT_EQ(live->Status_Verzoegerung, 9);
 }
 
+// Released with nothing to load, the irradiation bypass asks for the lowest
+// store; a store over its maximum only without the option.
+TEST_F(SolarBypass, AReleasedIrradiationBypassTakesAFullStoreOnlyWithoutTheOption) {
+  Layout(10101);
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  p->Verzoegerung = 1;
+  Sp(1)->Tmax_C = 600;
+  Temperatur(1, 200);
+  Temperatur(2, 650);
+  Einstrahlung(250);
+  for (const bool option : {true, false}) {
+    p->Optionen = static_cast<uint8_t>(option ? Solar_WfKtBypass_OSpMaxAus_Bit : 0);
+    Zyklus(4);
+    ASSERT_EQ(Solar_GetKtBypassRecord()->zustand[0], 2) << option;
+    EXPECT_EQ(M(0)[SOLAR_LS_R1], option ? 0 : 0x01) << option;
+  }
+}
+
 // With the option, a released or delaying bypass shows 14 while no store can
 // take heat (each at its maximum); switched off it shows 6.
 TEST_F(SolarBypass, TheIrradiationBypassShowsThatNoStoreCanTakeTheHeat) {
@@ -1050,6 +1102,24 @@ TEST_F(SolarBypass, TheIrradiationBypassShowsThatNoStoreCanTakeTheHeat) {
   Zyklus();
   EXPECT_EQ(live->Status_Anzeige, 6);
   EXPECT_EQ(Status(objekt), 6);
+}
+
+// Store 5 free while the others are at their maximum: heat can go somewhere.
+TEST_F(SolarBypass, TheIrradiationBypassCountsTheFifthStoreAsOneThatCanTakeHeat) {
+  Layout(10502);
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  p->Verzoegerung = 30;
+  p->Optionen = Solar_WfKtBypass_OSpMaxAus_Bit;
+  Temperatur(Kol(1)->Sensor1_Nr, 200);
+  for (int n = 1; n <= 4; ++n) Temperatur(Sp(n)->Sensor1_Nr, 700);
+  Einstrahlung(250);
+  for (const auto& [speicher5, anzeige] : {std::pair{700, 14}, std::pair{300, 0}}) {
+    Temperatur(Sp(5)->Sensor1_Nr, speicher5);
+    Zyklus(3);
+    ASSERT_EQ(Solar_GetKtBypassRecord()->zustand[0], 1);
+    EXPECT_EQ(Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Anzeige, anzeige) << speicher5;
+  }
 }
 
 // ------------------------------------------------------ target temperature
