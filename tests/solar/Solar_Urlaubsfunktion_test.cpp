@@ -166,10 +166,11 @@ TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
   Konfiguriere(10101);
   EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0));
 
-  // Creating it from the menu keeps (18, 0).
+  // Creating it from the menu writes (18, 0), whatever the field held.
   Abfuhr(1);
   const BlockKontext vorher = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
   Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(vorher.objekt));
+  U()->Ueberwaermeabfuhr_Relais1_Funktion = 0;
   ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0);
   EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0));
 
