@@ -786,19 +786,21 @@ TEST_F(SolarWfTypen, ASecondCollectorFunctionOfATypeTakesTheCollectorsLeft) {
 }
 
 // Each collector function in switch mode keeps its switch input bound over a
-// rebuild.
+// rebuild. Every settings record starts with its on/off switch.
+template <typename T>
+AktiviertRecord* Schalter(T* teil) {
+  return reinterpret_cast<AktiviertRecord*>(teil);
+}
 TEST_F(SolarWfTypen, EachCollectorFunctionKeepsItsSwitchBound) {
   struct Typ {
     int typ;
     AktiviertRecord* (*aktiviert)();
   } typen[] = {
       {SOLAR_WF_ROEHRENKOLLEKTOR,
-       [] { return reinterpret_cast<AktiviertRecord*>(Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(1))); }},
-      {SOLAR_WF_BYPASS, [] { return reinterpret_cast<AktiviertRecord*>(Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))); }},
-      {SOLAR_WF_KTBYPASS,
-       [] { return reinterpret_cast<AktiviertRecord*>(Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))); }},
-      {SOLAR_WF_FROSTSCHUTZ,
-       [] { return reinterpret_cast<AktiviertRecord*>(Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))); }},
+       [] { return Schalter(Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(1))); }},
+      {SOLAR_WF_BYPASS, [] { return Schalter(Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))); }},
+      {SOLAR_WF_KTBYPASS, [] { return Schalter(Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))); }},
+      {SOLAR_WF_FROSTSCHUTZ, [] { return Schalter(Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))); }},
   };
   Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 6;  // input 5 is a switch
   for (const Typ& t : typen) {
@@ -977,6 +979,8 @@ TEST_F(SolarBypass, TheIrradiationBypassStaysReleasedThroughAShortDip) {
   EXPECT_EQ(p->SensorEinstrahlung_Nr, 16);
   EXPECT_EQ(p->KollektorMaske, 1);
   EXPECT_EQ(Solar_GetAustausch(env)->belegt.ktBypass, 1);
+  EXPECT_EQ(p->Verzoegerung, 120);
+  EXPECT_NE(p->Optionen & Solar_WfKtBypass_OSpMaxAus_Bit, 0);
   BlockKontext k{};
   ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
   EXPECT_EQ(live->SensorEinstrahlung_Funktion, Tcc_ErzeugeEingangsFunktion(8, k.benutzerNr));
@@ -1299,6 +1303,62 @@ TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
   Layout(10101);
   EXPECT_EQ(static_cast<uint16_t>(Solar_WfBypass_TeilA(bypass)->Relais1_Funktion), F(9, 1));
   EXPECT_GE(Solar_WfBypass_TeilA(bypass)->Relais1_Nr, 1);
+}
+
+// A collector function created from the menu starts from its defaults,
+// whatever its settings held, and deleting it puts them back.
+TEST_F(SolarWfTypen, ACollectorFunctionStartsFromItsDefaultsAndDeletingPutsThemBack) {
+  struct Typ {
+    int typ;
+    int16_t* (*feld)();
+    int16_t vorgabe;
+  } typen[] = {
+      {SOLAR_WF_BYPASS,
+       [] { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->dTein_R; }, 120},
+      {SOLAR_WF_KTBYPASS, [] { return &Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->Verzoegerung; }, 120},
+      {SOLAR_WF_FROSTSCHUTZ,
+       [] { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->TKolEin_C; }, 40},
+  };
+  Layout(10101);
+  for (const Typ& t : typen) {
+    SCOPED_TRACE(t.typ);
+    *t.feld() = 77;  // written from outside while no function exists
+    const int objekt = Erzeuge(t.typ);
+    EXPECT_EQ(*t.feld(), t.vorgabe);
+    *t.feld() = 77;
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+    EXPECT_EQ(*t.feld(), t.vorgabe);
+  }
+}
+
+// A collector function whose slot comes back from settings without being
+// created covers the first collector, its settings' default.
+TEST_F(SolarWfTypen, ACollectorFunctionRestoredFromSettingsCoversTheFirstCollector) {
+  struct Typ {
+    int typ;
+    int8_t (*maske)();
+    uint8_t (*belegt)(const SolarAustausch*);
+  } typen[] = {
+      {SOLAR_WF_BYPASS, [] { return Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->KollektorMaske; },
+       [](const SolarAustausch* x) { return x->belegt.bypass; }},
+      {SOLAR_WF_KTBYPASS, [] { return Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->KollektorMaske; },
+       [](const SolarAustausch* x) { return x->belegt.ktBypass; }},
+      {SOLAR_WF_FROSTSCHUTZ,
+       [] { return Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->KollektorMaske; },
+       [](const SolarAustausch* x) { return x->belegt.frostschutz; }},
+  };
+  Layout(20202);
+  for (const Typ& t : typen) {
+    SCOPED_TRACE(t.typ);
+    Solar_WfTeilA* p = Solar_WfParameter(5);
+    p->Type = static_cast<int8_t>(t.typ);
+    p->Nr = 1;
+    p->Aktiviert_Modus = 1;
+    Layout(20202);
+    EXPECT_EQ(t.maske(), 1);
+    EXPECT_EQ(t.belegt(Solar_GetAustausch(env)), 1);
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, 5);
+  }
 }
 
 }  // namespace
