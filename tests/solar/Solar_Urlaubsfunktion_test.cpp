@@ -35,6 +35,15 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   EXPECT_EQ(Solar_IsUrlaubAktiv(), 0);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_URLAUBSFUNKTION, 0);
   EXPECT_EQ(Status(), 9);
+  const BlockKontext k = Objekt(SOLAR_KLASSE_URLAUBSFUNKTION);
+  SolarKuehlungParameter p{};
+  Tcc_LadeParameter(env, &k, &p);
+  EXPECT_EQ(p.aktiv, 0);
+  // The last holiday day still counts.
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 1);
+  EXPECT_EQ(Solar_IsUrlaubAktiv(), 1);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_URLAUBSFUNKTION, 0);
+  EXPECT_EQ(Status(), 10);
 
   Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 3);
   U()->Kuehlung = 0;  // neither variant; store cooling runs on its own flag
@@ -44,8 +53,7 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   U()->TSp2Max_F = 1760;
   U()->Kollektorkuehlung_TKolMax_F = 2400;
   env->systemdatum = 5000;
-  const BlockKontext k = Objekt(SOLAR_KLASSE_URLAUBSFUNKTION);
-  SolarKuehlungParameter p{};
+  p = SolarKuehlungParameter{};
   Tcc_LadeParameter(env, &k, &p);
   EXPECT_EQ(p.austausch, Solar_GetAustausch(env));
   EXPECT_EQ(p.aktiv, 1);
@@ -60,6 +68,33 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   EXPECT_GT(p.fensterEnde, env->systemdatum);
   EXPECT_EQ(p.eingangFunktion, 0);
   EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), Solar_GetUrlaubKuehlungRecord());
+
+  // Each store's priority and maximum, in both units, in its own place.
+  {
+    Solar_UrlaubsfunktionTeilA* u = U();
+    int8_t* vorrang[5] = {&u->Vorrang1, &u->Vorrang2, &u->Vorrang3, &u->Vorrang4, &u->Vorrang5};
+    int16_t* maxC[5] = {&u->TSp1Max_C, &u->TSp2Max_C, &u->TSp3Max_C, &u->TSp4Max_C, &u->TSp5Max_C};
+    int16_t* maxF[5] = {&u->TSp1Max_F, &u->TSp2Max_F, &u->TSp3Max_F, &u->TSp4Max_F, &u->TSp5Max_F};
+    for (int s = 0; s < 5; ++s) {
+      *vorrang[s] = static_cast<int8_t>(5 - s);
+      *maxC[s] = static_cast<int16_t>(610 + s);
+      *maxF[s] = static_cast<int16_t>(1410 + s);
+    }
+    for (const uint8_t einheit : {0, 1}) {
+      env->temperaturEinheit = einheit;
+      p = SolarKuehlungParameter{};
+      Tcc_LadeParameter(env, &k, &p);
+      for (int s = 0; s < 5; ++s) {
+        EXPECT_EQ(p.vorrang[s], 5 - s) << s;
+        EXPECT_EQ(p.tSpMax[s], (einheit != 0 ? 1410 : 610) + s) << s;
+        EXPECT_EQ(p.tSpMaxHysterese[s], einheit != 0 ? 90 : 50) << s;
+      }
+    }
+    env->temperaturEinheit = 0;
+    u->Vorrang2 = 4;
+    u->TSp2Max_C = 800;
+    u->TSp2Max_F = 1760;
+  }
 
   // The variant byte: 1 and 2 each select one variant, any other value none;
   // store cooling only with its flag.
@@ -131,10 +166,11 @@ TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
   Konfiguriere(10101);
   EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0));
 
-  // Creating it from the menu keeps (18, 0).
+  // Creating it from the menu writes (18, 0), whatever the field held.
   Abfuhr(1);
   const BlockKontext vorher = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
   Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(vorher.objekt));
+  U()->Ueberwaermeabfuhr_Relais1_Funktion = 0;
   ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0);
   EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0));
 
@@ -185,11 +221,14 @@ TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
   Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR).objekt));
   ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0);
   ASSERT_NE(U()->Ueberwaermeabfuhr_Relais1_Nr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(U()->Ueberwaermeabfuhr_Relais1_Nr))->RelaisNr, 0);  // no relay yet
   Aktor_TeilA(Aktor_GetRecord(U()->Ueberwaermeabfuhr_Relais1_Nr))->RelaisNr = 2;
   Konfiguriere(10101);
   Konfiguriere(10101);  // the relay's actuator on its channel
   // The thermostat starts off, as after power-up: its record outlives a test.
   const BlockKontext abfuhr = Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+  EXPECT_EQ(Solar_Urlaubsfunktion_TeilRam(Solar_Urlaubsfunktion_DescriptorOf(1))->Ueberwaermeabfuhr_Sensor1_Funktion,
+            Tcc_ErzeugeEingangsFunktion(17, abfuhr.benutzerNr));
   auto* daten = static_cast<FunktionsblockDaten*>(Tcc_GetInstanzDaten(env, &abfuhr));
   ASSERT_NE(daten, nullptr);
   *daten = FunktionsblockDaten{};
@@ -228,6 +267,24 @@ TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
   ASSERT_EQ(static_cast<uint16_t>(Aktor_TeilA(Aktor_GetRecord(neu))->Funktion), F(18, 0));
   Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(Objekt(SOLAR_KLASSE_UEBERWAERMEABFUHR).objekt));
   EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(neu))->Funktion, 0);
+}
+
+// The holiday cooling runs with the standby cooling, after the loading release
+// and before frost protection and the loading control; the excess-heat
+// dissipation runs after the output stage.
+TEST_F(SolarUrlaub, TheHolidayClassesRunAtTheirPriorities) {
+  Konfiguriere(10101);
+  Abfuhr(1);
+  Konfiguriere(10101);
+  const std::pair<const BlockKlassenBeschreibung*, int8_t> klassen[] = {{&Solar_Urlaubsfunktion_Klasse, -22},
+                                                                        {&Solar_Ueberwaermeabfuhr_Klasse, 25}};
+  for (const auto& [beschreibung, prioritaet] : klassen) {
+    const TccBlockKlasse* klasse = nullptr;
+    for (const TccBlockKlasse& c : env->bloecke.klassen)
+      if (c.gruppe == SOLAR_GRUPPE && c.beschreibung == beschreibung) klasse = &c;
+    ASSERT_NE(klasse, nullptr) << int{prioritaet};
+    EXPECT_EQ(klasse->prioritaet, prioritaet);
+  }
 }
 
 }  // namespace

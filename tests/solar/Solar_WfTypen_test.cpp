@@ -59,6 +59,15 @@ struct SolarWfTypen : SolarFixture {
     return wert;
   }
   static int Status(int objekt) { return Solar_WfLive(objekt)->Status; }
+  // The lowest input from 3 on that no collector or store of the layout uses.
+  static int FreierSensor() {
+    for (int n = 3;; ++n) {
+      bool belegt = false;
+      for (int i = 1; i <= 5; ++i)
+        belegt = belegt || (i <= 3 && Kol(i)->Sensor1_Nr == n) || Sp(i)->Sensor1_Nr == n;
+      if (!belegt) return n;
+    }
+  }
   static SolarLadesteuerung* Ls() { return Solar_GetLadesteuerungRecord(); }
   static SolarLadefreigabe* Lf() { return Solar_GetLadefreigabeRecord(); }
   static const uint8_t* M(int c) { return Ls()->kollektor[c].masken; }
@@ -462,11 +471,20 @@ TEST_F(SolarFrostschutz, TheRunTimeStopsAt1800000Seconds) {
   Zyklus(3);
   EXPECT_EQ(L()->Status_dtDauerSekunden, 1800000u);
   EXPECT_EQ(L()->Status_dtDauer, 30000);
+  // It counts the environment's cycle time.
+  L()->Status_dtDauerSekunden = 60;
+  env->zykluszeit = 60;
+  Zyklus();
+  env->zykluszeit = 1;
+  EXPECT_EQ(L()->Status_dtDauerSekunden, 120u);
+  EXPECT_EQ(L()->Status_dtDauer, 2);
+  EXPECT_EQ(L()->Status_SpeicherMaske, 0x01);
   // Inactive: status 6, nothing circulates.
   P()->Aktiviert_Modus = 0;
   Zyklus();
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(L()->Status_Anzeige, 6);
+  EXPECT_EQ(L()->Status_SpeicherMaske, 0);
   EXPECT_EQ(D()->umwaelzend, 0);
   EXPECT_EQ(M(0)[SOLAR_LS_F1], 0);
   // Deleting resets the slot and the parameters.
@@ -475,6 +493,28 @@ TEST_F(SolarFrostschutz, TheRunTimeStopsAt1800000Seconds) {
   EXPECT_EQ(Solar_WfParameter(objekt)->Type, 0);
   EXPECT_EQ(P()->Vorrang1, 1);
   EXPECT_EQ(P()->Aktiviert_Modus, 1);
+}
+
+// Two instances, one per collector: each shows the stores its own collector
+// circulates.
+TEST_F(SolarFrostschutz, EachInstanceShowsTheStoresOfItsOwnCollector) {
+  Layout(20202);
+  Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  P(1)->KollektorMaske = 1;
+  Layout(20202);
+  const uint8_t zweites = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_FROSTSCHUTZ, 2);
+  ASSERT_GE(zweites, 1);
+  Solar_WfParameter(zweites)->Optionen &= static_cast<uint8_t>(~Solar_Wf_NeueFunktion_Bit);
+  Layout(20202);
+  ASSERT_EQ(P(2)->KollektorMaske, 2);
+  Temperatur(Kol(1)->Sensor1_Nr, 30);
+  Temperatur(Kol(2)->Sensor1_Nr, 200);
+  for (int n = 1; n <= 2; ++n) Temperatur(Sp(n)->Sensor1_Nr, 300);
+  Zyklus(2);
+  ASSERT_EQ(D()->umwaelzend, 1);
+  EXPECT_NE(L(1)->Status_SpeicherMaske, 0);
+  EXPECT_EQ(L(2)->Status_SpeicherMaske, 0);
+  EXPECT_EQ(Status(zweites), 9);
 }
 
 // ----------------------------------------------------------- tube collector
@@ -646,6 +686,27 @@ TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
   }
 }
 
+// A collector taken out of the mask is no longer covered: it gets the reason
+// of a collector without the function and leaves the covered mask.
+TEST_F(SolarRoehren, ACollectorTakenOutOfTheMaskIsNoLongerCovered) {
+  Layout(20202);
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  ASSERT_EQ(P()->KollektorMaske, 3);
+  for (int n = 1; n <= 2; ++n) {
+    Temperatur(Kol(n)->Sensor1_Nr, 200);
+    Temperatur(Sp(n)->Sensor1_Nr, 300);
+  }
+  Uhr(720);
+  Zyklus();
+  EXPECT_EQ(D()->kollektoren, 3);
+  EXPECT_EQ(D()->grund[1], 0);
+  P()->KollektorMaske = 1;
+  Zyklus();
+  EXPECT_EQ(D()->kollektoren, 1);
+  EXPECT_EQ(D()->grund[1], 251);
+  EXPECT_EQ(D()->erlaubt[0], 1);
+}
+
 // --------------------------------------------------------- bypass functions
 
 struct SolarBypass : SolarWfTypen {
@@ -664,12 +725,16 @@ TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitc
   EXPECT_EQ(P()->KollektorMaske, 1);
   EXPECT_EQ(Solar_WfParameter(objekt)->Relais1_Nr, aktor);
   EXPECT_EQ(static_cast<uint16_t>(Solar_WfParameter(objekt)->Relais1_Funktion), F(9, 1));
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  EXPECT_EQ(L()->Sensor1_Funktion, Tcc_ErzeugeEingangsFunktion(7, k.benutzerNr));
   // The valve variant: function 10 on the same actuator record.
   P()->Optionen = Solar_WfBypass_Variante_Bit;
   Layout(10101);
   EXPECT_EQ(static_cast<uint16_t>(P()->Relais1_Funktion), F(10, 1));
   EXPECT_EQ(P()->Relais1_Nr, aktor);
   EXPECT_EQ(static_cast<uint16_t>(Aktor_TeilA(Aktor_GetRecord(aktor))->Funktion), F(10, 1));
+  EXPECT_EQ(static_cast<uint16_t>(Solar_WfParameter(objekt)->Relais1_Funktion), F(10, 1));
   // The output stage finds it as its collector's valve, inverted with its option.
   for (const bool invertiert : {false, true}) {
     P()->Optionen = static_cast<uint8_t>(Solar_WfBypass_Variante_Bit |
@@ -679,6 +744,16 @@ TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitc
     EXPECT_EQ(D()->pumpeFunktion[0], 0);
     EXPECT_EQ(D()->ventilInvertiert, invertiert ? 1 : 0);
   }
+}
+
+// With the controller's relays taken, the bypass takes a free relay of any
+// kind: the first one of an extension module.
+TEST_F(SolarBypass, WithTheControllersRelaysTakenTheBypassTakesAModuleRelay) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;
+  Layout(10502);  // the primary pump and four three-way valves on relays 1 to 5
+  Erzeuge(SOLAR_WF_BYPASS);
+  ASSERT_GE(P()->Relais1_Nr, 1);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(P()->Relais1_Nr))->RelaisNr, 15);
 }
 
 // A second bypass or frost protection offers only the collectors the first
@@ -702,9 +777,107 @@ TEST_F(SolarWfTypen, ASecondCollectorFunctionOfATypeTakesTheCollectorsLeft) {
     const uint8_t zweites = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(t.typ), 2);
     ASSERT_GE(zweites, 1);
     EXPECT_EQ(*t.maske(2), 2);
+    if (t.typ == SOLAR_WF_BYPASS) {  // the second bypass pump has index 2
+      EXPECT_EQ(static_cast<uint16_t>(Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(2))->Relais1_Funktion), F(9, 2));
+    }
     Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(zweites));
     Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(erstes));
   }
+}
+
+// Each collector function in switch mode keeps its switch input bound over a
+// rebuild. Every settings record starts with its on/off switch.
+template <typename T>
+AktiviertRecord* Schalter(T* teil) {
+  return reinterpret_cast<AktiviertRecord*>(teil);
+}
+TEST_F(SolarWfTypen, EachCollectorFunctionKeepsItsSwitchBound) {
+  struct Typ {
+    int typ;
+    AktiviertRecord* (*aktiviert)();
+  } typen[] = {
+      {SOLAR_WF_ROEHRENKOLLEKTOR,
+       [] { return Schalter(Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(1))); }},
+      {SOLAR_WF_BYPASS, [] { return Schalter(Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))); }},
+      {SOLAR_WF_KTBYPASS, [] { return Schalter(Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))); }},
+      {SOLAR_WF_FROSTSCHUTZ, [] { return Schalter(Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))); }},
+  };
+  Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 6;  // input 5 is a switch
+  for (const Typ& t : typen) {
+    SCOPED_TRACE(t.typ);
+    Layout(10101);
+    const int objekt = Erzeuge(t.typ);
+    t.aktiviert()->Modus = AKTIVIERT_MODUS_SCHALTER;
+    t.aktiviert()->SensorSchalter_Nr = 5;
+    Layout(10101);
+    EXPECT_EQ(t.aktiviert()->SensorSchalter_Nr, 5);
+    uint16_t funktion = 0;
+    uint16_t maske = 0;
+    EXPECT_EQ(Tcc_GetEingangsFunktion(env, 5, &funktion, &maske, 0), 1);
+    EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_SCHALTER);
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+  }
+}
+
+// The third collector and the fifth store are the last of their masks: each
+// collector function covers collector 3 and reaches store 5.
+TEST_F(SolarWfTypen, TheCollectorFunctionsReachTheThirdCollector) {
+  Layout(30202);
+  const int bypass = Erzeuge(SOLAR_WF_BYPASS);
+  Solar_WfBypassTeilA* bp = Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1));
+  const int sensor = FreierSensor();
+  bp->Sensor1_Nr = static_cast<int8_t>(sensor);
+  bp->KollektorMaske = 4;
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* kt = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  kt->KollektorMaske = 4;
+  kt->Verzoegerung = 10;
+  Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->KollektorMaske = 4;
+  Layout(30202);
+  ASSERT_NE(Solar_WfBypass_TeilRam(Solar_WfBypass_DescriptorOf(1))->Sensor1_Funktion, 0);
+  for (int n = 1; n <= 3; ++n) Temperatur(Kol(n)->Sensor1_Nr, n == 3 ? 30 : 200);
+  for (int n = 1; n <= 2; ++n) Temperatur(Sp(n)->Sensor1_Nr, 300);
+  Temperatur(sensor, 400);
+  Einstrahlung(250);
+  Zyklus(3);
+  const SolarBypassDaten* b = Solar_GetBypassRecord();
+  EXPECT_EQ(b->kollektoren, 4);
+  EXPECT_EQ(b->ladbar[2] & 0x03, 0x03);
+  EXPECT_EQ(Status(bypass), 7);
+  const SolarKtBypassDaten* k = Solar_GetKtBypassRecord();
+  EXPECT_EQ(k->kollektoren, 4);
+  EXPECT_EQ(k->zustand[2], 1);
+  EXPECT_EQ(Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Verzoegerung, 7);
+  const SolarFrostschutzDaten* f = Solar_GetFrostschutzRecord();
+  EXPECT_EQ(f->kollektoren, 4);
+  EXPECT_EQ(f->frost, 4);
+  EXPECT_NE(f->umwaelzen[2], 0);
+}
+
+TEST_F(SolarWfTypen, TheCollectorFunctionsReachTheFifthStore) {
+  Layout(10502);
+  Erzeuge(SOLAR_WF_BYPASS);
+  const int sensor = FreierSensor();
+  Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->Sensor1_Nr = static_cast<int8_t>(sensor);
+  const int frost = Erzeuge(SOLAR_WF_FROSTSCHUTZ);
+  Solar_WfFrostschutzTeilA* fs = Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1));
+  const int8_t vorrang[5] = {fs->Vorrang1, fs->Vorrang2, fs->Vorrang3, fs->Vorrang4, fs->Vorrang5};
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(vorrang[s], 5 - s) << s;
+  Layout(10502);
+  Temperatur(Kol(1)->Sensor1_Nr, 30);
+  for (int n = 1; n <= 5; ++n) Temperatur(Sp(n)->Sensor1_Nr, 300);
+  Temperatur(sensor, 400);
+  Zyklus(2);
+  EXPECT_EQ(Solar_GetBypassRecord()->ladbar[0], 0x1F);
+  const SolarFrostschutzDaten* f = Solar_GetFrostschutzRecord();
+  EXPECT_EQ(f->umwaelzen[0], 0x10);  // store 5 has the first priority
+  EXPECT_EQ(Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_SpeicherMaske, 0x10);
+  EXPECT_EQ(Status(frost), 10);
+  Temperatur(Sp(5)->Sensor1_Nr, 40);  // store 5 too cold: store 4
+  Zyklus();
+  EXPECT_EQ(f->zuKalt[0], 0x10);
+  EXPECT_EQ(f->umwaelzen[0], 0x08);
 }
 
 TEST_F(SolarBypass, AnOpenBypassSensorRaisesStatusEightAndBlocksItsCollector) {
@@ -712,17 +885,22 @@ TEST_F(SolarBypass, AnOpenBypassSensorRaisesStatusEightAndBlocksItsCollector) {
   const int objekt = Erzeuge(SOLAR_WF_BYPASS);
   P()->Sensor1_Nr = 3;
   Layout(10101);
+  EXPECT_EQ(Solar_WfParameter(objekt)->Sensor1_Nr, 3);
+  EXPECT_NE(L()->Sensor1_Funktion, 0);
+  EXPECT_EQ(Solar_WfLive(objekt)->Sensor1_Funktion, L()->Sensor1_Funktion);
   Temperatur(1, 700);
   Temperatur(2, 300);
   Temperatur(3, 300, 0);
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 8);
   EXPECT_EQ(D()->sensorUngueltig, 1);
+  EXPECT_EQ(D()->sperre, 0x07);
   EXPECT_EQ(Lf()->kollektor[0].m0, 0xFF);
   EXPECT_EQ(M(0)[SOLAR_LS_L1], 0);
   Temperatur(3, 300);
   Zyklus(2);
   EXPECT_EQ(Status(objekt), 7);
+  EXPECT_EQ(D()->sperre, 0x06);  // collectors 2 and 3 have no bypass
   EXPECT_EQ(Lf()->kollektor[0].m0 & 1, 0);
   EXPECT_EQ(L()->Status_Anzeige, 0);
 }
@@ -737,6 +915,7 @@ TEST_F(SolarBypass, TheBypassPumpKeepsTheCollectorFromTheStoreUntilItIsWarm) {
   Temperatur(2, 300);
   Temperatur(3, 320);  // the bypass 2 K above the store
   Zyklus(3);
+  EXPECT_EQ(D()->differenz[0][0], 20);
   EXPECT_EQ(M(0)[SOLAR_LS_L1], 0x01);
   EXPECT_EQ(M(0)[SOLAR_LS_L2], 0);
   EXPECT_EQ(M(0)[SOLAR_LS_L4], 0);
@@ -788,6 +967,7 @@ TEST_F(SolarBypass, InFahrenheitItSwitchesAtItsFahrenheitDifferencesAndOffItTake
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(L()->Status_Anzeige, 6);
   EXPECT_EQ(D()->kollektoren, 0);
+  EXPECT_EQ(D()->sperre, 0x07);
   Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
 }
 
@@ -798,7 +978,12 @@ TEST_F(SolarBypass, TheIrradiationBypassStaysReleasedThroughAShortDip) {
   Solar_WfKtBypassTeilRam* live = Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1));
   EXPECT_EQ(p->SensorEinstrahlung_Nr, 16);
   EXPECT_EQ(p->KollektorMaske, 1);
-  EXPECT_NE(live->SensorEinstrahlung_Funktion, 0);
+  EXPECT_EQ(Solar_GetAustausch(env)->belegt.ktBypass, 1);
+  EXPECT_EQ(p->Verzoegerung, 120);
+  EXPECT_NE(p->Optionen & Solar_WfKtBypass_OSpMaxAus_Bit, 0);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  EXPECT_EQ(live->SensorEinstrahlung_Funktion, Tcc_ErzeugeEingangsFunktion(8, k.benutzerNr));
   p->Verzoegerung = 10;
   const SolarKtBypassDaten* d = Solar_GetKtBypassRecord();
   Temperatur(1, 200);  // the collector is cold: no loading of its own
@@ -871,11 +1056,30 @@ TEST_F(SolarBypass, TheIrradiationBypassShowsTheLongestRemainingDelay) {
   EXPECT_EQ(live->Status_Verzoegerung, 9);
 }
 
+// Released with nothing to load, the irradiation bypass asks for the lowest
+// store; a store over its maximum only without the option.
+TEST_F(SolarBypass, AReleasedIrradiationBypassTakesAFullStoreOnlyWithoutTheOption) {
+  Layout(10101);
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  p->Verzoegerung = 1;
+  Sp(1)->Tmax_C = 600;
+  Temperatur(1, 200);
+  Temperatur(2, 650);
+  Einstrahlung(250);
+  for (const bool option : {true, false}) {
+    p->Optionen = static_cast<uint8_t>(option ? Solar_WfKtBypass_OSpMaxAus_Bit : 0);
+    Zyklus(4);
+    ASSERT_EQ(Solar_GetKtBypassRecord()->zustand[0], 2) << option;
+    EXPECT_EQ(M(0)[SOLAR_LS_R1], option ? 0 : 0x01) << option;
+  }
+}
+
 // With the option, a released or delaying bypass shows 14 while no store can
 // take heat (each at its maximum); switched off it shows 6.
 TEST_F(SolarBypass, TheIrradiationBypassShowsThatNoStoreCanTakeTheHeat) {
   Layout(10101);
-  Erzeuge(SOLAR_WF_KTBYPASS);
+  const int objekt = Erzeuge(SOLAR_WF_KTBYPASS);
   Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
   const Solar_WfKtBypassTeilRam* live = Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1));
   p->Verzoegerung = 30;
@@ -901,6 +1105,25 @@ TEST_F(SolarBypass, TheIrradiationBypassShowsThatNoStoreCanTakeTheHeat) {
   p->Aktiviert_Modus = 0;
   Zyklus();
   EXPECT_EQ(live->Status_Anzeige, 6);
+  EXPECT_EQ(Status(objekt), 6);
+}
+
+// Store 5 free while the others are at their maximum: heat can go somewhere.
+TEST_F(SolarBypass, TheIrradiationBypassCountsTheFifthStoreAsOneThatCanTakeHeat) {
+  Layout(10502);
+  Erzeuge(SOLAR_WF_KTBYPASS);
+  Solar_WfKtBypassTeilA* p = Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1));
+  p->Verzoegerung = 30;
+  p->Optionen = Solar_WfKtBypass_OSpMaxAus_Bit;
+  Temperatur(Kol(1)->Sensor1_Nr, 200);
+  for (int n = 1; n <= 4; ++n) Temperatur(Sp(n)->Sensor1_Nr, 700);
+  Einstrahlung(250);
+  for (const auto& [speicher5, anzeige] : {std::pair{700, 14}, std::pair{300, 0}}) {
+    Temperatur(Sp(5)->Sensor1_Nr, speicher5);
+    Zyklus(3);
+    ASSERT_EQ(Solar_GetKtBypassRecord()->zustand[0], 1);
+    EXPECT_EQ(Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Anzeige, anzeige) << speicher5;
+  }
 }
 
 // ------------------------------------------------------ target temperature
@@ -1080,6 +1303,62 @@ TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
   Layout(10101);
   EXPECT_EQ(static_cast<uint16_t>(Solar_WfBypass_TeilA(bypass)->Relais1_Funktion), F(9, 1));
   EXPECT_GE(Solar_WfBypass_TeilA(bypass)->Relais1_Nr, 1);
+}
+
+// A collector function created from the menu starts from its defaults,
+// whatever its settings held, and deleting it puts them back.
+TEST_F(SolarWfTypen, ACollectorFunctionStartsFromItsDefaultsAndDeletingPutsThemBack) {
+  struct Typ {
+    int typ;
+    int16_t* (*feld)();
+    int16_t vorgabe;
+  } typen[] = {
+      {SOLAR_WF_BYPASS,
+       [] { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->dTein_R; }, 120},
+      {SOLAR_WF_KTBYPASS, [] { return &Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->Verzoegerung; }, 120},
+      {SOLAR_WF_FROSTSCHUTZ,
+       [] { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->TKolEin_C; }, 40},
+  };
+  Layout(10101);
+  for (const Typ& t : typen) {
+    SCOPED_TRACE(t.typ);
+    *t.feld() = 77;  // written from outside while no function exists
+    const int objekt = Erzeuge(t.typ);
+    EXPECT_EQ(*t.feld(), t.vorgabe);
+    *t.feld() = 77;
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+    EXPECT_EQ(*t.feld(), t.vorgabe);
+  }
+}
+
+// A collector function whose slot comes back from settings without being
+// created covers the first collector, its settings' default.
+TEST_F(SolarWfTypen, ACollectorFunctionRestoredFromSettingsCoversTheFirstCollector) {
+  struct Typ {
+    int typ;
+    int8_t (*maske)();
+    uint8_t (*belegt)(const SolarAustausch*);
+  } typen[] = {
+      {SOLAR_WF_BYPASS, [] { return Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->KollektorMaske; },
+       [](const SolarAustausch* x) { return x->belegt.bypass; }},
+      {SOLAR_WF_KTBYPASS, [] { return Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->KollektorMaske; },
+       [](const SolarAustausch* x) { return x->belegt.ktBypass; }},
+      {SOLAR_WF_FROSTSCHUTZ,
+       [] { return Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->KollektorMaske; },
+       [](const SolarAustausch* x) { return x->belegt.frostschutz; }},
+  };
+  Layout(20202);
+  for (const Typ& t : typen) {
+    SCOPED_TRACE(t.typ);
+    Solar_WfTeilA* p = Solar_WfParameter(5);
+    p->Type = static_cast<int8_t>(t.typ);
+    p->Nr = 1;
+    p->Aktiviert_Modus = 1;
+    Layout(20202);
+    EXPECT_EQ(t.maske(), 1);
+    EXPECT_EQ(t.belegt(Solar_GetAustausch(env)), 1);
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, 5);
+  }
 }
 
 }  // namespace
