@@ -788,6 +788,7 @@ TEST_F(Senders, EveryFrameCarriesItsValueAtItsTick) {
     }
   }
   EXPECT_EQ(sent[10].value, 0x81828384u);
+  EXPECT_EQ(sent[11].value, 0u) << "the end of the sweep carries no value";
   // The end-of-sweep datagram holds the channel 20 ticks; the pass after them ends the sweep.
   EXPECT_EQ(currentTick, 188 + 20 + 1);
 }

@@ -271,7 +271,16 @@ int File_Truncate(int handle) {
 int File_Unlink(const char* path) {
   if (int r = Log("unlink(" + std::string(path) + ")"); r < 0) return r;
   if (!CardUsable(true)) return TVM_ERR_FATAL;
-  return Devices().files.erase(path) + Devices().folders.erase(path) != 0 ? 0 : TVM_ERR_FATAL;
+  // A deleted file gives its bytes back; the free space counts whole KiB.
+  auto& files = Devices().files;
+  if (auto file = files.find(path); file != files.end()) {
+    const size_t freed = Devices().freedBytes + file->second.data.size();
+    Devices().freeKiB += static_cast<int>(freed / 1024);
+    Devices().freedBytes = freed % 1024;
+    files.erase(file);
+    return 0;
+  }
+  return Devices().folders.erase(path) != 0 ? 0 : TVM_ERR_FATAL;
 }
 int File_MkDir(const char* path) {
   if (int r = Log("mkDir(" + std::string(path) + ")"); r < 0) return r;

@@ -3,6 +3,7 @@
 // here, and a test sets up what they answer. Creations are logged in
 // fake::Host().creations; a device counts as bound once its creation returned
 // a non-negative status.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,7 +45,8 @@ struct DeviceState {
   int cardState = 1;  // bit 0 present, bit 1 write-protected
   std::map<std::string, FakeFile> files;
   std::set<std::string> folders;
-  int freeKiB = 1 << 20;
+  int freeKiB = 1 << 20;   // File_GetFree's answer; a deleted file adds its bytes to it
+  size_t freedBytes = 0;    // bytes deleted that do not make a whole KiB yet
   std::vector<std::string> fileCalls;  // every host call, e.g. "open(A/B.TXT,10)"
 };
 

@@ -340,6 +340,10 @@ TEST_F(SdCard, DayLogHasOneHeaderOneLinePerIntervalAndANewFileEachDay) {
   EXPECT_EQ(lines[0].rfind("Datum\t", 0), 0u);
   EXPECT_EQ(SDKarte_GetLoggedLines(), 3);
   EXPECT_GT(SDKarte_GetLoggedBytes(), 0);
+  // The bytes counted are those of the value lines, headers left out.
+  size_t valueBytes = 0;
+  for (const std::string& file : {Text(kDayLog), Text(next)}) valueBytes += file.size() - (file.find("\r\n") + 2);
+  EXPECT_EQ(SDKarte_GetLoggedBytes(), static_cast<int64_t>(valueBytes));
 }
 
 // After a start no line is written until the start-up delay is over and
@@ -450,6 +454,24 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   EXPECT_EQ(Card().files.count(kRoot + "/2014/22/20141232.TXT"), 1u);
 }
 
+// Each deleted day gives its files' space back: the deletion stops at the
+// first day after which the free space reaches the limit, and keeps the rest.
+TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
+  Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12", kRoot + "/2015", kRoot + "/2015/01"};
+  Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(1024, 'a');
+  Card().files[kRoot + "/2014/12/20141230.BIN"].data.assign(2048, 'b');
+  Card().files[kRoot + "/2014/12/20141231.TXT"].data.assign(1024, 'c');
+  Card().files[kRoot + "/2015/01/20150101.TXT"].data.assign(1, 'd');
+  Set(ValueId_SDKarte_Logging_Methode, 1);
+  Card().freeKiB = 2048 - 4;
+  // After the first day 2047 KiB are free, still short; after the second 2048, enough.
+  EXPECT_EQ(SDKarte_CheckFreeSpace(2048), 0);
+  EXPECT_EQ(Card().freeKiB, 2048);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/20141230.BIN"), 0u);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/20141231.TXT"), 0u);
+  EXPECT_EQ(Card().files.count(kRoot + "/2015/01/20150101.TXT"), 1u);
+}
+
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
   Pass();  // one line written
   Card().freeKiB = 100000;
@@ -513,6 +535,28 @@ TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
   EXPECT_EQ(r[10].value, 290u);  // no wrap of the count
   EXPECT_EQ(r[11].value, 300u);
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+}
+
+// The overflow record carries the count in 16 bits: a count that does not
+// fit shows the largest number, never its low bits.
+TEST_F(SdCard, TheOverflowCountStopsAtItsLargestNumber) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* record = Values_FindRecordById(stored);
+  ASSERT_NE(record, nullptr);
+  for (const auto& [overflows, shown] : {std::pair{0xFFFEu, 0xFFFEu}, std::pair{0xFFFFu, 0xFFFFu},
+                                         std::pair{0x10000u, 0xFFFFu}, std::pair{0x10001u, 0xFFFFu}}) {
+    SCOPED_TRACE(overflows);
+    SDKarte_ClearChangeBuffer();
+    Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
+    for (uint32_t i = 0; i < 10 + overflows; ++i) SDKarte_RecordValueChange(stored, record, static_cast<int32_t>(i));
+    ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    const std::vector<Record> r = SupportRecords();
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r[10].key, 0u);
+    EXPECT_EQ(r[10].value, shown);
+    EXPECT_EQ(r[11].value, 9 + overflows);
+  }
 }
 
 TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
@@ -604,6 +648,9 @@ TEST_F(SdCard, TheSettingsFileListShowsEachNameOnceAndWholeAndLoadsTheChosenOne)
 }
 
 TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
+  PutFile("KQSET998.SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "KQSET999.SET") << "999 is a name of its own";
   for (int n = 0; n < 12; ++n) PutFile("KQSET9" + std::to_string(88 + n) + ".SET");  // 988 .. 999
   PutFile("KQSET000.SET");
   SDKarte_ListSettingsFiles();
@@ -646,6 +693,33 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
   EXPECT_EQ(Get(ValueId_Systemdatum), static_cast<int32_t>(kNoon + 5 * kDay));
   EXPECT_EQ(Get(ValueId_Systemzeit), 77);
   EXPECT_EQ(Persistents_IsStoreLocked(), 0);
+}
+
+// A file holds block A up to its last stored value: the value of the
+// highest id comes back as saved.
+TEST_F(SettingsFiles, AFileBringsBackTheLastValueOfBlockA) {
+  ValueId last = 0;
+  int32_t other = 0;
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    const auto* p = r != nullptr ? static_cast<const uint8_t*>(r->storage.variable) : nullptr;
+    if (p < Persistents_BlockA || p >= Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE || Values_GetStorageKey(id) == 0 ||
+        (r->type != VALUE_TYPE_U8 && r->type != VALUE_TYPE_I16))
+      continue;
+    ValueInfo info{};
+    const int32_t now = Get(id);
+    Values_DescribeById(id, now, &info);
+    if (info.min >= info.max) continue;
+    last = id;
+    other = now != info.max ? info.max : info.min;
+  }
+  ASSERT_NE(last, 0);
+  const int32_t before = Get(last);
+  Set(last, other);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  Set(last, before);
+  ASSERT_EQ(SDKarte_LoadSettings("KQSET000.SET"), 0);
+  EXPECT_EQ(Get(last), other) << last;
 }
 
 // A file that is cut, damaged or foreign is refused and leaves the settings
