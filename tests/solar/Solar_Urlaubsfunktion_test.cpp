@@ -1,6 +1,6 @@
 // The holiday function: the frames its two classes load for the cooling unit
-// and the function-block unit, its status, and the excess-heat relay's
-// actuator function.
+// and the function-block unit, its status, the excess-heat relay's actuator
+// function and sensor, and the priorities its classes run at.
 #include <gtest/gtest.h>
 
 #include "Values_Access.h"

@@ -1328,6 +1328,7 @@ TEST_F(SolarWfTypen, ACollectorFunctionStartsFromItsDefaultsAndDeletingPutsThemB
     *t.feld() = 77;
     Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
     EXPECT_EQ(*t.feld(), t.vorgabe);
+    EXPECT_EQ(Solar_WfParameter(objekt)->Type, 0);  // the slot is free again
   }
 }
 
