@@ -314,6 +314,18 @@ TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
   EXPECT_EQ(Card().files.count(kDayLog), 1u);
 }
 
+// The longest interval, 20 minutes: one line per 1200-second bucket of the
+// clock (the first pass after a start writes at once).
+TEST_F(SdCard, TheLongestIntervalLogsOncePerTwentyMinutes) {
+  Set(ValueId_SDKarte_Logging_Intervall, 1200);
+  ASSERT_EQ(kNoon % 1200, 60u);
+  for (const auto& [t, lines] : {std::pair{kNoon, 1u}, std::pair{kNoon + 1139, 1u}, std::pair{kNoon + 1140, 2u}}) {
+    Clock(t);
+    Pass();
+    EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), lines + 2) << t - kNoon;
+  }
+}
+
 // ---- Day log --------------------------------------------------------------------
 
 TEST_F(SdCard, DayLogHasOneHeaderOneLinePerIntervalAndANewFileEachDay) {
@@ -586,6 +598,12 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
   char out[31];
   SDKarte_FormatSettingsFileName(out, sizeof out, 13);
   EXPECT_STREQ(out, "KQSET013.SET");
+  // A buffer with no room for the terminating zero gets an empty name and nothing beyond it.
+  char small[13];
+  std::memset(small, 'x', sizeof small);
+  SDKarte_FormatSettingsFileName(small, 12, 13);
+  EXPECT_EQ(small[0], '\0');
+  EXPECT_EQ(small[12], 'x');
 }
 
 TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
@@ -752,6 +770,7 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
       {"header checksum", good},
       {"broken map", good},
       {"foreign bytes", std::vector<uint8_t>(4 * page, 0x5A)},
+      {"a value page after the end", good},
   };
   cases[2].bytes[SmallNumberAt(good)] ^= 0x01;  // still a well-formed page
   // The checksum's low half changed in a record that stays well formed.
@@ -763,6 +782,7 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   cases[5].bytes.push_back(0);
   cases[6].bytes[page + 6] ^= 0x01;
   cases[7].bytes[page + 9] = 0xFC;  // a head no reader takes
+  cases[9].bytes.insert(cases[9].bytes.end(), good.begin(), good.begin() + static_cast<long>(page));
   Values_SetById(language, 5);
   const std::vector<uint8_t> before = SavedA();
   for (const Case& c : cases) {
@@ -1179,6 +1199,11 @@ TEST_F(SdCard, FirmwareSignatureIsWrittenOnlyWhenItDiffers) {
   StoreRequestLog::Entries().clear();
   FirmwareSignature_Update();
   EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  // A stored signature that differs in its last byte only is written anew.
+  stored[31] = 0x5A;
+  FirmwareSignature_Update();
+  EXPECT_EQ(stored[31], 0);
+  EXPECT_FALSE(StoreRequestLog::Entries().empty());
 }
 
 }  // namespace
