@@ -109,11 +109,14 @@ TEST_F(SdCard, CardAtPowerUpIsMountedAndListedAndAnUnavailableUpdateIsNoFault) {
 
   // Taken out and put back: mounted as new, and the boot stage's "no update"
   // leaves the card mounted instead of remounting it every second.
+  ASSERT_EQ(SDKarte_GetLoggedLines(), 1);
   Card().cardState = 0;
   Pass();
   EXPECT_EQ(SDKarte_GetState(), SdState_Idle);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), -1);
+  EXPECT_EQ(SDKarte_GetLoggedLines(), 0);
+  EXPECT_EQ(SDKarte_GetLoggedBytes(), 0);
   Card().cardState = 1;
   Card().fileCalls.clear();
   EXPECT_GE(Pass(), 0);
@@ -148,6 +151,12 @@ TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteSchreibgeschuetzt), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteEntfernen), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 0);
+  // The protection taken off: a writable card, mounted.
+  Card().cardState = FILE_STATE_PRESENT;
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteSchreibgeschuetzt), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
 }
 
 TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
@@ -156,6 +165,8 @@ TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   EXPECT_LT(Pass(), 0);
   EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 1);
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount) << "still a card to mount again, not a new one";
   fake::Devices().bound.insert("File");
   Card().fileCalls.clear();
   EXPECT_GE(Pass(), 0);
@@ -218,6 +229,17 @@ TEST_F(SdCard, RequestsWaitForACardWithRoom) {
   }
 }
 
+// The user's confirmed update is handed on once a card is mounted, then taken back.
+TEST_F(SdCard, TheUpdateRequestWaitsForAMountedCardAndIsDoneOnce) {
+  Card().cardState = 0;
+  Set(ValueId_SDKarte_Anfrage_Update, 1);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_Update), 1);
+  Card().cardState = 1;
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_Update), 0);
+}
+
 TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   Card().freeKiB = 2047;
   Pass();
@@ -225,8 +247,10 @@ TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   EXPECT_EQ(Card().files.count(kDayLog), 0u);
   Card().freeKiB = 1 << 20;
   Clock(kNoon + 60);
+  Card().fileCalls.clear();
   Pass();
   EXPECT_EQ(Card().files.count(kDayLog), 0u);  // still marked full
+  EXPECT_FALSE(Called("getFree()")) << "the free space of a card marked full is not looked at again";
   Card().cardState = 0;
   Pass();
   Card().cardState = 1;
@@ -569,6 +593,18 @@ TEST_F(SdCard, TheOverflowCountStopsAtItsLargestNumber) {
     EXPECT_EQ(r[10].value, shown);
     EXPECT_EQ(r[11].value, 9 + overflows);
   }
+}
+
+// A support log that cannot be written fails the pass: the card is mounted again.
+TEST_F(SdCard, AFailedSupportLogFailsThePass) {
+  Pass();
+  ASSERT_EQ(SDKarte_GetState(), SdState_Mounted);
+  Values_SetById(ValueId_SDKarte_Logging_Intervall, 61);  // no day-log line in this minute
+  Card().folders.erase(kRoot + "/2015");
+  Card().files[kRoot + "/2015"].data = {1};  // a file where the year's folder was
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
 }
 
 TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
@@ -1174,16 +1210,21 @@ TEST_F(SettingsFiles, WorkerRunsSaveAndLoadRequestsAndReportsThem) {
   EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
   EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 1);
   EXPECT_EQ(Get(ValueId_ModalProgress_Result), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), 100);
   EXPECT_EQ(Name(0), "KQSET000.SET");
   EXPECT_EQ(NextName(), "KQSET001.SET");
 
   File("KQSET000.SET").pop_back();
+  PutFile("KQSET005.SET");  // put on the card since the list was made
   std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "KQSET000.SET");
   Set(ValueId_SDKarte_Anfrage_LeseEinstellwerte, 1);
+  Set(ValueId_SDKarte_Fortschritt_LeseEinstellwerte, 55);  // left by an earlier load
   Pass();
   EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_LeseEinstellwerte), 0);
   EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 2);
   EXPECT_EQ(Get(ValueId_ModalProgress_Result), TVM_ERR_FATAL);
+  EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_LeseEinstellwerte), 0);
+  EXPECT_EQ(Name(0), "KQSET005.SET") << "the list is made again after a load";
 }
 
 TEST_F(SdCard, FirmwareSignatureIsWrittenOnlyWhenItDiffers) {
