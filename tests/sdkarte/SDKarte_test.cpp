@@ -660,6 +660,8 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET029.SET");
   EXPECT_EQ(Name(9), "KQSET020.SET");
+  EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(10), nullptr) << "ten names, no more";
+  EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(-1), nullptr);
 }
 
 // The texts the list page draws.
@@ -714,6 +716,11 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   EXPECT_EQ(Name(0), "KQSET999.SET");
   EXPECT_EQ(Name(9), "KQSET001.SET");
   EXPECT_EQ(NextName(), "KQSET002.SET");
+  // A name outside the pattern (none left free gives an empty one) is never saved.
+  for (const char* name : {"", "NOTES.TXT"}) {
+    EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;
+    EXPECT_EQ(Card().files.count(kRoot + "/" + name), 0u) << name;
+  }
 }
 
 struct SettingsFiles : SdCard {
