@@ -109,11 +109,14 @@ TEST_F(SdCard, CardAtPowerUpIsMountedAndListedAndAnUnavailableUpdateIsNoFault) {
 
   // Taken out and put back: mounted as new, and the boot stage's "no update"
   // leaves the card mounted instead of remounting it every second.
+  ASSERT_EQ(SDKarte_GetLoggedLines(), 1);
   Card().cardState = 0;
   Pass();
   EXPECT_EQ(SDKarte_GetState(), SdState_Idle);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), -1);
+  EXPECT_EQ(SDKarte_GetLoggedLines(), 0);
+  EXPECT_EQ(SDKarte_GetLoggedBytes(), 0);
   Card().cardState = 1;
   Card().fileCalls.clear();
   EXPECT_GE(Pass(), 0);
@@ -148,6 +151,12 @@ TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteSchreibgeschuetzt), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteEntfernen), 1);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 0);
+  // The protection taken off: a writable card, mounted.
+  Card().cardState = FILE_STATE_PRESENT;
+  Pass();
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteSchreibgeschuetzt), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
 }
 
 TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
@@ -156,6 +165,8 @@ TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   EXPECT_LT(Pass(), 0);
   EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KeineKarte), 1);
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount) << "still a card to mount again, not a new one";
   fake::Devices().bound.insert("File");
   Card().fileCalls.clear();
   EXPECT_GE(Pass(), 0);
@@ -218,6 +229,17 @@ TEST_F(SdCard, RequestsWaitForACardWithRoom) {
   }
 }
 
+// The user's confirmed update is handed on once a card is mounted, then taken back.
+TEST_F(SdCard, TheUpdateRequestWaitsForAMountedCardAndIsDoneOnce) {
+  Card().cardState = 0;
+  Set(ValueId_SDKarte_Anfrage_Update, 1);
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_Update), 1);
+  Card().cardState = 1;
+  Pass();
+  EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_Update), 0);
+}
+
 TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   Card().freeKiB = 2047;
   Pass();
@@ -225,8 +247,10 @@ TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   EXPECT_EQ(Card().files.count(kDayLog), 0u);
   Card().freeKiB = 1 << 20;
   Clock(kNoon + 60);
+  Card().fileCalls.clear();
   Pass();
   EXPECT_EQ(Card().files.count(kDayLog), 0u);  // still marked full
+  EXPECT_FALSE(Called("getFree()")) << "the free space of a card marked full is not looked at again";
   Card().cardState = 0;
   Pass();
   Card().cardState = 1;
@@ -312,6 +336,18 @@ TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
   Set(ValueId_SDKarte_Logging_Intervall, 0);
   EXPECT_GE(Pass(), 0);
   EXPECT_EQ(Card().files.count(kDayLog), 1u);
+}
+
+// The longest interval, 20 minutes: one line per 1200-second bucket of the
+// clock (the first pass after a start writes at once).
+TEST_F(SdCard, TheLongestIntervalLogsOncePerTwentyMinutes) {
+  Set(ValueId_SDKarte_Logging_Intervall, 1200);
+  ASSERT_EQ(kNoon % 1200, 60u);
+  for (const auto& [t, lines] : {std::pair{kNoon, 1u}, std::pair{kNoon + 1139, 1u}, std::pair{kNoon + 1140, 2u}}) {
+    Clock(t);
+    Pass();
+    EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), lines + 2) << t - kNoon;
+  }
 }
 
 // ---- Day log --------------------------------------------------------------------
@@ -559,6 +595,18 @@ TEST_F(SdCard, TheOverflowCountStopsAtItsLargestNumber) {
   }
 }
 
+// A support log that cannot be written fails the pass: the card is mounted again.
+TEST_F(SdCard, AFailedSupportLogFailsThePass) {
+  Pass();
+  ASSERT_EQ(SDKarte_GetState(), SdState_Mounted);
+  Values_SetById(ValueId_SDKarte_Logging_Intervall, 61);  // no day-log line in this minute
+  Card().folders.erase(kRoot + "/2015");
+  Card().files[kRoot + "/2015"].data = {1};  // a file where the year's folder was
+  EXPECT_LT(Pass(), 0);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+}
+
 TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
   Pass();
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;
@@ -586,6 +634,12 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
   char out[31];
   SDKarte_FormatSettingsFileName(out, sizeof out, 13);
   EXPECT_STREQ(out, "KQSET013.SET");
+  // A buffer with no room for the terminating zero gets an empty name and nothing beyond it.
+  char small[13];
+  std::memset(small, 'x', sizeof small);
+  SDKarte_FormatSettingsFileName(small, 12, 13);
+  EXPECT_EQ(small[0], '\0');
+  EXPECT_EQ(small[12], 'x');
 }
 
 TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
@@ -606,6 +660,8 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET029.SET");
   EXPECT_EQ(Name(9), "KQSET020.SET");
+  EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(10), nullptr) << "ten names, no more";
+  EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(-1), nullptr);
 }
 
 // The texts the list page draws.
@@ -660,6 +716,11 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   EXPECT_EQ(Name(0), "KQSET999.SET");
   EXPECT_EQ(Name(9), "KQSET001.SET");
   EXPECT_EQ(NextName(), "KQSET002.SET");
+  // A name outside the pattern (none left free gives an empty one) is never saved.
+  for (const char* name : {"", "NOTES.TXT"}) {
+    EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;
+    EXPECT_EQ(Card().files.count(kRoot + "/" + name), 0u) << name;
+  }
 }
 
 struct SettingsFiles : SdCard {
@@ -752,6 +813,7 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
       {"header checksum", good},
       {"broken map", good},
       {"foreign bytes", std::vector<uint8_t>(4 * page, 0x5A)},
+      {"a value page after the end", good},
   };
   cases[2].bytes[SmallNumberAt(good)] ^= 0x01;  // still a well-formed page
   // The checksum's low half changed in a record that stays well formed.
@@ -763,6 +825,7 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   cases[5].bytes.push_back(0);
   cases[6].bytes[page + 6] ^= 0x01;
   cases[7].bytes[page + 9] = 0xFC;  // a head no reader takes
+  cases[9].bytes.insert(cases[9].bytes.end(), good.begin(), good.begin() + static_cast<long>(page));
   Values_SetById(language, 5);
   const std::vector<uint8_t> before = SavedA();
   for (const Case& c : cases) {
@@ -1154,16 +1217,21 @@ TEST_F(SettingsFiles, WorkerRunsSaveAndLoadRequestsAndReportsThem) {
   EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
   EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 1);
   EXPECT_EQ(Get(ValueId_ModalProgress_Result), 0);
+  EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), 100);
   EXPECT_EQ(Name(0), "KQSET000.SET");
   EXPECT_EQ(NextName(), "KQSET001.SET");
 
   File("KQSET000.SET").pop_back();
+  PutFile("KQSET005.SET");  // put on the card since the list was made
   std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "KQSET000.SET");
   Set(ValueId_SDKarte_Anfrage_LeseEinstellwerte, 1);
+  Set(ValueId_SDKarte_Fortschritt_LeseEinstellwerte, 55);  // left by an earlier load
   Pass();
   EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_LeseEinstellwerte), 0);
   EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 2);
   EXPECT_EQ(Get(ValueId_ModalProgress_Result), TVM_ERR_FATAL);
+  EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_LeseEinstellwerte), 0);
+  EXPECT_EQ(Name(0), "KQSET005.SET") << "the list is made again after a load";
 }
 
 TEST_F(SdCard, FirmwareSignatureIsWrittenOnlyWhenItDiffers) {
@@ -1179,6 +1247,11 @@ TEST_F(SdCard, FirmwareSignatureIsWrittenOnlyWhenItDiffers) {
   StoreRequestLog::Entries().clear();
   FirmwareSignature_Update();
   EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  // A stored signature that differs in its last byte only is written anew.
+  stored[31] = 0x5A;
+  FirmwareSignature_Update();
+  EXPECT_EQ(stored[31], 0);
+  EXPECT_FALSE(StoreRequestLog::Entries().empty());
 }
 
 }  // namespace
