@@ -93,6 +93,19 @@ TEST_F(WTPumpe, DeactivatedShowsStatusSixWithNoCountdownAndAnOpenSwitch) {
   EXPECT_FALSE(SchalterZustand());
 }
 
+TEST_F(WTPumpe, ANumberNamingAnotherFunctionsRecordIsDroppedFromTheSettings) {
+  BindeAktor();
+  Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion = 0x0B01;  // record 3 went to another function
+  p->Aktiviert_Modus = 1;
+  Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(p->Relais_Nr, 0);
+  EXPECT_EQ(live->ARelais_Funktion, 0);
+  EXPECT_EQ(live->AAusgang_Funktion, 0);
+  // The other function keeps its record.
+  EXPECT_EQ(Aktor_TeilA(Aktor_DescriptorOf(3))->Funktion, 0x0B01);
+  EXPECT_EQ(Aktor_TeilA(Aktor_DescriptorOf(3))->RelaisNr, 2);
+}
+
 TEST_F(WTPumpe, AnInputFaultStopsThePumpWithStatusEightThoughTheHardwareSwitchIsClosed) {
   BindeAktor();
   p->Aktiviert_Modus = 1;

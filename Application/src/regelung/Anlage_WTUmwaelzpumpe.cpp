@@ -130,9 +130,10 @@ void Aktualisiere(Umgebung* env, const BlockKontext* objekt) {
   Anlage_WTUmwaelzpumpeTeilRam* live = Live();
   if (p == nullptr || live == nullptr) return;
   live->SensorSchalter_Funktion = BindeSchalter(env, &p->SensorSchalter_Nr, objekt != nullptr ? objekt->benutzerNr : 1);
-  uint8_t aktorNr = static_cast<uint8_t>(p->Relais_Nr);
-  Aktor_BindOrRelease(env, 1, &aktorNr, static_cast<uint16_t>(p->Relais_Funktion));
-  const AktorTeilA* aktor = Aktor_TeilA(Aktor_GetRecord(aktorNr));
+  // The stored number itself: a number that no longer names the pump's own
+  // record is dropped from the settings, not only for this pass.
+  Aktor_BindOrRelease(env, 1, reinterpret_cast<uint8_t*>(&p->Relais_Nr), static_cast<uint16_t>(p->Relais_Funktion));
+  const AktorTeilA* aktor = Aktor_TeilA(Aktor_GetRecord(static_cast<uint8_t>(p->Relais_Nr)));
   const int8_t r = aktor != nullptr ? aktor->RelaisNr : 0;
   const int8_t o = aktor != nullptr ? aktor->AusgangNr : 0;
   live->ARelais_Funktion = static_cast<int16_t>(Relais_GetAktorFunktion(env, r));
