@@ -312,6 +312,8 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
     if (info.notAllowed == 0) erlaubt.push_back(c);
   }
   EXPECT_EQ(erlaubt, (std::vector<int32_t>{1, 2, 4, 5}));
+  // Each part is printed as the number it is.
+  EXPECT_EQ(Text(120305), "12-3-5");
   // Ranges at their limits.
   struct Fall {
     int32_t wert;
