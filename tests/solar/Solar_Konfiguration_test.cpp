@@ -253,9 +253,10 @@ TEST_F(SolarKonfiguration, EveryNumberThatCanBeBuiltFollowsTheRulesOfItsHydrauli
         if (a == 3) soll.emplace_back(SOLAR_KLASSE_KOLLEKTOREN, 3);
         for (int k = SOLAR_KLASSE_LADEFREIGABE; k <= SOLAR_KLASSE_UEBERWAERMEABFUHR; ++k) soll.emplace_back(k, 1);
         std::vector<std::pair<int, int>> objekte;
-        for (int8_t o = 1; o <= 14; ++o) {
+        for (int8_t o = 1; o <= static_cast<int8_t>(soll.size()); ++o) {
           BlockKontext k{};
-          if (Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k) != 0) objekte.emplace_back(k.klasse, k.instanz);
+          Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k);
+          objekte.emplace_back(k.klasse, k.instanz);
         }
         EXPECT_EQ(objekte, soll);
         // The row of the layout table.

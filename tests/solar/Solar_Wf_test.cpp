@@ -117,8 +117,16 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   Belege(3, SOLAR_WF_FROSTSCHUTZ, 1);
   Belege(4, SOLAR_WF_PARALLELRELAIS, 2);
   Belege(6, SOLAR_WF_PARALLELRELAIS, 1);
+  Belege(5, SOLAR_WF_KTBYPASS, 1);
   Belege(7, SOLAR_WF_BYPASS, 1);
   Belege(8, SOLAR_WF_ZWILLINGSPUMPE, 1);
+  Belege(9, SOLAR_WF_EXTWT, 1);
+  Belege(10, SOLAR_WF_ZIELTEMPERATUR, 1);
+  Belege(11, SOLAR_WF_NHUNTERDRUECKUNG, 1);
+  Belege(12, SOLAR_WF_BEREITSCHAFT, 1);
+  Belege(13, SOLAR_WF_DRAINBACK, 1);
+  Belege(14, SOLAR_WF_UEBERWAERME, 1);
+  Belege(15, SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 1);
   Konfiguriere(10101);
   Solar_WfLive(8)->Status = 8;  // the twin pump reports a fault
   Anlage_RefreshWfTypeNames(env);
@@ -128,11 +136,19 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   };
   const Eintrag liste[] = {
       {SOLAR_WF_BYPASS, 0, 449, 843, 7},                   // index = instance
+      {SOLAR_WF_KTBYPASS, 0, 452, 846, 5},
+      {SOLAR_WF_EXTWT, 0, 470, 864, 9},
       {SOLAR_WF_ROEHRENKOLLEKTOR, 0, 510, 904, 2},
+      {SOLAR_WF_ZIELTEMPERATUR, 0, 545, 939, 10},
       {SOLAR_WF_FROSTSCHUTZ, 0, 475, 869, 3},
-      {SOLAR_WF_PARALLELRELAIS, 1, 494 + 5, 888 + 5, 6},    // index = slot
+      {SOLAR_WF_NHUNTERDRUECKUNG, 0, 478 + 10, 872 + 10, 11},  // index = slot
+      {SOLAR_WF_PARALLELRELAIS, 1, 494 + 5, 888 + 5, 6},
       {SOLAR_WF_PARALLELRELAIS, 2, 494 + 3, 888 + 3, 4},
+      {SOLAR_WF_BEREITSCHAFT, 0, 448, 842, 12},
+      {SOLAR_WF_DRAINBACK, 0, 453, 847, 13},
       {SOLAR_WF_ZWILLINGSPUMPE, 0, 546 + 7, 940 + 7, 8},
+      {SOLAR_WF_UEBERWAERME, 0, 513 + 13, 907 + 13, 14},
+      {SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 0, 529 + 14, 923 + 14, 15},
       {SOLAR_WF_DRUCKUEBERWACHUNG, 0, 454, 848, 1},
   };
   int i = 1;
