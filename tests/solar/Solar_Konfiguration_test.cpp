@@ -445,6 +445,9 @@ TEST_F(SolarKonfiguration, NumbersThatCannotBeBuiltRunAsLayout111WithAReport) {
   EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
   EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN], 1);
   for (int n = 6; n <= SOLAR_RELAIS_ANZAHL; ++n) EXPECT_EQ(Relais(n)->Funktion, 0) << n;
+  fake::Host().printed.clear();
+  Anlage_SetupIoAndClearMasks(env, 1, 30404);
+  EXPECT_EQ(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
   // A number that can be built in between: the same number is reported again.
   Anlage_SetupIoAndClearMasks(env, 1, 10101);
   fake::Host().printed.clear();
