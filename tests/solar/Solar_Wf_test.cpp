@@ -270,14 +270,15 @@ TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
   const std::vector<int32_t> frei = namen();
   for (int32_t n : frei) EXPECT_NE(n, 0);
   const int typen[] = {SOLAR_WF_ROEHRENKOLLEKTOR, SOLAR_WF_BYPASS, SOLAR_WF_FROSTSCHUTZ, SOLAR_WF_UEBERWAERME,
-                       SOLAR_WF_NHUNTERDRUECKUNG, SOLAR_WF_EXTWT};
+                       SOLAR_WF_NHUNTERDRUECKUNG, SOLAR_WF_EXTWT, SOLAR_WF_KTBYPASS};
   for (int typ : typen) {
     for (uint8_t maske : {0x01, 0x02, 0x03}) {
       SCOPED_TRACE(testing::Message() << "type " << typ << " mask " << int{maske});
       for (int t : typen) *Solar_WfBelegt(env, t) = 0;
       *Solar_WfBelegt(env, typ) = maske;
       std::vector<int32_t> soll = frei;
-      if (maske == 0x03) soll[typ - 1] = 0;
+      // The irradiation bypass's taken mask bars no type.
+      if (maske == 0x03 && typ != SOLAR_WF_KTBYPASS) soll[typ - 1] = 0;
       EXPECT_EQ(namen(), soll);
     }
   }
