@@ -247,7 +247,10 @@ TEST_F(SolarWf, CreateQueriesFollowTheLayoutTheTakenMasksAndTheFreeRelays) {
   EXPECT_EQ(Wert("Solar_NeueWfType13_Name"), Regelung_PackWfKey(13, 0));
   // A layout that uses every relay of the controller leaves none for the
   // types that switch a relay of their own.
+  // A virtual relay is no relay of the controller.
+  Values_SetRawById(Values_FindIdByName("Heizung_RelaisAnforderung1_Aktiviert_Modus"), 1);
   Neu(20305);
+  ASSERT_GE(Aktor_CountFreeRelais(env, 1), 1);
   for (int t : {1, 3, 5, 8, 13}) EXPECT_NE(NeuerName(t), 0) << t;
   for (int t : {2, 6, 7, 9, 10, 11, 12}) EXPECT_EQ(NeuerName(t), 0) << t;
   // One relay left is enough.
