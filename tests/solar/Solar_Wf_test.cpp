@@ -262,7 +262,7 @@ TEST_F(SolarWf, CreateQueriesFollowTheLayoutTheTakenMasksAndTheFreeRelays) {
 // Each type bound to a collector or a store is offered while one of them is
 // not taken by that type; the other types do not care.
 TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
-  Neu(20202);  // two collectors, two stores
+  Neu(10202);  // one collector, two stores
   auto namen = [&] {
     Tcc_AktualisiereBloecke(env, SOLAR_WF_GRUPPE, 0, 0);
     Anlage_RefreshWfTypeNames(env);
@@ -280,8 +280,11 @@ TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
       for (int t : typen) *Solar_WfBelegt(env, t) = 0;
       *Solar_WfBelegt(env, typ) = maske;
       std::vector<int32_t> soll = frei;
-      // The irradiation bypass's taken mask bars no type.
-      if (maske == 0x03 && typ != SOLAR_WF_KTBYPASS) soll[typ - 1] = 0;
+      // Taken are all collectors (one) or all stores (two); the irradiation
+      // bypass's taken mask bars no type.
+      const bool speicher = typ == SOLAR_WF_NHUNTERDRUECKUNG || typ == SOLAR_WF_EXTWT;
+      const uint8_t alle = speicher ? 0x03 : 0x01;
+      if ((alle & ~maske) == 0 && typ != SOLAR_WF_KTBYPASS) soll[typ - 1] = 0;
       EXPECT_EQ(namen(), soll);
     }
   }
