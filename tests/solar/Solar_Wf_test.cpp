@@ -288,6 +288,12 @@ TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
       EXPECT_EQ(namen(), soll);
     }
   }
+  // With two collectors, one taken leaves the other.
+  Neu(20202);
+  *Solar_WfBelegt(env, SOLAR_WF_FROSTSCHUTZ) = 0x01;
+  EXPECT_NE(namen()[SOLAR_WF_FROSTSCHUTZ - 1], 0);
+  *Solar_WfBelegt(env, SOLAR_WF_FROSTSCHUTZ) = 0x03;
+  EXPECT_EQ(namen()[SOLAR_WF_FROSTSCHUTZ - 1], 0);
 }
 
 TEST_F(SolarWf, TheLimitsOfEachTypeFollowTheLayout) {
