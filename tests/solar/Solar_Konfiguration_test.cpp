@@ -253,9 +253,10 @@ TEST_F(SolarKonfiguration, EveryNumberThatCanBeBuiltFollowsTheRulesOfItsHydrauli
         if (a == 3) soll.emplace_back(SOLAR_KLASSE_KOLLEKTOREN, 3);
         for (int k = SOLAR_KLASSE_LADEFREIGABE; k <= SOLAR_KLASSE_UEBERWAERMEABFUHR; ++k) soll.emplace_back(k, 1);
         std::vector<std::pair<int, int>> objekte;
-        for (int8_t o = 1; o <= 14; ++o) {
+        for (int8_t o = 1; o <= static_cast<int8_t>(soll.size()); ++o) {
           BlockKontext k{};
-          if (Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k) != 0) objekte.emplace_back(k.klasse, k.instanz);
+          Tcc_GetBlockObjektInfoByNummer(env, SOLAR_GRUPPE, o, &k);
+          objekte.emplace_back(k.klasse, k.instanz);
         }
         EXPECT_EQ(objekte, soll);
         // The row of the layout table.
@@ -312,6 +313,8 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
     if (info.notAllowed == 0) erlaubt.push_back(c);
   }
   EXPECT_EQ(erlaubt, (std::vector<int32_t>{1, 2, 4, 5}));
+  // Each part is printed as the number it is.
+  EXPECT_EQ(Text(120305), "12-3-5");
   // Ranges at their limits.
   struct Fall {
     int32_t wert;
@@ -442,6 +445,9 @@ TEST_F(SolarKonfiguration, NumbersThatCannotBeBuiltRunAsLayout111WithAReport) {
   EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
   EXPECT_EQ(env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN], 1);
   for (int n = 6; n <= SOLAR_RELAIS_ANZAHL; ++n) EXPECT_EQ(Relais(n)->Funktion, 0) << n;
+  fake::Host().printed.clear();
+  Anlage_SetupIoAndClearMasks(env, 1, 30404);
+  EXPECT_EQ(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
   // A number that can be built in between: the same number is reported again.
   Anlage_SetupIoAndClearMasks(env, 1, 10101);
   fake::Host().printed.clear();

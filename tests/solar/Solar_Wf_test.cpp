@@ -117,8 +117,16 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   Belege(3, SOLAR_WF_FROSTSCHUTZ, 1);
   Belege(4, SOLAR_WF_PARALLELRELAIS, 2);
   Belege(6, SOLAR_WF_PARALLELRELAIS, 1);
+  Belege(5, SOLAR_WF_KTBYPASS, 1);
   Belege(7, SOLAR_WF_BYPASS, 1);
   Belege(8, SOLAR_WF_ZWILLINGSPUMPE, 1);
+  Belege(9, SOLAR_WF_EXTWT, 1);
+  Belege(10, SOLAR_WF_ZIELTEMPERATUR, 1);
+  Belege(11, SOLAR_WF_NHUNTERDRUECKUNG, 1);
+  Belege(12, SOLAR_WF_BEREITSCHAFT, 1);
+  Belege(13, SOLAR_WF_DRAINBACK, 1);
+  Belege(14, SOLAR_WF_UEBERWAERME, 1);
+  Belege(15, SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 1);
   Konfiguriere(10101);
   Solar_WfLive(8)->Status = 8;  // the twin pump reports a fault
   Anlage_RefreshWfTypeNames(env);
@@ -128,11 +136,19 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
   };
   const Eintrag liste[] = {
       {SOLAR_WF_BYPASS, 0, 449, 843, 7},                   // index = instance
+      {SOLAR_WF_KTBYPASS, 0, 452, 846, 5},
+      {SOLAR_WF_EXTWT, 0, 470, 864, 9},
       {SOLAR_WF_ROEHRENKOLLEKTOR, 0, 510, 904, 2},
+      {SOLAR_WF_ZIELTEMPERATUR, 0, 545, 939, 10},
       {SOLAR_WF_FROSTSCHUTZ, 0, 475, 869, 3},
-      {SOLAR_WF_PARALLELRELAIS, 1, 494 + 5, 888 + 5, 6},    // index = slot
+      {SOLAR_WF_NHUNTERDRUECKUNG, 0, 478 + 10, 872 + 10, 11},  // index = slot
+      {SOLAR_WF_PARALLELRELAIS, 1, 494 + 5, 888 + 5, 6},
       {SOLAR_WF_PARALLELRELAIS, 2, 494 + 3, 888 + 3, 4},
+      {SOLAR_WF_BEREITSCHAFT, 0, 448, 842, 12},
+      {SOLAR_WF_DRAINBACK, 0, 453, 847, 13},
       {SOLAR_WF_ZWILLINGSPUMPE, 0, 546 + 7, 940 + 7, 8},
+      {SOLAR_WF_UEBERWAERME, 0, 513 + 13, 907 + 13, 14},
+      {SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 0, 529 + 14, 923 + 14, 15},
       {SOLAR_WF_DRUCKUEBERWACHUNG, 0, 454, 848, 1},
   };
   int i = 1;
@@ -231,7 +247,10 @@ TEST_F(SolarWf, CreateQueriesFollowTheLayoutTheTakenMasksAndTheFreeRelays) {
   EXPECT_EQ(Wert("Solar_NeueWfType13_Name"), Regelung_PackWfKey(13, 0));
   // A layout that uses every relay of the controller leaves none for the
   // types that switch a relay of their own.
+  // A virtual relay is no relay of the controller.
+  Values_SetRawById(Values_FindIdByName("Heizung_RelaisAnforderung1_Aktiviert_Modus"), 1);
   Neu(20305);
+  ASSERT_GE(Aktor_CountFreeRelais(env, 1), 1);
   for (int t : {1, 3, 5, 8, 13}) EXPECT_NE(NeuerName(t), 0) << t;
   for (int t : {2, 6, 7, 9, 10, 11, 12}) EXPECT_EQ(NeuerName(t), 0) << t;
   // One relay left is enough.
@@ -243,7 +262,7 @@ TEST_F(SolarWf, CreateQueriesFollowTheLayoutTheTakenMasksAndTheFreeRelays) {
 // Each type bound to a collector or a store is offered while one of them is
 // not taken by that type; the other types do not care.
 TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
-  Neu(20202);  // two collectors, two stores
+  Neu(10202);  // one collector, two stores
   auto namen = [&] {
     Tcc_AktualisiereBloecke(env, SOLAR_WF_GRUPPE, 0, 0);
     Anlage_RefreshWfTypeNames(env);
@@ -254,17 +273,27 @@ TEST_F(SolarWf, CreateQueriesOfTheTypesBoundToCollectorsAndStores) {
   const std::vector<int32_t> frei = namen();
   for (int32_t n : frei) EXPECT_NE(n, 0);
   const int typen[] = {SOLAR_WF_ROEHRENKOLLEKTOR, SOLAR_WF_BYPASS, SOLAR_WF_FROSTSCHUTZ, SOLAR_WF_UEBERWAERME,
-                       SOLAR_WF_NHUNTERDRUECKUNG, SOLAR_WF_EXTWT};
+                       SOLAR_WF_NHUNTERDRUECKUNG, SOLAR_WF_EXTWT, SOLAR_WF_KTBYPASS};
   for (int typ : typen) {
     for (uint8_t maske : {0x01, 0x02, 0x03}) {
       SCOPED_TRACE(testing::Message() << "type " << typ << " mask " << int{maske});
       for (int t : typen) *Solar_WfBelegt(env, t) = 0;
       *Solar_WfBelegt(env, typ) = maske;
       std::vector<int32_t> soll = frei;
-      if (maske == 0x03) soll[typ - 1] = 0;
+      // Taken are all collectors (one) or all stores (two); the irradiation
+      // bypass's taken mask bars no type.
+      const bool speicher = typ == SOLAR_WF_NHUNTERDRUECKUNG || typ == SOLAR_WF_EXTWT;
+      const uint8_t alle = speicher ? 0x03 : 0x01;
+      if ((alle & ~maske) == 0 && typ != SOLAR_WF_KTBYPASS) soll[typ - 1] = 0;
       EXPECT_EQ(namen(), soll);
     }
   }
+  // With two collectors, one taken leaves the other.
+  Neu(20202);
+  *Solar_WfBelegt(env, SOLAR_WF_FROSTSCHUTZ) = 0x01;
+  EXPECT_NE(namen()[SOLAR_WF_FROSTSCHUTZ - 1], 0);
+  *Solar_WfBelegt(env, SOLAR_WF_FROSTSCHUTZ) = 0x03;
+  EXPECT_EQ(namen()[SOLAR_WF_FROSTSCHUTZ - 1], 0);
 }
 
 TEST_F(SolarWf, TheLimitsOfEachTypeFollowTheLayout) {
