@@ -235,6 +235,7 @@ TEST_F(AnlageSetupIo, StoredValuesJustOutsideTheirTablesAreReported) {
   };
   const Fall faelle[] = {
       {8, 3, 4, 0},
+      {0, 0, 0, 0},
       {9, 3, 4, ANLAGE_FEHLER_SENSORTYP},
       {8, 4, 4, ANLAGE_FEHLER_DIGITALTYP},
       {8, 3, 5, ANLAGE_FEHLER_HANDBETRIEB},
