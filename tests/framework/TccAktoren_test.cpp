@@ -439,4 +439,23 @@ TEST_F(Aktoren, AStuckPassSettlesOneLinkOnly) {
   EXPECT_EQ(std::vector<int>(tiefe, tiefe + 8), (std::vector<int>{1, 1, 1, 1, 3, 7, 5, 5}));
 }
 
+// A rebuild defines the actuators afresh while their links stay in the state
+// block: a redefined sender is due by its definition alone.
+TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
+  auto setup = [&] {
+    const uint16_t a = Aktor(1);
+    const uint16_t b = Aktor(2);
+    Tcc_VerbindeAktoren(env, a, 1, b, 1);
+  };
+  setup();
+  Tcc_VerarbeiteAktoren(env);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  setup();
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
+  EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
 }  // namespace
