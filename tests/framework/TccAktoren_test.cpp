@@ -363,8 +363,13 @@ TEST_F(Aktoren, ARequestLeftUnrefreshedBetweenTwoAgeingsIsClearedWhole) {
 TEST_F(Aktoren, ConfirmingAValidLinkMakesItsReceiverDueAndKeepsItsRequest) {
   const uint16_t a = Aktor(1);
   const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
   const int k = Tcc_VerbindeAktoren(env, a, 1, b, 1);
   Tcc_VerarbeiteAktoren(env);
+  laeufe.clear();
+  Tcc_VerbindeAktoren(env, a, 2, c, 1);  // a new link makes its receiver due, and it alone
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 1);
+  EXPECT_EQ(laeufe, (Liste{"3"}));
   Tcc_InvalidiereAktoren(env);
   ASSERT_EQ(Link(k).flags & 3, 1);
   Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, a, 1, 30, 70);
