@@ -345,4 +345,30 @@ TEST_F(AnlageSetupIo, TheTaskStaysOnTheObjectUpdatesUntilEveryObjectHasBeenUpdat
   EXPECT_EQ(task.schritt(&task), 0);
 }
 
+// An unusable solar system number is reported once while it stays, and again
+// when it comes back after a usable one; the layout 1-1-1 stands in for it.
+TEST_F(AnlageSetupIo, AnUnusableSolarSystemNumberIsReportedOnceUntilAUsableOneIsRead) {
+  auto meldungen = [] {
+    const std::string& text = fake::Host().printed;
+    const std::string gesucht = "solar system number without a layout";
+    int n = 0;
+    for (size_t at = text.find(gesucht); at != std::string::npos; at = text.find(gesucht, at + 1)) ++n;
+    return n;
+  };
+  Values_SetRawById(ValueId_Solar_SystemId, 10101);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  fake::Host().printed.clear();
+  Values_SetRawById(ValueId_Solar_SystemId, 10211);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  EXPECT_EQ(meldungen(), 1);
+  EXPECT_NE(Anlage_GetKonfigurationsFehler() & ANLAGE_FEHLER_SYSTEMID, 0u);
+  Values_SetRawById(ValueId_Solar_SystemId, 10201);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10201);
+  EXPECT_EQ(Anlage_GetKonfigurationsFehler() & ANLAGE_FEHLER_SYSTEMID, 0u);
+  Values_SetRawById(ValueId_Solar_SystemId, 10211);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  EXPECT_EQ(meldungen(), 2);
+}
+
 }  // namespace
