@@ -360,6 +360,13 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Presets_Apply(20102, 0, 0);
   EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 1);
+  // The presets of the current solar system (after a factory reset) take its number.
+  for (int32_t system : {20102, 10201}) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Values_SetRawById(ValueId_Solar_SystemId, system);
+    Presets_ApplyAktuellesSystem();
+    EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), system == 20102 ? 1 : 0) << system;
+  }
   // The PB presets come before those of the QVZN scheme.
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Mit(&VariantDescriptor::qvzn);
@@ -475,6 +482,9 @@ TEST_F(Presets, QvznSchemesAddByTheirLastDigit) {
       EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Kesselschutz_Sensor1_Nr"), f.kesselschutz);
       if (f.anforderung != 0) {
         EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Relais1_Nr"), 14);
+        if (f.kesselschutz == 6) {
+          EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Ausgang1_Nr"), 14);
+        }
         EXPECT_EQ(Aktor(13).Funktion, 0x0138);
         EXPECT_EQ(Aktor(13).RelaisNr, 14);
       }
