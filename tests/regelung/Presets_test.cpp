@@ -300,11 +300,18 @@ TEST_F(Presets, TheVariantFlagsChooseThePresets) {
   Mit(&VariantDescriptor::weitererPartner);
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Presets_Apply(10101, 4, 0);
-  EXPECT_EQ(Get("Solar_Kol2_Tnot_C"), 1150);
-  EXPECT_EQ(Get("Solar_Kol2_Tnot_F"), 2360);
-  EXPECT_EQ(Get("Solar_Sp1_Tsoll_F"), 1440);
-  EXPECT_EQ(Get("Solar_Sp5_dTaus_R"), 40);
-  EXPECT_EQ(Get("Aktor6_Funktion"), 0);  // not the base presets
+  std::map<std::string, int32_t> partner = {
+      {"Solar_Kol1_Tnot_C", 1150}, {"Solar_Kol1_Tnot_F", 2360}, {"Solar_Kol2_Tnot_C", 1150},
+      {"Solar_Kol2_Tnot_F", 2360}, {"Solar_Sp1_Tsoll_C", 600},  {"Solar_Sp1_Tsoll_F", 1440},
+      {"Solar_Sp1_Tmax_C", 800},   {"Solar_Sp1_Tmax_F", 1800}};
+  for (int n = 1; n <= 5; ++n) {
+    const std::string sp = "Solar_Sp" + std::to_string(n) + "_";
+    partner[sp + "dTein_K"] = 40;
+    partner[sp + "dTein_R"] = 80;
+    partner[sp + "dTaus_K"] = 20;
+    partner[sp + "dTaus_R"] = 40;
+  }
+  NurDiese(partner);  // and not the base presets
 }
 
 TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
@@ -493,6 +500,9 @@ TEST_F(Presets, QvznSchemesAddByTheirLastDigit) {
       EXPECT_EQ(Get("Heizung_Heizkreis5_Type"), f.hk5 ? 1 : 0);
       EXPECT_EQ(static_cast<uint16_t>(Aktor(16).Funktion), f.aktor16.funktion);
       EXPECT_EQ(Aktor(16).RelaisNr, f.aktor16.relais);
+      if (f.d == 3) {
+        EXPECT_EQ(Get("Anlage_Wf1_Bezugsrelais1_Nr"), 14);
+      }
       if (f.d == 8 || f.d == 9) {
         EXPECT_EQ(Get("Anlage_Wf1_Sensor1_Nr"), 8);
         EXPECT_EQ(Get("Anlage_Wf1_Sensor2_Nr"), 9);
