@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Tcc.h"
+#include "TccAktorTypen.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
 #include "Values_Model.h"
@@ -259,6 +260,12 @@ TEST_F(AnlageSetupIo, TheEnvironmentStartsFromTheSettings) {
   EXPECT_EQ(env->temperaturEinheit, 1u);
   EXPECT_EQ(env->systemdatum, 9000u);
   EXPECT_EQ(env->systemzeit, 754u);
+  // The application's four actuator types in their slots.
+  EXPECT_EQ(env->aktoren.typen[0], &Tcc_AktorTyp_Weiterleitung);
+  EXPECT_EQ(env->aktoren.typen[1], &Tcc_AktorTyp_Relais);
+  EXPECT_EQ(env->aktoren.typen[2], &Tcc_AktorTyp_Ausgang);
+  EXPECT_EQ(env->aktoren.typen[3], &Tcc_AktorTyp_Aufteilung);
+  EXPECT_EQ(env->aktoren.typen[4], nullptr);
   // What a rebuild leaves in the application bytes does not depend on what
   // was there before it.
   uint8_t bytes[sizeof env->anwendungsBytes];
