@@ -227,6 +227,9 @@ TEST_F(Aktoren, DefinitionMisuseIsReported) {
   EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0109), 5u);
   EXPECT_EQ(Tcc_VerbindeAktoren(env, 0x0109, 1, 0, 1), -1);  // a failed definition left function 0
   ErwarteMeldung("Tcc_VerbindeAktoren", 745, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
+  Rec().meldungen.clear();
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, 0, 1, 0x0109, 2), -1);
+  ErwarteMeldung("Tcc_VerbindeAktoren", 745, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
 }
 
 TEST_F(Aktoren, WithoutUserDataReportingOperationsReportAndSilentOnesDoNothing) {
@@ -461,6 +464,29 @@ TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
   laeufe.clear();
   EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
   EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
+int32_t Vorbereitung(Umgebung*, const uint16_t*) { return 7; }
+int32_t Abschluss(Umgebung*, const uint16_t*, AktorKanalParameter*, int32_t vorbereitet) { return vorbereitet + 1; }
+
+// The parameter calls use the actuator's own operations and answer 0 where
+// the actuator, its table or the operation is missing.
+TEST_F(Aktoren, ParameterCallsWithoutTheirOperationAnswerZero) {
+  static const AktorOperationen voll = {Vorbereitung, nullptr, Abschluss};
+  static const AktorOperationen leer = {nullptr, nullptr, nullptr};
+  const uint16_t mitTabelle = Tcc_DefiniereAktor(env, 1, 0, 9, 1, &voll);
+  const uint16_t leereTabelle = Tcc_DefiniereAktor(env, 1, 0, 9, 2, &leer);
+  const uint16_t ohneTabelle = Tcc_DefiniereAktor(env, 1, 0, 9, 3, nullptr);
+  const uint16_t unbekannt = 0x0F0F;
+  AktorKanalParameter record{};
+  EXPECT_EQ(Tcc_RufeAktorVorbereitung(env, &mitTabelle), 7);
+  EXPECT_EQ(Tcc_RufeAktorAbschluss(env, &mitTabelle, &record, 7), 8);
+  Tcc_LeseAktorParameter(env, &mitTabelle, &record);  // no parameter operation: nothing happens
+  for (const uint16_t* f : {&leereTabelle, &ohneTabelle, &unbekannt}) {
+    EXPECT_EQ(Tcc_RufeAktorVorbereitung(env, f), 0) << *f;
+    EXPECT_EQ(Tcc_RufeAktorAbschluss(env, f, &record, 7), 0) << *f;
+    Tcc_LeseAktorParameter(env, f, &record);
+  }
 }
 
 }  // namespace
