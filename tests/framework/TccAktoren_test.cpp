@@ -227,6 +227,9 @@ TEST_F(Aktoren, DefinitionMisuseIsReported) {
   EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0109), 5u);
   EXPECT_EQ(Tcc_VerbindeAktoren(env, 0x0109, 1, 0, 1), -1);  // a failed definition left function 0
   ErwarteMeldung("Tcc_VerbindeAktoren", 745, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
+  Rec().meldungen.clear();
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, 0, 1, 0x0109, 2), -1);
+  ErwarteMeldung("Tcc_VerbindeAktoren", 745, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
 }
 
 TEST_F(Aktoren, WithoutUserDataReportingOperationsReportAndSilentOnesDoNothing) {
@@ -363,8 +366,13 @@ TEST_F(Aktoren, ARequestLeftUnrefreshedBetweenTwoAgeingsIsClearedWhole) {
 TEST_F(Aktoren, ConfirmingAValidLinkMakesItsReceiverDueAndKeepsItsRequest) {
   const uint16_t a = Aktor(1);
   const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
   const int k = Tcc_VerbindeAktoren(env, a, 1, b, 1);
   Tcc_VerarbeiteAktoren(env);
+  laeufe.clear();
+  Tcc_VerbindeAktoren(env, a, 2, c, 1);  // a new link makes its receiver due, and it alone
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 1);
+  EXPECT_EQ(laeufe, (Liste{"3"}));
   Tcc_InvalidiereAktoren(env);
   ASSERT_EQ(Link(k).flags & 3, 1);
   Tcc_SetAusgangsWertUndPrioritaetByAktorFunktion(env, a, 1, 30, 70);
@@ -437,6 +445,48 @@ TEST_F(Aktoren, AStuckPassSettlesOneLinkOnly) {
   Tcc_VerarbeiteAktoren(env);
   const int8_t* tiefe = env->aktoren.tiefe;
   EXPECT_EQ(std::vector<int>(tiefe, tiefe + 8), (std::vector<int>{1, 1, 1, 1, 3, 7, 5, 5}));
+}
+
+// A rebuild defines the actuators afresh while their links stay in the state
+// block: a redefined sender is due by its definition alone.
+TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
+  auto setup = [&] {
+    const uint16_t a = Aktor(1);
+    const uint16_t b = Aktor(2);
+    Tcc_VerbindeAktoren(env, a, 1, b, 1);
+  };
+  setup();
+  Tcc_VerarbeiteAktoren(env);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  setup();
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
+  EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
+int32_t Vorbereitung(Umgebung*, const uint16_t*) { return 7; }
+int32_t Abschluss(Umgebung*, const uint16_t*, AktorKanalParameter*, int32_t vorbereitet) { return vorbereitet + 1; }
+
+// The parameter calls use the actuator's own operations and answer 0 where
+// the actuator, its table or the operation is missing.
+TEST_F(Aktoren, ParameterCallsWithoutTheirOperationAnswerZero) {
+  static const AktorOperationen voll = {Vorbereitung, nullptr, Abschluss};
+  static const AktorOperationen leer = {nullptr, nullptr, nullptr};
+  const uint16_t mitTabelle = Tcc_DefiniereAktor(env, 1, 0, 9, 1, &voll);
+  const uint16_t leereTabelle = Tcc_DefiniereAktor(env, 1, 0, 9, 2, &leer);
+  const uint16_t ohneTabelle = Tcc_DefiniereAktor(env, 1, 0, 9, 3, nullptr);
+  const uint16_t unbekannt = 0x0F0F;
+  AktorKanalParameter record{};
+  EXPECT_EQ(Tcc_RufeAktorVorbereitung(env, &mitTabelle), 7);
+  EXPECT_EQ(Tcc_RufeAktorAbschluss(env, &mitTabelle, &record, 7), 8);
+  Tcc_LeseAktorParameter(env, &mitTabelle, &record);  // no parameter operation: nothing happens
+  for (const uint16_t* f : {&leereTabelle, &ohneTabelle, &unbekannt}) {
+    EXPECT_EQ(Tcc_RufeAktorVorbereitung(env, f), 0) << *f;
+    EXPECT_EQ(Tcc_RufeAktorAbschluss(env, f, &record, 7), 0) << *f;
+    Tcc_LeseAktorParameter(env, f, &record);
+  }
 }
 
 }  // namespace

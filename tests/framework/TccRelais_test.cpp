@@ -151,6 +151,9 @@ TEST_F(Relais, SignalOutputs) {
   Tcc_SetAusgangGeteilt(env, 2, 1);
   EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 1, 1), 1);
   EXPECT_EQ(Tcc_SchreibeAusgangByFunktion(env, 0x0909, 5), TCC_STATUS_UNGUELTIG);
+  Tcc_SetAusgangBetriebsart(env, 2, TCC_BETRIEBSART_AUTOMATIK);
+  EXPECT_EQ(Tcc_SchreibeAusgangByFunktion(env, fid, 350), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste.back(), "ausgang(2,350,1,0,0)");
 }
 
 // Relays and signal outputs share their implementation but not their modes:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Tcc.h"
+#include "TccAktorTypen.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
 #include "Values_Model.h"
@@ -235,6 +236,7 @@ TEST_F(AnlageSetupIo, StoredValuesJustOutsideTheirTablesAreReported) {
   };
   const Fall faelle[] = {
       {8, 3, 4, 0},
+      {0, 0, 0, 0},
       {9, 3, 4, ANLAGE_FEHLER_SENSORTYP},
       {8, 4, 4, ANLAGE_FEHLER_DIGITALTYP},
       {8, 3, 5, ANLAGE_FEHLER_HANDBETRIEB},
@@ -258,6 +260,12 @@ TEST_F(AnlageSetupIo, TheEnvironmentStartsFromTheSettings) {
   EXPECT_EQ(env->temperaturEinheit, 1u);
   EXPECT_EQ(env->systemdatum, 9000u);
   EXPECT_EQ(env->systemzeit, 754u);
+  // The application's four actuator types in their slots.
+  EXPECT_EQ(env->aktoren.typen[0], &Tcc_AktorTyp_Weiterleitung);
+  EXPECT_EQ(env->aktoren.typen[1], &Tcc_AktorTyp_Relais);
+  EXPECT_EQ(env->aktoren.typen[2], &Tcc_AktorTyp_Ausgang);
+  EXPECT_EQ(env->aktoren.typen[3], &Tcc_AktorTyp_Aufteilung);
+  EXPECT_EQ(env->aktoren.typen[4], nullptr);
   // What a rebuild leaves in the application bytes does not depend on what
   // was there before it.
   uint8_t bytes[sizeof env->anwendungsBytes];
@@ -342,6 +350,32 @@ TEST_F(AnlageSetupIo, TheTaskStaysOnTheObjectUpdatesUntilEveryObjectHasBeenUpdat
   EXPECT_EQ(folge, erwartet);
   EXPECT_EQ(task.schrittNr, 14);
   EXPECT_EQ(task.schritt(&task), 0);
+}
+
+// An unusable solar system number is reported once while it stays, and again
+// when it comes back after a usable one; the layout 1-1-1 stands in for it.
+TEST_F(AnlageSetupIo, AnUnusableSolarSystemNumberIsReportedOnceUntilAUsableOneIsRead) {
+  auto meldungen = [] {
+    const std::string& text = fake::Host().printed;
+    const std::string gesucht = "solar system number without a layout";
+    int n = 0;
+    for (size_t at = text.find(gesucht); at != std::string::npos; at = text.find(gesucht, at + 1)) ++n;
+    return n;
+  };
+  Values_SetRawById(ValueId_Solar_SystemId, 10101);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  fake::Host().printed.clear();
+  Values_SetRawById(ValueId_Solar_SystemId, 10211);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  EXPECT_EQ(meldungen(), 1);
+  EXPECT_NE(Anlage_GetKonfigurationsFehler() & ANLAGE_FEHLER_SYSTEMID, 0u);
+  Values_SetRawById(ValueId_Solar_SystemId, 10201);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10201);
+  EXPECT_EQ(Anlage_GetKonfigurationsFehler() & ANLAGE_FEHLER_SYSTEMID, 0u);
+  Values_SetRawById(ValueId_Solar_SystemId, 10211);
+  EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
+  EXPECT_EQ(meldungen(), 2);
 }
 
 }  // namespace

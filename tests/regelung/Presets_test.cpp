@@ -300,11 +300,18 @@ TEST_F(Presets, TheVariantFlagsChooseThePresets) {
   Mit(&VariantDescriptor::weitererPartner);
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Presets_Apply(10101, 4, 0);
-  EXPECT_EQ(Get("Solar_Kol2_Tnot_C"), 1150);
-  EXPECT_EQ(Get("Solar_Kol2_Tnot_F"), 2360);
-  EXPECT_EQ(Get("Solar_Sp1_Tsoll_F"), 1440);
-  EXPECT_EQ(Get("Solar_Sp5_dTaus_R"), 40);
-  EXPECT_EQ(Get("Aktor6_Funktion"), 0);  // not the base presets
+  std::map<std::string, int32_t> partner = {
+      {"Solar_Kol1_Tnot_C", 1150}, {"Solar_Kol1_Tnot_F", 2360}, {"Solar_Kol2_Tnot_C", 1150},
+      {"Solar_Kol2_Tnot_F", 2360}, {"Solar_Sp1_Tsoll_C", 600},  {"Solar_Sp1_Tsoll_F", 1440},
+      {"Solar_Sp1_Tmax_C", 800},   {"Solar_Sp1_Tmax_F", 1800}};
+  for (int n = 1; n <= 5; ++n) {
+    const std::string sp = "Solar_Sp" + std::to_string(n) + "_";
+    partner[sp + "dTein_K"] = 40;
+    partner[sp + "dTein_R"] = 80;
+    partner[sp + "dTaus_K"] = 20;
+    partner[sp + "dTaus_R"] = 40;
+  }
+  NurDiese(partner);  // and not the base presets
 }
 
 TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
@@ -360,6 +367,13 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Presets_Apply(20102, 0, 0);
   EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), 1);
+  // The presets of the current solar system (after a factory reset) take its number.
+  for (int32_t system : {20102, 10201}) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Values_SetRawById(ValueId_Solar_SystemId, system);
+    Presets_ApplyAktuellesSystem();
+    EXPECT_EQ(Get("Heizung_Heizkreis1_Type"), system == 20102 ? 1 : 0) << system;
+  }
   // The PB presets come before those of the QVZN scheme.
   std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
   Mit(&VariantDescriptor::qvzn);
@@ -475,6 +489,9 @@ TEST_F(Presets, QvznSchemesAddByTheirLastDigit) {
       EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Kesselschutz_Sensor1_Nr"), f.kesselschutz);
       if (f.anforderung != 0) {
         EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Relais1_Nr"), 14);
+        if (f.kesselschutz == 6) {
+          EXPECT_EQ(Get("Heizung_RelaisAnforderung1_Ausgang1_Nr"), 14);
+        }
         EXPECT_EQ(Aktor(13).Funktion, 0x0138);
         EXPECT_EQ(Aktor(13).RelaisNr, 14);
       }
@@ -483,6 +500,9 @@ TEST_F(Presets, QvznSchemesAddByTheirLastDigit) {
       EXPECT_EQ(Get("Heizung_Heizkreis5_Type"), f.hk5 ? 1 : 0);
       EXPECT_EQ(static_cast<uint16_t>(Aktor(16).Funktion), f.aktor16.funktion);
       EXPECT_EQ(Aktor(16).RelaisNr, f.aktor16.relais);
+      if (f.d == 3) {
+        EXPECT_EQ(Get("Anlage_Wf1_Bezugsrelais1_Nr"), 14);
+      }
       if (f.d == 8 || f.d == 9) {
         EXPECT_EQ(Get("Anlage_Wf1_Sensor1_Nr"), 8);
         EXPECT_EQ(Get("Anlage_Wf1_Sensor2_Nr"), 9);
