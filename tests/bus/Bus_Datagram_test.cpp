@@ -79,6 +79,8 @@ struct Datagrams : ValuesStateFixture {
   }
   void TearDown() override {
     Uart_SetTxFifos(0, nullptr);
+    // A test that leaves the remote mode on would hold the store for the next.
+    Bus_ResetDatagrams();
     ValuesStateFixture::TearDown();
   }
 
