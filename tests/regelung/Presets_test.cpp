@@ -385,6 +385,29 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
 // Every owner's actuator reference names a record that holds a function, and
 // where the owner keeps its function beside the reference, the record holds
 // that same function: in every base scheme and every QVZN scheme.
+// A mixer closes through its first relay and opens through its second: the
+// relays a preset gives it carry the kinds named "Mischer zu" and "Mischer
+// auf" in that order, so the relay menu names what each relay does.
+TEST_F(Presets, AMixersRelaysCloseThroughTheFirstAndOpenThroughTheSecond) {
+  int mischer = 0;
+  for (const Schema& s : kSchemata) {
+    std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+    Presets_Apply(10101, s.nr, 0);
+    for (int slot = 1; slot <= 2; ++slot) {
+      const std::string wf = "Anlage_Wf" + std::to_string(slot) + "_";
+      if (Get(wf + "Type") != 2) continue;
+      ++mischer;
+      const int32_t zu = Get(wf + "Relais1_Funktion") & 0xFF;
+      const int32_t auf = Get(wf + "Relais2_Funktion") & 0xFF;
+      EXPECT_TRUE(zu == 21 || zu == 31) << "scheme " << s.nr << " closes through kind " << zu;
+      EXPECT_TRUE(auf == 20 || auf == 30) << "scheme " << s.nr << " opens through kind " << auf;
+      EXPECT_EQ(Aktor(Get(wf + "Relais1_Nr")).Funktion, Get(wf + "Relais1_Funktion")) << s.nr;
+      EXPECT_EQ(Aktor(Get(wf + "Relais2_Nr")).Funktion, Get(wf + "Relais2_Funktion")) << s.nr;
+    }
+  }
+  EXPECT_GE(mischer, 1);
+}
+
 TEST_F(Presets, OwnersNameTheRecordsHoldingTheirFunctions) {
   struct Referenz {
     ValueId nr, funktion;

@@ -24,7 +24,9 @@ import org.junit.jupiter.api.io.TempDir;
  * error relay following the current error mask, a function block's
  * thermostat, a solid-fuel boiler's pump against the store maximum, flow
  * monitoring locking its reference relay until reset, and return mixing
- * closing its mixer first and then regulating. Each function is set up in
+ * closing its mixer first and then regulating, and the mixer a scheme's
+ * preset sets up opening and closing through the relays it names so. Each
+ * function (but the scheme's) is set up in
  * slot 1 through the value export, its relays through actuator records 10
  * and 11 on R3 (host output 2) and R4 (host output 3); the scenario changes
  * the sensors at given seconds.
@@ -124,6 +126,16 @@ class SystemFunctionsTest {
                     System.out.println("AFTER " + get("Anlage_Wf1_Volumenstromueberwachung_Status_Gesperrt"));
                     await(160);
                 }
+                case "schema222" -> {
+                    // The scheme's mixer holds S3 at its target of 60.0; the scheme
+                    // resets the settings, commissioning included.
+                    set("Schema", 222);
+                    set("InbetriebnahmeAbgeschlossen", 1);
+                    await(100);
+                    input.setSensor(Input.inputOfSensor(3), Input.pt1000(70.0));
+                    await(200);
+                    System.out.println("TYPE " + get("Anlage_Wf1_Type") + " STATUS " + get("Anlage_Wf1_Status"));
+                }
                 default -> {
                     slot(11, 30, 31);
                     set("Anlage_Wf1_Sensor1_Nr", 3);
@@ -219,6 +231,21 @@ class SystemFunctionsTest {
         int again = -1;
         for (int[] c : r1) if (c[0] >= reset && c[1] > 0 && again < 0) again = c[0];
         assertNear(reset, again, 3, out);
+    }
+
+    /** Scheme 222's mixer opens through R3, which its preset names "Mischer auf", and closes through R4 ("Mischer zu"). */
+    @Test
+    void theMixerOfScheme222OpensThroughR3AndClosesThroughR4(@TempDir Path dir) throws Exception {
+        String out = run(dir, "schema222");
+        List<int[]> auf = changes(out, 2);
+        List<int[]> zu = changes(out, 3);
+        assertTrue(out.contains("TYPE 2 STATUS 10"), out);
+        // S3 at 50.0, 10 K below the target: pulses on R3, nothing on R4.
+        assertTrue(auf.size() >= 4 && auf.get(0)[1] > 0 && auf.get(0)[0] < 60, out);
+        for (int[] c : zu) assertTrue(c[0] >= 100, out);
+        // S3 at 70.0 from second 100: pulses on R4, and R3 starts no pulse more.
+        assertTrue(zu.size() >= 4 && zu.get(0)[1] > 0, out);
+        for (int[] c : auf) assertTrue(c[0] < 100 || c[1] == 0, out);
     }
 
     @Test
