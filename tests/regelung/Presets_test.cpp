@@ -385,27 +385,52 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
 // Every owner's actuator reference names a record that holds a function, and
 // where the owner keeps its function beside the reference, the record holds
 // that same function: in every base scheme and every QVZN scheme.
-// A mixer closes through its first relay and opens through its second: the
-// relays a preset gives it carry the kinds named "Mischer zu" and "Mischer
-// auf" in that order, so the relay menu names what each relay does.
-TEST_F(Presets, AMixersRelaysCloseThroughTheFirstAndOpenThroughTheSecond) {
-  int mischer = 0;
+// The relays a preset gives a system optional function carry the kinds its
+// type drives them by, in its order (a mixer closes through its first relay
+// and opens through its second: "Mischer zu" then "Mischer auf", of the
+// mixer's own kinds or of return mixing's), so the relay menu names what each
+// relay does.
+TEST_F(Presets, AnOptionalFunctionsRelaysCarryTheKindsItsTypeDrivesThemBy) {
+  const std::map<int, std::vector<std::set<int>>> arten = {
+      {1, {{19}}}, {2, {{21, 31}, {20, 30}}}, {3, {{22}}}, {4, {{23}}}, {5, {{24}}}, {6, {{25}, {62}, {63}}},
+      {8, {{27}}}, {9, {{28}}}, {10, {{29}}}, {11, {{30}, {31}}}};
+  int gesehen = 0;
+  auto pruefe = [&](int schema) {
+    for (int slot = 1; slot <= 16; ++slot) {
+      const std::string wf = "Anlage_Wf" + std::to_string(slot) + "_";
+      const int32_t typ = Get(wf + "Type");
+      if (typ == 0) continue;
+      ++gesehen;
+      const auto it = arten.find(typ);
+      ASSERT_NE(it, arten.end()) << "scheme " << schema << " slot " << slot << " type " << typ;
+      for (size_t k = 0; k < 3; ++k) {
+        const std::string relais = wf + "Relais" + std::to_string(k + 1) + "_";
+        const int32_t funktion = Get(relais + "Funktion");
+        if (k >= it->second.size()) {
+          EXPECT_EQ(funktion, 0) << "scheme " << schema << " " << relais;
+          continue;
+        }
+        if (funktion == 0) continue;
+        EXPECT_EQ(it->second[k].count(funktion & 0xFF), 1u) << "scheme " << schema << " " << relais << "Funktion "
+                                                             << funktion << " for type " << typ;
+        EXPECT_EQ(Aktor(Get(relais + "Nr")).Funktion, funktion) << "scheme " << schema << " " << relais;
+      }
+    }
+  };
   for (const Schema& s : kSchemata) {
     std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
     Presets_Apply(10101, s.nr, 0);
-    for (int slot = 1; slot <= 2; ++slot) {
-      const std::string wf = "Anlage_Wf" + std::to_string(slot) + "_";
-      if (Get(wf + "Type") != 2) continue;
-      ++mischer;
-      const int32_t zu = Get(wf + "Relais1_Funktion") & 0xFF;
-      const int32_t auf = Get(wf + "Relais2_Funktion") & 0xFF;
-      EXPECT_TRUE(zu == 21 || zu == 31) << "scheme " << s.nr << " closes through kind " << zu;
-      EXPECT_TRUE(auf == 20 || auf == 30) << "scheme " << s.nr << " opens through kind " << auf;
-      EXPECT_EQ(Aktor(Get(wf + "Relais1_Nr")).Funktion, Get(wf + "Relais1_Funktion")) << s.nr;
-      EXPECT_EQ(Aktor(Get(wf + "Relais2_Nr")).Funktion, Get(wf + "Relais2_Funktion")) << s.nr;
+    pruefe(s.nr);
+  }
+  Mit(&VariantDescriptor::qvzn);
+  for (int h = 1; h <= 4; ++h) {
+    for (int d = 1; d <= 9; ++d) {
+      std::memcpy(Persistents_BlockA, Persistents_DefaultsA, PERSISTENTS_BLOCK_A_SIZE);
+      Presets_Apply(0, h * 100 + d, 0);
+      pruefe(h * 100 + d);
     }
   }
-  EXPECT_GE(mischer, 1);
+  EXPECT_GE(gesehen, 10);
 }
 
 TEST_F(Presets, OwnersNameTheRecordsHoldingTheirFunctions) {
