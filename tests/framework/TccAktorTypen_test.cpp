@@ -76,6 +76,14 @@ TEST_F(AktorTypen, InvertedOutputAnswersTheMaximumWithoutRequest) {
   Empfaenger(fid, 1, 1);
   EXPECT_EQ(Lauf(fid, 0, 0), 80);
   EXPECT_EQ(Lauf(fid, 75, 50), 0);
+  EXPECT_EQ(Lauf(fid, 75, 1), 0);
+}
+
+TEST_F(AktorTypen, WithoutParametersTheChannelHoldsEveryRequestAt100) {
+  const uint16_t fid = Tcc_DefiniereAktor(env, TCC_AKTORTYP_AUSGANG, 0, 53, 2, nullptr);
+  Empfaenger(fid, 1, 1);
+  EXPECT_EQ(Lauf(fid, 75, 30), 100);
+  EXPECT_EQ(Lauf(fid, 75, 0), 0);
 }
 
 TEST_F(AktorTypen, PrioritiesTenToNineteenMeanOff) {
@@ -129,6 +137,9 @@ TEST_F(AktorTypen, SplitCarriesValueAndOnSignal) {
   Lauf(fid, 75, 0);
   Tcc_GetAusgangsWertByAktorFunktion(env, fid, 2, &p, &v);
   EXPECT_EQ(v, 0);
+  Lauf(fid, 75, -5);  // any value but 0 is on
+  Tcc_GetAusgangsWertByAktorFunktion(env, fid, 2, &p, &v);
+  EXPECT_EQ(v, 100);
 }
 
 TEST_F(AktorTypen, ARequestTravelsFromForwardingToRelayInOneProcessing) {
