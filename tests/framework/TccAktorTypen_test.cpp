@@ -60,14 +60,14 @@ TEST_F(AktorTypen, SignalOutputClampsIntoMinimumAndMaximum) {
   Empfaenger(fid, 1, 1);
   struct Fall {
     int32_t anforderung, ergebnis;
-  } faelle[] = {{10, 30}, {90, 80}, {0, 0}, {-5, 0}, {50, 50}};
+  } faelle[] = {{10, 30}, {90, 80}, {0, 0}, {-5, 0}, {50, 50}, {29, 30}, {30, 30}, {80, 80}, {81, 80}};
   for (const Fall& f : faelle) {
     Rec().liste.clear();
     EXPECT_EQ(Lauf(fid, 75, f.anforderung), f.ergebnis) << f.anforderung;
     ASSERT_EQ(Rec().liste.size(), 1u);
     EXPECT_EQ(Rec().liste[0], "ausgang(2," + std::to_string(f.ergebnis) + ",5,0,6)");
   }
-  EXPECT_EQ(abschluesse, 17 * 5);
+  EXPECT_EQ(abschluesse, 17 * 9);
 }
 
 TEST_F(AktorTypen, InvertedOutputAnswersTheMaximumWithoutRequest) {
