@@ -77,6 +77,8 @@ TEST_F(AktorTypen, InvertedOutputAnswersTheMaximumWithoutRequest) {
   EXPECT_EQ(Lauf(fid, 0, 0), 80);
   EXPECT_EQ(Lauf(fid, 75, 50), 0);
   EXPECT_EQ(Lauf(fid, 75, 1), 0);
+  kanal = AktorKanalParameter{2, 90, 80, 1};  // crossed limits: the minimum is tested first
+  EXPECT_EQ(Lauf(fid, 0, 0), 90);
 }
 
 TEST_F(AktorTypen, WithoutParametersTheChannelHoldsEveryRequestAt100) {
