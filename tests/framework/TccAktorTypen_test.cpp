@@ -60,14 +60,14 @@ TEST_F(AktorTypen, SignalOutputClampsIntoMinimumAndMaximum) {
   Empfaenger(fid, 1, 1);
   struct Fall {
     int32_t anforderung, ergebnis;
-  } faelle[] = {{10, 30}, {90, 80}, {0, 0}, {-5, 0}, {50, 50}};
+  } faelle[] = {{10, 30}, {90, 80}, {0, 0}, {-5, 0}, {50, 50}, {29, 30}, {30, 30}, {80, 80}, {81, 80}};
   for (const Fall& f : faelle) {
     Rec().liste.clear();
     EXPECT_EQ(Lauf(fid, 75, f.anforderung), f.ergebnis) << f.anforderung;
     ASSERT_EQ(Rec().liste.size(), 1u);
     EXPECT_EQ(Rec().liste[0], "ausgang(2," + std::to_string(f.ergebnis) + ",5,0,6)");
   }
-  EXPECT_EQ(abschluesse, 17 * 5);
+  EXPECT_EQ(abschluesse, 17 * 9);
 }
 
 TEST_F(AktorTypen, InvertedOutputAnswersTheMaximumWithoutRequest) {
@@ -76,6 +76,16 @@ TEST_F(AktorTypen, InvertedOutputAnswersTheMaximumWithoutRequest) {
   Empfaenger(fid, 1, 1);
   EXPECT_EQ(Lauf(fid, 0, 0), 80);
   EXPECT_EQ(Lauf(fid, 75, 50), 0);
+  EXPECT_EQ(Lauf(fid, 75, 1), 0);
+  kanal = AktorKanalParameter{2, 90, 80, 1};  // crossed limits: the minimum is tested first
+  EXPECT_EQ(Lauf(fid, 0, 0), 90);
+}
+
+TEST_F(AktorTypen, WithoutParametersTheChannelHoldsEveryRequestAt100) {
+  const uint16_t fid = Tcc_DefiniereAktor(env, TCC_AKTORTYP_AUSGANG, 0, 53, 2, nullptr);
+  Empfaenger(fid, 1, 1);
+  EXPECT_EQ(Lauf(fid, 75, 30), 100);
+  EXPECT_EQ(Lauf(fid, 75, 0), 0);
 }
 
 TEST_F(AktorTypen, PrioritiesTenToNineteenMeanOff) {
@@ -129,6 +139,9 @@ TEST_F(AktorTypen, SplitCarriesValueAndOnSignal) {
   Lauf(fid, 75, 0);
   Tcc_GetAusgangsWertByAktorFunktion(env, fid, 2, &p, &v);
   EXPECT_EQ(v, 0);
+  Lauf(fid, 75, -5);  // any value but 0 is on
+  Tcc_GetAusgangsWertByAktorFunktion(env, fid, 2, &p, &v);
+  EXPECT_EQ(v, 100);
 }
 
 TEST_F(AktorTypen, ARequestTravelsFromForwardingToRelayInOneProcessing) {

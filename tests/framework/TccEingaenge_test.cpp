@@ -19,7 +19,9 @@ TEST_F(Eingaenge, ReadingPassesOnlyDeliverableKindsToTheCallback) {
   EXPECT_EQ(Tcc_GetEingangsAnzahl(env), 2);
   EXPECT_EQ(Tcc_GetEingangsArt(env, 65), 7);
   EXPECT_EQ(Tcc_GetEingangsArt(env, 66), 0);
+  EXPECT_EQ(Tcc_GetEingangsArt(env, 0), 0);
   EXPECT_EQ(Tcc_GetEingangsMaske(env, 0), 0);
+  EXPECT_EQ(Tcc_ZaehleEingaenge(env, 7, 0, 0), 1);  // the last input counts too
 
   uint8_t status = 0;
   EXPECT_EQ(Tcc_LeseEingang(env, 65, 1, &status), 9999);
@@ -75,8 +77,29 @@ TEST_F(Eingaenge, FunctionsAreFoundByInputAndMaskAndMakeTheInputUsed) {
   EXPECT_EQ(Tcc_ZaehleEingaenge(env, 1, 1, 0), 2);
 }
 
+TEST_F(Eingaenge, AFunctionDefinedOutsideAnUpdateHookHasNoOwner) {
+  // A block object in the first table position must not pass for the owner.
+  const BlockKlassenBeschreibung klasse = {};
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_DefiniereEingang(env, 3, 1, 1);
+  const uint16_t fid = Tcc_DefiniereEingangsFunktion(env, 3, 1, 17, 0);
+  uint16_t gefunden = 0;
+  BlockKontext besitzer{};
+  besitzer.gruppe = 9;
+  EXPECT_EQ(Tcc_GetEingangsFunktionUndBlock(env, 3, 0, &gefunden, &besitzer, 0), 1);
+  EXPECT_EQ(gefunden, fid);
+  EXPECT_EQ(besitzer.gruppe, 0);
+  besitzer.gruppe = 9;
+  EXPECT_EQ(Tcc_GetEingangsFunktionUndBlock(env, 3, 0, &gefunden, &besitzer, 1), 0);
+  EXPECT_EQ(besitzer.gruppe, 0);
+}
+
 TEST_F(EingaengeDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 66, 1, 1), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereEingang(env, 0, 1, 1), FATAL);
+  EXPECT_DEATH(Tcc_DefiniereEingang(env, 1, 0, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 1, 8, 1), FATAL);
   Tcc_DefiniereEingang(env, 1, 1, 1);
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 1, 1, 1), FATAL);

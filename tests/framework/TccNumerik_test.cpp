@@ -24,6 +24,9 @@ TEST(Numerik, TenthsWithHysteresis) {
   } faelle[] = {
       {25, 10, 0, 25},  {26, 4, 0, 65},  {7, 4, 17, 17}, {7, 4, 18, 18},
       {7, 4, 0, 17},    {7, 0, 9, 0},    {-7, 4, 0, 0},  {7, 0x8000, 5, 0},  // divisor read as negative
+      {7, 1, 0, 70},    {1, 3, 9, 3},                      // odd divisor: half of it rounds down
+      {7, 4, 0xFFFF, 17},                                  // previous read as signed: -1
+      {32767, 0xFFFF, 0, 0},                               // divisor read as -1, not 65535
   };
   for (const Fall& f : faelle) {
     uint16_t vorher = f.vorher;
@@ -42,6 +45,9 @@ TEST(Numerik, QuotientWithHysteresis) {
   EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(30, 10, &vorher), 4);  // up 4 == down 4
   EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(30, 0, &vorher), 0);
   EXPECT_EQ(vorher, 0);
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(5, 1, &vorher), 6);  // divisor 1 is a quotient
+  vorher = 9;
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(1, 3, &vorher), 1);  // odd divisor: (3 x 3) / 2 rounds down
 }
 
 TEST(Numerik, InterpolationClampsUnlessAskedNot) {
@@ -50,6 +56,7 @@ TEST(Numerik, InterpolationClampsUnlessAskedNot) {
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 0, 10, 100, 5, 0), 50.0f);
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, -5, 0), 100.0f);  // falling line
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, 15, 0), 0.0f);
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, 5, 0), 50.0f);  // inside a falling line: no clamp
 }
 
 TEST(Numerik, InterpolationNeverAnswersNaN) {

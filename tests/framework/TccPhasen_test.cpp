@@ -49,6 +49,8 @@ class Phasen : public ::testing::Test {
 
 TEST_F(Phasen, APhaseRunsOnlyWhenTheBudgetCoversItsEstimate) {
   EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 2);  // idle, no period: wait 0
+  Tcc_AktualisierePhasenZeit(&plan, 5);  // the due time 0 now lies behind the clock: still no wait
+  EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 2);
   Tcc_StartePhasenZyklus(&plan, &aufgabe);
   EXPECT_TRUE(Tcc_IstPhasenZyklusAktiv(&plan, &aufgabe));
   EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 40), (40 << 8) | 2);
@@ -85,6 +87,67 @@ TEST_F(Phasen, APendingStartRequestBeginsTheNextCycleInsteadOfIdling) {
   EXPECT_EQ(zustand.aktuellePhase, 1u);
   EXPECT_EQ(zustand.startAnforderung, 0u);
   EXPECT_EQ(protokoll, (Liste{"start:ctx", "p1:1000", "p2", "start:ctx"}));
+
+  // An idle task with a pending request starts its cycle on the next step.
+  Tcc_VerarbeitePhasen(&plan, 1000);
+  Tcc_VerarbeitePhasen(&plan, 1000);
+  EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 2);
+  zustand.startAnforderung = 1;
+  EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 0);
+  EXPECT_EQ(zustand.aktuellePhase, 1u);
+  EXPECT_EQ(zustand.startAnforderung, 0u);
+}
+
+TEST_F(Phasen, StatisticsKeepTheLargestTimesAndSumTheDurations) {
+  PhasenStatistik statistik2{};
+  eintraege[1].statistik = &statistik2;
+  aufgabe.statistik = &aufgabenStatistik;
+  Tcc_InitialisierePhasen(&plan);
+  // Cycle 1 from clock 0: phase 1 takes 7, phase 2 takes 3, the end comes 2 later.
+  Tcc_StartePhasenZyklus(&plan, &aufgabe);
+  for (uint32_t vergangen : {7u, 3u, 2u}) {
+    Tcc_AktualisierePhasenZeit(&plan, vergangen);
+    EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), vergangen == 2u ? 2 : 0);
+  }
+  // Cycle 2 starts 4 after the idle step and runs without the clock moving.
+  Tcc_AktualisierePhasenZeit(&plan, 4);
+  Tcc_StartePhasenZyklus(&plan, &aufgabe);
+  for (int i = 0; i < 3; ++i) Tcc_VerarbeitePhasen(&plan, 1000);
+  struct Fall {
+    const PhasenStatistik* s;
+    uint32_t laeufe, maxVersatz, maxDauer, summeDauer;
+  } faelle[] = {{&statistik1, 2, 0, 7, 7}, {&statistik2, 2, 7, 3, 3}};
+  for (const Fall& f : faelle) {
+    EXPECT_EQ(f.s->laeufe, f.laeufe);
+    EXPECT_EQ(f.s->maxVersatz, f.maxVersatz);
+    EXPECT_EQ(f.s->maxDauer, f.maxDauer);
+    EXPECT_EQ(f.s->summeDauer, f.summeDauer);
+  }
+  EXPECT_EQ(aufgabenStatistik.zyklen, 2u);
+  EXPECT_EQ(aufgabenStatistik.maxZykluszeit, 12u);
+  EXPECT_EQ(aufgabenStatistik.summeZykluszeit, 12u);
+
+  // A clock jump of half the range reads as a negative time and counts 0.
+  Tcc_StartePhasenZyklus(&plan, &aufgabe);
+  Tcc_AktualisierePhasenZeit(&plan, 0x80000000u);
+  Tcc_VerarbeitePhasen(&plan, 1000);
+  EXPECT_EQ(statistik1.laeufe, 3u);
+  EXPECT_EQ(statistik1.maxDauer, 7u);
+  EXPECT_EQ(statistik1.summeDauer, 7u);
+  EXPECT_EQ(statistik2.maxVersatz, 7u);
+}
+
+TEST_F(Phasen, EveryTaskKeepsItsOwnClock) {
+  PhasenZustand zustand2{};
+  PhasenAufgabe aufgaben[2] = {aufgabe, PhasenAufgabe{10, nullptr, 2, eintraege, &zustand2, nullptr}};
+  PhasenPlan zwei{const_cast<char*>("zwei"), 2, aufgaben};
+  Tcc_InitialisierePhasen(&zwei);  // task 2 starts its first cycle, task 1 (no period) stays idle
+  Tcc_AktualisierePhasenZeit(&zwei, 25);
+  EXPECT_EQ(zustand.uhr, 25u);
+  EXPECT_EQ(zustand.aktuellePhase, 0u);
+  EXPECT_EQ(zustand2.uhr, 25u);
+  EXPECT_EQ(zustand2.naechsteFaelligkeit, 30u);
+  EXPECT_EQ(zustand2.startAnforderung, 1u);
 }
 
 TEST_F(Phasen, PeriodicTaskCountsOverrunsWhileACycleRuns) {

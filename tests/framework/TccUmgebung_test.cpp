@@ -60,6 +60,9 @@ TEST(Zaehler, DifferenceAcrossTheWrapAtOneBillion) {
   EXPECT_EQ(Tcc_BerechneZaehlerDifferenz(&letzter, 105), 100);
   letzter = 7;
   EXPECT_EQ(Tcc_BerechneZaehlerDifferenz(&letzter, 7), 0);
+  // A reading beyond the wrap gives a negative signed remainder: counted as 0.
+  letzter = 0;
+  EXPECT_EQ(Tcc_BerechneZaehlerDifferenz(&letzter, 1500000000u), 0);
 }
 
 TEST(Zaehler, AddWithCarry) {
@@ -72,6 +75,10 @@ TEST(Zaehler, AddWithCarry) {
   zaehler = 999999999;
   EXPECT_EQ(Tcc_AddiereMitUebertrag(&zaehler, 2, nullptr), 1);
   EXPECT_EQ(zaehler, 1u);
+  zaehler = 999999999;
+  uebertrag = 0;
+  EXPECT_EQ(Tcc_AddiereMitUebertrag(&zaehler, 1, &uebertrag), 0);  // exactly one billion carries
+  EXPECT_EQ(uebertrag, 1u);
   zaehler = 999999000;
   EXPECT_EQ(Tcc_AddiereZaehler(&zaehler, 2000), 1000);
   // A sum beyond the signed range counts as negative and becomes 0.
@@ -85,6 +92,7 @@ TEST(Zaehler, BoundedAndSaturatedAddition) {
   } faelle[] = {
       {95, 10, 0, 100, 100}, {5, -10, 0, 100, 0}, {50, 10, 0, 100, 60},
       {50, -10, 0, 100, 40}, {50, 0, 0, 100, 50}, {90, 10, 0, 100, 100},
+      {150, 0, 0, 100, 150},  // delta 0 leaves even a value beyond the limits
   };
   for (const Fall& f : faelle) {
     int32_t w = f.wert;
