@@ -5,8 +5,8 @@
 int32_t Tcc_BerechneProzent(uint32_t wert, int32_t basis) {
   // A base of 0 has no quotient; answer 0 rather than divide by it.
   if (basis == 0) return 0;
-  const int32_t produkt = (int32_t)(wert * 100u);
-  const int64_t quotient = (int64_t)produkt / basis;
+  // The product in 64 bits: from 21,474,837 on it no longer fits 32.
+  const int64_t quotient = (int64_t)wert * 100 / basis;
   if (quotient < 0) return 0;
   if (quotient > 100) return 100;
   return (int32_t)quotient;

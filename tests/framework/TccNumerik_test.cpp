@@ -13,6 +13,10 @@ TEST(Numerik, PercentIsClampedTo0To100) {
   EXPECT_EQ(Tcc_BerechneProzent(50, -200), 0);
   EXPECT_EQ(Tcc_BerechneProzent(199, 200), 99);  // truncates
   EXPECT_EQ(Tcc_BerechneProzent(50, 0), 0);
+  // Values whose hundredfold no longer fits 32 bits.
+  EXPECT_EQ(Tcc_BerechneProzent(21474837u, 42949674), 50);
+  EXPECT_EQ(Tcc_BerechneProzent(4000000000u, 2000000000), 100);
+  EXPECT_EQ(Tcc_BerechneProzent(21474837u, 2147483647), 1);
 }
 
 TEST(Numerik, TenthsWithHysteresis) {
