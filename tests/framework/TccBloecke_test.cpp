@@ -114,6 +114,8 @@ TEST_F(Bloecke, ClassDefinitionMisuseIsReportedWithFunctionFileAndLine) {
   ErwarteMeldung("Tcc_AktualisiereBloecke", 1273, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 9);
   EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 5), 0);
   ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1050, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 5);
+  EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 0), 0);
+  ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1050, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 0);
   EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1), 1);
   EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 2), 0);
   ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1052, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 1);
@@ -277,9 +279,11 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   EXPECT_EQ(o.instanz, 2);
   EXPECT_EQ(o.benutzerNr, 2);
   EXPECT_EQ(protokoll[1], "erzeugt(2,1,1,1,0)");
+  EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 2, 2), 0);  // a new object is processed
 
   // Instances 1 and 3 present: the next is 2 when the class agrees, none when it refuses.
   Tcc_LoescheBlockObjekt(env, 2, 2);
+  EXPECT_EQ(protokoll.back(), "frage(2,1,0,3,3)");  // the deletion asks for the next instance again
   env->bloecke.objekte[1] = TccBlockObjekt{};
   Tcc_BlockObjektNeuMitNummer(env, 2, 1, 3, 3);
   Tcc_AktualisiereBloecke(env, 2, 1, 0);
@@ -291,6 +295,8 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   Tcc_GetBlockKlassenInfo(env, 2, 1, &k);
   EXPECT_EQ(k.instanz, 0);
   EXPECT_EQ(k.benutzerNr, 0);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 0), 0);  // no next instance to take
+  ErwarteMeldung("__NeuesBlockObjekt", 869, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 0);
 
   BlockKontext schluessel{};
   schluessel.gruppe = 2;
@@ -409,26 +415,37 @@ TEST_F(Bloecke, PrioritiesAtBothEndsOfTheRangeAreAcceptedAndWalked) {
 }
 
 TEST_F(Bloecke, TheLastGroupClassAndObjectPositionsTakePart) {
-  Tcc_DefiniereBlockGruppe(env, 1, 51, 89);
+  Tcc_DefiniereBlockGruppe(env, 1, 50, 89);
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 0);  // a group without object positions
   Tcc_DefiniereBlockGruppe(env, 8, 1, 1);  // exactly 52 classes and 90 objects
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 0, &klasse0);
   Tcc_DefiniereBlockKlasse(env, 8, 1, 1, &klasseLetzte);
   Tcc_SetBlockKlassenBenutzerFunktionen(env, 8, 1, &benutzer);
   EXPECT_TRUE(Rec().meldungen.empty());
+  EXPECT_EQ(env->bloecke.klassen[51].prioritaet, 0);  // no priority slot
+  EXPECT_EQ(env->bloecke.gruppen[1].erstesFreiesObjekt, -1);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 1), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 865, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, -1);
+  Rec().meldungen.clear();
   BlockKontext k;
   ASSERT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 8, 0x5678, &k), 1);
   EXPECT_EQ(k.klasse, 1);
-  Tcc_DefiniereBlockObjekt(env, 8, 1, 1, 1);
 
   // The free object positions of all groups are found again, with and without updates.
-  BlockIterator it;
-  Tcc_ErzeugeIterator_AktualisiereBloecke(env, 0, 0, 0, &it);
-  while (it.schritt(&it) != 0) {
+  for (uint8_t aktualisieren : {0, 1}) {
+    SCOPED_TRACE(aktualisieren);
+    protokoll.clear();
+    Tcc_DefiniereBlockObjekt(env, 8, 1, 1, 1);
+    BlockIterator it;
+    Tcc_ErzeugeIterator_AktualisiereBloecke(env, 0, 0, aktualisieren, &it);
+    while (it.schritt(&it) != 0) {
+    }
+    EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, -1);
+    EXPECT_EQ(protokoll, aktualisieren ? Liste{"akt(8,1,1,1,0)@90"} : Liste{});
+    env->bloecke.objekte[89] = TccBlockObjekt{};
+    Tcc_AktualisiereBloecke(env, 0, 0, aktualisieren);
+    EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, 89);
   }
-  EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, -1);
-  EXPECT_EQ(protokoll, Liste{});  // no update hooks without update
-  env->bloecke.objekte[89] = TccBlockObjekt{};
-  Tcc_AktualisiereBloecke(env, 0, 0, 0);
-  EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, 89);
   protokoll.clear();
 
   EXPECT_EQ(Tcc_BlockObjektNeu(env, 8, 1, 0), 1);
@@ -440,27 +457,34 @@ TEST_F(Bloecke, TheLastGroupClassAndObjectPositionsTakePart) {
 }
 
 TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
-  Tcc_DefiniereBlockGruppe(env, 3, 1, 4);
+  Tcc_DefiniereBlockGruppe(env, 3, 2, 4);
   Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 3, 2, 2, &klasse0);
   Tcc_SetBlockKlassenBenutzerFunktionen(env, 3, 1, &benutzer);
   struct Fall {
     std::vector<int8_t> instanzen;
+    bool gruppeVoll;  // the object positions after them hold objects of class 2
     uint8_t naechsteInstanz, naechsteBenutzerNr;
     std::vector<uint8_t> benutzerNr;
   };
   const Fall faelle[] = {
-      {{}, 1, 0, {}},
-      {{1}, 2, 2, {0}},
-      {{3}, 1, 1, {3}},  // a lone object of another instance keeps its instance as user number
-      {{2}, 1, 1, {2}},
-      {{1, 2}, 3, 3, {1, 2}},
-      {{1, 2, 3}, 0, 0, {1, 2, 3}},
+      {{}, false, 1, 0, {}},
+      {{1}, false, 2, 2, {0}},
+      {{3}, false, 1, 1, {3}},  // a lone object of another instance keeps its instance as user number
+      {{2}, false, 1, 1, {2}},
+      {{1, 2}, false, 3, 3, {1, 2}},
+      {{1, 2}, true, 0, 0, {1, 2}},  // a free instance but no free object position
+      {{1, 2, 3}, false, 0, 0, {1, 2, 3}},
   };
   for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::PrintToString(f.instanzen));
+    SCOPED_TRACE(testing::PrintToString(f.instanzen) + (f.gruppeVoll ? " full" : ""));
     for (auto& o : env->bloecke.objekte) o = TccBlockObjekt{};
     for (size_t i = 0; i < f.instanzen.size(); ++i)
       ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 3, 1, (int8_t)(i + 1), f.instanzen[i]), i + 1);
+    if (f.gruppeVoll) {
+      Tcc_DefiniereBlockObjekt(env, 3, 2, 3, 1);
+      Tcc_DefiniereBlockObjekt(env, 3, 2, 4, 2);
+    }
     Tcc_AktualisiereBloecke(env, 3, 0, 0);
     BlockKontext k;
     Tcc_GetBlockKlassenInfo(env, 3, 1, &k);
@@ -483,6 +507,9 @@ TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   schluessel.klasse = 1;
   schluessel.instanz = 0xFF;
   schluessel.benutzerNr = 0;
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
+  schluessel.instanz = 1;
+  schluessel.benutzerNr = 0xFF;
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
 }
 
