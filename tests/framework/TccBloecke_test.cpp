@@ -431,21 +431,32 @@ TEST_F(Bloecke, TheLastGroupClassAndObjectPositionsTakePart) {
   ASSERT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 8, 0x5678, &k), 1);
   EXPECT_EQ(k.klasse, 1);
 
-  // The free object positions of all groups are found again, with and without updates.
-  for (uint8_t aktualisieren : {0, 1}) {
-    SCOPED_TRACE(aktualisieren);
-    protokoll.clear();
-    Tcc_DefiniereBlockObjekt(env, 8, 1, 1, 1);
-    BlockIterator it;
-    Tcc_ErzeugeIterator_AktualisiereBloecke(env, 0, 0, aktualisieren, &it);
-    while (it.schritt(&it) != 0) {
+  // The free object positions of all groups are found again, with and without
+  // updates, at once and step by step; update hooks run only when asked for.
+  for (const bool schrittweise : {false, true}) {
+    for (const uint8_t aktualisieren : {0, 1}) {
+      SCOPED_TRACE(std::string(schrittweise ? "iterator" : "direct") + " update " + std::to_string(aktualisieren));
+      const auto aktualisiere = [&] {
+        if (!schrittweise) return Tcc_AktualisiereBloecke(env, 0, 0, aktualisieren);
+        BlockIterator it;
+        Tcc_ErzeugeIterator_AktualisiereBloecke(env, 0, 0, aktualisieren, &it);
+        while (it.schritt(&it) != 0) {
+        }
+      };
+      protokoll.clear();
+      env->bloecke.objekte[89] = TccBlockObjekt{};
+      aktualisiere();
+      EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, 89);
+      Tcc_DefiniereBlockObjekt(env, 8, 1, 1, 1);
+      aktualisiere();
+      EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, -1);
+      Liste erwartet = {"frage(8,1,0,1,0)"};  // asked while the object is missing
+      if (aktualisieren) erwartet.push_back("akt(8,1,1,1,0)@90");
+      EXPECT_EQ(protokoll, erwartet);
     }
-    EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, -1);
-    EXPECT_EQ(protokoll, aktualisieren ? Liste{"akt(8,1,1,1,0)@90"} : Liste{});
-    env->bloecke.objekte[89] = TccBlockObjekt{};
-    Tcc_AktualisiereBloecke(env, 0, 0, aktualisieren);
-    EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, 89);
   }
+  env->bloecke.objekte[89] = TccBlockObjekt{};
+  Tcc_AktualisiereBloecke(env, 0, 0, 0);
   protokoll.clear();
 
   EXPECT_EQ(Tcc_BlockObjektNeu(env, 8, 1, 0), 1);
