@@ -114,12 +114,16 @@ TEST_F(Bloecke, ClassDefinitionMisuseIsReportedWithFunctionFileAndLine) {
   ErwarteMeldung("Tcc_AktualisiereBloecke", 1273, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 9);
   EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 5), 0);
   ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1050, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 5);
+  EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 0), 0);
+  ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1050, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 0);
   EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1), 1);
   EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 2), 0);
   ErwarteMeldung("Tcc_DefiniereBlockObjekt", 1052, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 1);
   EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, nullptr), 0);
   ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1331, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 0);
   BlockKontext k{};
+  Tcc_VerarbeiteBlockDirekt(env, &k);
+  ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1333, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 1);
   k.beschreibung = &klasse5;
   Tcc_VerarbeiteBlockDirekt(env, &k);
   ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1335, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 2);
@@ -275,9 +279,11 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   EXPECT_EQ(o.instanz, 2);
   EXPECT_EQ(o.benutzerNr, 2);
   EXPECT_EQ(protokoll[1], "erzeugt(2,1,1,1,0)");
+  EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 2, 2), 0);  // a new object is processed
 
   // Instances 1 and 3 present: the next is 2 when the class agrees, none when it refuses.
   Tcc_LoescheBlockObjekt(env, 2, 2);
+  EXPECT_EQ(protokoll.back(), "frage(2,1,0,3,3)");  // the deletion asks for the next instance again
   env->bloecke.objekte[1] = TccBlockObjekt{};
   Tcc_BlockObjektNeuMitNummer(env, 2, 1, 3, 3);
   Tcc_AktualisiereBloecke(env, 2, 1, 0);
@@ -289,6 +295,8 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   Tcc_GetBlockKlassenInfo(env, 2, 1, &k);
   EXPECT_EQ(k.instanz, 0);
   EXPECT_EQ(k.benutzerNr, 0);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 0), 0);  // no next instance to take
+  ErwarteMeldung("__NeuesBlockObjekt", 869, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 0);
 
   BlockKontext schluessel{};
   schluessel.gruppe = 2;
@@ -357,6 +365,163 @@ TEST_F(Bloecke, UpdateHooksRunInOrderWithTheRunningMarkAndResume) {
   while (it.schritt(&it) != 0) ++schritte;
   EXPECT_EQ(protokoll, erwartet);
   EXPECT_EQ(schritte, 2 + 3 + 2);  // recount per class, update per object, next instance per class
+}
+
+namespace {
+int8_t Prio100() { return 100; }
+int8_t PrioMinus100() { return -100; }
+int8_t PrioMinus120() { return -120; }
+uint32_t SignaturLetzte() { return 0x5678; }
+const BlockKlassenBeschreibung klasse100 = {nullptr, Prio100, nullptr, Verarbeite, nullptr, nullptr};
+const BlockKlassenBeschreibung klasseMinus100 = {nullptr, PrioMinus100, nullptr, Verarbeite, nullptr, nullptr};
+const BlockKlassenBeschreibung klasseMinus120 = {nullptr, PrioMinus120, nullptr, Verarbeite, nullptr, nullptr};
+const BlockKlassenBeschreibung klasseLetzte = {SignaturLetzte, nullptr, nullptr, Verarbeite, nullptr, nullptr};
+}  // namespace
+
+TEST_F(Bloecke, PrioritiesAtBothEndsOfTheRangeAreAcceptedAndWalked) {
+  Tcc_DefiniereBlockGruppe(env, 2, 3, 3);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 1, &klasse100);
+  Tcc_DefiniereBlockKlasse(env, 2, 2, 1, &klasseMinus100);
+  Tcc_DefiniereBlockKlasse(env, 2, 3, 1, &klasseMinus120);  // reported, runs at -100
+  ASSERT_EQ(Rec().meldungen.size(), 1u);
+  ErwarteMeldung("Tcc_DefiniereBlockKlasse", 949, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENPRIORITAET", -16380, -120);
+  for (int i = 1; i <= 3; ++i) Tcc_DefiniereBlockObjekt(env, 2, (int8_t)i, (int8_t)i, 1);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 2, &benutzer);
+
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  EXPECT_EQ(protokoll, (Liste{"obj(2,2,2,1,0)", "obj(2,3,3,1,0)", "obj(2,1,1,1,0)"}));
+  protokoll.clear();
+  Tcc_AktualisiereBloecke(env, 2, 0, 1);  // the update stages walk from -100 as well
+  EXPECT_EQ(protokoll, (Liste{"akt(2,2,2,1,0)@2"}));
+
+  // User priorities: -100 and 100 are taken, one beyond is reported and changes nothing.
+  struct Fall {
+    int8_t prioritaet;
+    bool gemeldet;
+  };
+  for (const Fall f : {Fall{-101, true}, Fall{-100, false}, Fall{100, false}, Fall{101, true}}) {
+    SCOPED_TRACE(f.prioritaet);
+    Rec().meldungen.clear();
+    Tcc_SetBlockKlassenBenutzerPrioritaet(env, 2, 2, 7);
+    Tcc_SetBlockKlassenBenutzerPrioritaet(env, 2, 2, f.prioritaet);
+    EXPECT_EQ(Rec().meldungen.size(), f.gemeldet ? 1u : 0u);
+    EXPECT_EQ(env->bloecke.klassen[1].benutzerPrioritaet, f.gemeldet ? 7 : f.prioritaet);
+  }
+  // A class starts with user priority 0: it runs before a class set to 1.
+  Tcc_SetBlockKlassenBenutzerPrioritaet(env, 2, 1, 1);
+  Liste klassen;
+  Tcc_IteriereKlassenSortiertNachPrioritaet(env, 2, 0, 1, Sammle, &klassen);
+  EXPECT_EQ(klassen, (Liste{"k(2,3,0,0,0)", "k(2,1,0,0,0)", "k(2,2,0,0,0)"}));
+}
+
+TEST_F(Bloecke, TheLastGroupClassAndObjectPositionsTakePart) {
+  Tcc_DefiniereBlockGruppe(env, 1, 50, 89);
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 0);  // a group without object positions
+  Tcc_DefiniereBlockGruppe(env, 8, 1, 1);  // exactly 52 classes and 90 objects
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 0, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 8, 1, 1, &klasseLetzte);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 8, 1, &benutzer);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  EXPECT_EQ(env->bloecke.klassen[51].prioritaet, 0);  // no priority slot
+  EXPECT_EQ(env->bloecke.gruppen[1].erstesFreiesObjekt, -1);
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 1), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 865, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, -1);
+  Rec().meldungen.clear();
+  BlockKontext k;
+  ASSERT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 8, 0x5678, &k), 1);
+  EXPECT_EQ(k.klasse, 1);
+
+  // The free object positions of all groups are found again, with and without
+  // updates, at once and step by step; update hooks run only when asked for.
+  for (const bool schrittweise : {false, true}) {
+    for (const uint8_t aktualisieren : {0, 1}) {
+      SCOPED_TRACE(std::string(schrittweise ? "iterator" : "direct") + " update " + std::to_string(aktualisieren));
+      const auto aktualisiere = [&] {
+        if (!schrittweise) return Tcc_AktualisiereBloecke(env, 0, 0, aktualisieren);
+        BlockIterator it;
+        Tcc_ErzeugeIterator_AktualisiereBloecke(env, 0, 0, aktualisieren, &it);
+        while (it.schritt(&it) != 0) {
+        }
+      };
+      protokoll.clear();
+      env->bloecke.objekte[89] = TccBlockObjekt{};
+      aktualisiere();
+      EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, 89);
+      Tcc_DefiniereBlockObjekt(env, 8, 1, 1, 1);
+      aktualisiere();
+      EXPECT_EQ(env->bloecke.gruppen[7].erstesFreiesObjekt, -1);
+      Liste erwartet = {"frage(8,1,0,1,0)"};  // asked while the object is missing
+      if (aktualisieren) erwartet.push_back("akt(8,1,1,1,0)@90");
+      EXPECT_EQ(protokoll, erwartet);
+    }
+  }
+  env->bloecke.objekte[89] = TccBlockObjekt{};
+  Tcc_AktualisiereBloecke(env, 0, 0, 0);
+  protokoll.clear();
+
+  EXPECT_EQ(Tcc_BlockObjektNeu(env, 8, 1, 0), 1);
+  protokoll.clear();
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  Tcc_VerarbeiteBloecke(env, 8, 0, 0);
+  EXPECT_EQ(protokoll, (Liste{"obj(8,1,1,1,0)", "obj(8,1,1,1,0)"}));
+  EXPECT_TRUE(Rec().meldungen.empty());
+}
+
+TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
+  Tcc_DefiniereBlockGruppe(env, 3, 2, 4);
+  Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 3, 2, 2, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 3, 1, &benutzer);
+  struct Fall {
+    std::vector<int8_t> instanzen;
+    bool gruppeVoll;  // the object positions after them hold objects of class 2
+    uint8_t naechsteInstanz, naechsteBenutzerNr;
+    std::vector<uint8_t> benutzerNr;
+  };
+  const Fall faelle[] = {
+      {{}, false, 1, 0, {}},
+      {{1}, false, 2, 2, {0}},
+      {{3}, false, 1, 1, {3}},  // a lone object of another instance keeps its instance as user number
+      {{2}, false, 1, 1, {2}},
+      {{1, 2}, false, 3, 3, {1, 2}},
+      {{1, 2}, true, 0, 0, {1, 2}},  // a free instance but no free object position
+      {{1, 2, 3}, false, 0, 0, {1, 2, 3}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::PrintToString(f.instanzen) + (f.gruppeVoll ? " full" : ""));
+    for (auto& o : env->bloecke.objekte) o = TccBlockObjekt{};
+    for (size_t i = 0; i < f.instanzen.size(); ++i)
+      ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 3, 1, (int8_t)(i + 1), f.instanzen[i]), i + 1);
+    if (f.gruppeVoll) {
+      Tcc_DefiniereBlockObjekt(env, 3, 2, 3, 1);
+      Tcc_DefiniereBlockObjekt(env, 3, 2, 4, 2);
+    }
+    Tcc_AktualisiereBloecke(env, 3, 0, 0);
+    BlockKontext k;
+    Tcc_GetBlockKlassenInfo(env, 3, 1, &k);
+    EXPECT_EQ(k.instanz, f.naechsteInstanz);
+    EXPECT_EQ(k.benutzerNr, f.naechsteBenutzerNr);
+    for (size_t i = 0; i < f.benutzerNr.size(); ++i) {
+      BlockKontext o;
+      Tcc_GetBlockObjektInfoByNummer(env, 3, (int8_t)(i + 1), &o);
+      EXPECT_EQ(o.benutzerNr, f.benutzerNr[i]) << "object " << i + 1;
+    }
+  }
+  EXPECT_TRUE(Rec().meldungen.empty());
+
+  // The lone object of instance 1 is found by its user number 0.
+  for (auto& o : env->bloecke.objekte) o = TccBlockObjekt{};
+  Tcc_DefiniereBlockObjekt(env, 3, 1, 2, 1);
+  Tcc_AktualisiereBloecke(env, 3, 0, 0);
+  BlockKontext schluessel{};
+  schluessel.gruppe = 3;
+  schluessel.klasse = 1;
+  schluessel.instanz = 0xFF;
+  schluessel.benutzerNr = 0;
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
+  schluessel.instanz = 1;
+  schluessel.benutzerNr = 0xFF;
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
 }
 
 TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
