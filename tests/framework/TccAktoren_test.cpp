@@ -34,6 +34,13 @@ class Aktoren : public tcctest::Fixture {
     Tcc_DefiniereAktorTyp(env, 1, &typ);
   }
   uint16_t Aktor(uint8_t index) { return Tcc_DefiniereAktor(env, 1, 0, 9, index, nullptr); }
+  // A value at x's input runs its chain of actuators 1, 2 and 3 in one processing.
+  void KetteLaeuftInEinemDurchlauf(uint16_t x) {
+    laeufe.clear();
+    Tcc_SetEingangsWertByAktorFunktion(env, x, 1, 42);
+    EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 3);
+    EXPECT_EQ(laeufe, (Liste{"1", "2", "3"}));
+  }
   AktorVerbindung& Link(int k) { return zustand->kopf.aktorVerbindungen.verbindungen[k]; }
   int BelegteLinks() {
     int n = 0;
@@ -158,10 +165,7 @@ TEST_F(Aktoren, AChainRunsInOneProcessing) {
   Tcc_VerbindeAktoren(env, y, 1, z, 1);
   Tcc_VerbindeAktoren(env, x, 1, y, 1);
   Tcc_VerarbeiteAktoren(env);
-  laeufe.clear();
-  Tcc_SetEingangsWertByAktorFunktion(env, x, 1, 42);
-  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 3);
-  EXPECT_EQ(laeufe, (Liste{"1", "2", "3"}));
+  KetteLaeuftInEinemDurchlauf(x);
   uint8_t p = 0;
   int32_t v = 0;
   Tcc_GetEingangsWertByAktorFunktion(env, z, 1, &p, &v);
@@ -408,10 +412,7 @@ TEST_F(Aktoren, NewLinksAreOrderedAgainAndEqualDepthsRunInPositionOrder) {
   Tcc_VerarbeiteAktoren(env);  // an order of the initial links alone
   Tcc_VerbindeAktoren(env, y, 1, z, 1);  // position 3
   Tcc_VerbindeAktoren(env, x, 1, y, 1);  // position 4
-  laeufe.clear();
-  Tcc_SetEingangsWertByAktorFunktion(env, x, 1, 42);
-  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 3);
-  EXPECT_EQ(laeufe, (Liste{"1", "2", "3"}));
+  KetteLaeuftInEinemDurchlauf(x);
   // Depth: initial links 1, every other link 1 + the depths of the links into its sender.
   const int8_t* tiefe = env->aktoren.tiefe;
   EXPECT_EQ(std::vector<int>(tiefe, tiefe + 6), (std::vector<int>{1, 1, 1, 4, 2, -1}));

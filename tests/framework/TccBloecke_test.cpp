@@ -9,6 +9,16 @@
 
 namespace {
 
+// A block key: group, class, and instance or user number (0xFF leaves it out).
+BlockKontext Schluessel(uint8_t gruppe, uint8_t klasse, uint8_t instanz, uint8_t benutzerNr) {
+  BlockKontext k{};
+  k.gruppe = gruppe;
+  k.klasse = klasse;
+  k.instanz = instanz;
+  k.benutzerNr = benutzerNr;
+  return k;
+}
+
 using tcctest::Rec;
 using Liste = std::vector<std::string>;
 
@@ -298,11 +308,7 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   EXPECT_EQ(Tcc_BlockObjektNeu(env, 2, 1, 0), 0);  // no next instance to take
   ErwarteMeldung("__NeuesBlockObjekt", 869, "TCC_FEHLER_UNGUELTIGEBLOCKINSTANZNR", -16378, 0);
 
-  BlockKontext schluessel{};
-  schluessel.gruppe = 2;
-  schluessel.klasse = 1;
-  schluessel.instanz = 3;
-  schluessel.benutzerNr = 0xFF;
+  BlockKontext schluessel = Schluessel(2, 1, 3, 0xFF);
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 3);
   schluessel.instanz = 0xFF;
   schluessel.benutzerNr = 1;
@@ -513,11 +519,7 @@ TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   for (auto& o : env->bloecke.objekte) o = TccBlockObjekt{};
   Tcc_DefiniereBlockObjekt(env, 3, 1, 2, 1);
   Tcc_AktualisiereBloecke(env, 3, 0, 0);
-  BlockKontext schluessel{};
-  schluessel.gruppe = 3;
-  schluessel.klasse = 1;
-  schluessel.instanz = 0xFF;
-  schluessel.benutzerNr = 0;
+  BlockKontext schluessel = Schluessel(3, 1, 0xFF, 0);
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
   schluessel.instanz = 1;
   schluessel.benutzerNr = 0xFF;

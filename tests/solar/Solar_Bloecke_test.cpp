@@ -40,6 +40,13 @@ struct SolarBloecke : SolarFixture {
   static SolarLadefreigabe* Lf() { return Solar_GetLadefreigabeRecord(); }
   static SolarLadesteuerung* Ls() { return Solar_GetLadesteuerungRecord(); }
   static Solar_SpTeilA* SpA(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }
+  // Collector 1 on S1 and stores 1 and 2 with their pumps on S2 and S4, with
+  // the minimum runs (seconds) of their loading release.
+  void ZweiSpeicherMitMindestlauf(int mindestlauf1, int mindestlauf2) {
+    Konfiguriere(10202);
+    SpA(1)->tMin = static_cast<int16_t>(mindestlauf1);
+    SpA(2)->tMin = static_cast<int16_t>(mindestlauf2);
+  }
 };
 
 TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
@@ -348,9 +355,7 @@ TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
 }
 
 TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
-  Konfiguriere(10202);
-  SpA(1)->tMin = 0;
-  SpA(2)->tMin = 30;
+  ZweiSpeicherMitMindestlauf(0, 30);
   Temperatur(2, 300);
   Temperatur(4, 300);
   Temperatur(1, 250);
@@ -399,9 +404,7 @@ TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
 }
 
 TEST_F(SolarBloecke, TheLowestProgressIsThatOfTheLoadablePairsThatStayedInTheirMinimumRun) {
-  Konfiguriere(10202);
-  SpA(1)->tMin = 30;
-  SpA(2)->tMin = 60;
+  ZweiSpeicherMitMindestlauf(30, 60);
   Temperatur(1, 800);
   Temperatur(2, 300);
   Temperatur(4, 300);
@@ -510,13 +513,11 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
 }
 
 struct SolarLadesteuerungTest : SolarBloecke {
-  // Stores 1 and 2 with their pumps, collector 1 on S1, stores on S2 and S4.
+  // The two stores without minimum runs, with their priorities.
   void ZweiSpeicher(int vorrang1, int vorrang2) {
-    Konfiguriere(10202);
+    ZweiSpeicherMitMindestlauf(0, 0);
     SpA(1)->Vorrang = static_cast<int8_t>(vorrang1);
     SpA(2)->Vorrang = static_cast<int8_t>(vorrang2);
-    SpA(1)->tMin = 0;
-    SpA(2)->tMin = 0;
   }
 };
 
