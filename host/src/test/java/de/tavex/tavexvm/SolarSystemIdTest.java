@@ -39,7 +39,8 @@ class SolarSystemIdTest {
             Thread start = new Thread(() -> System.out.println("RUN RETURNED " + c.run()), "tavex-start");
             start.setDaemon(true);
             start.start();
-            if (!platform.awaitTime(3_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
+            // The clock is held at each wait, so a busy machine cannot let it run on between the steps.
+            if (!platform.runUntil(3_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("no start");
             print(c, "START");
             if (args[1].equals("change")) {
                 long t = platform.now();
@@ -50,7 +51,7 @@ class SolarSystemIdTest {
                 // builds the new layout.
                 long after = -1;
                 for (long step = 1; step <= 60 && after < 0; step++) {
-                    if (!platform.awaitTime(t + step * 100_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
+                    if (!platform.runUntil(t + step * 100_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
                     if (c.getValues(relayIds())[0] == 258) after = (platform.now() - t) / 1000;
                 }
                 System.out.println("AFTER " + after);
@@ -58,10 +59,10 @@ class SolarSystemIdTest {
                 // A raw write of a number without a buildable layout: 2-3-3.
                 c.setValues(new int[] {SYSTEM_ID}, new int[] {20303});
                 // Stored five seconds after the change.
-                if (!platform.awaitTime(t + 30_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
+                if (!platform.runUntil(t + 30_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
                 print(c, "INVALID");
             } else {
-                if (!platform.awaitTime(60_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
+                if (!platform.runUntil(60_000_000L, WallGuard.WAIT_MS)) throw new IllegalStateException("stuck");
                 print(c, "LATER");
             }
             System.out.println("REPORTS " + count(c.getPrinted(), REPORT));
