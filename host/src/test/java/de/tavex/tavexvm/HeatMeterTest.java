@@ -55,7 +55,7 @@ class HeatMeterTest {
         }
 
         public static void main(String[] args) throws Exception {
-            RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
+            RunningController run = RunningController.startHeld(Path.of(args[0]), 1_000_000L);
             threading = run.threading;
             Platform platform = run.platform;
             run.controller.getComponent(Rtc.class).setTime(T0);

@@ -28,7 +28,24 @@ final class RunningController {
 
     /** Starts the controller given (with what the test set up on it) and waits until its clock reads startMicros. */
     static RunningController startWith(Controller controller, long startMicros) throws InterruptedException {
+        return startWith(controller, startMicros, false);
+    }
+
+    /**
+     * Loads the library, starts the controller and holds its clock at startMicros,
+     * for a scenario whose every later wait runs the clock on and holds it
+     * (runUntil, runFor): on a busy machine a free clock would race on while the
+     * scenario's writes wait for their turn, and its set-up would land at any time.
+     */
+    static RunningController startHeld(Path data, long startMicros) throws InterruptedException {
+        Controller.loadLibrary();
+        return startWith(new Controller(HostConfig.defaults().withDataDir(data)), startMicros, true);
+    }
+
+    private static RunningController startWith(Controller controller, long startMicros, boolean hold)
+            throws InterruptedException {
         RunningController r = new RunningController(controller);
+        if (hold) r.platform.setTimeLimit(startMicros);
         Thread start = new Thread(() -> System.out.println("RUN RETURNED " + r.controller.run()), "tavex-start");
         start.setDaemon(true);
         start.start();

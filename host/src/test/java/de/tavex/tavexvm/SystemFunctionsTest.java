@@ -67,7 +67,7 @@ class SystemFunctionsTest {
         }
 
         public static void main(String[] args) throws Exception {
-            RunningController run = RunningController.start(Path.of(args[0]), 1_000_000L);
+            RunningController run = RunningController.startHeld(Path.of(args[0]), 1_000_000L);
             threading = run.threading;
             platform = run.platform;
             Output output = run.controller.getComponent(Output.class);
