@@ -10,7 +10,9 @@
 # solar-heating, full) or a file of one's own. Further options go to the run:
 # --scenario FILE (points and events over time; host/installations/
 # winter.scenario is a day at -5 degrees C for solar-heating), --start hh:mm,
-# --end hh:mm, --trace SECONDS (seconds between two rows of the trace).
+# --end hh:mm, --trace SECONDS (seconds between two rows of the trace);
+# --resume FILE, alone, carries on a run a power cut ended from the state it
+# saved (FILE is the run folder's power-cut.properties; the run starts it).
 # Paths are taken as typed, a relative one from the folder day.sh is called
 # from (also a file that is not there: it is named as missing).
 #
@@ -18,16 +20,16 @@
 # holds libtavexvm.so and tavexvm-host.jar) without setting up or building.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS] [--help]"
+usage="usage: scripts/day.sh [--installation NAME|FILE] [--weather sunny|cloudy] [--days N] [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS] [--help] | --resume FILE"
 # An option without its value is one line and exit code 2, as the run's own mistakes are.
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[i]}" in
     -h|--help)
       echo "$usage"
-      sed -n '2,15s/^# \{0,1\}//p' "$0"
+      sed -n '2,17s/^# \{0,1\}//p' "$0"
       exit 0 ;;
-    --installation|--weather|--days|--out|--scenario|--start|--end|--trace)
+    --installation|--weather|--days|--out|--scenario|--start|--end|--trace|--resume)
       next="${args[i + 1]-}"
       if [ $((i + 1)) -ge ${#args[@]} ] || [ -z "$next" ] || [[ "$next" == --* ]]; then
         echo "${args[i]} needs a value; $usage" >&2

@@ -320,14 +320,10 @@ public final class DatagramPeer implements BusWire.Listener {
 
     /** A decimal or 0x hexadecimal number of the range; what it is in the message. */
     private static long field(String s, String what, long min, long max) {
-        java.math.BigInteger v;
-        try {
-            v = s.startsWith("0x") || s.startsWith("0X") ? new java.math.BigInteger(s.substring(2), 16)
-                    : new java.math.BigInteger(s);
-            if (s.startsWith("+") || s.matches("0[xX][-+].*")) throw new NumberFormatException(s);
-        } catch (NumberFormatException e) {
-            throw new IllegalArgumentException("not a number: " + s);
-        }
+        // Decimal digits with an optional minus, or 0x and hexadecimal digits; no other script's digits.
+        if (!s.matches("-?[0-9]+|0[xX][0-9a-fA-F]+")) throw new IllegalArgumentException("not a number: " + s);
+        java.math.BigInteger v = s.startsWith("0x") || s.startsWith("0X") ? new java.math.BigInteger(s.substring(2), 16)
+                : new java.math.BigInteger(s);
         if (v.compareTo(java.math.BigInteger.valueOf(min)) < 0 || v.compareTo(java.math.BigInteger.valueOf(max)) > 0)
             throw new IllegalArgumentException(s + " is not " + what + " (" + min + " to " + max + ")");
         return v.longValue();

@@ -329,21 +329,6 @@ public class Input implements PlatformComponent {
         return withoutByteOrderMark(Files.readString(file, StandardCharsets.UTF_8)).lines().toList();
     }
 
-    /**
-     * A number of a scenario line; a word that is none is named, and a
-     * decimal comma is said to be one.
-     */
-    public static double parseNumber(String word) {
-        try {
-            return Double.parseDouble(word);
-        } catch (NumberFormatException e) {
-            String point = word.replace(',', '.');
-            if (!point.equals(word) && point.matches("[-+]?\\d*\\.?\\d+"))
-                throw new IllegalArgumentException("not a number: " + word + " (a decimal comma: write " + point + ")");
-            throw new IllegalArgumentException("not a number: " + word);
-        }
-    }
-
     private static String noKindAndReading(String sensor, String line) {
         return "no sensor kind and reading after " + sensor + " (such as " + sensor + " pt1000 20): " + line;
     }
@@ -377,12 +362,9 @@ public class Input implements PlatformComponent {
             } catch (IllegalArgumentException e) {
                 throw new IllegalArgumentException("line " + number + ": " + e.getMessage(), e);
             }
-            try {
-                if (name.startsWith("S")) input = inputOfSensor(Integer.parseInt(name.substring(1)));
-                else if (name.startsWith("IN")) input = Integer.parseInt(name.substring(2));
-            } catch (NumberFormatException e) {
-                input = -1;
-            }
+            // An input's name is its letters and at most two decimal digits: S1 .. S20, IN0 .. IN15.
+            if (name.matches("S[0-9]{1,2}")) input = inputOfSensor(Integer.parseInt(name.substring(1)));
+            else if (name.matches("IN[0-9]{1,2}")) input = Integer.parseInt(name.substring(2));
             try {
                 if (input < 0 || input >= into.length)
                     throw new IllegalArgumentException("no host input for: " + line);
@@ -410,7 +392,7 @@ public class Input implements PlatformComponent {
             return switch (kind) {
                 case "vfd" -> {
                     words(w, 5, "vfd RANGE DEGREES L/MIN");
-                    int range = Integer.parseInt(w[2]);
+                    int range = (int) Math.max(-1, Math.min(6, Numbers.whole(w[2])));
                     if (range < 0 || range > 5) throw new IllegalArgumentException("flow range 0..5: " + line);
                     yield new DigitalSensor(kind, range, digitalDegrees(w[3], kind),
                             reportable(quantity(w[4]), w[4], "vfd of flow range " + range,
@@ -450,14 +432,20 @@ public class Input implements PlatformComponent {
 
     /** A number of a scenario line: finite and between min and max. */
     private static double number(String word, double min, double max) {
-        double v = parseNumber(word);
-        if (Double.isNaN(v) || Double.isInfinite(v)) throw new IllegalArgumentException("not a number: " + word);
+        double v = Numbers.decimal(word);
         if (v < min) throw new IllegalArgumentException(word + " is below " + (min == ABSOLUTE_ZERO ? "absolute zero" : min));
         if (v > max) throw new IllegalArgumentException(word + " is above " + max);
         return v;
     }
 
     private static double quantity(String word) { return number(word, -LARGEST, LARGEST); }
+
+    /** A whole number of a scenario line (a mode, a type) that an int holds. */
+    private static int wholeOfInt(String word) {
+        long v = Numbers.whole(word);
+        if (v != (int) v) throw new IllegalArgumentException(word + " is beyond the numbers a sensor line takes");
+        return (int) v;
+    }
 
     /** A temperature the sensor kind can report: above absolute zero and inside the kind's range. */
     private static double temperature(String word, String kind) {
@@ -603,7 +591,7 @@ public class Input implements PlatformComponent {
             }
             case "bas" -> {
                 words(w, 4, "bas MODE KELVIN");
-                yield roomUnit(Integer.parseInt(w[2]), reportable(quantity(w[3]), w[3], "room unit", temperatureRange("bas")));
+                yield roomUnit(wholeOfInt(w[2]), reportable(quantity(w[3]), w[3], "room unit", temperatureRange("bas")));
             }
             case "pulses" -> {
                 words(w, 4, "pulses L/H LITRES-PER-PULSE");
@@ -622,7 +610,7 @@ public class Input implements PlatformComponent {
             }
             default -> {
                 words(w, 4, "rotor TYPE L/H");
-                yield flowRotor(Integer.parseInt(w[2]), quantity(w[3]));
+                yield flowRotor(wholeOfInt(w[2]), quantity(w[3]));
             }
         };
     }

@@ -11,6 +11,7 @@ import de.tavex.tavexvm.platform.Buttons;
 import de.tavex.tavexvm.platform.File;
 import de.tavex.tavexvm.platform.Input;
 import de.tavex.tavexvm.platform.Led;
+import de.tavex.tavexvm.platform.Numbers;
 import de.tavex.tavexvm.platform.Output;
 import de.tavex.tavexvm.platform.Platform;
 import de.tavex.tavexvm.platform.Rtc;
@@ -47,7 +48,11 @@ import java.util.Properties;
  * code 2; so is an output folder whose files would be the scenario or the
  * installation the run reads. --help or -h prints the usage, exit code 0.
  * Scenario events after the run's end are said in one line on the error
- * output; they are not run.
+ * output; they are not run; so are points after it, which the run does not
+ * reach. --resume FILE, alone, carries on a run a power cut ended from the
+ * state it saved (the run starts its next process so); a file that is no
+ * such state is named in one line, exit code 2. Every name and number of
+ * the options and files is checked before the output folder is made.
  *
  * The controller keeps its storage areas and SD card in DIR/data; a new run
  * starts from the factory settings and takes the installation's settings
@@ -59,7 +64,8 @@ import java.util.Properties;
  */
 public final class DayRun {
     static final String USAGE = "usage: DayRun [--installation NAME|FILE] [--weather sunny|cloudy] [--days N]"
-            + " [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS] [--help]";
+            + " [--out DIR] [--scenario FILE] [--start hh:mm] [--end hh:mm] [--trace SECONDS] [--help]"
+            + " | --resume FILE";
 
     /** What --help prints: the usage and a line for each option. */
     static final String HELP = USAGE + "\n"
@@ -72,6 +78,8 @@ public final class DayRun {
             + "  --scenario FILE           points and events over time\n"
             + "  --start hh:mm, --end hh:mm  the first day's start and the last day's end (00:00, 24:00)\n"
             + "  --trace SECONDS           seconds between two rows of the trace, 1 to 86400 (60)\n"
+            + "  --resume FILE             alone: carries on a run a power cut ended from the state it saved\n"
+            + "                            (the run folder's power-cut.properties; the run starts it itself)\n"
             + "  --help, -h                this text";
 
     private static final List<String> OPTIONS = List.of("--installation", "--weather", "--days", "--out", "--scenario",
@@ -159,7 +167,8 @@ public final class DayRun {
             run.options(args);
             code = run.run();
         } catch (IllegalArgumentException e) {
-            // A mistake in an option or an input file: the message names it.
+            // A mistake in an option or an input file: the message names it, and a folder the run made goes again.
+            run.deleteOwnFolder();
             err.println(e.getMessage());
             code = 2;
         } catch (IOException e) {
@@ -217,10 +226,13 @@ public final class DayRun {
                     endText = v;
                 }
                 case "--trace" -> traceSeconds = positive(o, v, 86_400);
-                case "--resume" -> resume = Path.of(v);
+                case "--resume" -> resume = path(o, v);
                 default -> throw new IllegalArgumentException(USAGE);
             }
         }
+        // The saved state names the run's options: another one beside it would be dropped without a word.
+        if (resume != null && given.size() > 1)
+            throw new IllegalArgumentException("--resume takes no other option: the saved state holds the run's; " + USAGE);
     }
 
     /** A path of an option's value; a name the locale cannot spell is one line (see Simulator.path). */
@@ -234,9 +246,9 @@ public final class DayRun {
 
     private static int positive(String option, String v, int max) {
         try {
-            int n = Integer.parseInt(v);
-            if (n >= 1 && n <= max) return n;
-        } catch (NumberFormatException e) {
+            long n = Numbers.whole(v);
+            if (n >= 1 && n <= max) return (int) n;
+        } catch (IllegalArgumentException e) {
             // reported below
         }
         throw new IllegalArgumentException(option + " " + v + ": a whole number from 1 to " + max);
@@ -265,18 +277,15 @@ public final class DayRun {
     private int run() throws IOException, InterruptedException {
         Properties state = null;
         if (resume != null) {
-            state = new Properties();
-            try (InputStream in = Files.newInputStream(resume)) {
-                state.load(in);
-            }
+            state = readState();
             installationName = state.getProperty("installation");
             weatherName = state.getProperty("weather");
-            days = Integer.parseInt(state.getProperty("days"));
-            out = Path.of(state.getProperty("out"));
-            scenario = state.getProperty("scenario", "").isEmpty() ? null : Path.of(state.getProperty("scenario"));
-            startClock = Integer.parseInt(state.getProperty("start"));
-            endClock = Integer.parseInt(state.getProperty("end"));
-            traceSeconds = Integer.parseInt(state.getProperty("trace"));
+            days = (int) stateNumber(state, "days", 1, 366);
+            out = path("--resume", state.getProperty("out"));
+            scenario = state.getProperty("scenario", "").isEmpty() ? null : path("--resume", state.getProperty("scenario"));
+            startClock = (int) stateNumber(state, "start", 0, 86_400);
+            endClock = (int) stateNumber(state, "end", 0, 86_400);
+            traceSeconds = (int) stateNumber(state, "trace", 1, 86_400);
         }
         file = InstallationFile.load(installationName);
         Weather weather = new Weather(file, weatherName);
@@ -302,8 +311,8 @@ public final class DayRun {
         chosen = file.has("trace.values") ? List.of(file.text("trace.values", "").split("\\s+")) : List.of();
         for (String name : chosen)
             if (ValueNames.idOf(name) < 0) throw file.bad("trace.values", "no value " + name);
-        // The controller's settings are taken once it runs; their keys are known now.
-        file.keysWithPrefix("controller.");
+        // The controller's settings are taken once it runs; their names and numbers are checked now.
+        setUpWrites();
         file.refuseUnknownKeys();
 
         if (state == null) {
@@ -319,22 +328,65 @@ public final class DayRun {
             while (nextEvent < events.size() && events.get(nextEvent).at() < firstSecond) nextEvent++;
             wallStartMillis = System.currentTimeMillis();
         } else {
-            plant.restore(state);
+            nextEvent = (int) stateNumber(state, "events.done", 0, events.size());
+            powerCuts = (int) stateNumber(state, "powerCuts", 0, Integer.MAX_VALUE);
+            messages = (int) stateNumber(state, "messages", 0, Integer.MAX_VALUE);
+            wallStartMillis = stateNumber(state, "wallStart", 0, Long.MAX_VALUE);
+            processedSeconds = stateNumber(state, "processed", 0, Long.MAX_VALUE);
+            if (!state.containsKey("skipped")) state.setProperty("skipped", "0");
+            skippedBefore = stateNumber(state, "skipped", 0, Long.MAX_VALUE);
+            // The installation's state and the chart's marks are the host's own writing: read as it wrote them.
+            try {
+                plant.restore(state);
+                for (String line : state.getProperty("markers", "").split("\n"))
+                    if (!line.isEmpty()) markers.add(Chart.Marker.parse(line));
+            } catch (RuntimeException e) {
+                throw new IllegalArgumentException("--resume " + resume + ": not a state a power cut saved (the"
+                        + " installation's state cannot be read)");
+            }
             offset = plant.second;
-            nextEvent = Integer.parseInt(state.getProperty("events.done"));
-            powerCuts = Integer.parseInt(state.getProperty("powerCuts"));
-            messages = Integer.parseInt(state.getProperty("messages"));
-            wallStartMillis = Long.parseLong(state.getProperty("wallStart"));
-            processedSeconds = Long.parseLong(state.getProperty("processed"));
-            skippedBefore = Long.parseLong(state.getProperty("skipped", "0"));
             for (String line : state.getProperty("messageLines", "").split("\n")) if (!line.isEmpty()) messageLines.add(line);
-            for (String line : state.getProperty("markers", "").split("\n")) if (!line.isEmpty()) markers.add(Chart.Marker.parse(line));
             Files.deleteIfExists(resume);
         }
         start.controller(this);
         openTrace(state == null);
         if (state == null) setUp();
         return loop();
+    }
+
+    /** The keys of a state a power cut saved, each of which a run carries on from. */
+    private static final List<String> STATE_KEYS = List.of("installation", "weather", "days", "out", "start", "end",
+            "trace", "events.done", "powerCuts", "messages", "wallStart", "processed");
+
+    /**
+     * The state a power cut saved (see powerCut), which names the run's
+     * options; a file that is none (missing, a folder, not text, or without
+     * a state's keys) is one line and exit code 2.
+     */
+    private Properties readState() {
+        String text = String.join("\n", InputFiles.lines("--resume", resume));
+        Properties state = new Properties();
+        try {
+            state.load(new java.io.StringReader(text));
+        } catch (IOException | IllegalArgumentException e) {
+            throw new IllegalArgumentException("--resume " + resume + ": not a state a power cut saved");
+        }
+        for (String key : STATE_KEYS)
+            if (state.getProperty(key, "").isEmpty())
+                throw new IllegalArgumentException("--resume " + resume + ": not a state a power cut saved (no " + key + ")");
+        return state;
+    }
+
+    /** A whole number of the saved state within the bounds given. */
+    private long stateNumber(Properties state, String key, long min, long max) {
+        String v = state.getProperty(key, "");
+        try {
+            long n = Numbers.whole(v);
+            if (n >= min && n <= max) return n;
+        } catch (IllegalArgumentException e) {
+            // said below
+        }
+        throw new IllegalArgumentException("--resume " + resume + ": not a state a power cut saved (" + key + " = " + v + ")");
     }
 
     static long setupSeconds(int writes) { return SETUP_START + (long) writes * SETUP_STEP; }
@@ -351,7 +403,7 @@ public final class DayRun {
             double litres;
             try {
                 at = Timeline.parseClock(w[0]);
-                litres = Double.parseDouble(w[1]);
+                litres = Numbers.decimal(w[1]);
             } catch (IllegalArgumentException e) {
                 throw f.bad("draws", e.getMessage());
             }
@@ -479,14 +531,24 @@ public final class DayRun {
         return v == Math.rint(v) ? Long.toString((long) v) : fmt(v, 1);
     }
 
-    /** Says in one line on the error output when scenario events fall after the run's end: they are not run. */
+    /**
+     * Says in one line on the error output when scenario events fall after
+     * the run's end: they are not run; and in one more when points do (of
+     * the weather or a sensor): the run does not reach them.
+     */
     private void tellEventsAfterTheEnd() {
         List<Timeline.Event> late = timeline.events().stream().filter(e -> e.at() > lastSecond).toList();
-        if (late.isEmpty()) return;
-        Timeline.Event first = late.get(0);
-        err.println("Scenario " + scenario + ": " + (late.size() == 1 ? "an event falls" : late.size() + " events fall")
-                + " after the run's end (" + clockText(lastSecond) + ") and " + (late.size() == 1 ? "is" : "are")
-                + " not run, the first on line " + first.line() + " at " + clockText(first.at()));
+        if (!late.isEmpty()) {
+            Timeline.Event first = late.get(0);
+            err.println("Scenario " + scenario + ": " + (late.size() == 1 ? "an event falls" : late.size() + " events fall")
+                    + " after the run's end (" + clockText(lastSecond) + ") and " + (late.size() == 1 ? "is" : "are")
+                    + " not run, the first on line " + first.line() + " at " + clockText(first.at()));
+        }
+        List<long[]> points = timeline.pointsAfter(lastSecond);
+        if (!points.isEmpty())
+            err.println("Scenario " + scenario + ": " + (points.size() == 1 ? "a point falls" : points.size() + " points fall")
+                    + " after the run's end (" + clockText(lastSecond) + ") and " + (points.size() == 1 ? "is" : "are")
+                    + " not reached, the first on line " + points.get(0)[1] + " at " + clockText(points.get(0)[0]));
     }
 
     /**
@@ -533,7 +595,7 @@ public final class DayRun {
                 throw file.bad(key, "controller.set.NAME or controller.write.NAME");
             int id = ValueNames.idOf(k[2]);
             if (id < 0) throw file.bad(key, "no value " + k[2]);
-            list.add(new Setting(key, id, (int) file.number(key, 0), k[1].equals("set")));
+            list.add(new Setting(key, id, (int) file.whole(key, 0, Integer.MIN_VALUE, Integer.MAX_VALUE), k[1].equals("set")));
         }
         return list;
     }
@@ -682,13 +744,13 @@ public final class DayRun {
                     b.script("press " + button, "wait " + (hold ? 300 : 5), "release " + button);
             }
             case "set" -> controller.setValues(new int[] {ValueNames.idOf(w[0])},
-                    new int[] {(int) Math.round(Double.parseDouble(w[1]))});
-            case "write" -> send(ValueNames.idOf(w[0]), (int) Math.round(Double.parseDouble(w[1])));
+                    new int[] {(int) Math.round(Numbers.decimal(w[1]))});
+            case "write" -> send(ValueNames.idOf(w[0]), (int) Math.round(Numbers.decimal(w[1])));
             case "card" -> {
                 File card = controller.getComponent(File.class);
                 if (card != null) card.setPresent(w[0].equalsIgnoreCase("in"));
             }
-            case "draw" -> plant.draw(Double.parseDouble(w[0]));
+            case "draw" -> plant.draw(Numbers.decimal(w[0]));
             default -> throw new IllegalStateException(e.what());
         }
     }
@@ -699,7 +761,7 @@ public final class DayRun {
      * and carries on with the installation where it stands.
      */
     private int powerCut(Timeline.Event e) throws IOException, InterruptedException {
-        long outage = e.words().length > 1 ? Math.round(Double.parseDouble(e.words()[1])) : 60;
+        long outage = e.words().length > 1 ? Math.round(Numbers.decimal(e.words()[1])) : 60;
         long at = plant.second;
         plant.setPowered(false);
         plant.advanceTo(at + outage);
@@ -1047,6 +1109,16 @@ public final class DayRun {
         deleteTree(data());
         String problem = de.tavex.tavexvm.platform.Storage.checkDataFolder(data());
         if (problem != null) throw new IllegalArgumentException(problem);
+    }
+
+    /** Deletes the output folder when this run made it: a refused run leaves nothing behind. */
+    private void deleteOwnFolder() {
+        if (!outMade) return;
+        try {
+            deleteTree(out);
+        } catch (IOException ignored) {
+            // refused for its first reason either way
+        }
     }
 
     private static void deleteTree(Path dir) throws IOException {

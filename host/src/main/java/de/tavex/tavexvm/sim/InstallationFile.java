@@ -62,8 +62,15 @@ public final class InstallationFile {
         if (nameOrPath.isEmpty()) throw new IllegalArgumentException("Installation: an empty name or path");
         // Anything by that path (a folder, a link to nothing, a file that is no text) is named with its reason.
         if (Files.exists(file, java.nio.file.LinkOption.NOFOLLOW_LINKS) || nameOrPath.contains("/")
-                || nameOrPath.contains(java.io.File.separator))
-            return parse(file.toString(), InputFiles.lines("Installation", file));
+                || nameOrPath.contains(java.io.File.separator)) {
+            List<String> lines = InputFiles.lines("Installation", file);
+            // A file without a line to read would run the defaults under its name: say what it holds.
+            if (lines.stream().allMatch(String::isBlank))
+                throw new IllegalArgumentException("Installation " + file + ": the file is empty");
+            if (lines.stream().allMatch(l -> l.isBlank() || l.strip().startsWith("#")))
+                throw new IllegalArgumentException("Installation " + file + ": the file holds only comments, no \"key = value\" line");
+            return parse(file.toString(), lines);
+        }
         try (InputStream in = InstallationFile.class.getResourceAsStream("installations/" + nameOrPath + ".txt")) {
             if (in == null)
                 throw new IllegalArgumentException("Installation " + nameOrPath + ": no such file or installation (known: "
@@ -103,21 +110,35 @@ public final class InstallationFile {
         return v != null ? v : fallback;
     }
 
+    /** A number (see Numbers: finite, decimal, nothing after it); the fallback when the key is not given. */
     public double number(String key, double fallback) {
         String v = text(key, null);
         if (v == null) return fallback;
         try {
-            return Double.parseDouble(v.split("\\s+")[0]);
-        } catch (NumberFormatException e) {
-            throw bad(key, "not a number: " + v);
+            return de.tavex.tavexvm.platform.Numbers.decimal(v);
+        } catch (IllegalArgumentException e) {
+            throw bad(key, e.getMessage());
         }
     }
 
     /** A number within the bounds given. */
     public double number(String key, double fallback, double min, double max) {
         double v = number(key, fallback);
-        if (v < min || v > max) throw bad(key, v + " is outside " + min + " .. " + max);
+        if (!(v >= min && v <= max)) throw bad(key, v + " is outside " + min + " .. " + max);
         return v;
+    }
+
+    /** A whole number (a count, a number of a part) within the bounds given. */
+    public long whole(String key, long fallback, long min, long max) {
+        String v = text(key, null);
+        long n;
+        try {
+            n = v == null ? fallback : de.tavex.tavexvm.platform.Numbers.whole(v);
+        } catch (IllegalArgumentException e) {
+            throw bad(key, e.getMessage());
+        }
+        if (n < min || n > max) throw bad(key, n + " is outside " + min + " .. " + max);
+        return n;
     }
 
     /** A time of day "hh:mm" in seconds after midnight. */

@@ -102,7 +102,7 @@ final class Plant {
             number = n;
             String p = "store" + n + ".";
             volume = f.number(p + "volume", 300, 20, 10_000);
-            int count = (int) f.number(p + "layers", 4, 1, 20);
+            int count = (int) f.whole(p + "layers", 4, 1, 20);
             loss = f.number(p + "loss", 2, 0, 50);
             room = f.number(p + "room", 18, -20, 40);
             effectiveness = f.number(p + "exchanger", 0.6, 0.05, 1);
@@ -162,7 +162,7 @@ final class Plant {
             pump = f.output(p + "pump");
             open = f.output(p + "open");
             close = f.output(p + "close");
-            store = (int) f.number(p + "store", first != null ? first.store : 1, 1, 5);
+            store = (int) f.whole(p + "store", first != null ? first.store : 1, 1, 5);
             travel = f.number(p + "travel", first != null ? first.travel : 120, 5, 3600);
             flow = f.number(p + "flow", first != null ? first.flow : 600, 10, 10_000);
             radiators = f.number(p + "radiators", first != null ? first.radiators : 300, 10, 10_000);
@@ -200,7 +200,7 @@ final class Plant {
             if (demand < 0 && !thermostat)
                 throw f.bad("backup.demand", "the output that asks for heat (R1..R5, A1, A2, MmRr) or thermostat");
             pump = f.output("backup.pump");
-            store = (int) f.number("backup.store", 1, 1, 5);
+            store = (int) f.whole("backup.store", 1, 1, 5);
         }
     }
 
@@ -217,7 +217,7 @@ final class Plant {
         fluidCp = f.number("loop.fluid.cp", 3800, 1000, 5000);
         pipeLoss = f.number("loop.pipe.loss", 2, 0, 100);
         loopPump = f.output("loop.pump");
-        int count = (int) f.number("stores", 1, 1, 5);
+        int count = (int) f.whole("stores", 1, 1, 5);
         for (int n = 1; n <= count; n++) stores.add(new Store(f, n));
         if (f.has("heating.pump")) {
             heatings.add(new Heating(f, 1, null));

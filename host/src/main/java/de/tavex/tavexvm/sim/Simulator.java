@@ -306,8 +306,8 @@ public final class Simulator {
     private static long seconds(String n) throws Refused {
         long seconds;
         try {
-            seconds = Long.parseLong(n);
-        } catch (NumberFormatException e) {
+            seconds = de.tavex.tavexvm.platform.Numbers.whole(n);
+        } catch (IllegalArgumentException e) {
             seconds = -1;
         }
         if (seconds < 0 || seconds > Long.MAX_VALUE / 1_000_000L)

@@ -45,6 +45,8 @@ public final class Timeline {
     private final List<SensorPoint> sensorPoints = new ArrayList<>();
     private final List<SensorPoint> weatherPoints = new ArrayList<>();
     private final List<Event> events = new ArrayList<>();
+    /** The run second and the line of every point (a weather's, a sensor's, a sensor's end). */
+    private final List<long[]> pointLines = new ArrayList<>();
 
     public static Timeline empty() { return new Timeline(); }
 
@@ -54,18 +56,16 @@ public final class Timeline {
 
     /** "hh:mm" or "hh:mm:ss" as seconds after midnight. */
     public static int parseClock(String text) {
-        String[] p = text.split(":");
-        try {
-            if (p.length < 2 || p.length > 3) throw new NumberFormatException();
-            int h = Integer.parseInt(p[0]);
-            int m = Integer.parseInt(p[1]);
-            int s = p.length > 2 ? Integer.parseInt(p[2]) : 0;
-            if (h < 0 || h > 24 || m < 0 || m > 59 || s < 0 || s > 59 || (h == 24 && (m > 0 || s > 0)))
-                throw new NumberFormatException();
-            return h * 3600 + m * 60 + s;
-        } catch (NumberFormatException e) {
+        // Hours, minutes and seconds are one or two decimal digits each.
+        if (!text.matches("[0-9]{1,2}:[0-9]{1,2}(:[0-9]{1,2})?"))
             throw new IllegalArgumentException("not a time of day (hh:mm): " + text);
-        }
+        String[] p = text.split(":");
+        int h = Integer.parseInt(p[0]);
+        int m = Integer.parseInt(p[1]);
+        int s = p.length > 2 ? Integer.parseInt(p[2]) : 0;
+        if (h > 24 || m > 59 || s > 59 || (h == 24 && (m > 0 || s > 0)))
+            throw new IllegalArgumentException("not a time of day (hh:mm): " + text);
+        return h * 3600 + m * 60 + s;
     }
 
     public static Timeline parse(String source, List<String> lines) {
@@ -90,9 +90,12 @@ public final class Timeline {
         String[] w = line.split("\\s+");
         int i = 0;
         long day = 0;
-        if (w[0].matches("[dD]\\d+")) {
-            day = Long.parseLong(w[0].substring(1)) - 1;
+        if (w[0].matches("[dD][0-9]+")) {
+            String n = w[0].substring(1);
+            // A run lasts 366 days at most: a later day is none a run reaches.
+            day = n.length() > 3 ? Long.MAX_VALUE : de.tavex.tavexvm.platform.Numbers.whole(n) - 1;
             if (day < 0) throw new IllegalArgumentException("days count from d1");
+            if (day >= 366) throw new IllegalArgumentException("no day " + w[0] + ": a run lasts 366 days at most");
             i++;
         }
         if (i >= w.length || !Character.isDigit(w[i].charAt(0)))
@@ -104,6 +107,7 @@ public final class Timeline {
         switch (what) {
             case "irradiation", "ambient", "clearness" -> {
                 point(what, at, args, line);
+                pointLines.add(new long[] {at, number});
                 weatherPoints.add(new SensorPoint(what, points.get(what).get(at), number, line));
             }
             case "press" -> {
@@ -140,6 +144,7 @@ public final class Timeline {
                     if (!isSensor(sensor))
                         throw new IllegalArgumentException("no sensor " + sensor + " (S1 .. S8, S13, S16, or MmSs: sensor s of"
                                 + " extension module m, M1S1 .. M5S6): " + line);
+                    pointLines.add(new long[] {at, number});
                     if (args.length == 1 && args[0].equalsIgnoreCase("off"))
                         points.computeIfAbsent(sensor, k -> new TreeMap<>()).put(at, Double.NaN);
                     else {
@@ -158,15 +163,18 @@ public final class Timeline {
         points.computeIfAbsent(quantity, k -> new TreeMap<>()).put(at, number(args[0], line));
     }
 
+    /** The lines of the points after the run second given, as {run second, line}, earliest first. */
+    public List<long[]> pointsAfter(long runSecond) {
+        return pointLines.stream().filter(p -> p[0] > runSecond)
+                .sorted(Comparator.<long[]>comparingLong(p -> p[0]).thenComparingLong(p -> p[1])).toList();
+    }
+
     private static double number(String word, String line) {
-        double v;
         try {
-            v = de.tavex.tavexvm.platform.Input.parseNumber(word);
+            return de.tavex.tavexvm.platform.Numbers.decimal(word);
         } catch (IllegalArgumentException e) {
             throw new IllegalArgumentException(e.getMessage() + " in: " + line);
         }
-        if (!Double.isFinite(v)) throw new IllegalArgumentException("not a number: " + word + " in: " + line);
-        return v;
     }
 
     /** The buttons by name as the controller's front panel numbers them; -1 for no button. */

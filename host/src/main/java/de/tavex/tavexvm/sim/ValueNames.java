@@ -38,12 +38,12 @@ public final class ValueNames {
 
     /** The id of the value named, or of a number given as it is; -1 when there is no such value. */
     public static int idOf(String nameOrId) {
-        try {
-            int id = Integer.parseInt(nameOrId);
-            return id > 0 ? id : -1;
-        } catch (NumberFormatException e) {
-            Integer id = table().get(nameOrId);
-            return id != null ? id : -1;
+        // An id is decimal digits alone: no sign, no digits of another script.
+        if (nameOrId.matches("[0-9]{1,9}")) {
+            long id = de.tavex.tavexvm.platform.Numbers.whole(nameOrId);
+            return id > 0 ? (int) id : -1;
         }
+        Integer id = table().get(nameOrId);
+        return id != null ? id : -1;
     }
 }

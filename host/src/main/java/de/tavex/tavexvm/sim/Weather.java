@@ -41,7 +41,7 @@ final class Weather {
                     + String.join(", ", f.weathers()) + ")");
         latitude = f.number("site.latitude", 48.0, -66, 66);
         longitude = f.number("site.longitude", 11.6, -180, 180);
-        firstDay = (int) f.number("site.day", 172, 1, 365);
+        firstDay = (int) f.whole("site.day", 172, 1, 365);
         clock = new RunClock(firstDay);
         tilt = f.number("collector.tilt", 45, 0, 90);
         azimuth = f.number("collector.azimuth", 0, -180, 180);

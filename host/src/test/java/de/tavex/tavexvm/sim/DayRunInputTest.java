@@ -97,12 +97,61 @@ class DayRunInputTest {
         Path cold = Files.writeString(dir.resolve("cold.txt"), "12:00 S3 -250\n");
         cases.add(new Case("reading below a Pt1000's range", List.of("--out", fresh.toString(), "--scenario",
                 cold.toString()), "Scenario " + cold + " line 1: S3 -250 is below -222.9, the least a pt1000 reports"));
+        // Numbers that are none, or no whole one where a count is meant, and names the controller does not have:
+        // each is refused before the output folder is made.
+        String[][] lines = {
+                {"store1.volume = 300", "store1.volume = NaN", "store1.volume: not a number: NaN"},
+                {"collector.area = 4.6", "collector.area = Infinity", "collector.area: not a number: Infinity"},
+                {"collector.area = 4.6", "collector.area = 4.6f", "collector.area: not a number: 4.6f"},
+                {"store1.volume = 300", "store1.volume = 0x1p8", "store1.volume: not a number: 0x1p8"},
+                {"store1.volume = 300", "store1.volume = 300 l", "store1.volume: not a number: 300 l"},
+                {"store1.layers = 4", "store1.layers = 4.5", "store1.layers: not a whole number: 4.5"},
+                {"draws = 07:00 40,", "draws = 07:00 40L,", "draws: not a number: 40L"},
+                {"controller.write.Solar_SystemId = 10101", "controller.write.Solar_SystemId = 10101.5",
+                        "controller.write.Solar_SystemId: not a whole number: 10101.5"},
+                {"controller.write.Solar_SystemId", "controller.write.Solar_SystemIdd",
+                        "controller.write.Solar_SystemIdd: no value Solar_SystemIdd"}};
+        for (int i = 0; i < lines.length; i++) {
+            Path f = installation(dir, "numbers" + i + ".txt", lines[i][0], lines[i][1]);
+            cases.add(new Case(lines[i][1], List.of("--out", fresh.toString(), "--installation", f.toString()),
+                    f + " line " + lineOf(f, lines[i][1].split(" ")[0]) + ": " + lines[i][2]));
+        }
+        Path emptyFile = Files.writeString(dir.resolve("empty.txt"), "\n  \n");
+        cases.add(new Case("installation empty", List.of("--out", fresh.toString(), "--installation", emptyFile.toString()),
+                "Installation " + emptyFile + ": the file is empty"));
+        Path comments = Files.writeString(dir.resolve("comments.txt"), "# store1.volume = 300\n");
+        cases.add(new Case("installation of comments only", List.of("--out", fresh.toString(), "--installation",
+                comments.toString()), "Installation " + comments + ": the file holds only comments, no \"key = value\" line"));
+        // A state a power cut saved is what --resume takes, alone.
+        Path noState = Files.writeString(dir.resolve("not-a-state.txt"), "12:00 ambient 5\n");
+        cases.add(new Case("resume of a file that is no state", List.of("--resume", noState.toString()),
+                "--resume " + noState + ": not a state a power cut saved (no installation)"));
+        cases.add(new Case("resume of a missing file", List.of("--resume", none.toString()),
+                "--resume " + none + ": no such file"));
+        cases.add(new Case("resume of a folder", List.of("--resume", dir.resolve("a-folder").toString()),
+                "--resume " + dir.resolve("a-folder") + ": a folder, not a file"));
+        Path badEscape = Files.writeString(dir.resolve("bad-escape.properties"), "installation = one\\uZZZZ\n");
+        cases.add(new Case("resume of a file Properties cannot read", List.of("--resume", badEscape.toString()),
+                "--resume " + badEscape + ": not a state a power cut saved"));
+        Path badDays = Files.writeString(dir.resolve("bad-days.properties"), "installation=one-store\nweather=sunny\n"
+                + "days=2F\nout=" + fresh + "\nstart=0\nend=86400\ntrace=60\nevents.done=0\npowerCuts=1\nmessages=0\n"
+                + "wallStart=1\nprocessed=5\n");
+        cases.add(new Case("resume of a state with a bad number", List.of("--resume", badDays.toString()),
+                "--resume " + badDays + ": not a state a power cut saved (days = 2F)"));
+        cases.add(new Case("resume with another option", List.of("--resume", badDays.toString(), "--days", "2"),
+                "--resume takes no other option: the saved state holds the run's; usage: DayRun"));
         cases.add(new Case("out without its value", List.of("--out"), "--out needs a value; usage: DayRun"));
         cases.add(new Case("out followed by an option", List.of("--out", "--days", "2"), "--out needs a value; usage: DayRun"));
         cases.add(new Case("unknown option", List.of("--out", fresh.toString(), "--day", "2"),
                 "--day: no such option; usage: DayRun"));
         cases.add(new Case("days not a number", List.of("--out", fresh.toString(), "--days", "two"),
                 "--days two: a whole number from 1 to 366"));
+        cases.add(new Case("days in digits of another script", List.of("--out", fresh.toString(), "--days", "\u0662"),
+                "--days \u0662: a whole number from 1 to 366"));
+        cases.add(new Case("trace with a point", List.of("--out", fresh.toString(), "--trace", "60.0"),
+                "--trace 60.0: a whole number from 1 to 86400"));
+        cases.add(new Case("start with a sign", List.of("--out", fresh.toString(), "--start", "+8:00"),
+                "--start +8:00: not a time of day (hh:mm): +8:00"));
         // Files that are no text, a folder in place of a file, a link to nothing, empty values.
         Path binary = Files.write(dir.resolve("binary.txt"), new byte[] {'#', ' ', (byte) 0xFF, (byte) 0xFE, 0, 1});
         cases.add(new Case("installation not text", List.of("--out", fresh.toString(), "--installation",
@@ -133,7 +182,15 @@ class DayRunInputTest {
                 {"12:00 clearness 1.5", "clearness 1.5 is above 1: the clearness is a share of the clear-sky irradiance"},
                 {"12:00 clearness -1", "clearness -1 is below 0: the clearness is a share of the clear-sky irradiance"},
                 {"12:00 ambient 500", "ambient 500 is above 408.4, the most the outdoor sensor (pt1000) reports"},
-                {"12:00 S1 65,5", "not a number: 65,5 (a decimal comma: write 65.5) in: 12:00 S1 65,5"}};
+                {"12:00 S1 65,5", "not a number: 65,5 (a decimal comma: write 65.5) in: 12:00 S1 65,5"},
+                {"12:00 ambient 5F", "not a number: 5F in: 12:00 ambient 5F"},
+                {"12:00 S1 0x1p5", "not a number: 0x1p5 in: 12:00 S1 0x1p5"},
+                {"12:00 irradiation NaN", "not a number: NaN in: 12:00 irradiation NaN"},
+                {"12:00 draw 40d", "not a number: 40d in: 12:00 draw 40d"},
+                {"12:00 power cut 1e999", "not a number: 1e999 (beyond the largest number there is room for) in:"},
+                {"d400 12:00 ambient 5", "no day d400: a run lasts 366 days at most"},
+                {"d99999999999999999999 12:00 ambient 5", "no day d99999999999999999999: a run lasts 366 days at most"},
+                {"12:+5 ambient 5", "not a time of day (hh:mm): 12:+5"}};
         for (int i = 0; i < weather.length; i++) {
             Path file = Files.writeString(dir.resolve("weather" + i + ".txt"), "# weather\n" + weather[i][0] + "\n");
             cases.add(new Case(weather[i][0], List.of("--out", fresh.toString(), "--scenario", file.toString()),

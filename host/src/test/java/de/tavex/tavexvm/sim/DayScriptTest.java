@@ -55,17 +55,20 @@ class DayScriptTest {
         }
 
         // A scenario, an installation and an output folder of the caller's, given relative; the files
-        // as some editors write them (a byte-order mark first), the scenario with an event after the run's end.
+        // as some editors write them (a byte-order mark first), the scenario with an event and a point after the
+        // run's end, each named in a line.
         boolean outBefore = Files.exists(project.resolve("day-out"));
-        Files.writeString(from.resolve("cold.txt"), "\uFEFF12:00 ambient 2   # a cold noon\n13:00 press ok\n");
+        Files.writeString(from.resolve("cold.txt"), "\uFEFF12:00 ambient 2   # a cold noon\n13:00 press ok\n14:00 ambient 8\n");
         try (var in = DayScriptTest.class.getResourceAsStream("/de/tavex/tavexvm/sim/installations/one-store.txt")) {
             Files.writeString(from.resolve("mine.txt"), "\uFEFF" + new String(in.readAllBytes(), StandardCharsets.UTF_8));
         }
         ChildJvm.Result r = daySh(from, "--start", "12:00", "--end", "12:01", "--scenario", "cold.txt", "--installation",
                 "mine.txt", "--out", "day-out");
         assertEquals(0, r.exitCode(), r.err() + r.out());
-        assertEquals("Scenario cold.txt: an event falls after the run's end (d1 12:01:00) and is not run, the first on"
-                + " line 2 at d1 13:00:00", r.err().lines().findFirst().orElse(""), "before the progress lines");
+        assertEquals(List.of("Scenario cold.txt: an event falls after the run's end (d1 12:01:00) and is not run, the"
+                + " first on line 2 at d1 13:00:00", "Scenario cold.txt: a point falls after the run's end (d1 12:01:00)"
+                + " and is not reached, the first on line 3 at d1 14:00:00"), r.err().lines().limit(2).toList(),
+                "before the progress lines");
         assertTrue(Files.readString(from.resolve("day-out/summary.txt")).startsWith("Run: mine.txt"));
         assertTrue(Files.readString(from.resolve("day-out/trace.csv")).contains(",2.00,"), "the ambient of the scenario");
         assertEquals(outBefore, Files.exists(project.resolve("day-out")), "a folder day-out in the project");

@@ -121,6 +121,7 @@ class PlantModelTest {
         "25:00 irradiation 5|line 1: not a time of day",
         "10:00 press start|press which button",
         "10:00 set NoSuchValue 3|with a value the controller has",
+        "10:00 set +54 3|with a value the controller has",
         "10:00 power cut 0|a power cut lasts a second or more",
         "10:00 card sideways|\"card in\" or \"card out\"",
         "10:00 irradiation lots|not a number: lots",

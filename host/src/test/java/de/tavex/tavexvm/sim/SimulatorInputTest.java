@@ -124,7 +124,14 @@ class SimulatorInputTest {
                 {"S19 vfd 2 120 12", "line 2: 120 is above 100, the most a vfd reports"},
                 {"S19 rpd 35.5 -0.5", "line 2: -0.5 is below 0, the least an rpd reports"},
                 {"S20 rhd 25 150", "line 2: 150 is above 100, the most an rhd reports: S20 rhd 25 150"},
-                {"S20 rhd 25 60 7", "line 2: more words than S20 rhd DEGREES % (7)"}};
+                {"S20 rhd 25 60 7", "line 2: more words than S20 rhd DEGREES % (7)"},
+                // Words Java's readers would take as numbers: a letter after the digits, hexadecimal, too large.
+                {"S1 pt1000 100F", "line 2: not a number: 100F: S1 pt1000 100F"},
+                {"S1 pt1000 65.5f", "line 2: not a number: 65.5f: S1 pt1000 65.5f"},
+                {"S1 pt1000 0x1p5", "line 2: not a number: 0x1p5: S1 pt1000 0x1p5"},
+                {"S1 pt1000 1e999", "line 2: not a number: 1e999 (beyond the largest number there is room for)"},
+                {"S+1 pt1000 20", "line 2: no host input for: S+1 pt1000 20"},
+                {"S19 vfd 2.0 20 12", "line 2: not a whole number: 2.0: S19 vfd 2.0 20 12"}};
         for (int i = 0; i < scenarios.length; i++) {
             Path file = dir.resolve("scenario" + i + ".txt");
             Files.writeString(file, "# a comment\n" + scenarios[i][0] + "\nS6 pt1000 20\n");
@@ -160,6 +167,10 @@ class SimulatorInputTest {
 
         cases.add(new Case("seconds not a number", List.of("--virtual", "--seconds", "sixty"),
                 "--seconds sixty: not a number of seconds"));
+        cases.add(new Case("seconds with an exponent", List.of("--virtual", "--seconds", "6e1"),
+                "--seconds 6e1: not a number of seconds"));
+        cases.add(new Case("seconds in digits of another script", List.of("--virtual", "--seconds", "\u0666\u0660"),
+                "--seconds \u0666\u0660: not a number of seconds"));
         cases.add(new Case("option without its value", List.of("--virtual", "--data"), "--data needs a value"));
         cases.add(new Case("option whose value is an option", List.of("--virtual", "--data", "--quiet"),
                 "--data needs a value, not the option --quiet"));
