@@ -829,10 +829,12 @@ bool NeverSaved(uint32_t index, const Remains remains[2], const bool loadedWhole
 // (neverSaved); else the block is one whole key-value copy, or put together
 // from what its copies still hold (lost with the defaults written when they
 // hold nothing and its storage is erased or a first save's beginning).
-// *lost counts the values lost.
+// *lost counts the values lost; *unread tells that the device failed a read
+// of the block's storage, so that a later start may read what this one could not.
 Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains remains, bool neverSaved, int* bits,
-                  int* lost) {
+                  int* lost, bool* unread) {
   *lost = 0;
+  *unread = remains == REMAINS_UNREAD;
   if (tolerance && (*bits & STORE_CHECK_A_VERSION) != 0) {
     *bits &= ~STORE_CHECK_A_VERSION;
     if (*bits == 0) return OUTCOME_WHOLE;
@@ -840,6 +842,7 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains re
   if (neverSaved) return OUTCOME_FIRST;
   BlockView v;
   if (!BeginPiecesRead(s, index, &v)) return OUTCOME_LOST;
+  s->pagesUnread = 0;
   bool twoSaves = rawTwoSaves[index];
   uint32_t agreed = 0;
   Outcome outcome = remains == REMAINS_ERASED || remains == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
@@ -850,6 +853,7 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains re
     outcome = *lost > 0 ? OUTCOME_PARTIAL : OUTCOME_WHOLE;
     if (*lost == 0) *bits = 0;
   }
+  *unread = *unread || s->pagesUnread != 0;
   EndPiecesRead(s);
   return outcome;
 }
@@ -993,6 +997,7 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
 
   Outcome outcome[2] = {OUTCOME_WHOLE, OUTCOME_WHOLE};
   int lost[2] = {0, 0};
+  bool unread[2] = {false, false};  // the device failed a read of the block's storage
   bool quiet[2] = {false, false};  // a first start of a new device: nothing to say
   if (bits[0] != 0 || bits[1] != 0) {
     ResetBlocks(bits[0] != 0, bits[1] != 0);
@@ -1006,7 +1011,7 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
       if (bits[index] == 0) continue;
       const bool neverSaved = NeverSaved(index, remains, loadedWhole, held);
       outcome[index] = MendBlock(store, index, (index == STORE_DATA_A ? d->toleranceA : d->toleranceB) != 0,
-                                 remains[index], neverSaved, &bits[index], &lost[index]);
+                                 remains[index], neverSaved, &bits[index], &lost[index], &unread[index]);
       if (outcome[index] == OUTCOME_WHOLE) rewrite[index] = true;
       // Only storage that was never written starts without a word: every
       // block erased (or one holding the first pages of its first save,
@@ -1033,13 +1038,16 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
     store->requests |= STORE_REQ_WRITTEN_B;
   }
   // A block put together again whole is written back at once, so that
-  // storage holds two whole copies again. A block that lost values is not:
-  // its stored copies stay for a later start to try again, until the user's
-  // next change replaces them. A block that never finished a save gets the
-  // defaults written after the usual delay, and the statistics follow the
-  // first of them.
-  if (rewrite[0] && bits[0] == 0) store->requests |= STORE_REQ_WRITE_A;
-  if (rewrite[1] && bits[1] == 0) store->requests |= STORE_REQ_WRITE_B;
+  // storage holds two whole copies again. So is a block that lost values
+  // (the defaults stand in for them): the loss is told once, and the next
+  // start finds the block whole. Only where the device failed a read of the
+  // block's storage do its stored copies stay, for a later start to read
+  // again. A block that never finished a save gets the defaults written
+  // after the usual delay, and the statistics follow the first of them.
+  for (uint32_t index : {STORE_DATA_A, STORE_DATA_B}) {
+    const bool mended = bits[index] == 0 ? rewrite[index] : outcome[index] == OUTCOME_PARTIAL && !unread[index];
+    if (mended) store->requests |= index == STORE_DATA_A ? STORE_REQ_WRITE_A : STORE_REQ_WRITE_B;
+  }
   const bool firstA = outcome[0] == OUTCOME_FIRST;
   const bool firstB = outcome[1] == OUTCOME_FIRST;
   // Storage with nothing of a block to try again later gets its defaults.

@@ -48,6 +48,8 @@ int StorageAreaTransfer(int area, int offset, uint8_t* in, const uint8_t* out, i
   if (length == 0) return 0;
   std::vector<uint8_t>& a = StorageAreaBytes(area);
   if (in != nullptr) {
+    for (int at : s.unreadable)
+      if (area == 1 && at >= offset && at - offset < length) return TVM_ERR_FATAL;
     std::memcpy(in, a.data() + offset, static_cast<size_t>(length));
     return 0;
   }

@@ -22,6 +22,9 @@ struct StorageAreaState {
   // That many coming reads or writes fail as a host exception would.
   int failReads = 0;
   int failWrites = 0;
+  // Every read of area 1 that covers one of these offsets fails as a host
+  // exception would, for as long as the offset stays in the list.
+  std::vector<int> unreadable;
   int reads = 0;
   int writes = 0;
   // Every write as (area, offset), in order.

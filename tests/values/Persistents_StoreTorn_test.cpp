@@ -401,15 +401,23 @@ TEST_F(PersistentsStoreTorn, KeyValueCopiesOfTwoSavesGiveOnlyWhatBothHoldAlike) 
                                WithValuesOf(oldA, eleven, defaultsA).begin()));
       }
     }
-    // Nothing of the block is written: its stored copies stay as they are,
-    // and the next start finds them as this one did.
     fake::StorageArea().writeLog.clear();
     Persistents_RunUntilIdle(&store);
     Ticks(10);
-    for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
-    EXPECT_TRUE(StoredArea() == torn);
-    EXPECT_NE(Start(), 0);
-    EXPECT_EQ(fake::Host().printed, printed);
+    if (row.expect == kNothing) {
+      // Nothing of the block is written: its stored copies stay as they
+      // are, and the next start finds them as this one did.
+      for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
+      EXPECT_TRUE(StoredArea() == torn);
+      EXPECT_NE(Start(), 0);
+      EXPECT_EQ(fake::Host().printed, printed);
+    } else {
+      // The block as put together is written: the loss is told once, and
+      // the next start finds the block whole.
+      EXPECT_FALSE(StoredArea() == torn);
+      EXPECT_EQ(Start(), 0);
+      EXPECT_EQ(fake::Host().printed, "");
+    }
     EXPECT_TRUE(ImageA() == image);
   }
 }

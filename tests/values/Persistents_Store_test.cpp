@@ -902,6 +902,79 @@ TEST_F(PersistentsStore, EveryValueIsEitherStoredOrReportedLost) {
   }
 }
 
+// A raw page of block A zeroed in both raw copies and a key-value page in
+// both key-value copies: the values that only those pages held are lost. The
+// start reports the loss once and writes the block; its copies are whole
+// again, and the next start is silent and holds what the first restored.
+TEST_F(PersistentsStore, ALossInBothCopiesIsReportedOnceAndTheBlockWritten) {
+  struct Case {
+    uint32_t rawPage;
+    uint32_t keyValuePage;
+    int lost;
+  };
+  // Raw page 29 holds the check word.
+  const Case cases[] = {{0, 0, 1}, {29, 110, 2}, {0, 9, 81}, {29, 0, 8}};
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  const auto committed = fake::StorageArea().areas;
+  const uint16_t left = Persistents_GetStatistics()->failuresLeftA;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "raw page " << c.rawPage << ", key-value page " << c.keyValuePage);
+    fake::StorageArea().areas = committed;
+    const uint32_t zeroed[] = {c.rawPage * kPage, kBackup + c.rawPage * kPage, kKeyValue + c.keyValuePage * kPage,
+                               kBackup + kKeyValue + c.keyValuePage * kPage};
+    for (uint32_t at : zeroed) std::fill_n(fake::StorageAreaBytes(1).begin() + at, kPage, 0);
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    EXPECT_EQ(fake::Host().printed, std::string("Settings block A: ") + std::to_string(c.lost) + " stored " +
+                                        (c.lost == 1 ? "value" : "values") +
+                                        " could not be read, their defaults are in use\n");
+    // Every value is the stored one, or among those reported.
+    const int strangers = Strangers(valuesA, Persistents_BlockA, a, a);
+    EXPECT_GT(strangers, 0);
+    EXPECT_LE(strangers, c.lost);
+    EXPECT_EQ(ImageB(), b);
+    const Bytes restored = ImageA();
+    Settle();
+    ExpectWholeCopies();
+    for (uint32_t at : zeroed) EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, at, kPage).data(), kPage)) << at;
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(fake::Host().printed, "");
+    EXPECT_EQ(ImageA(), restored);
+    EXPECT_EQ(ImageB(), b);
+    // The loss is counted once.
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
+  }
+}
+
+// The page that holds block A's check word breaks in both raw copies while
+// the controller runs: the verification cannot read the stored check word,
+// and writes the block.
+TEST_F(PersistentsStore, AVerificationThatCannotReadTheCheckWordWritesTheBlock) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const Bytes a = ImageA();
+  const uint32_t completed = store.writesCompletedA;
+  BreakPage((kRawPagesA - 1) * kPage);
+  BreakPage(kBackup + (kRawPagesA - 1) * kPage);
+  // Block B's hourly write arms the verification.
+  Ticks(3601);
+  Settle();
+  EXPECT_EQ(store.writesCompletedA, completed + 1);
+  ExpectWholeCopies();
+  fake::Host().printed.clear();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(fake::Host().printed, "");
+  EXPECT_EQ(ImageA(), a);
+}
+
 TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
   Start();
   const StorageStatistics before = *Persistents_GetStatistics();
@@ -924,42 +997,63 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
 }
 
+// Page 3 of both raw copies of block A broken (or unreadable to the device),
+// and the key-value copies from their third page on.
 TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefaults) {
   Start();
   CommitBoth(1);
   const Bytes a = ImageA();
-  // Both raw copies lose page 3, and the key-value copies from their third page on.
-  BreakPage(3 * kPage);
-  BreakPage(kBackup + 3 * kPage);
   for (uint32_t p = 2; p < 200; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
   }
+  const auto stored = fake::StorageArea().areas;
   const uint16_t left = Persistents_GetStatistics()->failuresLeftA;
-  fake::Host().printed.clear();
-  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
-  // Every value but those of raw page 3 that the two readable key-value pages
-  // do not hold is taken, and the start tells how many are not; nothing is written.
-  const int strangers = Strangers(valuesA, Persistents_BlockA, a, a);
-  int inPage = 0;
-  for (const Value& v : valuesA) inPage += v.offset >= 3 * kPayload && v.offset < 4 * kPayload ? 1 : 0;
-  EXPECT_GT(strangers, 0);
-  int reported = -1;
-  ASSERT_EQ(std::sscanf(fake::Host().printed.c_str(), "Settings block A: %d stored values could not be read", &reported),
-            1)
-      << fake::Host().printed;
-  EXPECT_GE(reported, strangers);
-  EXPECT_LE(reported, inPage);
-  EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
-  fake::StorageArea().writeLog.clear();
-  Settle();
-  Ticks(10);
-  for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
-
-  // Storage still holds what it held: once the page reads again, all is back.
-  BreakPage(3 * kPage);
-  EXPECT_EQ(Start(), 0);
-  EXPECT_EQ(ImageA(), a);
+  for (const bool deviceFails : {false, true}) {
+    SCOPED_TRACE(deviceFails ? "page 3 unreadable to the device" : "page 3 broken");
+    fake::StorageArea().areas = stored;
+    if (deviceFails)
+      fake::StorageArea().unreadable = {static_cast<int>(3 * kPage), static_cast<int>(kBackup + 3 * kPage)};
+    else
+      for (uint32_t at : {3 * kPage, kBackup + 3 * kPage}) BreakPage(at);
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    // Every value but those of raw page 3 that the two readable key-value pages
+    // do not hold is taken, and the start tells how many are not.
+    const int strangers = Strangers(valuesA, Persistents_BlockA, a, a);
+    int inPage = 0;
+    for (const Value& v : valuesA) inPage += v.offset >= 3 * kPayload && v.offset < 4 * kPayload ? 1 : 0;
+    EXPECT_GT(strangers, 0);
+    int reported = -1;
+    ASSERT_EQ(std::sscanf(fake::Host().printed.c_str(), "Settings block A: %d stored values could not be read", &reported),
+              1)
+        << fake::Host().printed;
+    EXPECT_GE(reported, strangers);
+    EXPECT_LE(reported, inPage);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
+    const Bytes restored = ImageA();
+    fake::StorageArea().writeLog.clear();
+    Settle();
+    Ticks(10);
+    int writesOfA = 0;
+    for (auto [area, offset] : fake::StorageArea().writeLog) writesOfA += area == 1 && offset < static_cast<int>(kHalf);
+    if (deviceFails) {
+      // Nothing is written: storage still holds what it held, and once the
+      // page reads again, all is back.
+      EXPECT_EQ(writesOfA, 0);
+      fake::StorageArea().unreadable.clear();
+      EXPECT_EQ(Start(), 0);
+      EXPECT_EQ(ImageA(), a);
+    } else {
+      // What the start restored is written: the next start finds it whole.
+      EXPECT_GT(writesOfA, 0);
+      fake::Host().printed.clear();
+      EXPECT_EQ(Start(), 0);
+      EXPECT_EQ(fake::Host().printed, "");
+      EXPECT_EQ(ImageA(), restored);
+      EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, left + 1);
+    }
+  }
 }
 
 TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {

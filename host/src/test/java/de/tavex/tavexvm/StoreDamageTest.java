@@ -129,7 +129,7 @@ class StoreDamageTest {
     }
 
     /** Changes the bytes of a storage area file, grown to the area's size (bytes never written read 0xFF). */
-    private static void damage(Path data, int area, Consumer<byte[]> change) throws IOException {
+    static void damage(Path data, int area, Consumer<byte[]> change) throws IOException {
         Path file = data.resolve("storage").resolve("area" + area + ".bin");
         byte[] bytes = new byte[area == 0 ? AREA0 : AREA1];
         java.util.Arrays.fill(bytes, (byte) 0xFF);
