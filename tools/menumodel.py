@@ -541,7 +541,8 @@ class MenuModel:
 
     def _qualifier(self, part: str, short: bool = True) -> list | None:
         """The words that name a label's part: its text with its number (Raumthermostat2 -> its text
-        and 2), or a short part as it is (R3, Hk2: the names the device prints on its terminals)."""
+        and 2), or a short part as it is (R3: the names the device prints on its terminals) or by its
+        numbered text (Hk2 -> the text of HkN with 2 for {n})."""
         m = _PART.fullmatch(part)
         if not m:
             return None
@@ -555,6 +556,10 @@ class MenuModel:
             if key in self.texts:
                 return [x + " " + num if num else x for x in self.texts[key]]
         if _SHORT_PART.fullmatch(part):
+            # A short name in the language's own words where the texts give them, the number where
+            # the text puts it (HkN: "HC{n}", as the sensor numbers print), else as it is.
+            if base + "N" in self.texts:
+                return [x.replace("{n}", num) for x in self.texts[base + "N"]]
             return [part] * LANGUAGES
         return None
 
