@@ -15,7 +15,7 @@ import os
 import re
 from dataclasses import dataclass, field
 
-from modelcommon import read_json
+from modelcommon import check_display_text, display_characters, read_json
 from valuemodel import compare_natural
 
 # The fixed patterns, compiled once: the generator matches them against every value name of a
@@ -234,6 +234,7 @@ class MenuModel:
         self.internal: list = []                # (regex, reason): values no field row shows
         self.left_out_menus: dict = {}          # menu name -> why the model has no rows for it
         self.kept_differences: dict = {}        # action or menu -> why it differs from the controller's tables
+        self.characters: frozenset = frozenset()  # what the display fonts draw; every text keeps to it
 
     # ------------------------------------------------------------------ loading
     @classmethod
@@ -254,6 +255,7 @@ class MenuModel:
             rx = re.compile(r["values"])
             mm.internal.append(rx)
             mm.unreached_reasons.append((rx, r["reason"]))
+        mm.characters = display_characters(model_dir, MenuError)
         mm._load_texts(os.path.join(d, "texts.json"))
         mm._load_conditions(os.path.join(d, "conditions.json"))
         mm._load_actions(os.path.join(d, "actions.json"))
@@ -268,6 +270,8 @@ class MenuModel:
             if key.startswith("//"):
                 continue
             self.texts[key] = self._text_list(texts, f"texts.json: {key}")
+            for lang, t in zip(LANGUAGE_CODES, self.texts[key]):
+                check_display_text(t, self.characters, f"texts.json: {key} ({lang})", MenuError)
 
     def _text_list(self, texts, where: str) -> list:
         if isinstance(texts, str):
@@ -537,7 +541,8 @@ class MenuModel:
 
     def _qualifier(self, part: str, short: bool = True) -> list | None:
         """The words that name a label's part: its text with its number (Raumthermostat2 -> its text
-        and 2), or a short part as it is (R3, Hk2: the names the device prints on its terminals)."""
+        and 2), or a short part as it is (R3: the names the device prints on its terminals) or by its
+        numbered text (Hk2 -> the text of HkN with 2 for {n})."""
         m = _PART.fullmatch(part)
         if not m:
             return None
@@ -551,6 +556,10 @@ class MenuModel:
             if key in self.texts:
                 return [x + " " + num if num else x for x in self.texts[key]]
         if _SHORT_PART.fullmatch(part):
+            # A short name in the language's own words where the texts give them, the number where
+            # the text puts it (HkN: "HC{n}", as the sensor numbers print), else as it is.
+            if base + "N" in self.texts:
+                return [x.replace("{n}", num) for x in self.texts[base + "N"]]
             return [part] * LANGUAGES
         return None
 
@@ -743,6 +752,7 @@ class MenuModel:
                 for t in it.text:
                     if len(t) > LINE_CHARS:
                         raise MenuError(f"{it.where}: text '{t}' is longer than {LINE_CHARS} characters")
+                    check_display_text(t, self.characters, it.where, MenuError)
                 for ref in (it.param, it.value, it.value2):
                     if ref is not None:
                         self._value(ref, it.where)

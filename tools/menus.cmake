@@ -7,6 +7,7 @@ tavex_generate(SCRIPT menus_gen.py FLOOR application
   OUTPUTS Menu_Tables.cpp Menu_Tables.h
   DEPENDS ${TAVEX_MENU_MODEL_FILES} ${TAVEX_MENU_VALUE_FILES}
           ${CMAKE_SOURCE_DIR}/tools/menumodel.py ${CMAKE_SOURCE_DIR}/tools/valuemodel.py
+          ${CMAKE_SOURCE_DIR}/model/fonts/charset.txt
   COMMENT "Generating the menu model")
 
 # The generator's own tests in one process, which loads the value model once

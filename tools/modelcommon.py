@@ -54,3 +54,35 @@ def write_if_changed(path: str, text: str):
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(text)
     os.replace(tmp, path)
+
+
+def display_characters(model_dir: str, error: type[Exception]) -> frozenset:
+    """The characters the display fonts draw: the code points of model/fonts/charset.txt,
+    which every text font holds exactly (lines starting with '# ' are comments)."""
+    path = os.path.join(model_dir, "fonts", "charset.txt")
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+    except OSError as e:
+        raise error(f"{path}: {e.strerror}")
+    chars = set()
+    for n, line in enumerate(lines, 1):
+        if line.startswith("# "):
+            continue
+        for word in line.split():
+            if len(word) != 6 or not word.startswith("U+"):
+                raise error(f"charset.txt: line {n}: {word!r} is not a code point U+XXXX")
+            try:
+                chars.add(chr(int(word[2:], 16)))
+            except ValueError:
+                raise error(f"charset.txt: line {n}: {word!r} is not a code point U+XXXX")
+    return frozenset(chars)
+
+
+def check_display_text(text: str, chars: frozenset, where: str, error: type[Exception]):
+    """Refuses a text with a character the display fonts do not hold: the display would
+    skip it and show the text without it."""
+    for ch in text:
+        if ch not in chars:
+            raise error(f"{where}: {text!r} has the character {ch!r} (U+{ord(ch):04X}), which the display "
+                        f"fonts do not hold; write it with the fonts' characters (model/fonts/charset.txt)")

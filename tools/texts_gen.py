@@ -14,11 +14,9 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from modelcommon import c_string, read_json, write_if_changed  # noqa: E402
+from modelcommon import c_string, check_display_text, display_characters, read_json, write_if_changed  # noqa: E402
 
 LANGUAGES = ("de", "en", "fr", "es", "it", "fi", "nl")
-# Characters outside Latin-1 that the display fonts have.
-EXTRA_CHARACTERS = {"\u2713"}  # the tick of the thermostat status
 MAX_TEXT = 31  # a text never needs more than the line holds
 
 
@@ -26,22 +24,20 @@ class TextError(Exception):
     pass
 
 
-def _check_text(text, where: str):
+def _check_text(text, where: str, chars: frozenset):
     if not isinstance(text, str):
         raise TextError(f"{where}: a text must be a string")
     if len(text) > MAX_TEXT:
         raise TextError(f"{where}: {text!r} is longer than {MAX_TEXT} characters")
-    for ch in text:
-        if (ord(ch) < 0x20 or 0x7F <= ord(ch) < 0xA0 or ord(ch) > 0xFF) and ch not in EXTRA_CHARACTERS:
-            raise TextError(f"{where}: {text!r} has the character U+{ord(ch):04X}, which the fonts cannot show")
+    check_display_text(text, chars, where, TextError)
 
 
-def _entry(raw, where: str):
+def _entry(raw, where: str, chars: frozenset):
     if not (isinstance(raw, list) and len(raw) in (2, 1 + len(LANGUAGES)) and isinstance(raw[0], int)):
         raise TextError(f"{where}: an entry is [value, text] or [value, {', '.join(LANGUAGES)}]")
     texts = raw[1:] if len(raw) > 2 else raw[1:] * len(LANGUAGES)
     for lang, t in zip(LANGUAGES, texts):
-        _check_text(t, f"{where} ({lang})")
+        _check_text(t, f"{where} ({lang})", chars)
     return raw[0], list(texts)
 
 
@@ -64,7 +60,7 @@ def load_tables(path: str, key: str) -> dict:
     return raw
 
 
-def resolve(kinds_raw: dict, enums_raw: dict):
+def resolve(kinds_raw: dict, enums_raw: dict, chars: frozenset):
     pools = {"kind": kinds_raw, "enum": enums_raw}
     done = {"kind": {}, "enum": {}}
 
@@ -89,7 +85,7 @@ def resolve(kinds_raw: dict, enums_raw: dict):
             for v in range(int(lo), int(hi) + 1):
                 entries[v] = [""] * len(LANGUAGES)
         for j, e in enumerate(t.get("entries", [])):
-            v, texts = _entry(e, f"{where}: entry {j + 1}")
+            v, texts = _entry(e, f"{where}: entry {j + 1}", chars)
             if v in entries and "like" not in t and not ("empty" in t and t["empty"][0] <= v <= t["empty"][1]):
                 raise TextError(f"{where}: value {v} is given twice")
             entries[v] = texts
@@ -104,7 +100,7 @@ def resolve(kinds_raw: dict, enums_raw: dict):
     return kinds, enums
 
 
-def load_words(path: str) -> dict:
+def load_words(path: str, chars: frozenset) -> dict:
     doc = read_json(path, TextError)
     fname = os.path.basename(path)
     words = {}
@@ -112,7 +108,7 @@ def load_words(path: str) -> dict:
         where = f"{fname}: word {key}"
         if not key.isidentifier():
             raise TextError(f"{where}: the key must be a name")
-        _, t = _entry([0] + list(texts), where)
+        _, t = _entry([0] + list(texts), where, chars)
         words[key] = t
     return words
 
@@ -171,10 +167,11 @@ def generate(kinds: dict, enums: dict, words: dict):
 
 def load(model_dir: str):
     d = os.path.join(model_dir, "texts")
+    chars = display_characters(model_dir, TextError)
     kinds_raw = load_tables(os.path.join(d, "kinds.json"), "kind")
     enums_raw = load_tables(os.path.join(d, "enums.json"), "enum")
-    kinds, enums = resolve(kinds_raw, enums_raw)
-    words = load_words(os.path.join(d, "words.json"))
+    kinds, enums = resolve(kinds_raw, enums_raw, chars)
+    words = load_words(os.path.join(d, "words.json"), chars)
     return kinds, enums, words
 
 

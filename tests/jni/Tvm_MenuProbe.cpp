@@ -418,10 +418,8 @@ PROBE(jstring, blankRows)(JNIEnv* env, jclass) {
     if (s->format == MENU_FORMAT_CHECKBOX || s->format == MENU_FORMAT_RADIO_OFF || s->format == MENU_FORMAT_RADIO_ON ||
         s->format == MENU_FORMAT_PROGRESS)
       continue;
-    // A text is shown as it stands, an empty one too.
-    const ValueRecord* record = Values_FindRecordById(s->item->value);
-    const uint32_t type = record != nullptr ? record->type & 0xF000u : 0u;
-    if (type == VALUE_TYPE_TEXT || type == VALUE_TYPE_BYTES) continue;
+    // A text value and a byte block count like any other: a row that shows an empty text, or a
+    // block that prints nothing, shows its label alone.
     if (!PrintsNothing(s->item->value, Values_GetById(s->item->value))) continue;
     Values_ClearLine();
     Menu_AppendLanguageText(s->item->text);

@@ -20,6 +20,7 @@ class MenuGeneratorTest(unittest.TestCase):
         cls.values = {v.name: v for v in vm.Model.load(os.path.join(ROOT, "model")).values}
         cls.tmp = tempfile.mkdtemp()
         shutil.copytree(os.path.join(ROOT, "model", "menus"), os.path.join(cls.tmp, "menus"))
+        shutil.copytree(os.path.join(ROOT, "model", "fonts"), os.path.join(cls.tmp, "fonts"))
 
     @classmethod
     def tearDownClass(cls):
@@ -140,12 +141,33 @@ class MenuGeneratorTest(unittest.TestCase):
             ({"name": "Zz", "id": 562, "items": [{"t": "=x"}]}, "fixed id 562"),
             ({"name": "Zz", "id": 993, "items": [{"t": "=x"}]}, "fixed id 993"),
             ({"name": "Zz", "items": [{"t": "=" + "x" * 32}]}, "longer than 31"),
+            ({"name": "Zz", "items": [{"t": "=N.º artículo"}]}, "'N.º artículo' has the character 'º' (U+00BA)"),
             ({"name": "Zz", "items": [{"t": "=x"}] * 176}, "176 rows"),
         ]
         for menu, text in cases:
             message = self.with_menu(menu)
             self.assertIn(text, message)
             self.assertIn("Zz", message)
+
+    def test_a_text_with_a_character_the_fonts_lack_stops_the_build(self):
+        # Every text of texts.json, used by a row or not, in every language: "ë" has no glyph.
+        path = os.path.join(self.tmp, "menus", "texts.json")
+        with open(path, encoding="utf-8") as f:
+            kept = f.read()
+        try:
+            doc = json.loads(kept)
+            doc["ZzKopieren"] = ["Kopieren von", "Copy from", "Copier de", "Copiar de", "Copia da", "Kopioi",
+                                 "Kopiëren van"]
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(doc, f, ensure_ascii=False)
+            with self.assertRaises(mm.MenuError) as caught:
+                self.build()
+            message = str(caught.exception)
+            for words in ("texts.json: ZzKopieren (nl)", "'Kopiëren van'", "U+00EB", "fonts"):
+                self.assertIn(words, message)
+        finally:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(kept)
 
     def test_a_row_that_writes_or_lists_bookkeeping_stops_the_build(self):
         head = {"t": "=Zz"}

@@ -81,10 +81,21 @@ class TextsTest(ModelCopy):
         with open(os.path.join(self.tmp, "out", "Values_TextTables.h"), encoding="utf-8") as f:
             self.assertIn("TEXT_KIND_TABLE_COUNT = 36", f.read())
 
+    def test_a_word_with_a_character_the_fonts_lack_is_refused(self):
+        self.edit("texts/words.json", lambda d: d["words"].update({"Brenner": ["Brenner", "Burner", "Brûleur"] + ["x"] * 4}))
+        code, err = self.gen(texts_gen.main)
+        self.assertEqual(code, 1)
+        for w in ("word Brenner (fr)", "Brûleur", "U+00FB"):
+            self.assertIn(w, err)
+
     def test_bad_texts_fail_naming_the_table(self):
         cases = [
             (lambda d: d["tables"][3]["entries"].append([9, "Zwei", "Two"]), "enum 4", "entry"),
             (lambda d: d["tables"].append({"enum": 70, "entries": [[0, "Ω"]]}), "enum 70", "U+03A9"),
+            # Latin-1, but no glyph in the fonts: the display would draw "Borrar?".
+            (lambda d: d["tables"].append({"enum": 73, "entries": [
+                [0, "Löschen?", "Delete?", "Effacer ?", "¿Borrar?", "Cancellare?", "Poista?", "Wissen?"]]}),
+             "enum 73", "entry 1 (es)", "'¿Borrar?'", "U+00BF", "fonts"),
             (lambda d: d["tables"].append({"enum": 71, "like": "enum 99"}), "enum 71", "enum 99"),
             (lambda d: d["tables"].append({"enum": 72, "like": "enum 72"}), "enum 72", "circle"),
             (lambda d: d["tables"].append({"enum": 2, "entries": [[0, "x"]]}), "enum 2", "twice"),

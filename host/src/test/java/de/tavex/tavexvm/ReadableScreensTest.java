@@ -34,10 +34,11 @@ import org.junit.jupiter.api.io.TempDir;
  * OK on their rows in German and English as PNG sheets, then every menu again on a
  * running installation (the full installation's settings, its modules on the
  * bus, a day's counters, relays at 100 % by hand), and fails when, in any of
- * the seven languages, a drawn text is a value's identifier, a title runs
- * into its parameter or is cut short, a row's label or value is cut short, a
- * value row is drawn without its value, or an object's menu is titled with the
- * name of another object than the one the lists give it.
+ * the seven languages, a drawn text is a value's identifier or holds a
+ * character the fonts draw no glyph for, a title runs into its parameter or is
+ * cut short, a row's label or value is cut short, a value row is drawn without
+ * its value (a text or byte block that prints nothing too), or an object's menu
+ * is titled with the name of another object than the one the lists give it.
  */
 class ReadableScreensTest {
 
@@ -520,6 +521,9 @@ class ReadableScreensTest {
             }
         }
 
+        /** The font whose characters every text font holds (looked up once the library is loaded). */
+        static int glyphs = -1;
+
         static BufferedImage screen(String caption, String language) {
             String[][] titles = new String[1][];
             m.call(() -> titles[0] = MenuProbe.drawnTitles());
@@ -534,6 +538,13 @@ class ReadableScreensTest {
                 // An identifier has parts joined by "_"; a single word such as "Solar" is also a text.
                 if (t.contains("_") && m.run(() -> MenuProbe.isValueName(t.trim()) ? 1 : 0) == 1)
                     faults.add(language + " " + caption + ": draws the identifier " + t);
+                // A character the fonts hold no glyph for is skipped: the text would be drawn without it.
+                if (glyphs < 0) glyphs = GfxProbe.font("Font_Normal");
+                for (int i = 0; i < t.length(); i++) {
+                    if (GfxProbe.glyphSize(glyphs, t.charAt(i)).length == 0)
+                        faults.add(language + " " + caption + ": draws " + t + " without its character U+"
+                                + String.format("%04X", (int) t.charAt(i)));
+                }
             }
             String text = title[0][0];
             String parameter = title[0][1];
