@@ -1212,6 +1212,9 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     EXPECT_EQ(p->Relais2_Funktion, 1 << 8 | 41);
     EXPECT_EQ(p->Relais3_Funktion, 1 << 8 | 42);
     EXPECT_EQ(p->Relais6_Funktion, 1 << 8 | 43);
+    // The loading pump and the backup heating wait for a relay chosen in the menu.
+    EXPECT_EQ(p->Relais5_Nr, 0);
+    EXPECT_EQ(p->Relais6_Nr, 0);
     ASSERT_NE(p->Relais1_Nr, 0);
     EXPECT_EQ(regelungtest::AktorA(p->Relais1_Nr)->RelaisNr, 1);
     if (!f.mischer) {
