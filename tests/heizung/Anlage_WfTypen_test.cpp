@@ -8,6 +8,7 @@
 
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Anlage_Feststoffkessel.h"
+#include "heizung/Anlage_Mischer.h"
 #include "heizung/Anlage_RLBeimischung.h"
 #include "heizung/Anlage_Schaltfunktionen.h"
 #include "heizung/Anlage_Strahlungsschalter.h"
@@ -428,6 +429,96 @@ TEST_F(AnlageWfTypen, ReturnBoostLoadsItsSensorsAndThresholds) {
   SetUnitSelectorBit(1, false);
 }
 
+// The solid-fuel boiler, the return mixing and the mixer take each setting
+// from its own field in the selected unit: every field holds a value of its
+// own, so that a setting read from a sibling or from the other unit shows.
+TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUnit) {
+  auto lade = [&](int n, bool fahrenheit, void* r) {
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    env->temperaturEinheit = fahrenheit ? 1 : 0;
+    Tcc_LadeParameter(env, &k, r);
+    env->temperaturEinheit = 0;
+  };
+  // The Fahrenheit field holds one more than the Celsius one.
+  int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
+  ASSERT_NE(n, 0);
+  Anlage_WfTeilA* p = P(n);
+  p->Feststoffkessel_dTEin_K = 51;
+  p->Feststoffkessel_dTEin_R = 52;
+  p->Feststoffkessel_dTAus_K = 31;
+  p->Feststoffkessel_dTAus_R = 32;
+  p->Feststoffkessel_dTSoll_K = 101;
+  p->Feststoffkessel_dTSoll_R = 102;
+  p->Feststoffkessel_TMax_C = 801;
+  p->Feststoffkessel_TMax_F = 802;
+  p->Feststoffkessel_TMin_C = 601;
+  p->Feststoffkessel_TMin_F = 602;
+  p->Feststoffkessel_Anstieg_K = 21;
+  p->Feststoffkessel_Anstieg_R = 22;
+  p->Feststoffkessel_Zieltemperatur_TZiel_C = 651;
+  p->Feststoffkessel_Zieltemperatur_TZiel_F = 652;
+  p->Feststoffkessel_Mischer_dTAuf_K = 41;
+  p->Feststoffkessel_Mischer_dTAuf_R = 42;
+  p->Feststoffkessel_Mischer_dTZu_K = 11;
+  p->Feststoffkessel_Mischer_dTZu_R = 12;
+  p->Feststoffkessel_Mischer_dtIntervall = 7;
+  for (const int e : {0, 1}) {
+    FeststoffkesselRahmen r{};
+    lade(n, e == 1, &r);
+    EXPECT_EQ(r.dTEin, 51 + e);
+    EXPECT_EQ(r.dTAus, 31 + e);
+    EXPECT_EQ(r.dTSoll, 101 + e);
+    EXPECT_EQ(r.tMax, 801 + e);
+    EXPECT_EQ(r.tMin, 601 + e);
+    EXPECT_EQ(r.anstieg, 21 + e);
+    EXPECT_EQ(r.zielTemperatur, 651 + e);
+    EXPECT_EQ(r.dTAuf, 41 + e);
+    EXPECT_EQ(r.dTZu, 11 + e);
+    EXPECT_EQ(r.pulsLaenge, 7);
+  }
+  Anlage_DeleteWf(env, L(n)->Name);
+
+  n = Neu(ANLAGE_WF_RLBEIMISCHUNG);
+  ASSERT_NE(n, 0);
+  p = P(n);
+  p->RLBeimischung_dTEin_K = 53;
+  p->RLBeimischung_dTEin_R = 54;
+  p->RLBeimischung_dTAus_K = 33;
+  p->RLBeimischung_dTAus_R = 34;
+  p->RLBeimischung_dTSoll_K = 103;
+  p->RLBeimischung_dTSoll_R = 104;
+  p->RLBeimischung_TMax_Kesselruecklauf_C = 611;
+  p->RLBeimischung_TMax_Kesselruecklauf_F = 612;
+  p->RLBeimischung_Mischerlaufzeit = 150;
+  p->RLBeimischung_Mischerstellzeit = 3;
+  p->RLBeimischung_Justierzeit = 300;
+  for (const int e : {0, 1}) {
+    RLBeimischungRahmen r{};
+    lade(n, e == 1, &r);
+    EXPECT_EQ(r.dTEin, 53 + e);
+    EXPECT_EQ(r.dTAus, 33 + e);
+    EXPECT_EQ(r.dTSoll, 103 + e);
+    EXPECT_EQ(r.tMax, 611 + e);
+    EXPECT_EQ(r.laufzeit, 150);
+    EXPECT_EQ(r.stellzeit, 3);
+    EXPECT_EQ(r.justierzeit, 300);
+  }
+  Anlage_DeleteWf(env, L(n)->Name);
+
+  n = Neu(ANLAGE_WF_MISCHER);
+  ASSERT_NE(n, 0);
+  P(n)->Mischer_TZiel_C = 451;
+  P(n)->Mischer_TZiel_F = 452;
+  P(n)->Mischer_dtIntervall = 5;
+  for (const int e : {0, 1}) {
+    MischerRahmen r{};
+    lade(n, e == 1, &r);
+    EXPECT_EQ(r.ziel, 451 + e);
+    EXPECT_EQ(r.pulsLaenge, 5);
+  }
+}
+
 TEST_F(AnlageWfTypen, ErrorRelayFollowsTheMask) {
   const int n = Neu(ANLAGE_WF_FEHLERRELAIS);
   Neuaufbau();
@@ -757,6 +848,18 @@ TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.ausgabe, 0);
   EXPECT_EQ(r.statusDifferenz, 8);
+  // Switched off: "not enabled" (6) over the whole and each block; switched on again it runs.
+  Temperatur(5, 400);
+  r.aktiviert = 0;
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 0);
+  for (const uint8_t status : {r.status, r.statusThermostat1, r.statusThermostat2, r.statusDifferenz, r.statusTimer,
+                               r.statusBezug, r.statusVolumenstrom})
+    EXPECT_EQ(status, 6);
+  r.aktiviert = 1;
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.ausgabe, 100);
 }
 
 TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
@@ -1232,6 +1335,22 @@ TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
   Lauf(2000);
   EXPECT_EQ(d.aufWeg, 120);
   EXPECT_EQ(d.aufPuls, 0);
+}
+
+// After a sensor fault or a return too hot the mixer is driven one and a half
+// run times towards its end; the return below its maximum again ends that.
+TEST_F(RLBeimischungtest, TheOverrunHoldsUntilTheReturnIsBelowItsMaximum) {
+  const struct {
+    int s3, zuWeg;
+  } faelle[] = {{599, 120}, {620, 150}, {651, 150}};
+  for (const auto& f : faelle) {
+    d = RLBeimischungDaten{};
+    d.justierZustand = 2;
+    d.ueberlauf = 1;  // as a sensor fault in the cycle before leaves it
+    Temperatur(5, f.s3);
+    Lauf(2000);
+    EXPECT_EQ(d.zuWeg, f.zuWeg) << f.s3;
+  }
 }
 
 TEST_F(RLBeimischungtest, TheDailyAdjustmentStartsOnceInItsMinute) {

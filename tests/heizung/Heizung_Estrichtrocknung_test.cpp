@@ -130,6 +130,36 @@ TEST_F(EstrichTest, AllSelectedCircuitsInErrorCancelTheProgrammeWhichStaysActiva
   EXPECT_EQ(B()->Phase, 7);
 }
 
+// Each circuit's error shows under its own number's bit, from the first
+// circuit to the seventh, whichever slot holds it.
+TEST_F(EstrichTest, EachCircuitsErrorShowsUnderItsNumber) {
+  const struct {
+    int slot;
+    int8_t nr;
+  } faelle[] = {{1, 1}, {7, 7}, {6, 3}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.slot);
+    for (int n = 1; n <= 7; ++n) {
+      Kreis(n)->Optionen1 = 0;
+      Kreis(n)->Nr = 0;
+      KreisFehler(n)->FehlerMaske = 0;
+    }
+    Kreis(f.slot)->Optionen1 = Heizkreis_Type_Bit;
+    Kreis(f.slot)->Nr = f.nr;
+    const uint8_t bit = static_cast<uint8_t>(1u << (f.nr - 1));
+    EXPECT_EQ(Heizung_Estrichtrocknung_HeizkreiseInBenutzung(), bit);
+    P()->HeizkreisMaske = bit;
+    Starten();
+    Zyklen(2);
+    EXPECT_EQ(Live()->FehlerMaske, 0);
+    KreisFehler(f.slot)->FehlerMaske = 0x01;
+    Zyklen(1);
+    EXPECT_EQ(static_cast<uint8_t>(Live()->FehlerMaske), bit);
+    Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
+    Zyklen(1);
+  }
+}
+
 TEST_F(EstrichTest, CancelFromTheMenuEndsAtOnceAndAStartBeginsAnew) {
   Starten();
   Zyklen(6 * kStunde);
@@ -168,6 +198,38 @@ TEST_F(EstrichTest, DoneWithACircuitInErrorStaysDoneAndActivated) {
   EXPECT_EQ(B()->Phase, 5);
   EXPECT_NE(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
   EXPECT_EQ(Live()->FehlerMaske, 0x02);
+}
+
+// The start, the maximum and the step come from the selected unit's fields:
+// in Fahrenheit 68.0 to 82.4 in steps of 3.6 R is four steps, not five.
+TEST_F(EstrichTest, TheProgrammeTakesItsTemperaturesInTheSelectedUnit) {
+  P()->TStart_F = 680;
+  P()->TMax_F = 824;
+  P()->dTAnstieg_R = 36;
+  const struct {
+    bool fahrenheit;
+    int16_t start, ersteStufe, halten;
+    uint32_t rest;
+  } faelle[] = {{false, 200, 220, 300, 5 * kStunde + kTag + 5 * kStunde},
+                {true, 680, 716, 824, 4 * kStunde + kTag + 4 * kStunde}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fahrenheit);
+    SetUnitSelectorBit(1, f.fahrenheit);
+    Estrich_Reset();
+    Starten();
+    Zyklen(1);
+    auto soll = [&] { return f.fahrenheit ? Live()->TVorlaufSoll_F : Live()->TVorlaufSoll_C; };
+    EXPECT_EQ(soll(), f.start);
+    EXPECT_EQ(Live()->dtRestzeit, f.rest);
+    Zyklen(kStunde);
+    EXPECT_EQ(soll(), f.ersteStufe);
+    Zyklen(5 * kStunde);
+    EXPECT_EQ(B()->Phase, 3);
+    EXPECT_EQ(soll(), f.halten);
+    Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
+    Zyklen(1);
+  }
+  SetUnitSelectorBit(1, false);
 }
 
 TEST_F(EstrichTest, MaximumNotAboveTheStartHoldsAfterOneStepDuration) {

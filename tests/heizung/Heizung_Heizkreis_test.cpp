@@ -1212,6 +1212,9 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     EXPECT_EQ(p->Relais2_Funktion, 1 << 8 | 41);
     EXPECT_EQ(p->Relais3_Funktion, 1 << 8 | 42);
     EXPECT_EQ(p->Relais6_Funktion, 1 << 8 | 43);
+    // The loading pump and the backup heating wait for a relay chosen in the menu.
+    EXPECT_EQ(p->Relais5_Nr, 0);
+    EXPECT_EQ(p->Relais6_Nr, 0);
     ASSERT_NE(p->Relais1_Nr, 0);
     EXPECT_EQ(regelungtest::AktorA(p->Relais1_Nr)->RelaisNr, 1);
     if (!f.mischer) {
@@ -1471,6 +1474,105 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
   EXPECT_EQ(lade().energiesparAus, 90);
   env->temperaturEinheit = 0;
   SetUnitSelectorBit(1, false);
+}
+
+// Every temperature and difference the load step takes comes from the field
+// of the selected unit, for the first and the last room thermostat and for
+// the screed drying's range alike.
+TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  using Setze = void (*)(HeizkreisTeilA*, int16_t, int16_t);
+  using Feld = int16_t (*)(const HeizkreisParameter&);
+  const struct {
+    const char* name;
+    Setze setze;
+    Feld feld;
+  } zeilen[] = {
+#define EINHEIT(c, f, feld)                                                                          \
+  {#feld,                                                                                            \
+   [](HeizkreisTeilA* a, int16_t vc, int16_t vf) {                                                   \
+     a->c = static_cast<decltype(a->c)>(vc);                                                         \
+     a->f = static_cast<decltype(a->f)>(vf);                                                         \
+   },                                                                                                \
+   [](const HeizkreisParameter& r) { return r.feld; }}
+      EINHEIT(Raumthermostat1_TRaum_C, Raumthermostat1_TRaum_F, raumSoll[0]),
+      EINHEIT(Raumthermostat5_TRaum_C, Raumthermostat5_TRaum_F, raumSoll[4]),
+      EINHEIT(Raumthermostat1_dTAbsenkung_K, Raumthermostat1_dTAbsenkung_R, raumAbsenkung[0]),
+      EINHEIT(Raumthermostat5_dTAbsenkung_K, Raumthermostat5_dTAbsenkung_R, raumAbsenkung[4]),
+      EINHEIT(TFrostschutzVorlaufSoll_C, TFrostschutzVorlaufSoll_F, frostSoll),
+      EINHEIT(dTTageskorrektur_K, dTTageskorrektur_R, dTTag),
+      EINHEIT(dTNachtkorrektur_K, dTNachtkorrektur_R, dTNacht),
+      EINHEIT(TVorlaufMax_C, TVorlaufMax_F, tMax),
+      EINHEIT(TVorlaufMin_C, TVorlaufMin_F, tMin),
+      EINHEIT(TVorlaufVorgabe_C, TVorlaufVorgabe_F, tVorgabe),
+      EINHEIT(Heizsystem_Gerade_TAussen1_C, Heizsystem_Gerade_TAussen1_F, ta1),
+      EINHEIT(Heizsystem_Gerade_TVorlauf1_C, Heizsystem_Gerade_TVorlauf1_F, tv1),
+      EINHEIT(Heizsystem_Gerade_TAussen2_C, Heizsystem_Gerade_TAussen2_F, ta2),
+      EINHEIT(Heizsystem_Gerade_TVorlauf2_C, Heizsystem_Gerade_TVorlauf2_F, tv2),
+      EINHEIT(Heizsystem_Raum_TStart_C, Heizsystem_Raum_TStart_F, raumStart),
+      EINHEIT(TSommerTag_C, TSommerTag_F, tSommerTag),
+      EINHEIT(TSommerNacht_C, TSommerNacht_F, tSommerNacht),
+      EINHEIT(Mischer_dTEin_K, Mischer_dTEin_R, mischerEin),
+      EINHEIT(Mischer_dTAus_K, Mischer_dTAus_R, mischerAus),
+      EINHEIT(Nachheizung_dTEin_K, Nachheizung_dTEin_R, nachheizungEin),
+      EINHEIT(Nachheizung_dTAus_K, Nachheizung_dTAus_R, nachheizungAus),
+      EINHEIT(Ueberwaermeabfuhr_TEin_C, Ueberwaermeabfuhr_TEin_F, ueberwaermeEin),
+      EINHEIT(Ueberwaermeabfuhr_TAus_C, Ueberwaermeabfuhr_TAus_F, ueberwaermeAus),
+      EINHEIT(Ueberwaermeabfuhr_TVorlaufSoll_C, Ueberwaermeabfuhr_TVorlaufSoll_F, ueberwaermeSoll),
+      EINHEIT(Kuehlung_Aussen_TAussen_C, Kuehlung_Aussen_TAussen_F, kuehlAussenSchwelle),
+      EINHEIT(Kuehlung_Kuehlsystem_TVorlauf_C, Kuehlung_Kuehlsystem_TVorlauf_F, kuehlSoll),
+      EINHEIT(Kuehlung_Kuehlsystem_TAussen1_C, Kuehlung_Kuehlsystem_TAussen1_F, kta1),
+      EINHEIT(Kuehlung_Kuehlsystem_TVorlauf1_C, Kuehlung_Kuehlsystem_TVorlauf1_F, ktv1),
+      EINHEIT(Kuehlung_Kuehlsystem_TAussen2_C, Kuehlung_Kuehlsystem_TAussen2_F, kta2),
+      EINHEIT(Kuehlung_Kuehlsystem_TVorlauf2_C, Kuehlung_Kuehlsystem_TVorlauf2_F, ktv2),
+      EINHEIT(Kuehlung_TVorlaufMin_C, Kuehlung_TVorlaufMin_F, kuehlMin),
+      EINHEIT(Kuehlung_TVorlaufMax_C, Kuehlung_TVorlaufMax_F, kuehlMax),
+      EINHEIT(Kuehlung_Taupunkt_dTErhoehung_K, Kuehlung_Taupunkt_dTErhoehung_R, taupunktErhoehung),
+#undef EINHEIT
+  };
+  auto lade = [&](bool fahrenheit) {
+    env->temperaturEinheit = fahrenheit ? 1 : 0;
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    env->temperaturEinheit = 0;
+    return r;
+  };
+  p->Optionen2 = static_cast<uint8_t>(p->Optionen2 & ~Heizkreis_OHeizgrenze_Bit);
+  for (const auto& z : zeilen) {
+    z.setze(p, 61, 112);
+    EXPECT_EQ(z.feld(lade(false)), 61) << z.name;
+    EXPECT_EQ(z.feld(lade(true)), 112) << z.name;
+    z.setze(p, 0, 0);
+  }
+  // The frost threshold of the flow sensor or of the outdoor sensor, by its option.
+  p->TFrostschutzVorlauf_C = 31;
+  p->TFrostschutzVorlauf_F = 62;
+  p->TFrostschutzAussen_C = 41;
+  p->TFrostschutzAussen_F = 82;
+  for (const auto& [sensor, c, f] : {std::tuple{false, 31, 62}, {true, 41, 82}}) {
+    p->Optionen2 = static_cast<uint8_t>(Heizkreis_OFrostschutz_Bit | (sensor ? Heizkreis_Frostschutz_Sensor_Bit : 0));
+    EXPECT_EQ(lade(false).frostSchwelle, c) << sensor;
+    EXPECT_EQ(lade(true).frostSchwelle, f) << sensor;
+  }
+  // A running screed drying sets the range from its own start and maximum.
+  EstrichtrocknungTeilA* e = Estrichtrocknung_TeilA(Estrichtrocknung_DescriptorOf(1));
+  e->TStart_C = 250;
+  e->TStart_F = 770;
+  e->TMax_C = 450;
+  e->TMax_F = 1130;
+  e->HeizkreisMaske = 0x01;
+  e->Optionen = Estrichtrocknung_Aktiviert_Bit;
+  for (const bool fahrenheit : {false, true}) {
+    const HeizkreisParameter r = lade(fahrenheit);
+    EXPECT_EQ(r.estrich, 1);
+    EXPECT_EQ(r.tMin, fahrenheit ? 770 : 250);
+    EXPECT_EQ(r.tMax, fahrenheit ? 1130 : 450);
+  }
+  e->Optionen = 0;
 }
 
 // What the store step shows of the cooling: its locks and the dew point in

@@ -325,6 +325,37 @@ TEST_F(BwErwaermung, ThePumpRunsOnAfterHeatingAndNewDemandReturnsToHeating) {
   EXPECT_EQ(L(n)->Status_Phase, 0);
 }
 
+// Switched off while heating or in its run-on, the function forgets its
+// phase: the pump stops at once, and switched on again over a warm store it
+// starts from off.
+TEST_F(BwErwaermung, SwitchedOffItForgetsItsPhaseAndStartsAgainFromOff) {
+  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_OLadepumpe_Bit | HeizungWf_ThBwErwaermung_ONachlaufzeit_Bit;
+  P(n)->ThBwErwaermung_Nachlaufzeit = 2;
+  Neuaufbau();
+  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+  Neuaufbau();
+  env->zykluszeit = 10;
+  for (const int nachHeizen : {0, 1}) {  // cycles over a warm store before the switch-off
+    SCOPED_TRACE(nachHeizen);
+    Temperatur(3, 350);
+    Zyklus(2);
+    Temperatur(3, 460);
+    Zyklus(nachHeizen);
+    ASSERT_EQ(Pumpe(), 100);
+    P(n)->Aktiviert_Modus = 0;
+    Zyklus();
+    EXPECT_EQ(Pumpe(), 0);
+    EXPECT_EQ(Anforderung(), 0);
+    EXPECT_EQ(L(n)->Status, 6);
+    EXPECT_EQ(L(n)->Status_Phase, 0);
+    P(n)->Aktiviert_Modus = 1;
+    Zyklus();
+    EXPECT_EQ(Pumpe(), 0);
+    EXPECT_EQ(L(n)->Status, 9);
+    EXPECT_EQ(L(n)->Status_Phase, 0);
+  }
+}
+
 TEST_F(BwErwaermung, TheManualSwitchHeatsPastTheWeekTimerUntilTheStoreIsWarm) {
   AlsSchalter(5);
   P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_OSchaltuhr_Bit);

@@ -100,6 +100,29 @@ TEST_F(ParallelrelaisTest, TheSystemFunctionLoadsItsTimesInMinutesAndNoMinimum) 
   EXPECT_EQ(r.minimum, 0);
 }
 
+// The status page shows the delay as "Verzögerung" (17) and the run-on as
+// "Nachlauf" (16), each with its time left; on and off show no phase.
+TEST_F(ParallelrelaisTest, TheStoreStepShowsThePhaseAndItsTimeLeft) {
+  BlockKontext k{};
+  k.objekt = 1;
+  Anlage_WfTeilRam* live = Anlage_WfLive(1);
+  const struct {
+    uint8_t phase;
+    int8_t status, anzeige;
+    uint16_t rest, restAnzeige;
+  } faelle[] = {{1, 9, 17, 42, 42}, {2, 10, 16, 7, 7}, {0, 10, 0, 5, 0}, {0, 9, 0, 0, 0}};
+  for (const auto& f : faelle) {
+    ParallelrelaisRahmen r = rahmen;
+    r.phase = f.phase;
+    r.status = static_cast<uint8_t>(f.status);
+    r.phasenRestzeit = f.rest;
+    Anlage_Parallelrelais_SpeichereErgebnisse(env, &k, &r, nullptr);
+    EXPECT_EQ(live->Status, f.status) << int(f.phase);
+    EXPECT_EQ(live->Status_Phase, f.anzeige) << int(f.phase);
+    EXPECT_EQ(live->Status_PhaseTimer, f.restAnzeige) << int(f.phase);
+  }
+}
+
 TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
   rahmen.nachlaufAn = 1;
   rahmen.nachlaufZeit = 5;

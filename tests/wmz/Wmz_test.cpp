@@ -371,6 +371,19 @@ TEST_F(WmzTest, RegistrationListsTheMetersAndOffersAtMostThreePulseCounters) {
   EXPECT_NE(Values_GetById(ValueId_Wmz_NeuerWmzTypeWmz_Name), 0);
 }
 
+// A meter registers from any slot, the first to the seventh alike.
+TEST_F(WmzTest, AMeterInTheFirstOrTheLastSlotRegistersAndIsListed) {
+  for (const int slot : {1, WMZ_ANZAHL}) {
+    SCOPED_TRACE(slot);
+    for (int n = 1; n <= WMZ_ANZAHL; ++n) A(n)->Type = 0;
+    Zaehler(slot, 1, 1);
+    Registriere();
+    Wmz_RefreshList(env);
+    EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_Name), 1);
+    EXPECT_EQ(Live(slot)->Name, 1);
+  }
+}
+
 TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   Zaehler(3, 1, 1);
   A(3)->Durchfluss_LpMin = 99;
