@@ -245,7 +245,7 @@ def _operators(masked):
     result = []
     for m in OPERATOR.finditer(masked):
         s, e = m.span()
-        spaced = s > 0 and masked[s - 1] == " " and e < len(masked) and masked[e] == " "
+        spaced = s > 0 and masked[s - 1] == " " and (e == len(masked) or masked[e] == " ")
         result.append((s, e, m.group(), spaced))
     return result
 
@@ -353,7 +353,7 @@ def _number_value(lit):
 
 def _format_number(value, form, original):
     if form == "hex":
-        digits = len(original) - 2
+        digits = len(original.replace("'", "")) - 2
         return "0x%0*X" % (digits, value) if value >= 0 else "-0x%X" % -value
     if form == "float":
         text = repr(float(value))
@@ -431,14 +431,16 @@ def mutations(rule, known=frozenset()):
             add("logic", _replace(line, s, e, "||" if op == "&&" else "&&"))
         # A term dropped: one side of an and/or, the right term of a sum or a
         # bit operation, a negation.
-        if spaced and op in ("&&", "||", "+", "-", "|", "&", "^"):
+        if spaced and op in ("+", "-", "|", "&", "^"):
             r_end = _primary_end(masked, e + 1)
-            if r_end > e + 1 and (op in ("+", "-", "|", "&", "^") or _term_sep(masked, r_end)):
+            if r_end > e + 1 and _ends_term(masked, r_end, op):
                 add("drop", _replace(line, s - 1, r_end, ""))
-            if op in ("&&", "||"):
-                l_start = _primary_start(masked, s - 1)
-                if l_start < s - 1 and _term_sep_left(masked, l_start):
-                    add("drop", _replace(line, l_start, e + 1, ""))
+        if spaced and op in ("&&", "||"):
+            l_start, r_end = _operands(masked, s, e)
+            if l_start is not None:
+                add("drop", _replace(line, l_start, e + 1, ""))
+            if r_end is not None:
+                add("drop", _replace(line, s - 1, r_end, ""))
         if op == "!" and e < len(masked) and masked[e] not in "=" and (s == 0 or masked[s - 1] != "!"):
             add("drop", _replace(line, s, e, ""))
         # A loop's bound cut by one.
@@ -451,20 +453,38 @@ def mutations(rule, known=frozenset()):
                 text = operand if simple else "(" + operand + ")"
                 add("bound", _replace(line, e + 1, r_end, text + cut))
 
+    # A bare condition turned over.
+    for m in re.finditer(r"\b(if|while)\s*\(", masked):
+        open_ = m.end() - 1
+        close = _match_close(masked, open_)
+        if close < 0:
+            continue
+        inner = masked[open_ + 1:close]
+        if inner.startswith("!") or re.search(r"&&|\|\||[=<>]=| [<>] |\?", inner):
+            continue
+        text = line[open_ + 1:close]
+        simple = _primary_end(masked, open_ + 1) == close
+        add("logic", _replace(line, open_ + 1, close, "!" + text if simple else "!(" + text + ")"))
+
     # Constants changed.
-    numbers = [(m.start(1), m.end(1), m.group(1)) for m in NUMBER.finditer(masked)]
+    numbers = []
     values = []
-    for s, e, lit in numbers:
+    for m in NUMBER.finditer(masked):
+        s, e, lit = m.start(1), m.end(1), m.group(1)
         try:
-            values.append(_number_value(lit))
+            value, form = _number_value(lit)
         except ValueError:
-            values.append(None)
+            continue
+        if s > 0 and masked[s - 1] == "-" and (s < 2 or masked[s - 2] in " ([{,=!<>?:"):
+            s, value = s - 1, -value  # a negative constant
+        numbers.append((s, e, lit))
+        values.append((value, form))
     for (s, e, lit), val in zip(numbers, values):
         if val is None:
             continue
         value, form = val
         candidates = [value + 1]
-        if value > 0:
+        if value != 0:
             candidates.append(value - 1)
         if value != 0:
             candidates.append(value * 10)
@@ -515,15 +535,78 @@ def mutations(rule, known=frozenset()):
     return {k: v for k, v in found.items() if v}
 
 
-def _term_sep(masked, i):
+def _ends_term(masked, i, op):
+    """Whether the term of op that ends at i can be dropped alone: what
+    follows binds less tightly than op."""
     rest = masked[i:].lstrip()
-    return rest == "" or rest[0] in ");,?:" or rest.startswith("&&") or rest.startswith("||")
+    if rest == "" or rest[0] in ");],?" or rest.startswith(": ") or rest.startswith("&&") or rest.startswith("||"):
+        return True
+    if op in ("+", "-"):
+        return re.match(r"([-+]|<=|>=|==|!=|<<|>>|<|>|&|\||\^) ", rest) is not None
+    return re.match(r"(\%s) " % op, rest) is not None or (op == "&" and rest.startswith("| "))
 
 
-def _term_sep_left(masked, i):
-    before = masked[:i].rstrip()
-    return before == "" or before[-1] in "(,?:=" or before.endswith("&&") or before.endswith("||") or \
-        before.endswith("return")
+def _is_assignment(masked, i):
+    return masked[i] == "=" and (i == 0 or masked[i - 1] not in "=!<>+-*/%&|^") and \
+        (i + 1 >= len(masked) or masked[i + 1] != "=")
+
+
+def _operands(masked, s, e):
+    """The start of the left operand and the end of the right operand of the
+    and/or at s..e, each None when it does not lie whole on the line."""
+    depth = 0
+    j = s - 1
+    left = None
+    while j >= 0:
+        c = masked[j]
+        if c in ")]":
+            depth += 1
+        elif c in "([{":
+            if depth == 0:
+                left = j + 1
+                break
+            depth -= 1
+        elif depth == 0 and (c in ",?;" or masked.startswith("&&", j - 1) or masked.startswith("||", j - 1) or
+                             _is_assignment(masked, j) or (c == ":" and masked[j - 1:j + 1] != "::" and
+                                                           masked[j:j + 2] != "::")):
+            left = j + 1
+            break
+        elif depth == 0 and re.match(r"\breturn\b", masked[j:]) and (j == 0 or not masked[j - 1].isalnum()):
+            left = j + 6
+            break
+        j -= 1
+    if j < 0 and depth == 0:
+        left = 0
+    if left is not None:
+        while left < s and masked[left] == " ":
+            left += 1
+        if left >= s - 1 or masked[left:s].strip() in ("", "return"):
+            left = None
+    depth = 0
+    j = e
+    right = None
+    while j < len(masked):
+        c = masked[j]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                right = j
+                break
+            depth -= 1
+        elif depth == 0 and (c in ",?;" or masked.startswith("&&", j) or masked.startswith("||", j) or
+                             (c == ":" and masked[j:j + 2] != "::" and masked[j - 1:j + 1] != "::")):
+            right = j
+            break
+        j += 1
+    if j >= len(masked) and depth == 0:
+        right = len(masked)
+    if right is not None:
+        while right > e and masked[right - 1] == " ":
+            right -= 1
+        if right <= e + 1:
+            right = None
+    return left, right
 
 
 def _bound_end(masked, i):
@@ -691,9 +774,15 @@ class Tree:
 
 def build_and_run(tree, fault, work, quick_filter, rest_filters, timeout):
     """Builds the fault into its own test binary and runs it. Returns
-    (status, detail, seconds): status 'nocompile', 'caught', 'timeout' or
-    'survived'."""
+    (status, detail, seconds, steps): status 'nocompile', 'caught', 'timeout'
+    or 'survived'; steps the seconds of each step."""
     t0 = time.monotonic()
+    steps = {}
+
+    def step(name, since):
+        steps[name] = round(time.monotonic() - since, 1)
+        return time.monotonic()
+
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "src"))
     source = os.path.join(ROOT, fault.path)
@@ -733,9 +822,11 @@ def build_and_run(tree, fault, work, quick_filter, rest_filters, timeout):
     src_dir = os.path.dirname(source)
     new_args[1:1] = ["-iquote", src_dir, "-fmacro-prefix-map=%s=%s" % (os.path.join(work, "src"), src_dir)]
     new_args += ["-o", obj]
+    t = time.monotonic()
     r = subprocess.run(new_args, cwd=directory, capture_output=True, text=True)
+    t = step("compile", t)
     if r.returncode != 0:
-        return "nocompile", first_error(r.stderr), time.monotonic() - t0
+        return "nocompile", first_error(r.stderr), time.monotonic() - t0, steps
 
     archive_rel = tree.archive_of.get(obj_rel)
     if archive_rel is None:
@@ -746,8 +837,9 @@ def build_and_run(tree, fault, work, quick_filter, rest_filters, timeout):
     binary = os.path.join(work, "tavex_unit_tests")
     link = link_command(tree, archive_rel, archive, binary)
     r = subprocess.run(link, shell=True, cwd=tree.dir, capture_output=True, text=True)
+    t = step("link", t)
     if r.returncode != 0:
-        return "nocompile", "link: " + first_error(r.stderr), time.monotonic() - t0
+        return "nocompile", "link: " + first_error(r.stderr), time.monotonic() - t0, steps
     os.remove(archive)
     os.remove(obj)
 
@@ -755,9 +847,10 @@ def build_and_run(tree, fault, work, quick_filter, rest_filters, timeout):
         if gtest_filter is None:
             continue
         status, detail = run_tests(binary, gtest_filter, env, timeout, work)
+        t = step(label, t)
         if status != "passed":
-            return status, "%s run: %s" % (label, detail), time.monotonic() - t0
-    return "survived", "", time.monotonic() - t0
+            return status, "%s run: %s" % (label, detail), time.monotonic() - t0, steps
+    return "survived", "", time.monotonic() - t0, steps
 
 
 def locate(lines, fault):
@@ -1060,17 +1153,18 @@ def main(argv=None):
         quick, rest = filters[f.folder]
         work = os.path.join(work_root, f.id)
         try:
-            status, detail, secs = build_and_run(tree, f, work, quick, rest, args.timeout)
+            status, detail, secs, steps = build_and_run(tree, f, work, quick, rest, args.timeout)
         except RuntimeError as e:
-            status, detail, secs = "nocompile", str(e), 0.0
+            status, detail, secs, steps = "nocompile", str(e), 0.0, {}
         finally:
             if not args.keep:
                 shutil.rmtree(work, ignore_errors=True)
         with lock:
-            r.update(status=status, detail=detail, seconds=round(secs, 1))
+            r.update(status=status, detail=detail, seconds=round(secs, 1), steps=steps)
             done[0] += 1
-            sys.stderr.write("[%d/%d] %-9s %5.0f s  %s:%d %s %s\n" % (done[0], len(todo), status, secs, f.path,
-                                                                   f.line, f.id, detail[:100]))
+            sys.stderr.write("[%d/%d] %-9s %5.0f s (%s)  %s:%d %s %s\n" % (
+                done[0], len(todo), status, secs, " ".join("%s %.0f" % kv for kv in steps.items()), f.path, f.line,
+                f.id, detail[:100]))
             sys.stderr.flush()
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:

@@ -85,7 +85,16 @@ class Mutations(unittest.TestCase):
         ("  y = a << 2;", "arith", "  y = a >> 2;"),
         ("  ++n;", "arith", "  --n;"),
         ("  if (a && b) x = 1;", "logic", "  if (a || b) x = 1;"),
+        ("  y = -1;", "const", "  y = 0;"),
+        ("  y = -1;", "const", "  y = -2;"),
+        ("  if (fertig) x = 1;", "logic", "  if (!fertig) x = 1;"),
+        ("  while (Pruefe(a) & b) x = 1;", "logic", "  while (!(Pruefe(a) & b)) x = 1;"),
         ("  if (a && b->c(1)) x = 1;", "drop", "  if (a) x = 1;"),
+        ("  if (k != nullptr && at < k->count) {", "drop", "  if (at < k->count) {"),
+        ("  if (k != nullptr && at < k->count) {", "drop", "  if (k != nullptr) {"),
+        ("  return a != nullptr &&", "drop", "  return "),   # the condition goes on below
+        ("      b == c &&", "drop", "      "),
+        ("  y = a * b + c;", "drop", "  y = a * b;"),
         ("  if (a && b->c(1)) x = 1;", "drop", "  if (b->c(1)) x = 1;"),
         ("  if (!fertig) x = 1;", "drop", "  if (fertig) x = 1;"),
         ("  y = basis + p->zuschlag[2];", "drop", "  y = basis;"),
@@ -110,12 +119,15 @@ class Mutations(unittest.TestCase):
             ("  int32_t feld[3];", "bound"),              # an array declared
             ("  int32_t wert = a;", "drop"),              # a declaration's initial value
             ("  y = feld[0];", "bound"),                  # index 0 is the constant's fault
+            ("  y = a + b * c;", "drop"),                 # a * c would change a term, not drop one
         ]
         for line, kind in cases:
             with self.subTest(line=line, kind=kind):
                 got = line_faults(line).get(kind, [])
                 if kind == "arith":
                     self.assertEqual(got, ["  Umgebung* env = Get(a | b);"])
+                elif line == "  y = a + b * c;":
+                    self.assertEqual(got, ["  {}"])
                 else:
                     self.assertEqual(got, [])
 
