@@ -292,31 +292,6 @@ def _primary_end(masked, i):
     return j
 
 
-def _primary_start(masked, end):
-    """Start of the primary expression that ends at end (exclusive)."""
-    j = end
-    while True:
-        if j > 0 and masked[j - 1] in ")]":
-            k = _match_open(masked, j - 1)
-            if k < 0:
-                return end
-            j = k
-            continue
-        m = re.search(r"[\w']+$", masked[:j])
-        if m:
-            j = m.start()
-        if j >= 2 and masked[j - 2:j] in ("->", "::"):
-            j -= 2
-            continue
-        if j >= 1 and masked[j - 1] == "." and j >= 2 and (masked[j - 2].isalnum() or masked[j - 2] in "_)]"):
-            j -= 1
-            continue
-        break
-    while j > 0 and masked[j - 1] in "!~" :
-        j -= 1
-    return j if j < end else end
-
-
 def _match_close(s, i):
     pairs = {"(": ")", "[": "]", "{": "}"}
     depth = 0
@@ -797,7 +772,6 @@ def build_and_run(tree, fault, work, quick_filter, rest_filters, timeout):
     directory, args, output = tree.compile_command(fault.path)
     obj_rel = None
     new_args = []
-    skip = False
     i = 0
     while i < len(args):
         a = args[i]
@@ -1099,13 +1073,16 @@ def main(argv=None):
         for item in args.rerun:
             if os.path.isfile(item):
                 data = json.load(open(item, encoding="utf-8"))
-                faults += [fault_from(r) for r in data["faults"] if r["status"] in ("survived", "equivalent")]
+                faults += [fault_from(r) for r in data["faults"] if r["status"] == "survived"]
             else:
                 ids.append(item)
         if ids:
             faults += resolve_ids(ids, folders, known, results_dir)
+        unique = {}
         for f in faults:
             f.folder = f.folder or folder_of(f.path, folders)
+            unique.setdefault(f.id, f)
+        faults = list(unique.values())
         folders = sorted({f.folder for f in faults}, key=lambda f: (folders.index(f) if f in folders else 99, f))
         out_path = args.out or os.path.join(results_dir, "results-rerun.json")
     else:
