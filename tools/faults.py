@@ -868,6 +868,11 @@ def first_error(stderr):
     return stderr.strip().split("\n")[0][:300] if stderr.strip() else ""
 
 
+# The test runs under way (in sessions of their own, so an interrupt of the
+# generator ends them by their group).
+RUNNING = set()
+
+
 def run_tests(binary, gtest_filter, stack_after_return, timeout, cwd):
     env = dict(os.environ)
     if stack_after_return:
@@ -876,12 +881,15 @@ def run_tests(binary, gtest_filter, stack_after_return, timeout, cwd):
     p = subprocess.Popen([binary, "--gtest_filter=" + gtest_filter, "--gtest_brief=1"], cwd=cwd, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
                          start_new_session=True)
+    RUNNING.add(p)
     try:
         out, _ = p.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
         os.killpg(p.pid, signal.SIGKILL)
         p.communicate()
         return "timeout", "no end after %d s" % timeout
+    finally:
+        RUNNING.discard(p)
     if p.returncode == 0:
         return "passed", ""
     return "caught", failure_summary(out, p.returncode)
@@ -950,8 +958,7 @@ def filters_for(folder):
 # The tree, the runs and the report.
 
 
-def ensure_tree(build_dir, configure):
-    jobs = os.cpu_count() or 4
+def ensure_tree(build_dir, configure, jobs):
     if configure and not os.path.exists(os.path.join(build_dir, "build.ninja")):
         env = dict(os.environ)
         subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
@@ -1043,6 +1050,16 @@ def format_row(name, row):
                                                       row["timeout"], row["equivalent"], row["survived"], pct)
 
 
+def durations(results):
+    """The median seconds of a fault by its end: '20 s caught, 280 s survived'."""
+    parts = []
+    for status in ("nocompile", "caught", "timeout", "survived"):
+        secs = sorted(r["seconds"] for r in results if r["status"] == status)
+        if secs:
+            parts.append("%.0f s %s" % (secs[len(secs) // 2], status))
+    return "a median of " + ", ".join(parts) if parts else "no time"
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("folders", nargs="*", help="folders relative to the project (default: the rule folders)")
@@ -1104,7 +1121,7 @@ def main(argv=None):
         print("\n" + ", ".join("%s: %d" % (k, v) for k, v in per.items()))
         return 0
 
-    ensure_tree(build_dir, args.build_dir == ap.get_default("build_dir"))
+    ensure_tree(build_dir, args.build_dir == ap.get_default("build_dir"), args.jobs)
     tree = Tree(build_dir, use_lld=not args.no_lld)
     work_root = os.path.join(build_dir, "work")
     os.makedirs(work_root, exist_ok=True)
@@ -1144,8 +1161,17 @@ def main(argv=None):
                 f.id, detail[:100]))
             sys.stderr.flush()
 
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs))
+    try:
         list(pool.map(one, todo))
+    except KeyboardInterrupt:
+        for p in list(RUNNING):
+            try:
+                os.killpg(p.pid, signal.SIGKILL)
+            except OSError:
+                pass
+        os._exit(130)
+    pool.shutdown()
 
     elapsed = time.monotonic() - started
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
@@ -1156,9 +1182,8 @@ def main(argv=None):
     with open(text_path, "w", encoding="utf-8") as fh:
         report(results, folders, fh)
     report(results, folders, sys.stdout)
-    built = [r["seconds"] for r in results if r["status"] not in ("equivalent",) and r["seconds"]]
-    print("\n%d faults in %.0f s on %d jobs (%.0f s per fault on average); results in %s and %s"
-          % (len(todo), elapsed, args.jobs, sum(built) / len(built) if built else 0, out_path, text_path))
+    print("\n%d faults built in %.0f s on %d jobs; one fault took %s; results in %s and %s"
+          % (len(todo), elapsed, args.jobs, durations(results), out_path, text_path))
     return 0
 
 
