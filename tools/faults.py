@@ -1075,6 +1075,9 @@ def main(argv=None):
                     help="the build tree (default build/faults, configured like CI's unit tests)")
     ap.add_argument("--no-lld", action="store_true", help="link with the tree's own linker")
     ap.add_argument("--keep", action="store_true", help="keep each fault's work folder")
+    ap.add_argument("--walks", choices=("all", "store"), default="all",
+                    help="all: the store's power-cut walks run for every fault (the default, as CI runs the "
+                         "binary); store: only for faults in the store's files (values/), a quicker draw")
     ap.add_argument("--out", help="the results file (default build/faults/results-seed<seed>.json)")
     args = ap.parse_args(argv)
 
@@ -1145,6 +1148,8 @@ def main(argv=None):
     def one(item):
         f, r = item
         quick, rest = filters[f.folder]
+        if args.walks == "store" and not f.path.startswith("values/"):
+            rest = [step for step in rest if step[0] != "walks"]
         work = os.path.join(work_root, f.id)
         try:
             status, detail, secs, steps = build_and_run(tree, f, work, quick, rest, args.timeout)
