@@ -465,6 +465,60 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
   EXPECT_EQ(Tabs(next[1]), Tabs(next[0]));
 }
 
+// A power cut while the card takes a line leaves the day log without the
+// line's end. After a start the cut line is dropped before the next line
+// goes in, so every line has the header's fields and the whole lines before
+// it stay byte for byte; a header cut before its end is written anew, and a
+// whole log is appended to as it is. A line longer than the page buffer is
+// looked through page by page.
+TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
+  enum Cut { kWhole, kInTheLastCells, kBetweenCrAndLf, kAfterTheFirstByteOfALine, kInTheHeader };
+  struct Case {
+    Cut cut;
+    int level;           // access level: 4 shows every column, a line beyond the page
+    size_t linesBefore;  // whole value lines left of the two written
+  };
+  const Case cases[] = {{kWhole, 0, 2},          {kInTheLastCells, 0, 1},          {kBetweenCrAndLf, 0, 1},
+                        {kAfterTheFirstByteOfALine, 0, 2}, {kInTheHeader, 0, 0}, {kInTheLastCells, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cut " << c.cut << " level " << c.level);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Anzeige_SetAccessLevel(c.level);
+    Clock(kNoon);
+    Pass();
+    Clock(kNoon + 60);
+    Pass();
+    std::vector<uint8_t>& data = Card().files[kDayLog].data;
+    const std::string written(data.begin(), data.end());
+    const std::vector<std::string> lines = Split(written, "\r\n");
+    ASSERT_EQ(lines.size(), 4u);
+    switch (c.cut) {
+      case kWhole: break;
+      case kInTheLastCells: data.resize(data.size() - 9); break;
+      case kBetweenCrAndLf: data.pop_back(); break;
+      case kAfterTheFirstByteOfALine: data.push_back('1'); break;
+      case kInTheHeader: data.resize(20); break;
+    }
+    if (c.level == 4) ASSERT_GT(lines[2].size(), static_cast<size_t>(SDKarte_GetStore()->pageSize));
+    SDKarte_ForgetCard();  // as after a restart
+    Clock(kNoon + 120);
+    Pass();
+
+    const std::string log = Text(kDayLog);
+    std::string kept = lines[0] + "\r\n";
+    for (size_t i = 1; i <= c.linesBefore; ++i) kept += lines[i] + "\r\n";
+    EXPECT_EQ(log.rfind(kept, 0), 0u) << "the whole lines stay as they were";
+    const std::vector<std::string> now = Split(log, "\r\n");
+    ASSERT_EQ(now.size(), c.linesBefore + 3) << log;
+    EXPECT_EQ(now.back(), "");
+    EXPECT_EQ(now[c.linesBefore + 1].rfind("01.01.2015 12:03\t", 0), 0u);
+    for (size_t i = 1; i + 1 < now.size(); ++i) EXPECT_EQ(Tabs(now[i]), Tabs(now[0])) << i;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(now.size() - 1)) << "LF only after CR";
+  }
+  SDKarte_ResetForTest();
+}
+
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   // Beside the days: a folder that is no year (1999), one that is no month
   // (22), and a day of which only the BIN file is left, named in lower case.

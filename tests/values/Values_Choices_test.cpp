@@ -257,6 +257,7 @@ TEST_F(Choices, HeatMeterCarryOvers) {
     uint32_t wh;
     uint32_t gwh;
   } cases[] = {{0, 0, 0}, {1234567, 234567000, 1}, {999999999, 999999000, 999}, {-5, 0, 0}};
+  Wmz_TeilA(Wmz_DescriptorOf(3))->Type = 1;  // meter 3 exists, as a heat meter
   WmzTeilB* b = Wmz_TeilB(Wmz_DescriptorOf(3));
   WmzTeilB* other = Wmz_TeilB(Wmz_DescriptorOf(4));
   const WmzTeilB untouched = *other;

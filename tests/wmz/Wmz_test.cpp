@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Menu_Tables.h"
+#include "Persistents_Settings.h"
 #include "Tvm_Calendar.h"
 #include "regelung/Regelung_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
@@ -471,6 +472,48 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+}
+
+// A carry-over reaches only a meter that exists, of either class. For a slot
+// without a class (or with a type no class has) the stored record stays byte
+// for byte: the meter created there later starts from its own counts with its
+// entry still open, and takes the next carry-over.
+TEST_F(WmzTest, TransfersToAMeterThatDoesNotExistChangeNothingAlsoAfterItIsCreated) {
+  struct Fall {
+    int n;
+    int8_t typ;
+    bool vorhanden;
+  };
+  const Fall faelle[] = {{3, 0, false}, {7, 0, false}, {5, 3, false}, {1, WMZ_KLASSE_WMZ, true},
+                         {7, WMZ_KLASSE_IMPULSZAEHLER, true}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.n);
+    SCOPED_TRACE(int{f.typ});
+    const std::string wmz = "Wmz" + std::to_string(f.n);
+    A(f.n)->Type = f.typ;
+    B(f.n)->Wert_Wh = 42;
+    WmzTeilB vorher = *B(f.n);
+    Values_SetById(Id(wmz + "_WertUebertrag"), 1234567);
+    Values_SetById(Id(wmz + "_Impulszaehler_Uebertrag"), 4711);
+    if (!f.vorhanden) {
+      EXPECT_EQ(std::memcmp(B(f.n), &vorher, sizeof vorher), 0);
+      // Created afterwards: its counts and open entries are those it had.
+      Zaehler(f.n, WMZ_KLASSE_WMZ, 1);
+      EXPECT_EQ(B(f.n)->Wert_Wh, 42u);
+      EXPECT_EQ(Values_GetById(Id(wmz + "_WertUebertragGesperrt")), 0);
+      EXPECT_EQ(Values_GetById(Id(wmz + "_Impulszaehler_UebertragGesperrt")), 0);
+      Values_SetById(Id(wmz + "_WertUebertrag"), 1234567);
+      Values_SetById(Id(wmz + "_Impulszaehler_Uebertrag"), 4711);
+    }
+    EXPECT_EQ(B(f.n)->Wert_Wh, 234567000u);
+    EXPECT_EQ(B(f.n)->Wert_GWh, 1u);
+    EXPECT_EQ(Values_GetById(Id(wmz + "_WertUebertragGesperrt")), 1);
+    EXPECT_EQ(B(f.n)->Impulszaehler_Zaehlerstand, 4711u);
+    EXPECT_EQ(Values_GetById(Id(wmz + "_Impulszaehler_UebertragGesperrt")), 1);
+    // Taken out again for the next row on the same slot.
+    Persistents_ResetRange(B(f.n), sizeof *B(f.n), 0);
+    A(f.n)->Type = 0;
+  }
 }
 
 // The question the dialog holds open, answered for the row.

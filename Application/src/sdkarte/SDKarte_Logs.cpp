@@ -27,6 +27,9 @@ constexpr int kPathSize = 64;
 constexpr uint16_t kKindSensorLive = 184;
 constexpr int32_t kNoValue = 9999;
 constexpr uint32_t kMaxColumns = 256;
+// File_Seek's origins: the file's start and its end.
+constexpr int kSeekSet = 0;
+constexpr int kSeekEnd = 2;
 
 // ---- Remaining-time counters -----------------------------------------------
 int64_t loggedBytes = 0;
@@ -141,6 +144,37 @@ int ReadHeaderColumns(const char* path, const MenuRecord* columns, uint8_t* buff
     columnSet = found;
   }
   return result;
+}
+
+// Where the last whole line of an existing day log ends: every line ends in
+// LF, so a file that does not was cut while a line (or its header) was being
+// written, by a power cut or a card pulled out. The length up to and with the
+// last LF, 0 when not even the header is whole; -1 when the file ends whole,
+// is empty or cannot be read (it is then appended to as it is). The file is
+// read backwards a page at a time, so only its tail is read.
+int WholeLinesLength(const char* path, uint8_t* buffer, int bufferSize) {
+  int handle = -1;
+  if (File_Open(path, FILE_MODE_READ_EXISTING, &handle) < 0 || handle < 0) return -1;
+  int end = 0;
+  int result = -1;
+  if (File_Seek(handle, 0, kSeekEnd, &end) >= 0 && end > 0) {
+    for (int at = end; at > 0;) {
+      const int n = at < bufferSize ? at : bufferSize;
+      int count = 0;
+      if (File_Seek(handle, at - n, kSeekSet, nullptr) < 0 || File_Read(handle, buffer, n, &count) < 0 ||
+          count != n)
+        break;
+      int i = n - 1;
+      while (i >= 0 && buffer[i] != '\n') --i;
+      at -= n;
+      if (i >= 0 || at == 0) {
+        result = i >= 0 ? at + i + 1 : 0;
+        break;
+      }
+    }
+  }
+  File_Close(handle);
+  return result == end ? -1 : result;
 }
 
 // ---- Chunked line output through the page buffer ---------------------------
@@ -469,7 +503,19 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
   status = exists != 0 ? File_Open(path, FILE_MODE_APPEND_EXISTING, &handle) : TVM_ERR_FATAL;
   if (status >= 0 && handle >= 0) {
     if (!known) {
-      // After a restart (or another file): the columns of the file's header.
+      // After a restart (or another file): a line cut at the end is dropped,
+      // so the next line starts a line of its own (a header cut before its
+      // line end leaves an empty file, which gets its header anew).
+      const int whole = WholeLinesLength(path, buffer, size);
+      if (whole >= 0) {
+        status = File_Seek(handle, whole, kSeekSet, nullptr);
+        if (status >= 0) status = File_Truncate(handle);
+        if (status < 0) {
+          File_Close(handle);
+          return status;
+        }
+      }
+      // The columns of the file's header.
       const int r = ReadHeaderColumns(path, columns, buffer, size);
       if (r <= 0) TakeVisibleColumns(path, columns);
       header = r == 0;
@@ -497,6 +543,7 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
     EndLine(w);
     if (w.failed) {
       File_Close(handle);
+      columnSet.valid = false;
       return w.status;
     }
   }
@@ -514,7 +561,12 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
   EndLine(w);
   const int closed = File_Close(handle);
   ++loggedLines;
-  if (w.failed) return w.status;
+  // A line that failed may have left part of itself: the next line looks
+  // at the file again before it writes (the header's failure above alike).
+  if (w.failed) {
+    columnSet.valid = false;
+    return w.status;
+  }
   return closed < 0 ? closed : w.status;
 }
 

@@ -3,6 +3,8 @@ package de.tavex.tavexvm;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import de.tavex.tavexvm.bus.BusDevices;
+import de.tavex.tavexvm.bus.DatagramPeer;
 import de.tavex.tavexvm.platform.Platform;
 import de.tavex.tavexvm.platform.Rtc;
 import de.tavex.tavexvm.platform.Threading;
@@ -23,7 +25,9 @@ import org.junit.jupiter.api.io.TempDir;
  * 3.0 l/min behind relay R3 at 100 % with 60 and 40 degrees at its sensors
  * counts a litre every 20 seconds and shows a steady power; at Monday 00:00
  * the day's and the week's totals move to yesterday's and the previous
- * week's; an entered total of 1,234,567 kWh splits into its two words.
+ * week's; an entered total of 1,234,567 kWh splits into its two words. A
+ * total and a pulse count written over the bus for a meter that does not
+ * exist change nothing, also once the meter is created there.
  */
 class HeatMeterTest {
     /** 2026-01-11 22:50 UTC (23:50 local time, a Sunday) in seconds since 2001. */
@@ -133,5 +137,89 @@ class HeatMeterTest {
         assertEquals(234_567_000L, d.get("Wmz1_Wert_Wh"), out);
         assertEquals(1L, d.get("Wmz1_Wert_GWh"), out);
         assertEquals(1L, d.get("Wmz1_WertUebertragGesperrt"), out);
+    }
+
+    /**
+     * A peer on the device bus writes a total and a pulse count for heat
+     * meter 3 while no meter 3 exists, then creates meter 3 over the bus and
+     * writes the total again; prints meter 3's counters, read over the bus,
+     * after each step.
+     */
+    public static final class BusScenario {
+        static final long LOOK_US = 100_000;
+        static final String[] COUNTERS = {"Wmz3_Wert_Wh", "Wmz3_Wert_GWh", "Wmz3_WertUebertragGesperrt",
+            "Wmz3_Impulszaehler_Zaehlerstand", "Wmz3_Impulszaehler_UebertragGesperrt", "Wmz3_Type"};
+        static final Map<String, Integer> ids = new HashMap<>();
+
+        static int id(String name) { return ids.get(name); }
+
+        static void counters(DatagramPeer peer, String label) throws InterruptedException {
+            StringBuilder s = new StringBuilder("AT " + label + " " + peer.getTime() / 1_000_000L);
+            for (String name : COUNTERS) s.append(' ').append(name).append('=').append(peer.read(id(name)));
+            System.out.println(s);
+        }
+
+        public static void main(String[] args) throws Exception {
+            Controller.loadLibrary();
+            Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
+            BusDevices bus = BusDevices.install(c, null);
+            Platform platform = c.getPlatform();
+            platform.setTimeLimit(LOOK_US);
+            Thread start = new Thread(c::run, "tavex-start");
+            start.setDaemon(true);
+            start.start();
+            long at = LOOK_US;
+            for (;; at += LOOK_US) {
+                if (!platform.holdAt(at, WallGuard.WAIT_MS)) throw new IllegalStateException("the controller stopped");
+                if (bus.getPeer() != null && c.isInitializationCompleted()) break;
+            }
+            for (String name : COUNTERS) ids.put(name, idOf(c, name));
+            for (String name : new String[] {"Wmz3_WertUebertrag", "Wmz3_Impulszaehler_Uebertrag", "Wmz3_Nr",
+                    "InbetriebnahmeAbgeschlossen"})
+                ids.put(name, idOf(c, name));
+            DatagramPeer peer = bus.getPeer();
+            peer.holdAt(at + 2_000_000);
+            peer.write(id("InbetriebnahmeAbgeschlossen"), 1);
+            counters(peer, "BEFORE");
+            System.out.println("WRITE TOTAL " + peer.write(id("Wmz3_WertUebertrag"), 1_234_567));
+            System.out.println("WRITE PULSES " + peer.write(id("Wmz3_Impulszaehler_Uebertrag"), 4711));
+            counters(peer, "ABSENT");
+            // Meter 3 created over the bus, as a heat meter; the controller takes it up.
+            System.out.println("CREATE " + peer.write(id("Wmz3_Type"), 1) + " " + peer.write(id("Wmz3_Nr"), 1));
+            peer.waitMs(5_000);
+            counters(peer, "CREATED");
+            peer.write(id("Wmz3_WertUebertrag"), 1_234_567);
+            counters(peer, "ENTERED");
+            System.out.flush();
+            System.exit(0);
+        }
+
+        static int idOf(Controller c, String name) {
+            int id = c.getThreading().runExport(() -> StoreProbe.idOf(name));
+            if (id == 0) throw new IllegalStateException("no value " + name);
+            return id;
+        }
+    }
+
+    @Test
+    void aTotalWrittenOverTheBusForAMeterThatDoesNotExistChangesNothingAlsoOnceItIsCreated(@TempDir Path dir)
+            throws Exception {
+        String out = DeviceJvm.run(BusScenario.class, dir.toString()).assertClean().out();
+        Map<String, Long> before = snapshot(out, "BEFORE");
+        Map<String, Long> absent = snapshot(out, "ABSENT");
+        Map<String, Long> created = snapshot(out, "CREATED");
+        Map<String, Long> entered = snapshot(out, "ENTERED");
+        assertEquals(0L, before.get("Wmz3_Type"), out);
+        // Nothing of the total or the pulse count reached the slot, and the entries stay open.
+        for (String name : BusScenario.COUNTERS) {
+            assertEquals(before.get(name), absent.get(name), name + "\n" + out);
+            if (!name.equals("Wmz3_Type")) assertEquals(before.get(name), created.get(name), name + "\n" + out);
+        }
+        assertEquals(0L, created.get("Wmz3_WertUebertragGesperrt"), out);
+        assertEquals(1L, created.get("Wmz3_Type"), out);
+        // The meter that exists takes the total: 234,567,000 Wh and one count of 10^9 Wh, the entry locked.
+        assertEquals(234_567_000L, entered.get("Wmz3_Wert_Wh"), out);
+        assertEquals(1L, entered.get("Wmz3_Wert_GWh"), out);
+        assertEquals(1L, entered.get("Wmz3_WertUebertragGesperrt"), out);
     }
 }

@@ -284,4 +284,54 @@ class SdCardTest {
         assertTrue(counts[0] >= 1, Arrays.toString(counts));
         assertEquals(counts[0] + 1, counts[1]);
     }
+
+    /** One start on the data folder at 2026-02-10, at the hour and minute given, logging a line a minute for the minutes given. */
+    public static final class LoggingStartScenario {
+        public static void main(String[] args) throws Exception {
+            RunningController r = start(Path.of(args[0]),
+                    clock(2026, 2, 10, Integer.parseInt(args[1]), Integer.parseInt(args[2])));
+            set(r.controller, LOGGING_INTERVAL, 60);
+            r.runFor(Integer.parseInt(args[3]) * 60 * 1_000_000L);
+            System.out.println("DONE");
+            System.exit(0);
+        }
+    }
+
+    /**
+     * A power cut while the card takes a line leaves the day log without that
+     * line's end (here cut in its cells, as a cut half way through its
+     * writes leaves it). The next start drops the cut line before its first
+     * line: every line has the header's fields and ends in CR LF, and the
+     * whole lines before it stay as they were.
+     */
+    @Test
+    void aDayLogLineCutByAPowerCutLeavesEveryLineWithTheHeadersFieldsAfterTheNextStart(@TempDir Path data)
+            throws Exception {
+        ChildJvm.Result first = DeviceJvm.run(LoggingStartScenario.class, data.toString(), "9", "0", "4").assertClean();
+        Path file = data.resolve("sdcard/TAVEX/2026/02/20260210.TXT");
+        byte[] whole = Files.readAllBytes(file);
+        String written = new String(whole, StandardCharsets.UTF_8);
+        String[] lines = written.split("\r\n");
+        assertTrue(lines.length >= 3, first.out() + written);
+        // The power went off half way through the last line.
+        int lastStart = written.lastIndexOf("\r\n", written.length() - 3) + 2;
+        int cutAt = lastStart + (written.length() - 2 - lastStart) / 2;
+        Files.write(file, Arrays.copyOf(whole, cutAt));
+
+        DeviceJvm.run(LoggingStartScenario.class, data.toString(), "9", "30", "3").assertClean();
+        String log = Files.readString(file, StandardCharsets.UTF_8);
+        assertTrue(log.startsWith(written.substring(0, lastStart)), log);
+        assertTrue(log.endsWith("\r\n"), log);
+        assertFalse(log.replace("\r\n", "").contains("\n") || log.replace("\r\n", "").contains("\r"), log);
+        String[] now = log.split("\r\n");
+        int columns = now[0].split("\t", -1).length;
+        assertTrue(columns > 40, now[0]);
+        for (int i = 1; i < now.length; i++) {
+            assertEquals(columns, now[i].split("\t", -1).length, "line " + i + ": " + now[i]);
+            assertTrue(now[i].startsWith("10.02.2026 09:"), now[i]);
+        }
+        // The cut line is gone; the lines of the second start follow the whole ones.
+        assertEquals(lines.length - 2, Arrays.stream(now).filter(l -> l.startsWith("10.02.2026 09:0")).count(), log);
+        assertTrue(now[now.length - 1].startsWith("10.02.2026 09:3"), log);
+    }
 }
