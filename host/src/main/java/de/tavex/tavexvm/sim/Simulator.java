@@ -35,7 +35,8 @@ import java.util.Locale;
  * --seconds N (stop after N seconds of controller time), --data DIR (storage
  * areas, SD card and scenario.txt), --scenario FILE (sensor scenario, see
  * Input; a change of the file is taken while the controller runs), --sdcard DIR
- * (the folder that plays the SD card), --png FILE (write the last picture as PNG when the run ends),
+ * (the folder that plays the SD card), --png FILE (write the last picture as PNG when the run ends,
+ * as a shell's redirection writes it, see OutputFile),
  * --bus-monitor FILE (every frame on both bus ports decoded into a line of
  * the file; - for the standard output), --bus-script FILE (a peer on the
  * device bus runs the datagram requests of the file once the controller
@@ -69,7 +70,8 @@ import java.util.Locale;
  * button for six seconds (long press), c presses buttons 2 and 4 together for
  * a second; p writes the display as PNG into the data folder (the first
  * display-N.png not there yet) and names it on the message line; k takes the
- * SD card out or puts it back, j switches its write protection; Ctrl-C ends.
+ * SD card out or puts it back, j switches its write protection; Ctrl-C ends,
+ * once the card has finished the line it writes (see EndGate).
  *
  * The screen shows what the run reported (the data folder, the controller's
  * start reports), the display in half blocks when the terminal is large
