@@ -128,6 +128,13 @@ public class Display implements PlatformComponent {
         return image;
     }
 
+    /** The picture of the last invalidate as the bytes of a PNG file. */
+    public byte[] png(int scale) throws IOException {
+        java.io.ByteArrayOutputStream bytes = new java.io.ByteArrayOutputStream();
+        if (!ImageIO.write(toImage(scale), "png", bytes)) throw new IOException("no PNG writer available");
+        return bytes.toByteArray();
+    }
+
     /** Writes the picture of the last invalidate as a PNG file. */
     public void writePng(Path file, int scale) throws IOException {
         Path parent = file.toAbsolutePath().getParent();

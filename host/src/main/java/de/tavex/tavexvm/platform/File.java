@@ -41,7 +41,9 @@ import java.util.stream.Stream;
  *
  * Every failure is a {@link DeviceException}: the firmware gets the failure
  * code of the operation and reports it as a failed card operation (after
- * mode 6: the file does not exist yet); nothing is printed.
+ * mode 6: the file does not exist yet); nothing is printed. A file open for
+ * writing is one piece of the platform's {@link EndGate} from its open to its
+ * close: the host's quit lets the firmware finish it (a day-log line whole).
  */
 public class File implements PlatformComponent {
     public static final int STATE_PRESENT = 1;
@@ -56,6 +58,10 @@ public class File implements PlatformComponent {
     private long capacityKiB = -1;
     private int nextHandle = 1;
     private final Map<Integer, FileChannel> files = new HashMap<>();
+    // The files open for writing: each passes the end gate from its open to
+    // its close, so that the host's quit lets a line under way finish.
+    private final Set<Integer> writing = new HashSet<>();
+    private EndGate gate = new EndGate();
     private final Map<Integer, Iterator<String>> folders = new HashMap<>();
     // The reason the last write to the card's folder failed; null once a write went through.
     private String writeFailure;
@@ -75,6 +81,7 @@ public class File implements PlatformComponent {
                 ? Path.of(property) : controller.getConfig().dataDir().resolve("sdcard");
         root = folder.toAbsolutePath().normalize();
         durable = !controller.getConfig().virtualTime();
+        gate = controller.getPlatform().getEndGate();
     }
 
     // ---- What a user (or a test) does with the card ----
@@ -148,9 +155,23 @@ public class File implements PlatformComponent {
         }
         files.clear();
         folders.clear();
+        for (int i = writing.size(); i > 0; i--) gate.leave();
+        writing.clear();
     }
 
-    public synchronized int open(String path, int mode) {
+    public int open(String path, int mode) {
+        boolean write = (mode & 2) != 0;
+        // Outside the card's lock: a file that waits for the process's end holds nobody up.
+        if (write) gate.enter();
+        try {
+            return openFile(path, mode);
+        } catch (RuntimeException e) {
+            if (write) gate.leave();
+            throw e;
+        }
+    }
+
+    private synchronized int openFile(String path, int mode) {
         boolean read = (mode & 1) != 0;
         boolean write = (mode & 2) != 0;
         if (!read && !write) throw new DeviceException("open mode " + mode + " neither reads nor writes");
@@ -170,6 +191,7 @@ public class File implements PlatformComponent {
             if (write && !read && (mode & 4) != 0) c.position(c.size());
             int handle = nextHandle++;
             files.put(handle, c);
+            if (write) writing.add(handle);
             return handle;
         } catch (NoSuchFileException e) {
             throw new DeviceException("no such file: " + path, e);
@@ -181,6 +203,7 @@ public class File implements PlatformComponent {
     public synchronized void close(int handle) {
         FileChannel c = files.remove(handle);
         if (c == null) throw new DeviceException("no open file " + handle);
+        if (writing.remove(handle)) gate.leave();
         try {
             c.close();
         } catch (IOException e) {

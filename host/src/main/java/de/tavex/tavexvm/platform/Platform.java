@@ -81,6 +81,12 @@ public class Platform {
         this.virtual = virtual;
     }
 
+    // What the controller writes as one piece (a card file, a storage page) passes this gate.
+    private final EndGate endGate = new EndGate();
+
+    /** The gate the controller's card files and storage pages pass: the process's end lets them finish. */
+    public EndGate getEndGate() { return endGate; }
+
     /**
      * The system property that keeps the library on the host's clock methods
      * (getPrecisionTimer, getTicksTimer) in virtual time too, as a host that

@@ -34,6 +34,8 @@ public class Storage implements PlatformComponent {
     private volatile boolean fault;
     // Whether a write waits until its bytes are on the disk (real time only).
     private boolean durable = true;
+    // Each page written passes it: the host's quit lets a write under way finish.
+    private EndGate gate = new EndGate();
 
     public Storage(int[] sizes) {
         areas = new byte[sizes.length][];
@@ -59,6 +61,7 @@ public class Storage implements PlatformComponent {
     public void attach(Controller controller) {
         Path dataDir = controller.getConfig().dataDir();
         durable = !controller.getConfig().virtualTime();
+        gate = controller.getPlatform().getEndGate();
         Path folder = dataDir.resolve("storage");
         String cannot = "Data folder " + dataDir + " cannot be used: ";
         // The folders this start makes, the outermost first: a refused start removes them again.
@@ -230,6 +233,15 @@ public class Storage implements PlatformComponent {
 
     public void writeStorage(int area, int offset, byte[] data, int dataOffset, int length) {
         byte[] a = area(area, offset, length);
+        gate.enter();
+        try {
+            write(area, a, offset, data, dataOffset, length);
+        } finally {
+            gate.leave();
+        }
+    }
+
+    private void write(int area, byte[] a, int offset, byte[] data, int dataOffset, int length) {
         synchronized (a) {
             System.arraycopy(data, dataOffset, a, offset, length);
             RandomAccessFile f = files[area];

@@ -125,7 +125,10 @@ public final class Chart {
             y += heights[p] + GAP;
         }
         Files.createDirectories(png.toAbsolutePath().getParent());
-        ImageIO.write(g.image(), "png", png.toFile());
+        java.io.ByteArrayOutputStream bytes = new java.io.ByteArrayOutputStream();
+        ImageIO.write(g.image(), "png", bytes);
+        // The run's own chart: a link in its place is replaced, never written through.
+        OutputFile.replace(png, bytes.toByteArray());
     }
 
     /**

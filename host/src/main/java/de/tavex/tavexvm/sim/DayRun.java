@@ -20,11 +20,11 @@ import java.io.BufferedWriter;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.io.OutputStreamWriter;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
@@ -423,6 +423,8 @@ public final class DayRun {
         Controller.loadLibrary();
         controller = new Controller(new HostConfig(true, data(), false));
         platform = controller.getPlatform();
+        // Ctrl-C or SIGTERM lets the card finish its line and the storage its page.
+        platform.getEndGate().closeAtTheProcessEnd();
         platform.passOverEmptyPasses();  // the run steps virtual time by time limits
         // The controller's clock counts universal time; it shows the local time the run states.
         long startEpoch = clock.unix(0) - Rtc.EPOCH_2001_UNIX;
@@ -725,7 +727,7 @@ public final class DayRun {
         Path png = out.resolve("chart.png");
         Chart.draw(tracePath(), png, chartTitle(), markers);
         String summary = summary();
-        Files.writeString(out.resolve("summary.txt"), summary, StandardCharsets.UTF_8);
+        OutputFile.replace(out.resolve("summary.txt"), summary.getBytes(StandardCharsets.UTF_8));
         System.out.print(summary);
         System.out.println("Trace " + tracePath() + ", chart " + png + ", summary " + out.resolve("summary.txt"));
         return 0;
@@ -789,7 +791,7 @@ public final class DayRun {
         p.setProperty("messageLines", String.join("\n", messageLines));
         p.setProperty("markers", String.join("\n", markers.stream().map(Chart.Marker::toString).toList()));
         plant.save(p);
-        try (OutputStream o = Files.newOutputStream(statePath())) {
+        try (OutputStream o = OutputFile.replace(statePath())) {
             p.store(o, "the installation at a power cut; the next process carries on from here");
         }
         List<String> command = new ArrayList<>();
@@ -860,9 +862,9 @@ public final class DayRun {
         if (plant.backup != null) columns.add("backup heat [kWh]");
         readIds = ids.stream().mapToInt(Integer::intValue).toArray();
         header = columns;
-        trace = Files.newBufferedWriter(tracePath(), StandardCharsets.UTF_8,
-                fresh ? new StandardOpenOption[] {StandardOpenOption.CREATE, StandardOpenOption.TRUNCATE_EXISTING}
-                        : new StandardOpenOption[] {StandardOpenOption.APPEND});
+        // The run's own trace: a link in its place is replaced, never written through.
+        trace = new BufferedWriter(new OutputStreamWriter(fresh ? OutputFile.replace(tracePath())
+                : OutputFile.append(tracePath()), StandardCharsets.UTF_8.newEncoder()));
         if (fresh) {
             trace.write(String.join(",", columns));
             trace.newLine();
@@ -1101,8 +1103,8 @@ public final class DayRun {
         outMade = !Files.exists(out);
         try {
             Files.createDirectories(out);
-            Files.writeString(out.resolve(MARK), "A simulated day run wrote this folder; the next run into it replaces"
-                    + " data/, trace.csv, chart.png and summary.txt.\n", StandardCharsets.UTF_8);
+            OutputFile.replace(out.resolve(MARK), ("A simulated day run wrote this folder; the next run into it replaces"
+                    + " data/, trace.csv, chart.png and summary.txt.\n").getBytes(StandardCharsets.UTF_8));
         } catch (IOException e) {
             throw new IllegalArgumentException(where + " cannot be written: " + describe(e));
         }

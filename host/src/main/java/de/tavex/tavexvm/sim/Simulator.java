@@ -35,7 +35,8 @@ import java.util.Locale;
  * --seconds N (stop after N seconds of controller time), --data DIR (storage
  * areas, SD card and scenario.txt), --scenario FILE (sensor scenario, see
  * Input; a change of the file is taken while the controller runs), --sdcard DIR
- * (the folder that plays the SD card), --png FILE (write the last picture as PNG when the run ends),
+ * (the folder that plays the SD card), --png FILE (write the last picture as PNG when the run ends,
+ * as a shell's redirection writes it, see OutputFile),
  * --bus-monitor FILE (every frame on both bus ports decoded into a line of
  * the file; - for the standard output), --bus-script FILE (a peer on the
  * device bus runs the datagram requests of the file once the controller
@@ -69,7 +70,8 @@ import java.util.Locale;
  * button for six seconds (long press), c presses buttons 2 and 4 together for
  * a second; p writes the display as PNG into the data folder (the first
  * display-N.png not there yet) and names it on the message line; k takes the
- * SD card out or puts it back, j switches its write protection; Ctrl-C ends.
+ * SD card out or puts it back, j switches its write protection; Ctrl-C ends,
+ * once the card has finished the line it writes (see EndGate).
  *
  * The screen shows what the run reported (the data folder, the controller's
  * start reports), the display in half blocks when the terminal is large
@@ -277,9 +279,9 @@ public final class Simulator {
                 case "--data" -> c.data = path(option, value);
                 case "--scenario" -> c.scenario = path(option, value);
                 case "--sdcard" -> c.sdcard = path(option, value);
-                case "--png" -> c.png = path(option, value);
+                case "--png" -> c.png = outputPath(option, value);
                 case "--image" -> c.image = path(option, value);
-                case "--bus-monitor" -> c.busMonitor = value.equals("-") ? value : path(option, value).toString();
+                case "--bus-monitor" -> c.busMonitor = value.equals("-") ? value : outputPath(option, value).toString();
                 case "--bus-script" -> c.busScript = path(option, value);
                 case "--date" -> c.date = value;
                 default -> c.platform = platformNumber(value);
@@ -301,6 +303,13 @@ public final class Simulator {
                     + System.getProperty("sun.jnu.encoding") + ") cannot spell; run with a UTF-8 locale such as"
                     + " LC_ALL=C.UTF-8");
         }
+    }
+
+    /** The path of a file the run writes; a name a shell would not write a file under is refused (see OutputFile). */
+    private static Path outputPath(String option, String value) throws Refused {
+        String problem = OutputFile.notAFileName(value);
+        if (problem != null) throw new Refused(option + " " + value + ": " + problem);
+        return path(option, value);
     }
 
     private static long seconds(String n) throws Refused {
@@ -472,6 +481,8 @@ public final class Simulator {
         Controller.loadLibrary();
         boolean interactive = System.console() != null && !s.quiet();
         Simulator sim = new Simulator(new Controller(new HostConfig(s.virtual(), s.data(), false)), interactive);
+        // Ctrl-C or SIGTERM lets the card finish its line and the storage its page.
+        sim.controller.getPlatform().getEndGate().closeAtTheProcessEnd();
         sim.connect(s);
         BusDevices bus = sim.installDevices(s, monitor);
         // In virtual time a bus script paces the controller's clock (see
@@ -482,13 +493,15 @@ public final class Simulator {
         if (s.headless()) {
             sim.controller.runHeadless();
             sim.finish(s.png());
+            monitor.check(s.busMonitor());
             return 0;
         }
         Thread run = sim.startController(monitor);
         if (interactive) sim.startKeyboard();
         Thread script = s.script() != null ? sim.startBusScript(bus, s.script(), paced, s.seconds()) : null;
-        sim.showUntilTheEnd(run, script, paced, s.seconds());
+        sim.showUntilTheEnd(run, script, paced, s.seconds(), () -> monitor.check(s.busMonitor()));
         sim.end(run, paced, s);
+        monitor.check(s.busMonitor());
         return 0;
     }
 
@@ -499,21 +512,44 @@ public final class Simulator {
         if (s.platform() != null) Stage2.setPlatformNumber(s.platform());
     }
 
-    /** Where the bus monitor's lines go (null without one), and the file the run made for it (null when it was there). */
-    private record Monitor(PrintStream out, Path made) {
+    /**
+     * Where the bus monitor's lines go (null without one), the file they go
+     * into (null for the standard output) and the file the run made for it
+     * (null when it was there).
+     */
+    private record Monitor(PrintStream out, OutputFile.Lines file, Path made) {
         /** A refused start leaves no monitor file it made behind. */
         void undo() {
             undoMade(made);
         }
+
+        /**
+         * A write of the lines that failed (a full disk, /dev/full) ends the
+         * run: an IOException whose message names the file.
+         */
+        void check(String name) throws IOException {
+            if (file == null) return;
+            out.flush();
+            IOException e = file.failure();
+            if (e != null) throw new IOException("--bus-monitor " + name + ": not written: " + reason(e), e);
+        }
     }
 
+    /** What went wrong in a write, without the file's name (the message names it). */
+    private static String reason(IOException e) {
+        if (e instanceof java.nio.file.FileSystemException f && f.getReason() != null) return f.getReason();
+        return DayRun.describe(e);
+    }
+
+    /** The bus monitor's file, opened as a shell's redirection opens it (see OutputFile). */
     private static Monitor openBusMonitor(Start s) {
-        if (s.busMonitor() == null) return new Monitor(null, null);
-        if (s.busMonitor().equals("-")) return new Monitor(System.out, null);
+        if (s.busMonitor() == null) return new Monitor(null, null, null);
+        if (s.busMonitor().equals("-")) return new Monitor(System.out, null, null);
         Path file = Path.of(s.busMonitor());
         Path made = Files.exists(file) ? null : file;
         try {
-            return new Monitor(new PrintStream(Files.newOutputStream(file), true, StandardCharsets.UTF_8), made);
+            OutputFile.Lines lines = new OutputFile.Lines(file, OutputFile.open(file));
+            return new Monitor(new PrintStream(lines, true, StandardCharsets.UTF_8), lines, made);
         } catch (IOException e) {
             refuse("--bus-monitor " + s.busMonitor() + " cannot be written: " + DayRun.describe(e), 2);
             return null;
@@ -591,7 +627,8 @@ public final class Simulator {
      * display, the LED, the outputs or the reports changed or the terminal
      * took another size.
      */
-    private void showUntilTheEnd(Thread run, Thread script, boolean paced, long seconds) throws InterruptedException {
+    private void showUntilTheEnd(Thread run, Thread script, boolean paced, long seconds, Check written)
+            throws InterruptedException, IOException {
         Platform platform = controller.getPlatform();
         long lastFrame = -1;
         int lastLed = -1;
@@ -607,6 +644,7 @@ public final class Simulator {
                 break;
             }
             Thread.sleep(100);
+            written.run();
             if (!screen) continue;
             // A resized terminal may now take the other view; a query that
             // fails (the terminal busy with a signal) keeps the size known.
@@ -643,6 +681,11 @@ public final class Simulator {
         if (!paced && s.virtual() && s.seconds() >= 0 && run.isAlive())
             controller.getPlatform().holdAt(s.seconds() * 1_000_000L, 600_000);
         finish(s.png());
+    }
+
+    /** A look at the run's outputs: a failed write ends the run with the IOException. */
+    private interface Check {
+        void run() throws IOException;
     }
 
     /** In virtual time, how often a bus script looks whether the controller has started (controller time). */
@@ -1023,7 +1066,11 @@ public final class Simulator {
             System.out.print(render());
         }
         if (png != null && d != null) {
-            d.writePng(png, 4);
+            try {
+                OutputFile.write(png, d.png(4));
+            } catch (IOException e) {
+                throw new IOException("--png " + png + ": not written: " + reason(e), e);
+            }
             System.out.println("display written to " + png);
         }
     }
@@ -1113,7 +1160,7 @@ public final class Simulator {
             file = controller.getConfig().dataDir().resolve("display-" + (++pngCount) + ".png");
         } while (Files.exists(file, java.nio.file.LinkOption.NOFOLLOW_LINKS));
         try {
-            d.writePng(file, 4);
+            OutputFile.writeNew(file, d.png(4));
             message("display written to " + file);
         } catch (IOException e) {
             message("PNG not written: " + DayRun.describe(e));

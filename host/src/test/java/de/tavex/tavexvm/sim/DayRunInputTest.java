@@ -255,11 +255,22 @@ class DayRunInputTest {
             runs.get(i).join().assertClean();
             assertTrue(Files.readString(out.resolve("summary.txt")).startsWith("Run: " + InstallationFile.KNOWN.get(i)));
         }
-        // The second run into the folder of the first replaces what the first wrote.
+        // The second run into the folder of the first replaces what the first wrote; a link
+        // another hand put in place of one of its files is replaced, what it names stays as it was.
         Path again = dir.resolve(InstallationFile.KNOWN.get(0));
         Files.writeString(again.resolve("summary.txt"), "old");
+        Path theirs = Files.createDirectory(dir.resolve("theirs"));
+        for (String own : List.of("trace.csv", "chart.png", "summary.txt", DayRun.MARK)) {
+            Path their = Files.writeString(theirs.resolve(own), "a person's " + own);
+            Files.delete(again.resolve(own));
+            Files.createSymbolicLink(again.resolve(own), their);
+        }
+        TreeMap<String, String> before = FolderFiles.tree(theirs);
         run(List.of("--out", again.toString(), "--start", "13:00", "--end", "13:01")).assertClean();
         assertTrue(Files.readString(again.resolve("summary.txt")).contains("d1 13:00:00 to d1 13:01:00"));
+        assertEquals(before, FolderFiles.tree(theirs), "a file a link named was written");
+        for (String own : List.of("trace.csv", "chart.png", "summary.txt", DayRun.MARK))
+            assertTrue(Files.isRegularFile(again.resolve(own), java.nio.file.LinkOption.NOFOLLOW_LINKS), own);
         // Once a file of someone else's is in it, the folder is theirs.
         Files.writeString(again.resolve("notes.txt"), "mine");
         ChildJvm.Result refused = runHere("a folder of theirs", List.of("--out", again.toString(), "--start", "14:00",

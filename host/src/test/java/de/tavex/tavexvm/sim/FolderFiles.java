@@ -35,6 +35,8 @@ final class FolderFiles {
                 String name = dir.relativize(p).toString();
                 if (Files.isSymbolicLink(p)) all.put(name, "link to " + Files.readSymbolicLink(p));
                 else if (Files.isDirectory(p)) all.put(name + "/", "folder");
+                // A named pipe or a device is never read: a pipe would wait for its writer.
+                else if (!Files.isRegularFile(p)) all.put(name, "a pipe or device");
                 else all.put(name, Files.size(p) + " bytes, sha-256 " + sha256(p));
             }
         }

@@ -285,6 +285,12 @@ class SimulatorInputTest {
                 pngNoFolder.toString()), "--png " + pngNoFolder + ": no folder " + pngNoFolder.getParent()));
         cases.add(new Case("PNG a folder", List.of("--virtual", "--data", data.toString(), "--png", folder.toString()),
                 "--png " + folder + ": a folder, not a file"));
+        // A name that ends in / is a folder's, as a shell's redirection finds: no file is written under it without the /.
+        for (String option : List.of("--png", "--bus-monitor")) {
+            String slashed = dir.resolve("new.out") + "/";
+            cases.add(new Case(option + " a name ending in /", List.of("--virtual", "--seconds", "5", "--data",
+                    data.toString(), option, slashed), option + " " + slashed + ": a folder's name (it ends in /), not a file's"));
+        }
         // An output onto a file the run reads or keeps, by any name of it: refused, the file as it was.
         Path kept = Files.createDirectories(dir.resolve("kept"));
         Path area = Files.write(Files.createDirectories(kept.resolve("storage")).resolve("area0.bin"), noise);
@@ -459,6 +465,76 @@ class SimulatorInputTest {
         assertEquals(0, r.exitCode(), r.err() + r.out());
         assertTrue(r.out().contains("\nSD card write failed: File too large (" + full.resolve("sdcard") + ")\n"), r.out());
         for (byte[] bytes : FolderFiles.read(full.resolve("sdcard")).values()) assertEquals(0, bytes.length);
+    }
+
+    /**
+     * The run's outputs are written as a shell's redirection writes them:
+     * into a named pipe as it is, through a link into the file it names;
+     * nothing at their paths is deleted or replaced, and the rest of the
+     * folder is as it was. A write that fails (a full device) ends the run
+     * with one line naming the option and the file, and exit code 1.
+     */
+    @Test
+    void outputsAreWrittenAsAShellsRedirectionWritesThem(@TempDir Path dir) throws Exception {
+        Path pipe = dir.resolve("pipe");
+        assertEquals(0, new ProcessBuilder("mkfifo", pipe.toString()).start().waitFor(), "mkfifo");
+        Path picture = Files.writeString(dir.resolve("picture.png"), "a person's picture");
+        Path pictureLink = Files.createSymbolicLink(dir.resolve("link.png"), picture.getFileName());
+        Path log = Files.writeString(dir.resolve("their.log"), "a person's log");
+        Path logLink = Files.createSymbolicLink(dir.resolve("link.log"), log.getFileName());
+        Path full = Path.of("/dev/full");
+        record Output(String name, List<String> args, int exitCode, String line, Path changed, String holds) {}
+        List<Output> rows = new ArrayList<>(List.of(
+                new Output("PNG into a pipe, monitor through a link", List.of("--png", pipe.toString(), "--bus-monitor",
+                        logLink.toString()), 0, "", log, " ch1 controller "),
+                new Output("PNG through a link, monitor into a pipe", List.of("--png", pictureLink.toString(),
+                        "--bus-monitor", pipe.toString()), 0, "", picture, "PNG")));
+        // A full device where the system has one: the write fails, the device stays.
+        if (Files.exists(full)) {
+            rows.add(new Output("PNG onto a full device", List.of("--png", full.toString()), 1,
+                    "The run stopped: --png /dev/full: not written: No space left on device", null, null));
+            rows.add(new Output("monitor onto a full device", List.of("--bus-monitor", full.toString()), 1,
+                    "The run stopped: --bus-monitor /dev/full: not written: No space left on device", null, null));
+        }
+        Path data = dir.resolve("data");
+        ChildJvm.run(Simulator.class, "--virtual", "--quiet", "--seconds", "2", "--data", data.toString()).assertClean();
+        for (Output o : rows) {
+            TreeMap<String, String> before = FolderFiles.tree(dir);
+            // What the run writes into the pipe, read as a shell's reader of it would.
+            java.util.concurrent.CompletableFuture<byte[]> piped = java.util.concurrent.CompletableFuture.supplyAsync(() -> {
+                try (var in = Files.newInputStream(pipe)) {
+                    return in.readAllBytes();
+                } catch (java.io.IOException e) {
+                    throw new java.io.UncheckedIOException(e);
+                }
+            });
+            List<String> args = new ArrayList<>(List.of("--virtual", "--quiet", "--seconds", "5", "--data", data.toString()));
+            args.addAll(o.args());
+            ChildJvm.Result r = ChildJvm.run(Simulator.class, args.toArray(new String[0]));
+            // The run has ended: a writer of our own (opened for reading too, so it never waits)
+            // lets the reader go when the run never opened the pipe.
+            new RandomAccessFile(pipe.toFile(), "rw").close();
+            // A guard only: the reader is let go at once unless the pipe is gone from its path.
+            byte[] read = piped.completeOnTimeout(new byte[0], 60, java.util.concurrent.TimeUnit.SECONDS).get();
+            assertEquals(o.exitCode(), r.exitCode(), o.name() + "\n" + r.err());
+            if (o.exitCode() == 0) {
+                assertEquals("", r.err().strip(), o.name());
+                assertTrue(read.length > 100, o.name() + ": " + read.length + " bytes through the pipe");
+                assertTrue(new String(Files.readAllBytes(o.changed()), StandardCharsets.ISO_8859_1).contains(o.holds()),
+                        o.name() + ": the file the link names");
+            } else {
+                assertEquals(o.line(), oneLine(r, o.name()), o.name());
+                assertTrue(Files.exists(full) && !Files.isRegularFile(full), "the device replaced");
+            }
+            TreeMap<String, String> after = FolderFiles.tree(dir);
+            after.keySet().removeIf(name -> name.startsWith("data/"));
+            before.keySet().removeIf(name -> name.startsWith("data/"));
+            if (o.changed() != null) {
+                before.remove(o.changed().getFileName().toString());
+                assertTrue(after.remove(o.changed().getFileName().toString()) != null, o.name());
+            }
+            assertEquals(before, after, o.name() + ": more changed than the file written");
+        }
     }
 
     /** The simulator in a shell whose files cannot grow beyond the 512-byte blocks given (a full disk). */
