@@ -1037,4 +1037,28 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
   }
 }
 
+// A bypass pump keeps the second stage of its own collector's load to the
+// stores it releases, the first collector's and the last one's alike.
+TEST_F(SolarFunktionsanfragen, ABypassLimitsTheLoadOfItsOwnCollector) {
+  Konfiguriere(30202);
+  for (int n = 1; n <= 8; ++n) Temperatur(n, 300);
+  for (int c = 1; c <= 3; ++c) Temperatur(Solar_Kol_TeilA(Solar_GetKollektor(c))->Sensor1_Nr, 200);
+  Zyklus();
+  const SolarSpeicher speicher = *Sp();
+  for (int c : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    Solar_LoescheRecords();
+    *Sp() = speicher;
+    for (SolarFreigabeKollektor& k : Lf()->kollektor) k.m0 = k.m1 = k.m2 = 0xFC;
+    Laedt(c);
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    b->kollektoren = static_cast<uint8_t>(1u << c);
+    b->ladbar[c] = 0x01;
+    b->pumpeFunktion[c] = solartest::F(9, 1);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], 0x02);
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L2], 0);
+  }
+}
+
 }  // namespace

@@ -772,6 +772,40 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   }
 }
 
+// The exchanger watches each store of its mask, the first and the last.
+TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
+  struct Fall {
+    int32_t system;
+    int speicher;
+  } faelle[] = {{10502, 1}, {10502, 5}};
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;  // a relay beside the layout's five
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.system << " store " << f.speicher);
+    Konfiguriere(f.system);
+    const int n = Erzeuge(SOLAR_WF_EXTWT);
+    Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+    e->Sensor1_Nr = 3;  // beside the layout's sensors
+    e->SpeicherMaske = static_cast<int8_t>(1 << (f.speicher - 1));
+    Anlage_Reconfigure(env, 1);
+    for (int s = 1; s <= 8; ++s) Temperatur(s, 400);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    const SolarExtWtDaten* d = Solar_GetExtWtRecord();
+    const uint8_t bit = static_cast<uint8_t>(1u << (f.speicher - 1));
+    Temperatur(3, 500);  // 10 K over the store
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->vorhanden, bit);
+    EXPECT_EQ(d->primaerWarm & bit, bit);
+    EXPECT_EQ(d->gesperrt & bit, 0);
+    Temperatur(3, 40);  // primary frost, the store cold as well
+    Temperatur(Sp(f.speicher)->Sensor1_Nr, 90);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerFrost & bit, bit);
+    EXPECT_EQ(d->speicherFrost & bit, bit);
+    EXPECT_EQ(d->gesperrt & bit, bit);
+    Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
+  }
+}
+
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
   Konfiguriere(10202);  // collector S1, stores S2 and S4, store pumps
   Erzeuge(SOLAR_WF_EXTWT);
@@ -1017,6 +1051,8 @@ TEST_F(SolarDrainBack, ACollectorFillsForEachKindOfLoadingRequest) {
       {"a tube-collector request", 10101, SOLAR_LS_R1, -1, 0, 0, 0x01},
       {"collector valves: the second collector's own load", 30102, SOLAR_LS_L1, 1, 0x01, 0, 0x02},
       {"collector valves: its own held load with its pause speed", 30102, SOLAR_LS_H1, 1, 0x01, 0x01, 0x02},
+      {"collector valves: the first collector's own load", 30102, SOLAR_LS_L1, 0, 0x01, 0, 0x01},
+      {"collector valves: the last collector's own load", 30102, SOLAR_LS_L1, 2, 0x01, 0, 0x04},
   };
   int32_t layout = 10101;
   for (const Fall& f : faelle) {
