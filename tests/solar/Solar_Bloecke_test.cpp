@@ -1037,6 +1037,18 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
   }
 }
 
+// The pause speed and its summary follow the option from pass to pass.
+TEST_F(SolarFunktionsanfragen, ThePauseSpeedFollowsItsOptionFromPassToPass) {
+  for (const int option : {1, 0, 1}) {
+    SCOPED_TRACE(option);
+    Values_SetRawById(ValueId_Solar_OPausendrehzahl, option);
+    for (SolarFreigabeKollektor& k : Lf()->kollektor) k.m0 = k.m1 = k.m2 = 0xFC;
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+    EXPECT_EQ(Ls()->kollektor[0].pausenDrehzahl, option != 0 ? 0x03 : 0);
+    EXPECT_EQ(Ls()->summePausenDrehzahl, option != 0 ? 0x03 : 0);
+  }
+}
+
 // A bypass pump keeps the second stage of its own collector's load to the
 // stores it releases, the first collector's and the last one's alike.
 TEST_F(SolarFunktionsanfragen, ABypassLimitsTheLoadOfItsOwnCollector) {

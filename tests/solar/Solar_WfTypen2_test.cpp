@@ -97,7 +97,8 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
   const Solar_WfTeilA* p = Solar_WfParameter(n);
   EXPECT_EQ(p->Relais1_Funktion, F(17, 1));
-  EXPECT_NE(p->Relais1_Nr, 0);
+  ASSERT_NE(p->Relais1_Nr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(p->Relais1_Nr))->RelaisNr, 3);  // the first free relay of the controller
   EXPECT_EQ(p->Ueberwaerme_KollektorMaske, 1);
   Temperatur(2, 500);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);  // the records learn their sensors
@@ -197,6 +198,14 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
 }
 
+TEST_F(SolarWf2, WithTheControllersRelaysTakenTheExcessHeatTakesAModuleRelay) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;
+  Konfiguriere(10502);  // the primary pump and four three-way valves on relays 1 to 5
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_NE(Solar_WfParameter(n)->Relais1_Nr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(Solar_WfParameter(n)->Relais1_Nr))->RelaisNr, 15);
+}
+
 TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
   Konfiguriere(20202);  // two collectors
   const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
@@ -214,6 +223,15 @@ TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
   }
   EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
   EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0x02);
+  // Taken out of the mask, the hot collector is no longer watched.
+  Solar_WfParameter(n)->Ueberwaerme_KollektorMaske = 0x01;
+  for (int i = 0; i < 2; ++i) {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+  }
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0);
 }
 
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
@@ -308,6 +326,23 @@ TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilARe
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status_Bits & Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
+  // Switched off it neither watches nor blocks; switched on again it watches
+  // from the start.
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  ASSERT_EQ(Daten()->gesperrt, 0x01);
+  Solar_WfParameter(n)->Aktiviert_Modus = 0;
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Daten()->timer, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Volumenstromueberwachung_Status_Gesperrt, 0);
+  Solar_WfParameter(n)->Aktiviert_Modus = 1;
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 31);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
 }
 
 // ---------------------------------------------------- pressure monitoring
@@ -623,6 +658,7 @@ TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
     const int n = Erzeuge(SOLAR_WF_EXTWT);
     const Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
     EXPECT_EQ(e->Relais1_Funktion, F(f.id, 1)) << f.system;
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(e->Relais1_Nr))->RelaisNr, 3) << f.system;  // the first free relay
     EXPECT_EQ(e->SpeicherMaske, f.speicher) << f.system;
     Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
   }
@@ -772,6 +808,23 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   }
 }
 
+// The exchanger's secondary sensor is bound only with the target option: off
+// it gives up its number, on again it binds the number set.
+TEST_F(SolarWf2, TheExchangersSecondarySensorFollowsTheTargetOption) {
+  Konfiguriere(10202);
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  for (const bool ziel : {true, false, true}) {
+    SCOPED_TRACE(ziel);
+    e->Optionen = static_cast<uint8_t>(ziel ? e->Optionen | Solar_WfExtWT_OZieltemperatur_Bit
+                                            : e->Optionen & ~Solar_WfExtWT_OZieltemperatur_Bit);
+    e->Sensor2_Nr = 6;
+    Anlage_Reconfigure(env, 1);
+    EXPECT_EQ(e->Sensor2_Nr, ziel ? 6 : 0);
+    EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Sensor2_Funktion != 0, ziel);
+  }
+}
+
 // The exchanger watches each store of its mask, the first and the last.
 TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
   struct Fall {
@@ -784,6 +837,7 @@ TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
     Konfiguriere(f.system);
     const int n = Erzeuge(SOLAR_WF_EXTWT);
     Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(e->Relais1_Nr))->RelaisNr, 15);  // the controller's relays are taken
     e->Sensor1_Nr = 3;  // beside the layout's sensors
     e->SpeicherMaske = static_cast<int8_t>(1 << (f.speicher - 1));
     Anlage_Reconfigure(env, 1);
