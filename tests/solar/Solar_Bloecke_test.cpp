@@ -557,6 +557,13 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->pendelZustand, 1);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
   EXPECT_EQ(Solar_IsBeladungAktiv(env, 0x02, 0), 1);
+  // Without a swing pause the pause after the circulation time ends at the next pass.
+  Values_SetRawById(ValueId_Solar_Pendelpause, 0);
+  Zyklus(60);
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
 
   // Successive loading waits for the store of higher priority: nothing loads.
   Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
@@ -996,6 +1003,14 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
        },
        {{SOLAR_LS_F1, 0x01}}},
       {"drainback while the collector loads: its load", [] { DrainBack(); Laedt(0); }, {{SOLAR_LS_F1, 0x02}}},
+      {"drainback beside a frost circulation: both",
+       [] {
+         DrainBack();
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzend = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0x02;
+       },
+       {{SOLAR_LS_F1, 0x03}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x03}}},
       {"drainback behind a bypass pump", [] { DrainBack(); Bypass(true, false); },
        {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
       {"drainback behind a bypass valve", [] { DrainBack(); Bypass(false, true); },

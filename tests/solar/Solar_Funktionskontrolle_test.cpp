@@ -185,6 +185,42 @@ TEST_F(SolarKontrolle, TheHighestOpenInputIsReportedAndTheLatchedNumberOnlyRises
   EXPECT_EQ(Wert("Unterbrechung_Status"), 6);
 }
 
+// The status page of the two sensor checks and the difference check: 5
+// switched off, 6 on without a message, 7 with one.
+TEST_F(SolarKontrolle, TheStatusOfTheSensorAndDifferenceChecks) {
+  struct Fall {
+    const char* pruefung;
+    void (*fehler)(bool);
+  } faelle[] = {
+      {"Unterbrechung", [](bool an) { Temperatur(1, an ? 8888 : 300, static_cast<int8_t>(an ? 3 : 7)); }},
+      {"Kurzschluss", [](bool an) { Temperatur(2, an ? -8888 : 300, static_cast<int8_t>(an ? 3 : 7)); }},
+      {"dTZuHoch",
+       [](bool an) {
+         Temperatur(1, an ? 900 : 300);
+         Masken(0)[SOLAR_LS_L1] = an ? 0x01 : 0;
+         if (an) D()->dtZaehler[0][0] = 1200;  // the pass that loads 1201 cycles
+       }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.pruefung);
+    const std::string p = f.pruefung;
+    Setze(p + "_Basis_Aktiviert", 0);
+    f.fehler(true);
+    Pruefe();
+    EXPECT_EQ(Wert(p + "_Status"), 5);
+    Setze(p + "_Basis_Aktiviert", 1);
+    f.fehler(false);
+    Pruefe();
+    EXPECT_EQ(Wert(p + "_Status"), 6);
+    f.fehler(true);
+    Pruefe();
+    EXPECT_EQ(Wert(p + "_Status"), 7);
+    f.fehler(false);
+    Ruecksetzen(p);
+    Pruefe();
+  }
+}
+
 TEST_F(SolarKontrolle, DifferenceTooHighSwitchesAtItsThresholdsInBothUnits) {
   Setze("dTZuHoch_Basis_Aktiviert", 1);
   Masken(0)[SOLAR_LS_L1] = 0x01;

@@ -850,12 +850,15 @@ TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
     EXPECT_EQ(d->vorhanden, bit);
     EXPECT_EQ(d->primaerWarm & bit, bit);
     EXPECT_EQ(d->gesperrt & bit, 0);
+    EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
     Temperatur(3, 40);  // primary frost, the store cold as well
     Temperatur(Sp(f.speicher)->Sensor1_Nr, 90);
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->primaerFrost & bit, bit);
     EXPECT_EQ(d->speicherFrost & bit, bit);
     EXPECT_EQ(d->gesperrt & bit, bit);
+    EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 15);  // frost on the primary side
+    EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_Anzeige, 15);
     Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
   }
 }
@@ -1013,6 +1016,8 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   EXPECT_EQ(D()->zustand[0], 2);
   EXPECT_EQ(D()->boosterEin, 0);
   EXPECT_EQ(Status(), 9);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Phase, 0);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 0);
   EXPECT_EQ(Booster(), 0);
   // After the recovery the loading release no longer waits for the loop.
   Laufe(SOLAR_WF_DRAINBACK, 28);
@@ -1078,10 +1083,17 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->zustand[0], 4);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
-  // Deactivated it is no longer present.
+  // Deactivated while it fills it is no longer present and forgets its
+  // collector's state; activated again it fills from the start.
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 5);
+  ASSERT_EQ(D()->zustand[0], 1);
   E()->Aktiviert_Modus = 0;
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->vorhanden, 0);
+  EXPECT_EQ(D()->zustand[0], 0);
+  EXPECT_EQ(D()->timer[0], 0);
+  EXPECT_EQ(D()->fuellen, 0);
   EXPECT_EQ(Status(), 6);
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Anzeige, 6);
 }
