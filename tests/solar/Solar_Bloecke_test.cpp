@@ -557,6 +557,13 @@ TEST_F(SolarLadesteuerungTest, ALoadableStoreOfHigherPriorityWithoutRequestStart
   EXPECT_EQ(Ls()->pendelZustand, 1);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
   EXPECT_EQ(Solar_IsBeladungAktiv(env, 0x02, 0), 1);
+  // Without a swing pause the pause after the circulation time ends at the next pass.
+  Values_SetRawById(ValueId_Solar_Pendelpause, 0);
+  Zyklus(60);
+  EXPECT_EQ(Ls()->pendelZustand, 2);
+  Zyklus();
+  EXPECT_EQ(Ls()->pendelZustand, 1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 2);
 
   // Successive loading waits for the store of higher priority: nothing loads.
   Values_SetRawById(ValueId_Solar_Beladungstyp, 1);
@@ -996,6 +1003,14 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
        },
        {{SOLAR_LS_F1, 0x01}}},
       {"drainback while the collector loads: its load", [] { DrainBack(); Laedt(0); }, {{SOLAR_LS_F1, 0x02}}},
+      {"drainback beside a frost circulation: both",
+       [] {
+         DrainBack();
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzend = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0x02;
+       },
+       {{SOLAR_LS_F1, 0x03}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x03}}},
       {"drainback behind a bypass pump", [] { DrainBack(); Bypass(true, false); },
        {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
       {"drainback behind a bypass valve", [] { DrainBack(); Bypass(false, true); },
@@ -1034,6 +1049,42 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
     f.stelle();
     Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
     for (const Erwartet& e : f.erwartet) EXPECT_EQ(Ls()->kollektor[0].masken[e.maske], e.wert) << f.was << " " << e.maske;
+  }
+}
+
+// The pause speed and its summary follow the option from pass to pass.
+TEST_F(SolarFunktionsanfragen, ThePauseSpeedFollowsItsOptionFromPassToPass) {
+  for (const int option : {1, 0, 1}) {
+    SCOPED_TRACE(option);
+    Values_SetRawById(ValueId_Solar_OPausendrehzahl, option);
+    for (SolarFreigabeKollektor& k : Lf()->kollektor) k.m0 = k.m1 = k.m2 = 0xFC;
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+    EXPECT_EQ(Ls()->kollektor[0].pausenDrehzahl, option != 0 ? 0x03 : 0);
+    EXPECT_EQ(Ls()->summePausenDrehzahl, option != 0 ? 0x03 : 0);
+  }
+}
+
+// A bypass pump keeps the second stage of its own collector's load to the
+// stores it releases, the first collector's and the last one's alike.
+TEST_F(SolarFunktionsanfragen, ABypassLimitsTheLoadOfItsOwnCollector) {
+  Konfiguriere(30202);
+  for (int n = 1; n <= 8; ++n) Temperatur(n, 300);
+  for (int c = 1; c <= 3; ++c) Temperatur(Solar_Kol_TeilA(Solar_GetKollektor(c))->Sensor1_Nr, 200);
+  Zyklus();
+  const SolarSpeicher speicher = *Sp();
+  for (int c : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    Solar_LoescheRecords();
+    *Sp() = speicher;
+    for (SolarFreigabeKollektor& k : Lf()->kollektor) k.m0 = k.m1 = k.m2 = 0xFC;
+    Laedt(c);
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    b->kollektoren = static_cast<uint8_t>(1u << c);
+    b->ladbar[c] = 0x01;
+    b->pumpeFunktion[c] = solartest::F(9, 1);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], 0x02);
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L2], 0);
   }
 }
 

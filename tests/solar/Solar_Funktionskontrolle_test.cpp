@@ -185,6 +185,42 @@ TEST_F(SolarKontrolle, TheHighestOpenInputIsReportedAndTheLatchedNumberOnlyRises
   EXPECT_EQ(Wert("Unterbrechung_Status"), 6);
 }
 
+// The status page of the two sensor checks and the difference check: 5
+// switched off, 6 on without a message, 7 with one.
+TEST_F(SolarKontrolle, TheStatusOfTheSensorAndDifferenceChecks) {
+  struct Fall {
+    const char* pruefung;
+    void (*fehler)(bool);
+  } faelle[] = {
+      {"Unterbrechung", [](bool an) { Temperatur(1, an ? 8888 : 300, static_cast<int8_t>(an ? 3 : 7)); }},
+      {"Kurzschluss", [](bool an) { Temperatur(2, an ? -8888 : 300, static_cast<int8_t>(an ? 3 : 7)); }},
+      {"dTZuHoch",
+       [](bool an) {
+         Temperatur(1, an ? 900 : 300);
+         Masken(0)[SOLAR_LS_L1] = an ? 0x01 : 0;
+         if (an) D()->dtZaehler[0][0] = 1200;  // the pass that loads 1201 cycles
+       }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.pruefung);
+    const std::string p = f.pruefung;
+    Setze(p + "_Basis_Aktiviert", 0);
+    f.fehler(true);
+    Pruefe();
+    EXPECT_EQ(Wert(p + "_Status"), 5);
+    Setze(p + "_Basis_Aktiviert", 1);
+    f.fehler(false);
+    Pruefe();
+    EXPECT_EQ(Wert(p + "_Status"), 6);
+    f.fehler(true);
+    Pruefe();
+    EXPECT_EQ(Wert(p + "_Status"), 7);
+    f.fehler(false);
+    Ruecksetzen(p);
+    Pruefe();
+  }
+}
+
 TEST_F(SolarKontrolle, DifferenceTooHighSwitchesAtItsThresholdsInBothUnits) {
   Setze("dTZuHoch_Basis_Aktiviert", 1);
   Masken(0)[SOLAR_LS_L1] = 0x01;
@@ -356,6 +392,30 @@ TEST_F(SolarKontrolle, DifferenceTooHighAfter1201CyclesOfLoadingInTheUnitOfTheRe
   EXPECT_EQ(Wert("dTZuHoch_Basis_MeldungVorhanden"), 0);
 }
 
+// Every pair of a collector and a store is watched, the last collector and the
+// last store too.
+TEST_F(SolarKontrolle, DifferenceTooHighIsCountedForTheFirstAndTheLastCollectorAndStore) {
+  Setze("dTZuHoch_Basis_Aktiviert", 1);
+  struct Fall {
+    int32_t system;
+    int kollektor, speicher;
+  } faelle[] = {{30102, 1, 1}, {30102, 3, 1}, {10502, 1, 1}, {10502, 1, 5}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.system << " collector " << f.kollektor << " store " << f.speicher);
+    Konfiguriere(f.system);
+    for (int n = 1; n <= 8; ++n) Temperatur(n, 300);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    *Solar_GetLadesteuerungRecord() = SolarLadesteuerung{};
+    const int k = f.kollektor - 1, s = f.speicher - 1;
+    Temperatur(Kol(f.kollektor)->Sensor1_Nr, 900);
+    Masken(k)[SOLAR_LS_L1] = static_cast<uint8_t>(1u << s);
+    Pruefe(2);
+    EXPECT_EQ(D()->dtBit[k] >> s & 1, 1);
+    EXPECT_EQ(D()->dtZaehler[k][s], 2);
+    Masken(k)[SOLAR_LS_L1] = 0;
+  }
+}
+
 TEST_F(SolarKontrolle, NightCirculationAndTheCoolingOfTheSameNight) {
   Setze("Nachtzirkulation_Basis_Aktiviert", 1);
   env->systemzeit = 2 * 60;  // 02:00
@@ -448,6 +508,13 @@ TEST_F(SolarKontrolle, EveryStoreThatReachesItsMaximumIsCounted) {
   Solar_GetAustausch(env)->kuehlung->ergebnis = 0;
   Pruefe();
   EXPECT_EQ(Wert("SpeicherMaximal_Basis_MeldungVorhanden"), 0);
+  // The fifth store too.
+  Konfiguriere(10502);
+  sp->definiert = 0x1F;
+  sp->ueberTmax5 = 0x10;
+  Pruefe();
+  EXPECT_EQ(Zustand("SpeicherMaximal"), 111);
+  EXPECT_EQ(Wert("SpeicherMaximalCount_Speicher5"), 1);
 }
 
 TEST_F(SolarKontrolle, FaultsOfTheMonitorsNameTheHighestFaultyObjectWhenTheyArise) {

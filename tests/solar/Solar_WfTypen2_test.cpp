@@ -97,7 +97,8 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
   const Solar_WfTeilA* p = Solar_WfParameter(n);
   EXPECT_EQ(p->Relais1_Funktion, F(17, 1));
-  EXPECT_NE(p->Relais1_Nr, 0);
+  ASSERT_NE(p->Relais1_Nr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(p->Relais1_Nr))->RelaisNr, 3);  // the first free relay of the controller
   EXPECT_EQ(p->Ueberwaerme_KollektorMaske, 1);
   Temperatur(2, 500);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);  // the records learn their sensors
@@ -197,6 +198,14 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
 }
 
+TEST_F(SolarWf2, WithTheControllersRelaysTakenTheExcessHeatTakesAModuleRelay) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;
+  Konfiguriere(10502);  // the primary pump and four three-way valves on relays 1 to 5
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_NE(Solar_WfParameter(n)->Relais1_Nr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(Solar_WfParameter(n)->Relais1_Nr))->RelaisNr, 15);
+}
+
 TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
   Konfiguriere(20202);  // two collectors
   const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
@@ -214,6 +223,15 @@ TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
   }
   EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
   EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0x02);
+  // Taken out of the mask, the hot collector is no longer watched.
+  Solar_WfParameter(n)->Ueberwaerme_KollektorMaske = 0x01;
+  for (int i = 0; i < 2; ++i) {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+  }
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0);
 }
 
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
@@ -308,6 +326,23 @@ TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilARe
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status_Bits & Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
+  // Switched off it neither watches nor blocks; switched on again it watches
+  // from the start.
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  ASSERT_EQ(Daten()->gesperrt, 0x01);
+  Solar_WfParameter(n)->Aktiviert_Modus = 0;
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Daten()->timer, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Volumenstromueberwachung_Status_Gesperrt, 0);
+  Solar_WfParameter(n)->Aktiviert_Modus = 1;
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 31);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
 }
 
 // ---------------------------------------------------- pressure monitoring
@@ -623,6 +658,7 @@ TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
     const int n = Erzeuge(SOLAR_WF_EXTWT);
     const Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
     EXPECT_EQ(e->Relais1_Funktion, F(f.id, 1)) << f.system;
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(e->Relais1_Nr))->RelaisNr, 3) << f.system;  // the first free relay
     EXPECT_EQ(e->SpeicherMaske, f.speicher) << f.system;
     Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
   }
@@ -769,6 +805,61 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     Temperatur(5, z.tp);
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->primaerUeberTnot & 1, z.ueber) << z.tNot2 << " " << z.tp;
+  }
+}
+
+// The exchanger's secondary sensor is bound only with the target option: off
+// it gives up its number, on again it binds the number set.
+TEST_F(SolarWf2, TheExchangersSecondarySensorFollowsTheTargetOption) {
+  Konfiguriere(10202);
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  for (const bool ziel : {true, false, true}) {
+    SCOPED_TRACE(ziel);
+    e->Optionen = static_cast<uint8_t>(ziel ? e->Optionen | Solar_WfExtWT_OZieltemperatur_Bit
+                                            : e->Optionen & ~Solar_WfExtWT_OZieltemperatur_Bit);
+    e->Sensor2_Nr = 6;
+    Anlage_Reconfigure(env, 1);
+    EXPECT_EQ(e->Sensor2_Nr, ziel ? 6 : 0);
+    EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Sensor2_Funktion != 0, ziel);
+  }
+}
+
+// The exchanger watches each store of its mask, the first and the last.
+TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
+  struct Fall {
+    int32_t system;
+    int speicher;
+  } faelle[] = {{10502, 1}, {10502, 5}};
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;  // a relay beside the layout's five
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.system << " store " << f.speicher);
+    Konfiguriere(f.system);
+    const int n = Erzeuge(SOLAR_WF_EXTWT);
+    Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(e->Relais1_Nr))->RelaisNr, 15);  // the controller's relays are taken
+    e->Sensor1_Nr = 3;  // beside the layout's sensors
+    e->SpeicherMaske = static_cast<int8_t>(1 << (f.speicher - 1));
+    Anlage_Reconfigure(env, 1);
+    for (int s = 1; s <= 8; ++s) Temperatur(s, 400);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    const SolarExtWtDaten* d = Solar_GetExtWtRecord();
+    const uint8_t bit = static_cast<uint8_t>(1u << (f.speicher - 1));
+    Temperatur(3, 500);  // 10 K over the store
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->vorhanden, bit);
+    EXPECT_EQ(d->primaerWarm & bit, bit);
+    EXPECT_EQ(d->gesperrt & bit, 0);
+    EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+    Temperatur(3, 40);  // primary frost, the store cold as well
+    Temperatur(Sp(f.speicher)->Sensor1_Nr, 90);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerFrost & bit, bit);
+    EXPECT_EQ(d->speicherFrost & bit, bit);
+    EXPECT_EQ(d->gesperrt & bit, bit);
+    EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 15);  // frost on the primary side
+    EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_Anzeige, 15);
+    Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
   }
 }
 
@@ -925,6 +1016,8 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   EXPECT_EQ(D()->zustand[0], 2);
   EXPECT_EQ(D()->boosterEin, 0);
   EXPECT_EQ(Status(), 9);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Phase, 0);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 0);
   EXPECT_EQ(Booster(), 0);
   // After the recovery the loading release no longer waits for the loop.
   Laufe(SOLAR_WF_DRAINBACK, 28);
@@ -990,10 +1083,17 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->zustand[0], 4);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
-  // Deactivated it is no longer present.
+  // Deactivated while it fills it is no longer present and forgets its
+  // collector's state; activated again it fills from the start.
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK, 5);
+  ASSERT_EQ(D()->zustand[0], 1);
   E()->Aktiviert_Modus = 0;
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->vorhanden, 0);
+  EXPECT_EQ(D()->zustand[0], 0);
+  EXPECT_EQ(D()->timer[0], 0);
+  EXPECT_EQ(D()->fuellen, 0);
   EXPECT_EQ(Status(), 6);
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Anzeige, 6);
 }
@@ -1017,6 +1117,8 @@ TEST_F(SolarDrainBack, ACollectorFillsForEachKindOfLoadingRequest) {
       {"a tube-collector request", 10101, SOLAR_LS_R1, -1, 0, 0, 0x01},
       {"collector valves: the second collector's own load", 30102, SOLAR_LS_L1, 1, 0x01, 0, 0x02},
       {"collector valves: its own held load with its pause speed", 30102, SOLAR_LS_H1, 1, 0x01, 0x01, 0x02},
+      {"collector valves: the first collector's own load", 30102, SOLAR_LS_L1, 0, 0x01, 0, 0x01},
+      {"collector valves: the last collector's own load", 30102, SOLAR_LS_L1, 2, 0x01, 0, 0x04},
   };
   int32_t layout = 10101;
   for (const Fall& f : faelle) {

@@ -259,6 +259,7 @@ TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
   Zyklus(3);
   EXPECT_EQ(K()->kandidat1[0], 0x03);
   EXPECT_EQ(K()->gewaehlt1, 0x01);
+  EXPECT_EQ(K()->kollektoren, 0x01);
   EXPECT_EQ(Status(objekt), 10);
   EXPECT_EQ(BLive()->Status_Phase, 22);
   EXPECT_EQ(Lf()->kollektor[0].ladbar, 0x01);
@@ -299,6 +300,7 @@ TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
   Temperatur(2, 500);
   Zyklus();
   EXPECT_EQ(K()->gewaehlt1, 0);
+  EXPECT_EQ(K()->kollektoren, 0);
   Temperatur(2, 650);
   Zyklus(2);
   // Variant 2 needs the collector above TKolMax.
@@ -315,6 +317,15 @@ TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
   Temperatur(1, 950);
   Zyklus();
   EXPECT_EQ(K()->gewaehlt2, 0);
+  // Switched off while it cools, it leaves no collector or store behind.
+  Temperatur(1, 1000);
+  Zyklus();
+  ASSERT_EQ(K()->kollektoren, 0x01);
+  B()->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(K()->kollektoren, 0);
+  EXPECT_EQ(K()->ergebnis, 0);
+  EXPECT_EQ(BLive()->Status_Anzeige, 6);
 }
 
 TEST_F(SolarKuehlung, TheHolidayCoolingRunsTheSameUnitOnItsOwnRecord) {
