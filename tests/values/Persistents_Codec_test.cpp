@@ -86,6 +86,12 @@ TEST(PersistentsCodec, ItemsThatDoNotFitOrAreNotAcceptedLeaveThePosition) {
     EXPECT_EQ(Cbor_ReadInteger(in, 9, &p, &v), 0);
     EXPECT_EQ(p, 0);
   }
+  // A missing buffer or position reads nothing.
+  const uint8_t one[1] = {0x05};
+  p = 0;
+  EXPECT_EQ(Cbor_ReadInteger(nullptr, 1, &p, &v), 0);
+  EXPECT_EQ(Cbor_ReadInteger(one, 1, nullptr, &v), 0);
+  EXPECT_EQ(p, 0);
   // Arguments running past the limit.
   const uint8_t cut[] = {0x1A, 0x00, 0x01, 0x00};
   p = 0;
