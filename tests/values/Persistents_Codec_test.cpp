@@ -91,6 +91,10 @@ TEST(PersistentsCodec, ItemsThatDoNotFitOrAreNotAcceptedLeaveThePosition) {
   p = 0;
   EXPECT_EQ(Cbor_ReadInteger(nullptr, 1, &p, &v), 0);
   EXPECT_EQ(Cbor_ReadInteger(one, 1, nullptr, &v), 0);
+  uint32_t argument = 0;
+  uint8_t major = 0;
+  EXPECT_EQ(Cbor_ReadHead(nullptr, 1, &p, &argument, &major), 0);
+  EXPECT_EQ(Cbor_ReadHead(one, 1, nullptr, &argument, &major), 0);
   EXPECT_EQ(p, 0);
   // Arguments running past the limit.
   const uint8_t cut[] = {0x1A, 0x00, 0x01, 0x00};
