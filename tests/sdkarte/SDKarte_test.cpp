@@ -1093,6 +1093,26 @@ TEST_F(SettingsFiles, ThePageCheckTakesWhatTheCodecsReadersTake) {
     EXPECT_EQ(SDKarte_IsSettingsValuePage(page.data(), size), PlainValuePage(page.data(), size) ? 1 : 0);
   EXPECT_GT(taken, 1000);
   EXPECT_GT(refused, 1000);
+
+  // At the edges the check reads nothing past the page: a page too short for
+  // a header, the map's start and its break (each in a buffer of exactly its
+  // size), and a pair whose key's head ends on the page's last byte.
+  for (int cut = 1; cut < STORE_BUFFER_HEADER_SIZE + 2; ++cut) {
+    const std::vector<uint8_t> shortPage(pages[0].begin(), pages[0].begin() + cut);
+    EXPECT_EQ(SDKarte_IsSettingsValuePage(shortPage.data(), cut), 0) << cut;
+  }
+  const ValueId number = FirstInBlockA([](uint16_t type) { return type == VALUE_TYPE_U8; });
+  ASSERT_NE(number, 0);
+  // A byte string that leaves three bytes: a key's head 0x19 and its two argument bytes, the last one 0xFF.
+  PageOf page;
+  int afterKey = page.at;
+  ASSERT_TRUE(Cbor_WriteInteger(page.bytes.data(), page.Limit(), &afterKey, number));
+  page.Bytes(number, std::vector<uint8_t>(static_cast<size_t>(size - 3 - afterKey - 3), 7));
+  ASSERT_EQ(page.at, size - 3);
+  page.bytes[static_cast<size_t>(size - 3)] = 0x19;
+  page.bytes[static_cast<size_t>(size - 2)] = 0x12;
+  EXPECT_EQ(SDKarte_IsSettingsValuePage(page.bytes.data(), size), 0);
+  EXPECT_EQ(PlainValuePage(page.bytes.data(), size), false);
 }
 
 // The load reads a file once and takes the values it wrote into the checked

@@ -86,6 +86,16 @@ TEST(PersistentsCodec, ItemsThatDoNotFitOrAreNotAcceptedLeaveThePosition) {
     EXPECT_EQ(Cbor_ReadInteger(in, 9, &p, &v), 0);
     EXPECT_EQ(p, 0);
   }
+  // A missing buffer or position reads nothing.
+  const uint8_t one[1] = {0x05};
+  p = 0;
+  EXPECT_EQ(Cbor_ReadInteger(nullptr, 1, &p, &v), 0);
+  EXPECT_EQ(Cbor_ReadInteger(one, 1, nullptr, &v), 0);
+  uint32_t argument = 0;
+  uint8_t major = 0;
+  EXPECT_EQ(Cbor_ReadHead(nullptr, 1, &p, &argument, &major), 0);
+  EXPECT_EQ(Cbor_ReadHead(one, 1, nullptr, &argument, &major), 0);
+  EXPECT_EQ(p, 0);
   // Arguments running past the limit.
   const uint8_t cut[] = {0x1A, 0x00, 0x01, 0x00};
   p = 0;
@@ -373,6 +383,23 @@ TEST_F(PersistentsCodecBuffers, WhatFollowsAMapAndBrokenItems) {
   EXPECT_EQ(Persistents_BufferToStorage(&store, 64), 1);
   EXPECT_EQ(TestDirectory::block[12], 0);
   EXPECT_EQ(TestDirectory::block[0], 8);
+
+  // The last byte is the map's break: a value whose argument would lie there
+  // cannot be read, and its pair is not applied.
+  b = header;
+  b.push_back(0xBF);
+  b.insert(b.end(), key7.begin(), key7.end());
+  b.insert(b.end(), {0x46, 1, 2, 3, 4, 5, 6});
+  for (int i = 0; i < 11; ++i) {
+    b.insert(b.end(), key1.begin(), key1.end());
+    b.push_back(0x07);
+  }
+  b.back() = 0x18;  // the last pair's value: a head at byte 62, its argument at byte 63
+  b.push_back(0x2A);
+  ASSERT_EQ(b.size(), 64u);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 64), 1);
+  EXPECT_EQ(TestDirectory::block[0], 7);
 
   // A value beyond the data range is skipped.
   store.dataLength = 8;

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "Config_Image.h"
 #include "Persistents_Blocks.h"
 #include "Persistents_Store.h"
 #include "Tvm_App.h"
+#include "Tvm_Config.h"
+#include "Tvm_Util.h"
 #include "Values_ClockValues.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -121,6 +125,58 @@ TEST_F(Settings, SchemeWithoutPresetsLeavesDefaultsAndStillWritesBlockA) {
   EXPECT_EQ(Persistents_IsLocked(), 0);
   EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
   EXPECT_EQ(Config_ApplyValuePresets(-1, 0, 0), 0);
+}
+
+// A configuration image of one preset record for the set, then its end record.
+std::vector<uint8_t> PresetImage(int32_t set, ValueId id, uint32_t value) {
+  std::vector<uint8_t> image;
+  auto put32 = [&image](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto add = [&](uint16_t type, uint16_t subtype, const std::vector<uint8_t>& payload) {
+    const size_t at = image.size();
+    image.resize(at + CONFIG_RECORD_HEADER_SIZE + payload.size(), 0);
+    put32(at, CONFIG_MAGIC);
+    put32(at + 4, static_cast<uint32_t>(CONFIG_RECORD_HEADER_SIZE + payload.size()));
+    image[at + 8] = static_cast<uint8_t>(type);
+    image[at + 10] = static_cast<uint8_t>(subtype);
+    image[at + 11] = static_cast<uint8_t>(subtype >> 8);
+    put32(at + 16, static_cast<uint32_t>(payload.size()));
+    std::copy(payload.begin(), payload.end(), image.begin() + static_cast<std::ptrdiff_t>(at + CONFIG_RECORD_HEADER_SIZE));
+    put32(at + 20, Crc32_Compute(payload.data(), static_cast<int>(payload.size())));
+    put32(at + 24, Crc32_Compute(image.data() + at, 24));
+  };
+  add(CONFIG_TYPE_PRESETS, static_cast<uint16_t>(set + 2),
+      {0, 0, 0, 0, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value),
+       static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+  add(CONFIG_TYPE_END, 0, {});
+  return image;
+}
+
+// A device whose configuration carries presets: a reset of block A gives the
+// default set's values over the defaults, a reset of block B alone none.
+TEST_F(Settings, AFactoryResetOfBlockATakesTheDefaultPresetsOfTheConfiguration) {
+  struct Unload {
+    ~Unload() {
+      Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
+      Config_Reset();
+    }
+  } unload;
+  const std::vector<uint8_t> image = PresetImage(CONFIG_DEFAULT_SET, ValueId_Language, 3);
+  ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, image.data(),
+                                 static_cast<int>(image.size())),
+            0);
+  ASSERT_EQ(Config_Load(), 0);
+  struct Case {
+    uint32_t blockA, blockB;
+    int32_t language;
+  } cases[] = {{1, 0, 3}, {1, 1, 3}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    Values_SetRawById(ValueId_Language, 1);
+    Persistents_FactoryReset(c.blockA, c.blockB, 0);
+    EXPECT_EQ(Values_GetById(ValueId_Language), c.language) << c.blockA << c.blockB;
+  }
+  EXPECT_EQ(Persistents_IsLocked(), 0);
 }
 
 TEST(SettingsTransfer, ContextOverBlockAInPagesOf512) {
