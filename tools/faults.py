@@ -107,6 +107,8 @@ def mask_lines(text):
 
 
 LOGGING = re.compile(r"^\s*(Tcc_MeldeFehler|MeldeFehler|Melde|Tvm_JniKernel_PrintF|printf|fprintf)\s*\(")
+# A logging call anywhere in a line (the body of a brace-less if, say): the line is left alone.
+LOGGING_ANYWHERE = re.compile(r"\b(Tcc_MeldeFehler|MeldeFehler|Melde|Tvm_JniKernel_PrintF|printf|fprintf)\s*\(")
 SKIP_START = re.compile(
     r"^\s*(#|static_assert\b|assert\s*\(|namespace\b|using\b|template\b|typedef\b|"
     r"public:|private:|protected:|friend\b|extern\b)")
@@ -161,7 +163,7 @@ def rule_lines(path, text):
     for number, (code, masked) in enumerate(mask_lines(text), start=1):
         stripped = masked.strip()
         starts_statement = stmt.strip() == ""
-        if starts_statement and LOGGING.match(masked):
+        if (starts_statement and LOGGING.match(masked)) or LOGGING_ANYWHERE.search(masked):
             logging = True
         in_func = "func" in stack
         in_init = bool(stack) and stack[-1] == "init"
@@ -1083,7 +1085,7 @@ def main(argv=None):
 
     folders = [f.rstrip("/") for f in args.folders] or DEFAULT_FOLDERS
     build_dir = os.path.abspath(args.build_dir)
-    results_dir = os.path.join(ROOT, "build", "faults") if args.out is None else os.path.dirname(args.out)
+    results_dir = os.path.abspath(args.build_dir) if args.out is None else os.path.dirname(args.out)
     known = known_names(build_dir)
     equivalents = read_equivalents()
 

@@ -33,6 +33,7 @@ int32_t Grenze(int32_t a, int32_t b) {
   /* summe = a + b;
      return a - b; */
   Melde("a > b");
+  if (a > b) Tvm_JniKernel_PrintF("%d", names[a - 1]);
   return summe * 2;
 }
 
@@ -51,8 +52,9 @@ class RuleLines(unittest.TestCase):
         # its assignment, the returned product; not the comment, the include,
         # the macro, the table's head, the function's head, the static_assert,
         # the declaration, the braces, the logging (both its lines), the
-        # assignment outside a branch or the block comment.
-        self.assertEqual(sorted(found), [8, 14, 19, 20, 21, 26])
+        # assignment outside a branch, the block comment or a logging call
+        # that is the body of a brace-less if.
+        self.assertEqual(sorted(found), [8, 14, 19, 20, 21, 27])
         self.assertTrue(found[21].in_branch)
         self.assertEqual(found[14].text, "  if (a < b) return a;")
 
