@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.tavex.tavexvm.bus.BusDevices;
+import de.tavex.tavexvm.bus.BusStart;
 import de.tavex.tavexvm.bus.DatagramPeer;
 import de.tavex.tavexvm.platform.Platform;
 import de.tavex.tavexvm.platform.Rtc;
@@ -163,16 +164,7 @@ class HeatMeterTest {
             Controller.loadLibrary();
             Controller c = new Controller(HostConfig.defaults().withDataDir(Path.of(args[0])));
             BusDevices bus = BusDevices.install(c, null);
-            Platform platform = c.getPlatform();
-            platform.setTimeLimit(LOOK_US);
-            Thread start = new Thread(c::run, "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            long at = LOOK_US;
-            for (;; at += LOOK_US) {
-                if (!platform.holdAt(at, WallGuard.WAIT_MS)) throw new IllegalStateException("the controller stopped");
-                if (bus.getPeer() != null && c.isInitializationCompleted()) break;
-            }
+            long at = BusStart.start(c, bus, LOOK_US);
             for (String name : COUNTERS) ids.put(name, idOf(c, name));
             for (String name : new String[] {"Wmz3_WertUebertrag", "Wmz3_Impulszaehler_Uebertrag", "Wmz3_Nr",
                     "InbetriebnahmeAbgeschlossen"})

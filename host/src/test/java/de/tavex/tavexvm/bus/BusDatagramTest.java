@@ -8,7 +8,6 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import de.tavex.tavexvm.ChildJvm;
 import de.tavex.tavexvm.Controller;
 import de.tavex.tavexvm.HostConfig;
-import de.tavex.tavexvm.WallGuard;
 import de.tavex.tavexvm.platform.Platform;
 import de.tavex.tavexvm.platform.Uart;
 
@@ -36,18 +35,9 @@ class BusDatagramTest {
             Controller.loadLibrary();
             Controller c = new Controller(HostConfig.defaults());
             BusDevices bus = BusDevices.installKeepingMonitor(c);
-            Platform platform = c.getPlatform();
-            // The clock waits at the first look for the started controller; from
+            // The clock waits at each look for the started controller; from
             // there on the peer paces it (every wait below is controller time).
-            platform.setTimeLimit(LOOK_US);
-            Thread start = new Thread(c::run, "tavex-start");
-            start.setDaemon(true);
-            start.start();
-            long at = LOOK_US;
-            for (;; at += LOOK_US) {
-                if (!platform.holdAt(at, WallGuard.WAIT_MS)) throw new IllegalStateException("the controller stopped");
-                if (bus.getPeer() != null && c.isInitializationCompleted()) break;
-            }
+            long at = BusStart.start(c, bus, LOOK_US);
             bus.getPeer().holdAt(at + 2_000_000);
             DatagramPeer peer = bus.getPeer();
             Uart uart = c.getComponent(Uart.class);
