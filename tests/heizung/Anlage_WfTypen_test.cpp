@@ -493,6 +493,12 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
   p->RLBeimischung_Mischerlaufzeit = 150;
   p->RLBeimischung_Mischerstellzeit = 3;
   p->RLBeimischung_Justierzeit = 300;
+  // Each sensor is bound to its own input: 70.1 C, 40.2 C and 50.3 C.
+  Sensoren(n, {3, 4, 5});
+  Temperatur(3, 701);
+  Temperatur(4, 402);
+  Temperatur(5, 503);
+  Zyklus();
   for (const int e : {0, 1}) {
     RLBeimischungRahmen r{};
     lade(n, e == 1, &r);
@@ -503,6 +509,10 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
     EXPECT_EQ(r.laufzeit, 150);
     EXPECT_EQ(r.stellzeit, 3);
     EXPECT_EQ(r.justierzeit, 300);
+    uint8_t status = 0;
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor1, &status), 701);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor2, &status), 402);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor3, &status), 503);
   }
   Anlage_DeleteWf(env, L(n)->Name);
 
