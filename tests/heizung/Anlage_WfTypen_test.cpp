@@ -1193,6 +1193,15 @@ TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItO
   Volumenstromueberwachung_Algorithmus(env, &r, &d);
   EXPECT_EQ(d.gesperrt, 1);
   EXPECT_EQ(r.status, 8);
+  // The store step shows the lock in the status bits, and its end.
+  const int n = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  for (const int gesperrt : {1, 0}) {
+    r.gesperrt = static_cast<uint8_t>(gesperrt);
+    Tcc_SpeichereErgebnisse(env, &k, &r, &d);
+    EXPECT_EQ((L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit) != 0, gesperrt == 1);
+  }
 }
 
 struct RLBeimischungtest : AnlageWfTypen {
