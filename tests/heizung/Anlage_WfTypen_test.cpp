@@ -493,6 +493,12 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
   p->RLBeimischung_Mischerlaufzeit = 150;
   p->RLBeimischung_Mischerstellzeit = 3;
   p->RLBeimischung_Justierzeit = 300;
+  // Each sensor is bound to its own input: 70.1 C, 40.2 C and 50.3 C.
+  Sensoren(n, {3, 4, 5});
+  Temperatur(3, 701);
+  Temperatur(4, 402);
+  Temperatur(5, 503);
+  Zyklus();
   for (const int e : {0, 1}) {
     RLBeimischungRahmen r{};
     lade(n, e == 1, &r);
@@ -503,6 +509,10 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
     EXPECT_EQ(r.laufzeit, 150);
     EXPECT_EQ(r.stellzeit, 3);
     EXPECT_EQ(r.justierzeit, 300);
+    uint8_t status = 0;
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor1, &status), 701);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor2, &status), 402);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor3, &status), 503);
   }
   Anlage_DeleteWf(env, L(n)->Name);
 
@@ -1183,6 +1193,15 @@ TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItO
   Volumenstromueberwachung_Algorithmus(env, &r, &d);
   EXPECT_EQ(d.gesperrt, 1);
   EXPECT_EQ(r.status, 8);
+  // The store step shows the lock in the status bits, and its end.
+  const int n = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  for (const int gesperrt : {1, 0}) {
+    r.gesperrt = static_cast<uint8_t>(gesperrt);
+    Tcc_SpeichereErgebnisse(env, &k, &r, &d);
+    EXPECT_EQ((L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit) != 0, gesperrt == 1);
+  }
 }
 
 struct RLBeimischungtest : AnlageWfTypen {

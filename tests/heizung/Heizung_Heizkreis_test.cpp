@@ -299,6 +299,15 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.frostSoll = 150;
          p.vorlauf = {40, GUELTIG};
        }, {200, 8, 10, 1}},
+      // A room thermostat at 3.0 C gives frost protection when the flow
+      // sensor's frost mode is chosen, in every mode.
+      {"room frost with the flow sensor's frost mode, mode off", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 1;
+         p.raumAn[0] = 1;
+         p.raum[0] = {30, GUELTIG};
+         p.raumSoll[0] = 200;
+       }, {250, 8, 10, 1}},
       // The room system takes no remote correction into its flow temperature.
       {"room system with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.heizart = 1;
@@ -419,6 +428,26 @@ TEST(HeizkreisArbitration, SummerFlagsByUnitDayWindowAndClamp) {
       Heizung_HeizkreisBerechne(&p, &z);
       EXPECT_EQ(p.betriebsstatus == 10, sommer) << f.name << " at " << aussen;
     }
+  }
+}
+
+// The remote correction lasts only while the adjuster is on and readable:
+// switched off or unreadable, the next cycle runs at the plain set point.
+TEST(HeizkreisArbitration, RemoteCorrectionEndsWithTheAdjuster) {
+  const struct {
+    uint8_t an;
+    HeizkreisMesswert fv;
+    int soll;
+  } schritte[] = {
+      {1, {50, GUELTIG}, 450}, {1, {50, FEHLT}, 400}, {1, {50, GUELTIG}, 450}, {0, {50, GUELTIG}, 400},
+  };
+  HeizkreisParameter p = Rahmen();
+  HeizkreisZustand z = Zustand();
+  for (const auto& s : schritte) {
+    p.fernverstellerAn = s.an;
+    p.fernversteller = s.fv;
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.vorlaufSoll, s.soll) << int{s.an} << " " << int{s.fv.status};
   }
 }
 

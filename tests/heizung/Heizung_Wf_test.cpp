@@ -406,6 +406,7 @@ TEST_F(HeizungWfZyklus, BoilerProtectionRunsTheRequestBelowItsMinimumAndStopsItA
     int8_t hand;
     double kessel;
     int relais, anzeige;
+    bool minimum = true;  // the minimum's option
   } schritte[] = {
       {2, 56.0, 0, 9},     // "Auto" without consumers: off
       {2, 55.0, 100, 29},  // at the minimum: the protection runs it
@@ -415,9 +416,12 @@ TEST_F(HeizungWfZyklus, BoilerProtectionRunsTheRequestBelowItsMinimumAndStopsItA
       {4, 90.0, 0, 29},    // at the maximum: stopped
       {4, 86.0, 0, 29},
       {4, 85.0, 100, 10},  // 5 K below: runs again
+      {2, 50.0, 0, 9, false},  // without the minimum's option nothing runs it below the minimum
   };
   for (const Schritt& s : schritte) {
     a->Handbetrieb = s.hand;
+    a->Optionen = static_cast<uint8_t>(s.minimum ? a->Optionen | HeizungRelaisAnforderung_OKesselschutzMin_Bit
+                                                 : a->Optionen & ~HeizungRelaisAnforderung_OKesselschutzMin_Bit);
     temperaturen[6] = s.kessel;
     Sekunden(4);
     SCOPED_TRACE(testing::Message() << int{s.hand} << " " << s.kessel);
