@@ -403,6 +403,9 @@ TEST_F(Aktoren, TheFifthTypeSlotAndFunctionZero) {
   ErwarteMeldung("Tcc_SetBenutzerDatenByAktorFunktion", 717, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
   EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0), 0u);
   EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0F0F), 0u);
+  // Nor is it the sender of the initial links into each actuator.
+  EXPECT_EQ(Tcc_IteriereAusgaengeByAktorFunktion(env, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Tcc_GetAusgangsWertByAktorFunktion(env, 0, 0, nullptr, nullptr), 0);
 }
 
 TEST_F(Aktoren, NewLinksAreOrderedAgainAndEqualDepthsRunInPositionOrder) {
