@@ -483,6 +483,22 @@ TEST_F(Datagrams, AnAnswerWaitsForThePacketInProgress) {
   EXPECT_EQ(Answers(), (std::vector<Frame>{{kPeer, kOwn, 0x1301, 0, BUS_IDENTIFICATION}, {kPeer, kOwn, 0x1701, 1, 2}}));
 }
 
+// Eight answers can wait for the packet in progress; a request beyond them goes unanswered.
+TEST_F(Datagrams, AtMostEightAnswersWait) {
+  BusChannel* ch = Bus_GetChannel(1);
+  Bus_WritePacketHeader(ch->ops, &ch->state, 0x0010, kOwn, 0x0100, 1);
+  Uart_FlushTxBuffer(1);
+  fake::Devices().uartFlushes.clear();
+  for (uint16_t k = 1; k <= 9; ++k) EXPECT_TRUE(Ask(0x1700, k, k).empty()) << k;
+  Bus_WriteFrame4(ch->ops, &ch->state, 1, 2, 3, 4);
+  Uart_FlushTxBuffer(1);
+  Bus_SendDeferredAnswers();
+  std::vector<Frame> expected;
+  for (uint16_t k = 1; k <= 8; ++k) expected.push_back({kPeer, kOwn, 0x1701, k, k});
+  EXPECT_EQ(Answers(), expected);
+  EXPECT_FALSE(Bus_HasDeferredAnswers());
+}
+
 TEST_F(Datagrams, TheLastChangedStoredSettingIsKept) {
   BusLastChange* last = Bus_GetLastChange();
   EXPECT_EQ(last->id, 0);

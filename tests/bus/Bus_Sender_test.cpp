@@ -4,6 +4,7 @@
 // is decoded back into packets and datagrams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
@@ -574,6 +575,53 @@ TEST_F(Senders, HeatMeterPassedOverBetweenItsPartsOrWithoutAKeyNumber) {
       EXPECT_EQ(sent[0].source, 0x1837);
     }
     Bus_ResetPort(&kListener, &rx[1]);
+  }
+}
+
+// The first and the last heating circuit, heat meter (of both types) and
+// extension module each send their packet from their own address, with the
+// values of their own instance in the first frame.
+TEST_F(Senders, TheFirstAndTheLastInstanceSendTheirOwnPackets) {
+  struct Case {
+    const char* setting;  // what puts the instance in use
+    int32_t value;
+    const char* number;   // the heat meter's key number, or null
+    const char* first;    // the value that opens the packet's first frame
+    std::vector<std::string> packets;
+  };
+  const Case cases[] = {
+      {"Heizung_Heizkreis1_Name", 1, nullptr, "Heizung_Heizkreis1_TVorlaufSoll_C", {"P 0010<-7121 0100 n1 got1"}},
+      {"Heizung_Heizkreis7_Name", 1, nullptr, "Heizung_Heizkreis7_TVorlaufSoll_C", {"P 0010<-7127 0100 n1 got1"}},
+      {"Wmz1_Type", 1, "Wmz1_Nr", "Wmz1_Wert_Wh", {"P 0010<-7131 0100 n10 got10"}},
+      {"Wmz7_Type", 1, "Wmz7_Nr", "Wmz7_Wert_Wh", {"P 0010<-7137 0100 n10 got10"}},
+      {"Wmz1_Type", 2, "Wmz1_Nr", "Wmz1_Impulszaehler_Zaehlerstand", {"P 0010<-1831 0100 n6 got6"}},
+      {"Wmz7_Type", 2, "Wmz7_Nr", "Wmz7_Impulszaehler_Zaehlerstand", {"P 0010<-1837 0100 n6 got6"}},
+      {"Modul1_Aktiviert", 1, nullptr, "Sensor_Modul1_S1_Wert_C",
+       {"P 0010<-7E61 0100 n5 got5", "P 6651<-7112 0200 n10 got10"}},
+      {"Modul5_Aktiviert", 1, nullptr, "Sensor_Modul5_S1_Wert_C",
+       {"P 0010<-7E65 0100 n5 got5", "P 6655<-7112 0200 n10 got10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.value));
+    const int instance = c.setting[std::string(c.setting).find_first_of("0123456789")] - '0';
+    Values_SetRawById(Id(c.setting), c.value);
+    if (c.number != nullptr) Values_SetRawById(Id(c.number), instance);
+    ASSERT_NE(Id(c.first), 0);
+    Values_SetRawById(Id(c.first), 0x1234);
+    sent.clear();
+    Sweep(0);
+    const std::vector<std::string> all = Describe(sent);
+    for (const std::string& packet : c.packets) {
+      const auto at = std::find(all.begin(), all.end(), packet);
+      ASSERT_NE(at, all.end()) << packet;
+      if (packet != c.packets[0]) continue;
+      const Sent& s = sent[static_cast<size_t>(at - all.begin())];
+      ASSERT_FALSE(s.frames.empty());
+      EXPECT_EQ(s.frames[0][0], 0x34);
+      EXPECT_EQ(s.frames[0][1], 0x12);
+    }
+    Values_SetRawById(Id(c.setting), 0);
+    if (c.number != nullptr) Values_SetRawById(Id(c.number), 0);
   }
 }
 

@@ -85,7 +85,23 @@ TEST_F(AktorTypen, WithoutParametersTheChannelHoldsEveryRequestAt100) {
   const uint16_t fid = Tcc_DefiniereAktor(env, TCC_AKTORTYP_AUSGANG, 0, 53, 2, nullptr);
   Empfaenger(fid, 1, 1);
   EXPECT_EQ(Lauf(fid, 75, 30), 100);
+  EXPECT_EQ(Lauf(fid, 75, 150), 100);  // held down to 100 as well
   EXPECT_EQ(Lauf(fid, 75, 0), 0);
+}
+
+// The winning request is taken over every input of the actuator, not only its first.
+TEST_F(AktorTypen, TheWinnerIsTakenOverAllInputs) {
+  uint8_t index = 1;
+  for (const int8_t typ : {TCC_AKTORTYP_WEITERLEITUNG, TCC_AKTORTYP_AUSGANG}) {
+    SCOPED_TRACE(typ);
+    const uint16_t quelle = Tcc_DefiniereAktor(env, TCC_AKTORTYP_WEITERLEITUNG, 0, 60, index, nullptr);
+    const uint16_t fid = Tcc_DefiniereAktor(env, typ, 0, 61, index, &operationen);
+    Tcc_VerbindeAktoren(env, quelle, 1, fid, 2);
+    Empfaenger(fid, 1, index);
+    ++index;
+    Tcc_SetEingangsWertUndTaktzeitenByAktorFunktion(env, quelle, 1, 30, 55, 5, 6);
+    EXPECT_EQ(Lauf(fid, 75, 20), 55);
+  }
 }
 
 TEST_F(AktorTypen, PrioritiesTenToNineteenMeanOff) {

@@ -403,6 +403,14 @@ TEST_F(Aktoren, TheFifthTypeSlotAndFunctionZero) {
   ErwarteMeldung("Tcc_SetBenutzerDatenByAktorFunktion", 717, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0);
   EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0), 0u);
   EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0F0F), 0u);
+  // Nor is it the sender of the initial links into each actuator.
+  EXPECT_EQ(Tcc_IteriereAusgaengeByAktorFunktion(env, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Tcc_GetAusgangsWertByAktorFunktion(env, 0, 0, nullptr, nullptr), 0);
+  // The smallest function number, id 1 with index 0, is an actuator like any other.
+  const uint16_t eins = Tcc_DefiniereAktor(env, 1, 0, 1, 0, nullptr);
+  ASSERT_EQ(eins, 1);
+  EXPECT_EQ(Tcc_IteriereEingaengeByAktorFunktion(env, eins, 0, nullptr, nullptr), 1);  // its initial link
+  EXPECT_EQ(Tcc_IteriereEingaengeByAktorFunktion(env, 0, 0, nullptr, nullptr), 0);
 }
 
 TEST_F(Aktoren, NewLinksAreOrderedAgainAndEqualDepthsRunInPositionOrder) {

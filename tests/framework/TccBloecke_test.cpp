@@ -197,6 +197,28 @@ TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
   EXPECT_EQ(schritte, 3 * 3 + 5);  // per class: find, begin, end; and one step per object
 }
 
+// A class defined without a description takes part in the walks with the
+// defaults and calls nothing, at once and step by step.
+TEST_F(Bloecke, AClassWithoutADescriptionIsWalkedWithoutCalls) {
+  Tcc_DefiniereBlockGruppe(env, 2, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 1, nullptr);
+  Tcc_DefiniereBlockKlasse(env, 2, 2, 1, &klasse5);
+  Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1);
+  Tcc_DefiniereBlockObjekt(env, 2, 2, 2, 1);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 2, 1), TCC_STANDARD_INTERVALL);
+  const Liste erwartet = {"beginn(2,2,0,0,0)", "obj(2,2,2,1,0)", "ende(2,2,0,0,0)"};
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  EXPECT_EQ(protokoll, erwartet);
+  protokoll.clear();
+  BlockIterator it;
+  Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 2, 0, 0, &it);
+  int schritte = 0;
+  while (it.schritt(&it) != 0) ASSERT_LT(++schritte, 100);
+  EXPECT_EQ(protokoll, erwartet);
+  EXPECT_EQ(schritte, 2 * 3 + 2);  // per class: find, begin, end; and one step per object
+}
+
 // A block that defines further objects of its own class while the class is
 // processed: the walk goes on over the table as it is then.
 namespace {

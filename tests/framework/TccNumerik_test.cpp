@@ -31,6 +31,7 @@ TEST(Numerik, TenthsWithHysteresis) {
       {7, 1, 0, 70},    {1, 3, 9, 3},                      // odd divisor: half of it rounds down
       {7, 4, 0xFFFF, 17},                                  // previous read as signed: -1
       {32767, 0xFFFF, 0, 0},                               // divisor read as -1, not 65535
+      {7, 0, 0xFFFF, 0},                                   // no divisor after -1: both candidates 0
   };
   for (const Fall& f : faelle) {
     uint16_t vorher = f.vorher;

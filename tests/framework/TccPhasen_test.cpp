@@ -62,6 +62,38 @@ TEST_F(Phasen, APhaseRunsOnlyWhenTheBudgetCoversItsEstimate) {
   EXPECT_EQ(protokoll.back(), "p2");
 }
 
+// A phase without an operation, and a task without a phase table, count as
+// finished at once: the cycle moves on.
+TEST_F(Phasen, APhaseWithoutAnOperationIsPassed) {
+  for (const bool ohneTabelle : {false, true}) {
+    SCOPED_TRACE(ohneTabelle ? "no phase table" : "no operation");
+    protokoll.clear();
+    eintraege[0].operation = nullptr;
+    aufgabe.phasen = ohneTabelle ? nullptr : eintraege;
+    Tcc_InitialisierePhasen(&plan);
+    Tcc_StartePhasenZyklus(&plan, &aufgabe);
+    EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 0);
+    EXPECT_EQ(zustand.aktuellePhase, 2u);
+    EXPECT_EQ(Tcc_VerarbeitePhasen(&plan, 1000), 0);
+    EXPECT_EQ(protokoll, ohneTabelle ? Liste{"start:ctx"} : (Liste{"start:ctx", "p2"}));
+  }
+}
+
+// Tasks and phases are numbered from 1 to their count; other numbers find nothing.
+TEST_F(Phasen, LookupsByNumberStayInsideTheirRange) {
+  EXPECT_EQ(Tcc_GetPhasenAufgabe(nullptr, 1), nullptr);
+  const struct {
+    int32_t n;
+    bool aufgabe;
+    bool eintrag;
+  } faelle[] = {{-1, false, false}, {0, false, false}, {1, true, true}, {2, false, true}, {3, false, false}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.n);
+    EXPECT_EQ(Tcc_GetPhasenAufgabe(&plan, f.n), f.aufgabe ? &aufgabe : nullptr);
+    EXPECT_EQ(Tcc_GetPhasenEintrag(&aufgabe, f.n), f.eintrag ? &eintraege[f.n - 1] : nullptr);
+  }
+}
+
 TEST_F(Phasen, APhaseThatAsksAgainStaysCurrent) {
   Tcc_StartePhasenZyklus(&plan, &aufgabe);
   wiederholungen = 2;
