@@ -170,7 +170,7 @@ def rule_lines(path, text):
         branch_here = prev_head or any(k == "branch" for k in stack) or \
             bool(BRANCH_HEAD.match(stmt + " " + masked if not starts_statement else masked))
         keep = (stripped and not logging and not SKIP_START.match(masked) and not BRACES_ONLY.match(masked)
-                and "assert" not in masked and (in_func or in_init))
+                and "assert" not in masked.lower() and (in_func or in_init))
         if keep:
             has_feature = bool(FEATURE.search(" " + masked + " ")) or bool(NUMBER.search(masked)) or \
                 bool(KEYWORD_COND.search(masked)) or (branch_here and re.search(r"[\w\]] = ", masked))
