@@ -339,6 +339,8 @@ TEST_F(EingangsArten, EachKindReadsItsRecordInItsOwnUnit) {
   d17->Status = TCC_STATUS_KEIN_WERT;
   SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = 850;
   SensorSchalter_TeilRam(SensorSchalter_GetRecord(1))->Zustand = SensorSchalter_Wert_Bit;
+  // The switch's value is its value bit alone.
+  SensorSchalter_TeilRam(SensorSchalter_GetRecord(45))->Zustand = (uint8_t)~SensorSchalter_Wert_Bit;
   SensorBetriebsartenschalter_TeilRam(SensorBetriebsartenschalter_DescriptorOf(2))->Betriebsart = -2;
   SensorLuftfeuchtigkeit_TeilRam(SensorLuftfeuchtigkeit_GetRecord(17))->Wert = 55;
 
@@ -355,7 +357,8 @@ TEST_F(EingangsArten, EachKindReadsItsRecordInItsOwnUnit) {
       {13, 4, -1, 32767, 7},       // 99,999 l/h held at the 16-bit maximum
       {13, 4, T, 32767, 7},        // the temperature unit does not convert a flow
       {13, 4, V, 400, 7},          {17, 8, T, 250, 8},         {17, 8, D, 363, 8},
-      {16, 16, -1, 850, 7},        {1, 32, -1, 1, 7},          {2, 64, -1, 0xFFFE, 7},
+      {16, 16, -1, 850, 7},        {1, 32, -1, 1, 7},          {45, 32, -1, 0, 7},
+      {2, 64, -1, 0xFFFE, 7},
       {1, 128, -1, 0, 7},          {17, 256, -1, 55, 7},       {1, 512, -1, 0, 8},
       {16, 4, -1, 0, 8},           // a sensor without a flow record
       {52, 8, -1, 0, 8},           {0, 1, -1, 0, 1},           {66, 1, -1, 0, 1},
