@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RegelungTestUmgebung.h"
@@ -211,19 +212,24 @@ TEST_F(Anforderungen, HostOutputsAreR1ToR5ThenA1AndA2) {
 }
 
 TEST_F(Anforderungen, ARequestLivesOneCycle) {
-  Relais(1, 100, 1);
-  Ausgang(1, 50);
-  Anwenden();
-  EXPECT_EQ(RelaisLive(1)->Wert, 100);
-  EXPECT_EQ(AusgangLive(1)->Wert, 50);
-  Anwenden();
-  EXPECT_EQ(AusgangLive(1)->Wert, 0);
-  const AusgangsAnforderung* e = Regelung_GetAusgangsAnforderung(1);
-  EXPECT_EQ(RelaisLive(1)->Wert, 0);
-  EXPECT_EQ(e->wert1, 0);
-  EXPECT_EQ(e->taktzeit1, 0);
-  EXPECT_EQ(e->status, TCC_STATUS_AUS);
-  EXPECT_EQ(RelaisLive(1)->Status, TCC_STATUS_AUS);
+  Tcc_DefiniereRelais(env, 45, 2);
+  // The first and the last relay and signal output.
+  for (const auto& [relais, ausgang] : {std::pair<int, int>{1, 1}, std::pair<int, int>{45, 4}}) {
+    Neustart();
+    Relais(relais, 100, 1);
+    Ausgang(ausgang, 50);
+    Anwenden();
+    EXPECT_EQ(RelaisLive(relais)->Wert, 100) << relais;
+    EXPECT_EQ(AusgangLive(ausgang)->Wert, 50) << ausgang;
+    Anwenden();
+    EXPECT_EQ(AusgangLive(ausgang)->Wert, 0) << ausgang;
+    const AusgangsAnforderung* e = Regelung_GetAusgangsAnforderung((int8_t)relais);
+    EXPECT_EQ(RelaisLive(relais)->Wert, 0) << relais;
+    EXPECT_EQ(e->wert1, 0) << relais;
+    EXPECT_EQ(e->taktzeit1, 0) << relais;
+    EXPECT_EQ(e->status, TCC_STATUS_AUS) << relais;
+    EXPECT_EQ(RelaisLive(relais)->Status, TCC_STATUS_AUS) << relais;
+  }
 }
 
 TEST_F(Anforderungen, WritesOutsideTheActuatorPhaseAreRefusedAndReported) {
@@ -290,7 +296,8 @@ TEST_F(Anforderungen, ReadCopyAndResetWorkOnThisCyclesRequest) {
     uint32_t t2;
     int gelesen;
   };
-  for (const Teile& t : {Teile{80, 0, 30, 4, 30}, Teile{20, 2, 70, 0, 20}, Teile{60, 2, 30, 4, 60}}) {
+  for (const Teile& t :
+       {Teile{80, 0, 30, 4, 30}, Teile{20, 2, 70, 0, 20}, Teile{60, 2, 30, 4, 60}, Teile{20, 2, 70, 4, 70}}) {
     Regelung_ResetAnforderungen();
     Relais(4, t.w1, t.t1, t.w2, t.t2);
     EXPECT_EQ(Regelung_LeseRelais(env, 4, nullptr), t.gelesen) << t.w1 << "," << t.t1 << "," << t.w2 << "," << t.t2;
