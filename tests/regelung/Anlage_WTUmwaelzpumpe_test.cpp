@@ -335,10 +335,13 @@ TEST_F(ProduktionstestLauf, TheOwnOutputsTheLedTheCardBitAndTheSecondsFollowTheT
       {0, 1, 1, 3840, 1, "256"},
       {1, 2, 3, 61440, 1, "4"},
       {0, 0, 2, 15, 0, "256"},
+      {0, 0, -1, 15, 0, "256"},  // no card device answers: no card
   };
   for (const Fall& f : faelle) {
     Setze("Produktionstest_Ausgang_TestModus", f.testModus);
     Setze("Produktionstest_Led_Test", f.led);
+    if (f.karte < 0) fake::Devices().bound.erase("File");
+    else fake::Devices().bound.insert("File");
     fake::Devices().cardState = f.karte;
     fake::Devices().outputs.clear();
     Produktionstest_Betreten();

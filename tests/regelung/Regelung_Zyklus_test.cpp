@@ -87,7 +87,7 @@ TEST_F(RegelungZyklus, BlocksAndAntiSeizeRunOnlyAfterTheStartupDelayOnceCommissi
 }
 
 TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
-  // Slot 10 of the solar functions, heating circuit 7, the last heat meter and
+  // Slot 10 of the solar functions, heating circuits 1 and 7, the last heat meter and
   // the last slot of each function family, left new by a set-up that was cut
   // off; solar slot 11 was confirmed.
   struct Slot {
@@ -97,6 +97,7 @@ TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
   } slots[] = {
       {"Solar_Wf10_Type", "Solar_Wf10_NeueFunktion", 1, 1, 0},
       {"Solar_Wf11_Type", "Solar_Wf11_NeueFunktion", 1, 0, 1},
+      {"Heizung_Heizkreis1_Type", "Heizung_Heizkreis1_NeueFunktion", 1, 1, 0},
       {"Heizung_Heizkreis7_Type", "Heizung_Heizkreis7_NeueFunktion", 1, 1, 0},
       {"Solar_Wf16_Type", "Solar_Wf16_NeueFunktion", 2, 1, 0},
       {"Anlage_Wf16_Type", "Anlage_Wf16_NeueFunktion", 1, 1, 0},
