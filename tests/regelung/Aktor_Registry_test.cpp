@@ -146,6 +146,12 @@ TEST_F(AktorRegistry, AFreeRelayIsThePreferredOneOrTheFirstFreeBelow45) {
   // Relay 7 is used now: the first free one.
   EXPECT_EQ(Aktor_AssignFreeRelais(env, G, 1, 7), 2);
   EXPECT_EQ(AktorA(2)->RelaisNr, 1);
+  // All of 1..43 used: relay 44 is the last one the search takes.
+  for (int r = 1; r <= 43; ++r)
+    if (!Tcc_GetRelaisFunktion(env, (uint8_t)r, nullptr, 0)) Tcc_DefiniereRelaisFunktion(env, (int8_t)r, 99, 1);
+  const int letzte = Aktor_AssignFreeRelais(env, (5 << 8) | 7, 1, 0);
+  ASSERT_NE(letzte, 0);
+  EXPECT_EQ(AktorA(letzte)->RelaisNr, 44);
   // All of 1..44 used and only relay 45 free: the record gets no relay.
   for (int r = 1; r <= 44; ++r)
     if (!Tcc_GetRelaisFunktion(env, (uint8_t)r, nullptr, 0)) Tcc_DefiniereRelaisFunktion(env, (int8_t)r, 99, 1);

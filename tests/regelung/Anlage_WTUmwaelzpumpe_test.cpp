@@ -108,19 +108,26 @@ TEST_F(WTPumpe, ANumberNamingAnotherFunctionsRecordIsDroppedFromTheSettings) {
 
 TEST_F(WTPumpe, AnInputFaultStopsThePumpWithStatusEightThoughTheHardwareSwitchIsClosed) {
   BindeAktor();
+  // Sensor 5 is a temperature sensor reading 21.5 degrees: not a switch.
+  Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 1;
+  Sensor_TeilRam(Sensor_DescriptorOf(5))->Wert_C = 215;
+  Sensor_TeilRam(Sensor_DescriptorOf(5))->Status = 7;
   p->Aktiviert_Modus = 1;
-  p->SensorSchalter_Nr = 0;  // no switch bound: the read fails
   p->SollDrehzahl = 40;
-  Anlage_Reconfigure(env, 1);
-  Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
-  for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
-  ASSERT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
-  EXPECT_EQ(Lauf(), 8);
-  EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->ARelais_Funktion)), std::make_pair(75, 0));
-  EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->AAusgang_Funktion)), std::make_pair(75, 0));
-  // The closed switch is not taken.
-  EXPECT_FALSE(SchalterZustand());
-  Tcc_SetUmgebungsFunktionen(env, nullptr);
+  // No switch bound, or a sensor of another kind: the read fails.
+  for (int8_t schalter : {0, 5}) {
+    p->SensorSchalter_Nr = schalter;
+    Anlage_Reconfigure(env, 1);
+    Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+    for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
+    ASSERT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
+    EXPECT_EQ(Lauf(), 8) << int(schalter);
+    EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->ARelais_Funktion)), std::make_pair(75, 0)) << int(schalter);
+    EXPECT_EQ(Anforderung(static_cast<uint16_t>(live->AAusgang_Funktion)), std::make_pair(75, 0)) << int(schalter);
+    // The closed switch is not taken.
+    EXPECT_FALSE(SchalterZustand()) << int(schalter);
+    Tcc_SetUmgebungsFunktionen(env, nullptr);
+  }
 }
 
 TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
@@ -239,6 +246,23 @@ TEST_F(WTPumpe, SwitchDebouncesOverFourPollsAndABounceGivesOneEdge) {
   fake::Devices().bound.erase("Output");
 }
 
+TEST_F(WTPumpe, TheStartUpFlagsMarkTheRestartAndArmTheSwitchPollInThePumpsVariantOnly) {
+  for (bool mitPumpe : {true, false}) {
+    variante.calvantisPb = mitPumpe ? 1 : 0;
+    Variant_SetDescriptor(&variante);
+    Anlage_WTUmwaelzpumpe_Reset();
+    Values_SetRawById(ValueId_Solar_Funktionskontrolle_Neustarts_Erkannt, 0);
+    EXPECT_EQ(Regelung_StartupFlags(), 0);
+    EXPECT_EQ(Values_GetById(ValueId_Solar_Funktionskontrolle_Neustarts_Erkannt), 1);
+    // A closed switch taken, then four polls of this hardware, which answers
+    // no read: the poll opens it only where the pump exists.
+    for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
+    ASSERT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
+    for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_PollSchalter();
+    EXPECT_EQ(Anlage_WTUmwaelzpumpe_SchalterEntprellt(), !mitPumpe) << mitPumpe;
+  }
+}
+
 TEST_F(WTPumpe, AFailedSwitchReadIsOpenEvenWhenInverted) {
   // This hardware answers no switch read: inverted, it still reads open.
   SensorSchalter_TeilA(SensorSchalter_DescriptorOf(15))->Optionen |= SensorSchalter_Invertiert_Bit;
@@ -311,10 +335,13 @@ TEST_F(ProduktionstestLauf, TheOwnOutputsTheLedTheCardBitAndTheSecondsFollowTheT
       {0, 1, 1, 3840, 1, "256"},
       {1, 2, 3, 61440, 1, "4"},
       {0, 0, 2, 15, 0, "256"},
+      {0, 0, -1, 15, 0, "256"},  // no card device answers: no card
   };
   for (const Fall& f : faelle) {
     Setze("Produktionstest_Ausgang_TestModus", f.testModus);
     Setze("Produktionstest_Led_Test", f.led);
+    if (f.karte < 0) fake::Devices().bound.erase("File");
+    else fake::Devices().bound.insert("File");
     fake::Devices().cardState = f.karte;
     fake::Devices().outputs.clear();
     Produktionstest_Betreten();

@@ -245,7 +245,8 @@ TEST_F(Presets, AnUnboundFunctionIsReportedUntilAChannelIsAssigned) {
   Set("Aktor2_Funktion", 0);  // the function given up: nothing left to drive
   EXPECT_EQ(Presets_OffeneKanaele(3), 0);
 
-  // The message summary shows it as a configuration fault.
+  // The message summary shows it as a configuration fault, current and
+  // unacknowledged.
   Presets_ApplySystem(0, 16, 0);
   Values_SetRawById(ValueId_Schema, 16);
   Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
@@ -255,6 +256,7 @@ TEST_F(Presets, AnUnboundFunctionIsReportedUntilAChannelIsAssigned) {
   Anlage_GetGueltigeSystemId(Regelung_GetUmgebung());
   Regelung_Meldungen(Regelung_GetUmgebung());
   EXPECT_NE(static_cast<uint32_t>(Values_GetById(ValueId_Error_AktuelleFehlerMaske)) & MELDUNG_KONFIGURATION, 0u);
+  EXPECT_NE(static_cast<uint32_t>(Values_GetById(ValueId_Error_UnquittierteFehlerMaske)) & MELDUNG_KONFIGURATION, 0u);
   Set("Aktor3_AusgangNr", 2);
   Regelung_Meldungen(Regelung_GetUmgebung());
   EXPECT_EQ(static_cast<uint32_t>(Values_GetById(ValueId_Error_AktuelleFehlerMaske)) & MELDUNG_KONFIGURATION, 0u);

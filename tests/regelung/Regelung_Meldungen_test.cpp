@@ -86,7 +86,15 @@ TEST_F(Zykluswerk, EachKindOfInputKeepsTheExtremesOfItsOwnRecord) {
   Sensor_TeilA(Sensor_DescriptorOf(13))->Type = 7;
   SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(19))->Type = 2;
   SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(20))->Type = 3;
+  // Heating circuit 7's remote adjuster over remote access: input 65, the last.
+  Setze("Heizung_Heizkreis7_Type", 1);
+  Setze("Heizung_Heizkreis7_OFernzugriff", 1);
+  Setze("Heizung_Heizkreis7_Fernzugriff_Modus", 2);
   Anlage_Reconfigure(env, 1);
+  SensorTeilRam* fern65 = Sensor_TeilRam(Sensor_DescriptorOf(65));
+  fern65->Wert_C = 35;
+  fern65->Status = 7;
+  Sensor_TeilB(Sensor_DescriptorOf(65))->MaximumWert_C = 0;
   SensorTeilRam* fern = Sensor_TeilRam(Sensor_DescriptorOf(3));
   fern->Wert_C = 40;
   fern->Status = 7;
@@ -101,6 +109,7 @@ TEST_F(Zykluswerk, EachKindOfInputKeepsTheExtremesOfItsOwnRecord) {
   SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert = 20;
   Regelung_Statistik(env);
   EXPECT_EQ(Sensor_TeilB(Sensor_DescriptorOf(3))->MaximumWert_C, 40);
+  EXPECT_EQ(Sensor_TeilB(Sensor_DescriptorOf(65))->MaximumWert_C, 35);
   EXPECT_EQ(SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(13))->MaximumWert_LpH, 500u);
   EXPECT_EQ(SensorDruck_TeilB(SensorDruck_DescriptorOf(19))->MaximumWert_Bar, 250);
   EXPECT_EQ(SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert, 60);

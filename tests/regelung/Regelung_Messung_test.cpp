@@ -521,6 +521,8 @@ TEST_F(Messung, FlowRotorCharacteristics) {
   } faelle[] = {
       {4, 119000, 3600, 951}, {4, 3000000, 0, 0}, {4, 2999000, 90726, 23967}, {1, 13000, 878, 232},
       {1, 1000, 0, 0},        {2, 19000, 895, 236}, {3, 45000, 890, 235}, {9, 45000, 890, 235},
+      // Between the two points each characteristic starts from its own first one.
+      {1, 7000, 479, 126},    {2, 10000, 490, 129}, {3, 23000, 464, 122},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(std::to_string(f.type) + " at " + std::to_string(f.millihertz));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RegelungTestUmgebung.h"
@@ -211,19 +212,24 @@ TEST_F(Anforderungen, HostOutputsAreR1ToR5ThenA1AndA2) {
 }
 
 TEST_F(Anforderungen, ARequestLivesOneCycle) {
-  Relais(1, 100, 1);
-  Ausgang(1, 50);
-  Anwenden();
-  EXPECT_EQ(RelaisLive(1)->Wert, 100);
-  EXPECT_EQ(AusgangLive(1)->Wert, 50);
-  Anwenden();
-  EXPECT_EQ(AusgangLive(1)->Wert, 0);
-  const AusgangsAnforderung* e = Regelung_GetAusgangsAnforderung(1);
-  EXPECT_EQ(RelaisLive(1)->Wert, 0);
-  EXPECT_EQ(e->wert1, 0);
-  EXPECT_EQ(e->taktzeit1, 0);
-  EXPECT_EQ(e->status, TCC_STATUS_AUS);
-  EXPECT_EQ(RelaisLive(1)->Status, TCC_STATUS_AUS);
+  Tcc_DefiniereRelais(env, 45, 2);
+  // The first and the last relay and signal output.
+  for (const auto& [relais, ausgang] : {std::pair<int, int>{1, 1}, std::pair<int, int>{45, 4}}) {
+    Neustart();
+    Relais(relais, 100, 1);
+    Ausgang(ausgang, 50);
+    Anwenden();
+    EXPECT_EQ(RelaisLive(relais)->Wert, 100) << relais;
+    EXPECT_EQ(AusgangLive(ausgang)->Wert, 50) << ausgang;
+    Anwenden();
+    EXPECT_EQ(AusgangLive(ausgang)->Wert, 0) << ausgang;
+    const AusgangsAnforderung* e = Regelung_GetAusgangsAnforderung((int8_t)relais);
+    EXPECT_EQ(RelaisLive(relais)->Wert, 0) << relais;
+    EXPECT_EQ(e->wert1, 0) << relais;
+    EXPECT_EQ(e->taktzeit1, 0) << relais;
+    EXPECT_EQ(e->status, TCC_STATUS_AUS) << relais;
+    EXPECT_EQ(RelaisLive(relais)->Status, TCC_STATUS_AUS) << relais;
+  }
 }
 
 TEST_F(Anforderungen, WritesOutsideTheActuatorPhaseAreRefusedAndReported) {
@@ -290,7 +296,8 @@ TEST_F(Anforderungen, ReadCopyAndResetWorkOnThisCyclesRequest) {
     uint32_t t2;
     int gelesen;
   };
-  for (const Teile& t : {Teile{80, 0, 30, 4, 30}, Teile{20, 2, 70, 0, 20}, Teile{60, 2, 30, 4, 60}}) {
+  for (const Teile& t :
+       {Teile{80, 0, 30, 4, 30}, Teile{20, 2, 70, 0, 20}, Teile{60, 2, 30, 4, 60}, Teile{20, 2, 70, 4, 70}}) {
     Regelung_ResetAnforderungen();
     Relais(4, t.w1, t.t1, t.w2, t.t2);
     EXPECT_EQ(Regelung_LeseRelais(env, 4, nullptr), t.gelesen) << t.w1 << "," << t.t1 << "," << t.w2 << "," << t.t2;
@@ -339,6 +346,8 @@ TEST_F(EingangsArten, EachKindReadsItsRecordInItsOwnUnit) {
   d17->Status = TCC_STATUS_KEIN_WERT;
   SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = 850;
   SensorSchalter_TeilRam(SensorSchalter_GetRecord(1))->Zustand = SensorSchalter_Wert_Bit;
+  // The switch's value is its value bit alone.
+  SensorSchalter_TeilRam(SensorSchalter_GetRecord(45))->Zustand = (uint8_t)~SensorSchalter_Wert_Bit;
   SensorBetriebsartenschalter_TeilRam(SensorBetriebsartenschalter_DescriptorOf(2))->Betriebsart = -2;
   SensorLuftfeuchtigkeit_TeilRam(SensorLuftfeuchtigkeit_GetRecord(17))->Wert = 55;
 
@@ -355,7 +364,8 @@ TEST_F(EingangsArten, EachKindReadsItsRecordInItsOwnUnit) {
       {13, 4, -1, 32767, 7},       // 99,999 l/h held at the 16-bit maximum
       {13, 4, T, 32767, 7},        // the temperature unit does not convert a flow
       {13, 4, V, 400, 7},          {17, 8, T, 250, 8},         {17, 8, D, 363, 8},
-      {16, 16, -1, 850, 7},        {1, 32, -1, 1, 7},          {2, 64, -1, 0xFFFE, 7},
+      {16, 16, -1, 850, 7},        {1, 32, -1, 1, 7},          {45, 32, -1, 0, 7},
+      {2, 64, -1, 0xFFFE, 7},
       {1, 128, -1, 0, 7},          {17, 256, -1, 55, 7},       {1, 512, -1, 0, 8},
       {16, 4, -1, 0, 8},           // a sensor without a flow record
       {52, 8, -1, 0, 8},           {0, 1, -1, 0, 1},           {66, 1, -1, 0, 1},

@@ -87,8 +87,9 @@ TEST_F(RegelungZyklus, BlocksAndAntiSeizeRunOnlyAfterTheStartupDelayOnceCommissi
 }
 
 TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
-  // Slot 10 of the solar functions and heating circuit 7, left new by a set-up
-  // that was cut off; slot 11 was confirmed.
+  // Slot 10 of the solar functions, heating circuits 1 and 7, the last heat meter and
+  // the last slot of each function family, left new by a set-up that was cut
+  // off; solar slot 11 was confirmed.
   struct Slot {
     const char* type;
     const char* neu;
@@ -96,7 +97,12 @@ TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
   } slots[] = {
       {"Solar_Wf10_Type", "Solar_Wf10_NeueFunktion", 1, 1, 0},
       {"Solar_Wf11_Type", "Solar_Wf11_NeueFunktion", 1, 0, 1},
+      {"Heizung_Heizkreis1_Type", "Heizung_Heizkreis1_NeueFunktion", 1, 1, 0},
       {"Heizung_Heizkreis7_Type", "Heizung_Heizkreis7_NeueFunktion", 1, 1, 0},
+      {"Solar_Wf16_Type", "Solar_Wf16_NeueFunktion", 2, 1, 0},
+      {"Anlage_Wf16_Type", "Anlage_Wf16_NeueFunktion", 1, 1, 0},
+      {"Heizung_Wf16_Type", "Heizung_Wf16_NeueFunktion", 1, 1, 0},
+      {"Wmz7_Type", "Wmz7_NeueFunktion", 1, 1, 0},
   };
   for (const Slot& s : slots) {
     SetByName(s.type, s.wert);
@@ -104,6 +110,10 @@ TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
   }
   SetByName("Solar_Wf10_Nr", 1);
   SetByName("Solar_Wf11_Nr", 2);
+  SetByName("Solar_Wf16_Nr", 1);
+  SetByName("Anlage_Wf16_Nr", 1);
+  SetByName("Heizung_Wf16_Nr", 1);
+  SetByName("Wmz7_Nr", 1);
   Regelung_Initialize();
   for (const Slot& s : slots) EXPECT_EQ(Values_GetById(Values_FindIdByName(s.type)), s.danach) << s.type;
 }
