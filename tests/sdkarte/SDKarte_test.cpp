@@ -770,6 +770,15 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   EXPECT_EQ(Name(0), "KQSET999.SET");
   EXPECT_EQ(Name(9), "KQSET001.SET");
   EXPECT_EQ(NextName(), "KQSET002.SET");
+  // The lowest of all, 000, is listed just the same once saved.
+  Card().files.erase(kRoot + "/KQSET000.SET");
+  Card().files.erase(kRoot + "/KQSET001.SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "KQSET000.SET");
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(0), "KQSET999.SET");
+  EXPECT_EQ(Name(9), "KQSET000.SET");
   // A name outside the pattern (none left free gives an empty one) is never saved.
   for (const char* name : {"", "NOTES.TXT"}) {
     EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;

@@ -711,6 +711,8 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(2, 400);
   Temperatur(5, 300);
   Laufe(SOLAR_WF_EXTWT);
+  // Without the target option the secondary side needs no sensor: off, no fault.
+  EXPECT_EQ(Solar_WfLive(1)->Status, 9);
 
   // Target option: the secondary sensor's fault blocks the store.
   e->Optionen |= Solar_WfExtWT_OZieltemperatur_Bit;
@@ -1136,6 +1138,19 @@ TEST_F(SolarDrainBack, ACollectorFillsForEachKindOfLoadingRequest) {
     Laufe(SOLAR_WF_DRAINBACK);
     EXPECT_EQ(D()->fuellen, f.fuellen) << f.was;
   }
+  // Two collectors filling, the second since 10 s longer: the phase timer
+  // counts down the filling that started last, the first collector's.
+  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+  *ls = SolarLadesteuerung{};
+  *Solar_GetDrainBackRecord() = SolarDrainBackDaten{};
+  ls->summe[SOLAR_LS_L1] = 0x01;
+  ls->verzoegert[0] = 0x01;
+  ls->kollektor[1].masken[SOLAR_LS_L1] = 0x01;
+  Laufe(SOLAR_WF_DRAINBACK, 10);
+  ls->kollektor[0].masken[SOLAR_LS_L1] = 0x01;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->fuellen, 0x03);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 59);
 }
 
 // Only a drainback that runs is present: the class clears the flag before

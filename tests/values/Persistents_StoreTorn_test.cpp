@@ -605,6 +605,10 @@ TEST_F(PersistentsStoreTorn, OneLostValueIsReportedAndTakenOnceForItsFirstSetUp)
   EXPECT_EQ(std::memcmp(lost, defaultsA.data() + one.offset, sizeOf(one)), 0);
   EXPECT_EQ(std::memcmp(held, laterA.data() + kept.offset, sizeOf(kept)), 0);
   EXPECT_EQ(Persistents_TakeLostValue(held, sizeOf(kept), 0), 0);
+  // A bit in the lost byte is taken once too, and another bit by itself.
+  EXPECT_EQ(Persistents_TakeLostValue(lost, 1, 0x01), 1);
+  EXPECT_EQ(Persistents_TakeLostValue(lost, 1, 0x01), 0);
+  EXPECT_EQ(Persistents_TakeLostValue(lost, 1, 0x02), 1);
   EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 1);
   EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 0);
   EXPECT_EQ(Persistents_TakeLostValue(Persistents_BlockB, 1, 0), 0);

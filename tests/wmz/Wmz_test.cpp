@@ -10,6 +10,7 @@
 #include "Menu_Tables.h"
 #include "Persistents_Settings.h"
 #include "Tvm_Calendar.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "wmz/Wmz.h"
@@ -37,7 +38,7 @@ struct WmzTest : regelungtest::Fixture {
   }
 
   // The environment as a reconfiguration leaves it before the heat meters
-  // register: two temperature inputs, a flow input and a relay.
+  // register: two temperature inputs, a switch, a flow input and a relay.
   void NeueUmgebung() {
     const uint32_t datum = env->systemdatum;
     Tcc_InitialisiereUmgebung(env, 0);
@@ -46,6 +47,7 @@ struct WmzTest : regelungtest::Fixture {
     env->systemdatum = datum;
     Tcc_DefiniereEingang(env, 1, 1, SENSOR_FAEHIGKEIT_TEMPERATUR);
     Tcc_DefiniereEingang(env, 2, 1, SENSOR_FAEHIGKEIT_TEMPERATUR);
+    Tcc_DefiniereEingang(env, 3, 1, SENSOR_FAEHIGKEIT_SCHALTER);
     Tcc_DefiniereEingang(env, 13, 1, SENSOR_FAEHIGKEIT_VOLUMENSTROM);
     Tcc_DefiniereRelais(env, 1, 1);
   }
@@ -251,6 +253,16 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
   Zyklus();
   EXPECT_EQ(B(1)->Volumen_L, 7u);
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
+
+  // A switch that activates the meter stays bound to its input.
+  A(1)->Aktiviert_Modus = AKTIVIERT_MODUS_SCHALTER;
+  A(1)->Aktiviert_SensorSchalter_Nr = 3;
+  Registriere();
+  EXPECT_EQ(A(1)->Aktiviert_SensorSchalter_Nr, 3);
+  uint16_t funktion = 0;
+  uint16_t maske = 0;
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 3, &funktion, &maske, 0), 1);
+  EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_SCHALTER);
 }
 
 TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
@@ -460,6 +472,12 @@ TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandWoche, 2u);
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandMonat, 2u);
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandJahr, 2u);
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  // Without its input the counter shows no rate and counts nothing.
+  A(2)->Impulszaehler_Sensor1_Nr = 0;
+  Zyklus();
+  Zyklus();
+  EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 0u);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
 }
 
