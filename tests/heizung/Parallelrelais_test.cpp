@@ -159,8 +159,8 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
 TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   rahmen.invertiert = 1;
   // Without run-on the run-on state ends in the cycle it starts; a reference
-  // at part load counts as on.
-  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}, {40, 9, AUS, 0, 0}});
+  // at part load, even at 1 %, counts as on.
+  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}, {40, 9, AUS, 0, 0}, {1, 9, AUS, 0, 0}});
 
   ParallelrelaisRahmen aus = rahmen;
   aus.aktiviert = 0;
