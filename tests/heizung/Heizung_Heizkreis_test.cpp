@@ -1465,6 +1465,11 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
     Tcc_LadeParameter(env, &k, &r);
     return r;
   };
+  // Switched off by its activation the circuit loads as not enabled.
+  for (const auto& [modus, aktiviert] : {std::pair{0, 0}, {1, 1}}) {
+    p->Aktiviert_Modus = static_cast<int8_t>(modus);
+    EXPECT_EQ(lade().aktiviert, aktiviert) << modus;
+  }
   p->System = 2;
   for (const auto& [modus, aussen, ext] : {std::tuple{0, 1, 0}, {1, 0, 1}, {2, 1, 1}}) {
     p->Kuehlung_Modus = static_cast<int8_t>(modus);

@@ -177,6 +177,22 @@ TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   EXPECT_EQ(daten.zustand, AUS);
 }
 
+// The create query asks for one free relay that is not a pseudo relay,
+// wherever it is numbered.
+TEST_F(ParallelrelaisTest, TheCreateQueryNeedsOneFreeRealRelayAnywhere) {
+  const struct {
+    int8_t relais;
+    uint8_t typ, erlaubt;
+  } faelle[] = {{1, 1, 1}, {TCC_MAX_RELAIS, 1, 1}, {TCC_MAX_RELAIS, 7, 0}};
+  static Umgebung leer;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.relais} << " " << int{f.typ});
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    Tcc_DefiniereRelais(&leer, f.relais, f.typ);
+    EXPECT_EQ(Anlage_Parallelrelais_CreateQuery(&leer, nullptr), f.erlaubt);
+  }
+}
+
 TEST_F(ParallelrelaisTest, OnConditionWaitsForAValidReadingAboveItsThreshold) {
   rahmen.eingangsFunktion = Tcc_DefiniereEingangsFunktion(env, 3, 0x01, 72, 1);
   rahmen.einBedingung = 1;
