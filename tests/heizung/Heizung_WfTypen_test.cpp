@@ -622,8 +622,12 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
 TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
   P(n)->Zirkulation_Variante = ZIRKULATION_ANFORDERUNG_TIMER;
   Neuaufbau();
-  // The week timer allocated at creation has no switching times.
+  // The week timer allocated at creation has no switching times; the
+  // circulation keeps it through any number of reconfigurations.
   ASSERT_NE(P(n)->SchaltuhrNr, 0);
+  const int32_t frei = Wsu_CountFree();
+  for (int i = 0; i < 11; ++i) Neuaufbau();
+  EXPECT_EQ(Wsu_CountFree(), frei);
   Schalter(5, false);
   Zyklus();
   Schalter(5, true);
