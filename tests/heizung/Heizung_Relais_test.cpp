@@ -108,8 +108,13 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
+  // Relay 1 runs without speed control; a request on relay 2 leaves it so.
+  RelaisTeilA* eins = Relais_TeilA(Relais_GetRecord(1));
+  ASSERT_NE(eins, nullptr);
+  eins->Optionen = static_cast<uint8_t>(eins->Optionen & ~Relais_ODrehzahl_Bit);
   AnforderungEinrichten(0);
   for (int s = 0; s < 3; ++s) Sekunde();
+  EXPECT_EQ(eins->Optionen & Relais_ODrehzahl_Bit, 0);
   const auto zaehler = [] { return HeizungRelaisAnforderung_TeilB(Heizung_GetRelaisFunktion(1)->anforderung); };
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 0);
   Anforderung(1)->Handbetrieb = 4;
