@@ -463,9 +463,24 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
   p->Feststoffkessel_Mischer_dTZu_K = 11;
   p->Feststoffkessel_Mischer_dTZu_R = 12;
   p->Feststoffkessel_Mischer_dtIntervall = 7;
+  // With the target and the mixer options each of the four sensors is bound
+  // to its own input: 70.1 C, 40.2 C, 50.3 C and 60.4 C.
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Anlage_Wf_Feststoffkessel_OZieltemperatur_Bit |
+                                      Anlage_Wf_Feststoffkessel_OMischer_Bit);
+  Sensoren(n, {3, 4, 5, 6});
+  Temperatur(3, 701);
+  Temperatur(4, 402);
+  Temperatur(5, 503);
+  Temperatur(6, 604);
+  Zyklus();
   for (const int e : {0, 1}) {
     FeststoffkesselRahmen r{};
     lade(n, e == 1, &r);
+    uint8_t status = 0;
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.kessel, &status), 701);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.speicher, &status), 402);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.ziel, &status), 503);
+    EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.mischerVorlauf, &status), 604);
     EXPECT_EQ(r.dTEin, 51 + e);
     EXPECT_EQ(r.dTAus, 31 + e);
     EXPECT_EQ(r.dTSoll, 101 + e);
@@ -513,6 +528,18 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
     EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor1, &status), 701);
     EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor2, &status), 402);
     EXPECT_EQ(Tcc_LeseEingangByFunktion(env, r.sensor3, &status), 503);
+  }
+  // Tied to the heating circuits the mixer has no adjustment time and no
+  // position tracking; on its own it keeps its time and counts its travel.
+  for (const int kreis : {0, 1}) {
+    p->Optionen2 = static_cast<uint8_t>(kreis != 0 ? p->Optionen2 | Anlage_Wf_RLBeimischung_OHeizkreisIntern_Bit
+                                                   : p->Optionen2 & ~Anlage_Wf_RLBeimischung_OHeizkreisIntern_Bit);
+    RLBeimischungRahmen r;
+    RLBeimischung_RahmenVorgaben(env, &r);
+    lade(n, false, &r);
+    EXPECT_EQ(r.kreisOption, kreis);
+    EXPECT_EQ(r.justierzeit, kreis != 0 ? 65535 : 300);
+    EXPECT_EQ(r.positionsVerfolgung, kreis != 0 ? 0 : 1);
   }
   Anlage_DeleteWf(env, L(n)->Name);
 
@@ -1373,13 +1400,24 @@ TEST_F(RLBeimischungtest, TheOverrunHoldsUntilTheReturnIsBelowItsMaximum) {
 }
 
 TEST_F(RLBeimischungtest, TheDailyAdjustmentStartsOnceInItsMinute) {
-  d.justierZustand = 2;
-  Temperatur(5, 470);
-  r.justierzeit = static_cast<uint16_t>(env->systemzeit % 1440u);
-  Lauf();
-  EXPECT_EQ(d.justierZustand, 1);
-  Lauf();
-  EXPECT_EQ(d.zuWeg, 2);
+  // However far the mixer was counted open or closed, the adjustment counts
+  // its travel from nothing.
+  const struct {
+    uint16_t auf, zu;
+  } faelle[] = {{0, 0}, {50, 100}};
+  for (const auto& f : faelle) {
+    d = RLBeimischungDaten{};
+    d.justierZustand = 2;
+    d.aufWeg = f.auf;
+    d.zuWeg = f.zu;
+    Temperatur(5, 470);
+    r.justierzeit = static_cast<uint16_t>(env->systemzeit % 1440u);
+    Lauf();
+    EXPECT_EQ(d.justierZustand, 1) << f.zu;
+    Lauf();
+    EXPECT_EQ(d.zuWeg, 2) << f.zu;
+    EXPECT_EQ(d.aufWeg, 0) << f.zu;
+  }
 }
 
 TEST_F(RLBeimischungtest, WithTheCircuitOptionAndNoCircuitActiveTheMixerCloses) {

@@ -268,6 +268,8 @@ TEST_F(EstrichTest, ARestartGoesOnWithTheStoredProgress) {
 }
 
 TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
+  // Slot 3 still holds its number but is no circuit any more.
+  Kreis(3)->Nr = 3;
   P()->HeizkreisMaske = 0x07;
   Registriere();
   EXPECT_EQ(P()->HeizkreisMaske, 0x03);

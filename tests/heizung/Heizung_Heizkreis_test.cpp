@@ -1465,6 +1465,11 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
     Tcc_LadeParameter(env, &k, &r);
     return r;
   };
+  // Switched off by its activation the circuit loads as not enabled.
+  for (const auto& [modus, aktiviert] : {std::pair{0, 0}, {1, 1}}) {
+    p->Aktiviert_Modus = static_cast<int8_t>(modus);
+    EXPECT_EQ(lade().aktiviert, aktiviert) << modus;
+  }
   p->System = 2;
   for (const auto& [modus, aussen, ext] : {std::tuple{0, 1, 0}, {1, 0, 1}, {2, 1, 1}}) {
     p->Kuehlung_Modus = static_cast<int8_t>(modus);
@@ -1629,6 +1634,26 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 167);
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 621);
   }
+  // While the screed dries, the store step watches the flow against the
+  // drying's limits: 25.0 C, 5.0 K below the set point of 30.0 C, is too cold
+  // only after the rise time of one hour.
+  EstrichtrocknungTeilA* e = Estrichtrocknung_TeilA(Estrichtrocknung_DescriptorOf(1));
+  e->TMax_C = 500;
+  e->dTAnstieg_K = 50;
+  e->dtAnstiegszeit = 1;
+  Estrichtrocknung_TeilRam(Estrichtrocknung_DescriptorOf(1))->TVorlaufSoll_C = 300;
+  Heizung_HeizkreisParameter(1)->TVorlaufMax_C = 600;
+  EstrichtrocknungHeizkreisTeilRam* fehler = EstrichtrocknungHeizkreis_TeilRam(Heizung_GetHeizkreis(1)->screed);
+  ASSERT_NE(fehler, nullptr);
+  *fehler = EstrichtrocknungHeizkreisTeilRam{};
+  HeizkreisParameter r{};
+  r.estrich = 1;
+  r.vorlauf = {250, GUELTIG};
+  HeizkreisZustand z{};
+  for (int i = 0; i < 3600; ++i) Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+  EXPECT_EQ(fehler->FehlerMaske, 0);
+  Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+  EXPECT_EQ(fehler->FehlerMaske, 1 << 4);
 }
 
 // The cooling relays of a circuit that may cool: with the dew-point switch
@@ -1817,16 +1842,23 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &prioritaet, &wert), 0);
     return std::pair{int{prioritaet}, wert};
   };
+  // Each switch-on of the burner counts one burner start.
+  const HeizkreisTeilB* b = Heizkreis_TeilB(Heizung_GetHeizkreisNode(1));
+  ASSERT_NE(b, nullptr);
+  const uint32_t starts = b->Brennerstarts;
   const struct {
     double t;
     int prioritaet, temperatur, pumpe;
-  } schritte[] = {{30.0, 75, 400 + 100, 100}, {55.0, 85, -9999, 100}, {55.0, 85, -9999, 0}};
+    uint32_t starts;
+  } schritte[] = {{30.0, 75, 400 + 100, 100, 0}, {55.0, 85, -9999, 100, 0}, {55.0, 85, -9999, 0, 0},
+                  {30.0, 75, 400 + 100, 100, 1}, {30.0, 75, 400 + 100, 100, 1}};
   for (const auto& s : schritte) {
     temperaturen[5] = s.t;
     Sekunde();
     SCOPED_TRACE(s.t);
     EXPECT_EQ(anfrage(live->Relais6_TemperaturAktorFunktion), std::pair(s.prioritaet, s.temperatur));
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
+    EXPECT_EQ(b->Brennerstarts - starts, s.starts);
   }
 }
 

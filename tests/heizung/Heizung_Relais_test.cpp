@@ -9,6 +9,7 @@
 #include "fake/FakePlatform.h"
 #include "heizung/Anlage_Wf.h"
 #include "heizung/Heizung_Relais.h"
+#include "heizung/Parallelrelais.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Kanaele.h"
@@ -107,8 +108,13 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
+  // Relay 1 runs without speed control; a request on relay 2 leaves it so.
+  RelaisTeilA* eins = Relais_TeilA(Relais_GetRecord(1));
+  ASSERT_NE(eins, nullptr);
+  eins->Optionen = static_cast<uint8_t>(eins->Optionen & ~Relais_ODrehzahl_Bit);
   AnforderungEinrichten(0);
   for (int s = 0; s < 3; ++s) Sekunde();
+  EXPECT_EQ(eins->Optionen & Relais_ODrehzahl_Bit, 0);
   const auto zaehler = [] { return HeizungRelaisAnforderung_TeilB(Heizung_GetRelaisFunktion(1)->anforderung); };
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 0);
   Anforderung(1)->Handbetrieb = 4;
@@ -161,6 +167,39 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   EXPECT_EQ(sekunden, 60);
   // Fifty-nine seconds of activation are no full minute yet.
   EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 0);
+}
+
+// A pump's start and run-on modes as its load step takes them: mode 1 waits
+// for the temperature, mode 2 for the time.
+TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
+  Umgebung* env = Regelung_GetUmgebung();
+  int n = 1;
+  while (n <= HEIZUNG_RELAIS_ANZAHL && HeizungRelaisPumpe_TeilA(Heizung_GetRelaisFunktion(n)->pumpe) == nullptr) ++n;
+  ASSERT_LE(n, HEIZUNG_RELAIS_ANZAHL);
+  HeizungRelaisPumpeTeilA* p = HeizungRelaisPumpe_TeilA(Heizung_GetRelaisFunktion(n)->pumpe);
+  p->Aktiviert_Modus = 1;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZUNG_RELAIS_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  const struct {
+    int anlauf, nachlauf;
+    uint8_t einBedingung, verzoegerung, ausBedingung, nachlauf2;
+  } faelle[] = {{0, 0, 0, 0, 0, 0}, {1, 2, 1, 0, 0, 1}, {2, 1, 0, 1, 1, 0}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.anlauf << " " << f.nachlauf);
+    p->Anlauf_Modus = static_cast<int8_t>(f.anlauf);
+    p->Nachlauf_Modus = static_cast<int8_t>(f.nachlauf);
+    ParallelrelaisRahmen r;
+    Parallelrelais_RahmenVorgaben(&r);
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.aktiviert, 1);
+    EXPECT_EQ(r.einBedingung, f.einBedingung);
+    EXPECT_EQ(r.verzoegerungAn, f.verzoegerung);
+    EXPECT_EQ(r.ausBedingung, f.ausBedingung);
+    EXPECT_EQ(r.nachlaufAn, f.nachlauf2);
+  }
 }
 
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {

@@ -390,6 +390,14 @@ TEST_F(BwErwaermung, TheManualSwitchHeatsPastTheWeekTimerUntilTheStoreIsWarm) {
   Neuaufbau();
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
+  // Readable again, closed, with the store cold: its first reading after the
+  // fault is no press either.
+  Temperatur(3, 350);
+  P(n)->SensorSchalter1_Nr = 5;
+  Neuaufbau();
+  Zyklus(2);
+  EXPECT_EQ(Anforderung(), 0);
+  EXPECT_EQ(L(n)->Status, 9);
 }
 
 // ---- hot-water pre-heating -------------------------------------------------------------
@@ -459,6 +467,15 @@ TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
   Zyklus();
   EXPECT_EQ(Drehzahl(), 0);
   EXPECT_EQ(L(n)->Status, 8);
+  // With a relay minimum of 1 % the speed steps down to 1 % and runs there.
+  Relais_TeilA(Relais_GetRecord(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr))->MinDrehzahl = 1;
+  Temperatur(3, 600);
+  const int stufen[] = {50, 50, 50, 25, 25, 25, 1, 1, 1, 1};
+  for (const int drehzahl : stufen) {
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), drehzahl);
+    EXPECT_EQ(L(n)->Status, 10);
+  }
 }
 
 TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
@@ -605,8 +622,12 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
 TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
   P(n)->Zirkulation_Variante = ZIRKULATION_ANFORDERUNG_TIMER;
   Neuaufbau();
-  // The week timer allocated at creation has no switching times.
+  // The week timer allocated at creation has no switching times; the
+  // circulation keeps it through any number of reconfigurations.
   ASSERT_NE(P(n)->SchaltuhrNr, 0);
+  const int32_t frei = Wsu_CountFree();
+  for (int i = 0; i < 11; ++i) Neuaufbau();
+  EXPECT_EQ(Wsu_CountFree(), frei);
   Schalter(5, false);
   Zyklus();
   Schalter(5, true);

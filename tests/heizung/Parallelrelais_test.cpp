@@ -159,8 +159,8 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
 TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   rahmen.invertiert = 1;
   // Without run-on the run-on state ends in the cycle it starts; a reference
-  // at part load counts as on.
-  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}, {40, 9, AUS, 0, 0}});
+  // at part load, even at 1 %, counts as on.
+  Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}, {40, 9, AUS, 0, 0}, {1, 9, AUS, 0, 0}});
 
   ParallelrelaisRahmen aus = rahmen;
   aus.aktiviert = 0;
@@ -175,6 +175,22 @@ TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   for (int i = 0; i < 3; ++i) Parallelrelais_Algorithmus(env, &ohne, &daten);
   EXPECT_EQ(ohne.status, 9);
   EXPECT_EQ(daten.zustand, AUS);
+}
+
+// The create query asks for one free relay that is not a pseudo relay,
+// wherever it is numbered.
+TEST_F(ParallelrelaisTest, TheCreateQueryNeedsOneFreeRealRelayAnywhere) {
+  const struct {
+    int8_t relais;
+    uint8_t typ, erlaubt;
+  } faelle[] = {{1, 1, 1}, {TCC_MAX_RELAIS, 1, 1}, {TCC_MAX_RELAIS, 7, 0}};
+  static Umgebung leer;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.relais} << " " << int{f.typ});
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    Tcc_DefiniereRelais(&leer, f.relais, f.typ);
+    EXPECT_EQ(Anlage_Parallelrelais_CreateQuery(&leer, nullptr), f.erlaubt);
+  }
 }
 
 TEST_F(ParallelrelaisTest, OnConditionWaitsForAValidReadingAboveItsThreshold) {
