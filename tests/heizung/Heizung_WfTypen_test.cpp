@@ -263,6 +263,15 @@ struct BwErwaermung : HeizungWfTypen {
   }
   int32_t Anforderung() { return Wert(P(n)->NhRelais1_Funktion); }
   int32_t Pumpe() { return Wert(P(n)->Relais2_Funktion); }
+  // The loading pump on its relay with a run-on of 2, cycles of 10 s.
+  void MitLadepumpeUndNachlauf() {
+    P(n)->Optionen2 = HeizungWf_ThBwErwaermung_OLadepumpe_Bit | HeizungWf_ThBwErwaermung_ONachlaufzeit_Bit;
+    P(n)->ThBwErwaermung_Nachlaufzeit = 2;
+    Neuaufbau();
+    MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+    Neuaufbau();
+    env->zykluszeit = 10;
+  }
 };
 
 TEST_F(BwErwaermung, TwoSensorsSwitchOnlyTogether) {
@@ -288,12 +297,7 @@ TEST_F(BwErwaermung, TwoSensorsSwitchOnlyTogether) {
 }
 
 TEST_F(BwErwaermung, ThePumpRunsOnAfterHeatingAndNewDemandReturnsToHeating) {
-  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_OLadepumpe_Bit | HeizungWf_ThBwErwaermung_ONachlaufzeit_Bit;
-  P(n)->ThBwErwaermung_Nachlaufzeit = 2;
-  Neuaufbau();
-  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
-  Neuaufbau();
-  env->zykluszeit = 10;
+  MitLadepumpeUndNachlauf();
   Temperatur(3, 350);
   Zyklus(7);
   EXPECT_EQ(Anforderung(), 100);
@@ -329,12 +333,7 @@ TEST_F(BwErwaermung, ThePumpRunsOnAfterHeatingAndNewDemandReturnsToHeating) {
 // phase: the pump stops at once, and switched on again over a warm store it
 // starts from off.
 TEST_F(BwErwaermung, SwitchedOffItForgetsItsPhaseAndStartsAgainFromOff) {
-  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_OLadepumpe_Bit | HeizungWf_ThBwErwaermung_ONachlaufzeit_Bit;
-  P(n)->ThBwErwaermung_Nachlaufzeit = 2;
-  Neuaufbau();
-  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
-  Neuaufbau();
-  env->zykluszeit = 10;
+  MitLadepumpeUndNachlauf();
   for (const int nachHeizen : {0, 1}) {  // cycles over a warm store before the switch-off
     SCOPED_TRACE(nachHeizen);
     Temperatur(3, 350);
