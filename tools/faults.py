@@ -131,6 +131,7 @@ class RuleLine:
     text: str        # the source line
     masked: str      # the line with comments and literal contents blanked
     in_branch: bool  # inside an if, else, loop or switch
+    occ: int = 1     # the how-manyth line of the file with this text (leading blanks aside)
 
 
 def _block_kind(prefix, stack):
@@ -210,6 +211,7 @@ def rule_lines(path, text):
     lines = text.split("\n")
     for r in result:
         r.text = lines[r.line - 1]
+        r.occ = sum(1 for l in lines[:r.line] if l.strip() == r.text.strip())
     return result
 
 
@@ -225,15 +227,18 @@ class Fault:
     old: str
     new: str
     folder: str = ""
+    occ: int = 1     # which of the file's lines with the old text (1: the first)
 
     @property
     def id(self):
-        return fault_id(self.path, self.old, self.new)
+        return fault_id(self.path, self.old, self.new, self.occ)
 
 
-def fault_id(path, old, new):
-    key = "\0".join((path, old.strip(), new.strip())).encode()
-    return hashlib.sha1(key).hexdigest()[:8]
+def fault_id(path, old, new, occ=1):
+    parts = [path, old.strip(), new.strip()]
+    if occ > 1:
+        parts.append("@%d" % occ)
+    return hashlib.sha1("\0".join(parts).encode()).hexdigest()[:8]
 
 
 def _replace(line, start, end, text):
@@ -665,7 +670,7 @@ def draw(seed, folder, count, known):
             continue
         kind = rng.choice(sorted(muts))
         new = rng.choice(muts[kind])
-        faults.append(Fault(rule.path, rule.line, kind, rule.text, new, folder))
+        faults.append(Fault(rule.path, rule.line, kind, rule.text, new, folder, rule.occ))
     return faults
 
 
@@ -674,7 +679,7 @@ def all_faults(folder, known):
     for rule in folder_rule_lines(folder):
         for kind, news in sorted(mutations(rule, known).items()):
             for new in news:
-                yield Fault(rule.path, rule.line, kind, rule.text, new, folder)
+                yield Fault(rule.path, rule.line, kind, rule.text, new, folder, rule.occ)
 
 
 # ---------------------------------------------------------------------------
@@ -682,9 +687,12 @@ def all_faults(folder, known):
 
 
 def read_equivalents(path=EQUIVALENT_FILE):
-    """{(file, old, new): reason}. The file holds blocks separated by blank
-    lines: the file's path, '- ' the old line, '+ ' the new line, '= ' the
-    reason (which may run over several '= ' lines). '#' starts a comment."""
+    """{(file, old, new, occ): reason}. The file holds blocks separated by
+    blank lines: the file's path, '- ' the old line, '+ ' the new line, '= '
+    the reason (which may run over several '= ' lines), and where the old
+    text stands on more than one line of the file '@ N', the N-th of them
+    (without it the judgement holds for every such line: occ is None). '#'
+    starts a comment."""
     result = {}
     if not os.path.exists(path):
         return result
@@ -698,15 +706,19 @@ def read_equivalents(path=EQUIVALENT_FILE):
         old = [l[2:] for l in lines if l.startswith("- ")]
         new = [l[2:] for l in lines if l.startswith("+ ")]
         reason = " ".join(l[2:].strip() for l in lines if l.startswith("= "))
-        if len(old) != 1 or len(new) != 1 or not reason:
-            raise SystemExit("%s: a block needs a path, one '- ' line, one '+ ' line and a '= ' reason:\n%s"
-                             % (path, block))
-        result[(file, old[0].strip(), new[0].strip())] = reason
+        occ = [l[2:].strip() for l in lines if l.startswith("@ ")]
+        if len(old) != 1 or len(new) != 1 or not reason or len(occ) > 1 or (occ and not occ[0].isdigit()):
+            raise SystemExit("%s: a block needs a path, one '- ' line, one '+ ' line, a '= ' reason and at most "
+                             "one '@ N':\n%s" % (path, block))
+        result[(file, old[0].strip(), new[0].strip(), int(occ[0]) if occ else None)] = reason
     return result
 
 
-def equivalent_key(fault):
-    return (fault.path, fault.old.strip(), fault.new.strip())
+def equivalent_reason(fault, equivalents):
+    """The reason a fault is judged equivalent, or None."""
+    key = (fault.path, fault.old.strip(), fault.new.strip())
+    reason = equivalents.get(key + (None,))
+    return reason if reason is not None else equivalents.get(key + (fault.occ,))
 
 
 # ---------------------------------------------------------------------------
@@ -838,6 +850,8 @@ def locate(lines, fault):
     same = [j for j, l in enumerate(lines) if l == fault.old]
     if not same:
         raise RuntimeError("%s:%d: the line is no longer there: %s" % (fault.path, fault.line, fault.old.strip()))
+    if len(same) >= fault.occ > 1:
+        return same[fault.occ - 1]
     return min(same, key=lambda j: abs(j - i))
 
 
@@ -999,7 +1013,7 @@ def resolve_ids(ids, folders, known, build_dir):
 
 
 def fault_from(r):
-    return Fault(r["file"], r["line"], r["kind"], r["old"], r["new"], r.get("folder", ""))
+    return Fault(r["file"], r["line"], r["kind"], r["old"], r["new"], r.get("folder", ""), r.get("occ", 1))
 
 
 def folder_of(path, folders):
@@ -1029,8 +1043,10 @@ def report(results, folders, out):
     if survivors:
         w("\nsurvivors:\n")
         for r in survivors:
-            w("%s:%d  [%s %s]\n  - %s\n  + %s\n" % (r["file"], r["line"], r["id"], r["kind"], r["old"].strip(),
-                                                     r["new"].strip()))
+            occ = r.get("occ", 1)
+            w("%s:%d  [%s %s%s]\n  - %s\n  + %s\n" % (r["file"], r["line"], r["id"], r["kind"],
+                                                       " @ %d" % occ if occ > 1 else "", r["old"].strip(),
+                                                       r["new"].strip()))
     timeouts = [r for r in results if r["status"] == "timeout"]
     if timeouts:
         w("\ncaught by the time-out:\n")
@@ -1117,7 +1133,7 @@ def main(argv=None):
 
     if args.list:
         for f in faults:
-            mark = "  (equivalent)" if equivalent_key(f) in equivalents else ""
+            mark = "  (equivalent)" if equivalent_reason(f, equivalents) is not None else ""
             print("%s:%d  [%s %s]%s\n  - %s\n  + %s" % (f.path, f.line, f.id, f.kind, mark, f.old.strip(),
                                                         f.new.strip()))
         per = {}
@@ -1136,12 +1152,12 @@ def main(argv=None):
     started = time.monotonic()
     todo = []
     for f in faults:
-        r = {"id": f.id, "folder": f.folder, "file": f.path, "line": f.line, "kind": f.kind, "old": f.old,
-             "new": f.new, "status": None, "detail": "", "seconds": 0.0}
+        r = {"id": f.id, "folder": f.folder, "file": f.path, "line": f.line, "occ": f.occ, "kind": f.kind,
+             "old": f.old, "new": f.new, "status": None, "detail": "", "seconds": 0.0}
         results.append(r)
-        if equivalent_key(f) in equivalents:
+        if equivalent_reason(f, equivalents) is not None:
             r["status"] = "equivalent"
-            r["detail"] = equivalents[equivalent_key(f)]
+            r["detail"] = equivalent_reason(f, equivalents)
         else:
             todo.append((f, r))
     filters = {folder: filters_for(folder) for folder in folders}

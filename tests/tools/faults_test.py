@@ -182,8 +182,22 @@ class Draw(unittest.TestCase):
             eq = faults.read_equivalents(fh.name)
         finally:
             os.remove(fh.name)
-        self.assertEqual(eq, {("src/x.cpp", "if (a < b) return a;", "if (a <= b) return a;"):
+        self.assertEqual(eq, {("src/x.cpp", "if (a < b) return a;", "if (a <= b) return a;", None):
                               "a equals b never here: the caller passes a < b."})
+
+    def test_a_judgement_of_a_repeated_line_holds_for_the_line_it_names(self):
+        text = "int f(int a) {\n  a = 0;\n  if (a > 1) {\n    a = 0;\n  }\n  return a;\n}\n"
+        rules = [r for r in faults.rule_lines("x.cpp", text) if r.text.strip() == "a = 0;"]
+        self.assertEqual([(r.line, r.occ) for r in rules], [(2, 1), (4, 2)])
+        first = faults.Fault("x.cpp", 2, "drop", "  a = 0;", "  ;", occ=1)
+        second = faults.Fault("x.cpp", 4, "drop", "    a = 0;", "    ;", occ=2)
+        self.assertNotEqual(first.id, second.id)
+        self.assertEqual(first.id, faults.fault_id("x.cpp", "a = 0;", ";"))
+        eq = {("x.cpp", "a = 0;", ";", 2): "the second is cleared again"}
+        self.assertIsNone(faults.equivalent_reason(first, eq))
+        self.assertEqual(faults.equivalent_reason(second, eq), "the second is cleared again")
+        lines = ["x", "  a = 0;", "y", "  a = 0;"]
+        self.assertEqual(faults.locate(lines, faults.Fault("x.cpp", 9, "drop", "  a = 0;", ";", occ=2)), 3)
 
     def test_a_moved_line_is_found_by_its_text(self):
         fault = faults.Fault("x.cpp", 3, "cmp", "b", "c")
