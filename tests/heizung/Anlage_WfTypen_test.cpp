@@ -4,6 +4,7 @@
 // whose behaviour hangs on a frame field alone are run on a frame.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 #include "heizung/AnlageWfTestUmgebung.h"
@@ -541,6 +542,25 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
     EXPECT_EQ(r.justierzeit, kreis != 0 ? 65535 : 300);
     EXPECT_EQ(r.positionsVerfolgung, kreis != 0 ? 0 : 1);
   }
+  // The active mask holds the selected circuits whose status is on (10):
+  // circuits 1, 3 and 7 on, 2 off, 4 in error, 5 and 6 not set up.
+  const int8_t kreisStatus[7] = {10, 9, 10, 8, 0, 0, 10};
+  for (int k = 1; k <= 7; ++k) {
+    HeizkreisTeilRam* kreis = Heizkreis_TeilRam(Heizkreis_DescriptorOf(k));
+    ASSERT_NE(kreis, nullptr) << k;
+    kreis->Status = kreisStatus[k - 1];
+  }
+  const struct {
+    uint8_t auswahl, maske;
+  } masken[] = {{0x00, 0x00}, {0x01, 0x01}, {0x02, 0x00}, {0x0E, 0x04}, {0x40, 0x40}, {0x7F, 0x45}, {0xFF, 0x45}};
+  for (const auto& m : masken) {
+    p->RLBeimischung_HeizkreisInternMaske = static_cast<int8_t>(m.auswahl);
+    RLBeimischungRahmen r;
+    RLBeimischung_RahmenVorgaben(env, &r);
+    lade(n, false, &r);
+    EXPECT_EQ(r.kreisAktivMaske, m.maske) << int{m.auswahl};
+  }
+  for (int k = 1; k <= 7; ++k) Heizkreis_TeilRam(Heizkreis_DescriptorOf(k))->Status = 0;
   Anlage_DeleteWf(env, L(n)->Name);
 
   n = Neu(ANLAGE_WF_MISCHER);
@@ -732,14 +752,38 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating
   Temperatur(4, 300);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(An(P(n)->Relais1_Funktion).wert, 100);  // the pump's request
+  EXPECT_EQ(An(P(n)->Relais1_Funktion).prioritaet, 75);
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 1);
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 2), 0);
   // Without the mixer option its relays are not kept.
   EXPECT_EQ(P(n)->Relais2_Nr, 0);
-  // A boiler that does not run is not seen.
+  // With it, the mixer flow far above the boiler minimum opens, and near
+  // it closes, each on its own relay function.
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | Anlage_Wf_Feststoffkessel_OMischer_Bit);
+  for (const auto& [nr, funktion] : {std::pair{&P(n)->Relais2_Nr, P(n)->Relais2_Funktion},
+                                     {&P(n)->Relais3_Nr, P(n)->Relais3_Funktion}}) {
+    *nr = static_cast<int8_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(funktion), 0, 0));
+    ASSERT_NE(*nr, 0);
+  }
+  Sensoren(n, {3, 4, 0, 6});
+  const int16_t tMin = P(n)->Feststoffkessel_TMin_C;
+  for (const auto& [vorlauf, auf, zu] : {std::tuple{tMin + 300, 1, 0}, {tMin, 0, 1}}) {
+    SCOPED_TRACE(vorlauf);
+    Temperatur(6, vorlauf);
+    Zyklus();
+    const auto a = An(P(n)->Relais2_Funktion);
+    const auto z = An(P(n)->Relais3_Funktion);
+    EXPECT_EQ(a.t1 != 0, auf == 1);
+    EXPECT_EQ(z.t1 != 0, zu == 1);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+  }
+  // A boiler that does not run is not seen, and its pump is not requested.
   Temperatur(3, 300);
   Zyklus();
   ASSERT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(An(P(n)->Relais1_Funktion).wert, 0);
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 0);
 }
 
@@ -796,6 +840,90 @@ TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(funktionen[k], f.relais[k] != 0 ? Tcc_ErzeugeAktorFunktion(f.relais[k], 1) : 0) << k;
     EXPECT_EQ(Anlage_DeleteWf(env, key), 1);
+  }
+}
+
+// Each type binds its temperature sensors as input functions of its own ids,
+// indexed by the object's user number (sensors on inputs 3 to 6, every
+// option that binds a sensor on).
+TEST_F(AnlageWfTypen, EachTypeBindsItsSensorsAsItsOwnInputFunctions) {
+  struct Fall {
+    int typ;
+    uint8_t optionen1, optionen2;
+    uint8_t ids[4];
+  };
+  const Fall faelle[] = {
+      {ANLAGE_WF_MISCHER, 0, 0, {18, 0, 0, 0}},
+      {ANLAGE_WF_BOILERLADUNG, 0, 0, {19, 20, 0, 0}},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, 0, 0, {21, 22, 0, 0}},
+      {ANLAGE_WF_FESTSTOFFKESSEL,
+       Anlage_Wf_Feststoffkessel_OZieltemperatur_Bit | Anlage_Wf_Feststoffkessel_OMischer_Bit,
+       0,
+       {23, 24, 25, 26}},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, Anlage_Wf_Ruecklaufanhebung_OSommerAus_Bit, 0, {29, 28, 30, 0}},
+      {ANLAGE_WF_FUNKTIONSBLOCK, Anlage_Wf_Funktionsblock_ODifferenz_Bit,
+       Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OThermostat2_Bit,
+       {31, 32, 33, 34}},
+      {ANLAGE_WF_RLBEIMISCHUNG, 0, 0, {36, 37, 38, 0}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int n = Neu(f.typ);
+    ASSERT_NE(n, 0);
+    P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | f.optionen1);
+    P(n)->Optionen2 = static_cast<uint8_t>(P(n)->Optionen2 | f.optionen2);
+    Sensoren(n, {3, 4, 5, 6});
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    const int16_t funktionen[4] = {L(n)->Sensor1_Funktion, L(n)->Sensor2_Funktion, L(n)->Sensor3_Funktion,
+                                   L(n)->Sensor4_Funktion};
+    const int8_t nr[4] = {P(n)->Sensor1_Nr, P(n)->Sensor2_Nr, P(n)->Sensor3_Nr, P(n)->Sensor4_Nr};
+    for (int s = 0; s < 4; ++s) {
+      if (f.ids[s] == 0) continue;
+      EXPECT_EQ(static_cast<uint16_t>(funktionen[s]), Tcc_ErzeugeEingangsFunktion(f.ids[s], k.benutzerNr)) << s;
+      EXPECT_EQ(nr[s], 3 + s) << s;
+      uint8_t eingang = 0;
+      EXPECT_EQ(Tcc_GetEingangByFunktion(env, static_cast<uint16_t>(funktionen[s]), &eingang, nullptr), 1) << s;
+      EXPECT_EQ(eingang, 3 + s) << s;
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// Switched off by its activation each type shows "Deaktiviert" and requests
+// nothing of its relays; switched on again it no longer shows it.
+TEST_F(AnlageWfTypen, EachTypeSwitchedOffShowsDeactivatedAndRequestsNothing) {
+  const struct {
+    int typ, statusAus;
+  } faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, 6},    {ANLAGE_WF_MISCHER, 6},           {ANLAGE_WF_BOILERLADUNG, 6},
+      {ANLAGE_WF_FEHLERRELAIS, 6},      {ANLAGE_WF_WAERMEAUSTAUSCH, 6},   {ANLAGE_WF_FESTSTOFFKESSEL, 6},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, 6}, {ANLAGE_WF_FUNKTIONSBLOCK, 6},    {ANLAGE_WF_STRAHLUNGSSCHALTER, 6},
+      {ANLAGE_WF_RLBEIMISCHUNG, 9},     {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 6},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int n = Neu(f.typ);
+    ASSERT_NE(n, 0);
+    Neuaufbau();
+    for (const int an : {0, 1, 0}) {
+      SCOPED_TRACE(an);
+      P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+      Zyklus(2);
+      EXPECT_EQ(L(n)->Status_Anzeige, an ? 0 : 6);
+      if (!an) {
+        EXPECT_EQ(L(n)->Status, f.statusAus);
+        for (const int16_t relais : {P(n)->Relais1_Funktion, P(n)->Relais2_Funktion, P(n)->Relais3_Funktion}) {
+          // Nothing, or pulses of no length (the mixers' requests).
+          if (relais != 0) EXPECT_TRUE(An(relais).wert == 0 || An(relais).t1 == 0) << relais;
+        }
+      } else {
+        EXPECT_NE(L(n)->Status, 6);
+      }
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
   }
 }
 
@@ -879,12 +1007,19 @@ TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
   Temperatur(4, 460);
   Lauf();
   EXPECT_EQ(r.status, 10);
-  // An invalid sensor in an enabled block.
+  // An invalid sensor in an enabled block, either of the difference's two.
   Temperatur(5, 0, 1);
   Lauf();
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.ausgabe, 0);
   EXPECT_EQ(r.statusDifferenz, 8);
+  Temperatur(5, 400);
+  Temperatur(4, 460, 1);
+  Lauf();
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.statusDifferenz, 8);
+  Temperatur(4, 460);
   // Switched off: "not enabled" (6) over the whole and each block; switched on again it runs.
   Temperatur(5, 400);
   r.aktiviert = 0;
@@ -1417,6 +1552,33 @@ TEST_F(RLBeimischungtest, TheDailyAdjustmentStartsOnceInItsMinute) {
     Lauf();
     EXPECT_EQ(d.zuWeg, 2) << f.zu;
     EXPECT_EQ(d.aufWeg, 0) << f.zu;
+  }
+}
+
+// Tied to the circuits the mixer tracks no position, yet its start
+// adjustment still ends after one and a half run times of closing, and no
+// travel is kept after it.
+TEST_F(RLBeimischungtest, TheStartAdjustmentEndsWithAndWithoutPositionTracking) {
+  for (const int kreis : {0, 1}) {
+    SCOPED_TRACE(kreis);
+    d = RLBeimischungDaten{};
+    r.kreisOption = static_cast<uint8_t>(kreis);
+    r.positionsVerfolgung = static_cast<uint8_t>(kreis == 0);
+    r.kreisAktivMaske = 1;
+    Temperatur(5, 500);  // 3.0 K above the target of 47.0
+    Lauf(150);
+    EXPECT_EQ(d.modus, RLB_MODUS_JUSTIEREN);
+    EXPECT_EQ(d.zuWeg, 150);
+    Lauf();
+    EXPECT_EQ(d.justierZustand, 2);
+    EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.zuWeg, kreis == 0 ? 150 : 0);
+    // Regulating: tracked, the closed mixer is not driven further closed.
+    EXPECT_EQ(d.zuPuls, kreis == 0 ? 0 : 2);
+    Lauf(10);
+    EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.zuWeg, kreis == 0 ? 150 : 0);
+    EXPECT_EQ(d.aufWeg, 0);
   }
 }
 

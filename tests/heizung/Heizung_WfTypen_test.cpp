@@ -355,6 +355,36 @@ TEST_F(BwErwaermung, SwitchedOffItForgetsItsPhaseAndStartsAgainFromOff) {
   }
 }
 
+// While the week timer is off the store's demand is forgotten, of one
+// sensor and of both: on again over a store within its hysteresis (on at
+// 40.0, off at 45.0) nothing heats until the store is cold again.
+TEST_F(BwErwaermung, TheWeekTimerOffForgetsTheDemandOfEachSensor) {
+  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));  // no switching times: always off
+  for (const int zwei : {0, 1}) {
+    SCOPED_TRACE(zwei);
+    P(n)->Optionen2 = static_cast<uint8_t>(zwei ? HeizungWf_ThBwErwaermung_Modus_Bit : 0);
+    P(n)->Sensor2_Nr = static_cast<int8_t>(zwei ? 4 : 0);
+    Neuaufbau();
+    const auto uhr = [&](bool an) {
+      P(n)->Optionen1 = static_cast<uint8_t>(an ? P(n)->Optionen1 | HeizungWf_OSchaltuhr_Bit
+                                                : P(n)->Optionen1 & ~HeizungWf_OSchaltuhr_Bit);
+    };
+    const struct {
+      int t;
+      bool uhrAus;
+      int anforderung;
+    } schritte[] = {{350, false, 100}, {350, true, 0}, {420, false, 0}, {390, false, 100}, {420, false, 100}};
+    for (const auto& s : schritte) {
+      SCOPED_TRACE(testing::Message() << s.t << (s.uhrAus ? " timer off" : ""));
+      Temperatur(3, s.t);
+      Temperatur(4, s.t);
+      uhr(s.uhrAus);
+      Zyklus();
+      EXPECT_EQ(Anforderung(), s.anforderung);
+    }
+  }
+}
+
 TEST_F(BwErwaermung, TheManualSwitchHeatsPastTheWeekTimerUntilTheStoreIsWarm) {
   AlsSchalter(5);
   P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_OSchaltuhr_Bit);
@@ -597,6 +627,7 @@ TEST_F(Zirkulation, APressRunsThePumpAndAPressInThePauseIsIgnored) {
   EXPECT_EQ(L(n)->Status_PhaseTimer, 10);
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 0);  // no time left shown without a phase
   Schalter(5, true);
   Zyklus();
   EXPECT_EQ(Pumpe(), 100);
