@@ -787,6 +787,35 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 0);
 }
 
+// The heating sees a solid-fuel boiler in any slot, the first and the last,
+// and one that runs when the mask holds the bit of its user number (1..31).
+TEST_F(AnlageWfTypen, TheHeatingSeesASolidFuelBoilerInEverySlotByItsUserNumber) {
+  const struct {
+    int typ, nr, status;
+    uint32_t maske;
+    int vorhanden, aktiv;
+  } faelle[] = {
+      {ANLAGE_WF_FESTSTOFFKESSEL, 3, 10, 0x4, 1, 1},        {ANLAGE_WF_FESTSTOFFKESSEL, 3, 10, 0x3, 1, 0},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 3, 9, 0x4, 1, 0},         {ANLAGE_WF_FESTSTOFFKESSEL, 1, 10, 0x1, 1, 1},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 31, 10, 0x40000000, 1, 1}, {ANLAGE_WF_FESTSTOFFKESSEL, 32, 10, 0xFFFFFFFF, 1, 0},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 0, 10, 0xFFFFFFFF, 1, 0},  {ANLAGE_WF_WAERMEAUSTAUSCH, 3, 10, 0x4, 0, 0},
+  };
+  for (const int slot : {1, 16}) {
+    for (const auto& f : faelle) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot << " type " << f.typ << " nr " << f.nr << " status "
+                                      << f.status << " mask " << f.maske);
+      P(slot)->Type = static_cast<int8_t>(f.typ);
+      P(slot)->Nr = static_cast<int8_t>(f.nr);
+      L(slot)->Status = static_cast<int8_t>(f.status);
+      EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), f.vorhanden);
+      EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, static_cast<int32_t>(f.maske)), f.aktiv);
+      P(slot)->Type = 0;
+      P(slot)->Nr = 0;
+      L(slot)->Status = 0;
+    }
+  }
+}
+
 // The create query of each type counts the free relays it needs, pseudo
 // relays (type 7) only where the type may run on one.
 TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
@@ -885,6 +914,37 @@ TEST_F(AnlageWfTypen, EachTypeBindsItsSensorsAsItsOwnInputFunctions) {
       uint8_t eingang = 0;
       EXPECT_EQ(Tcc_GetEingangByFunktion(env, static_cast<uint16_t>(funktionen[s]), &eingang, nullptr), 1) << s;
       EXPECT_EQ(eingang, 3 + s) << s;
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// Each type holds the relays it was created with through reconfigurations,
+// switched off too: they stay assigned and are not offered as free.
+TEST_F(AnlageWfTypen, EachTypeHoldsItsRelaysThroughReconfigurations) {
+  for (const int typ : {ANLAGE_WF_PARALLELRELAIS, ANLAGE_WF_MISCHER, ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_FEHLERRELAIS,
+                        ANLAGE_WF_WAERMEAUSTAUSCH, ANLAGE_WF_FESTSTOFFKESSEL, ANLAGE_WF_RUECKLAUFANHEBUNG,
+                        ANLAGE_WF_FUNKTIONSBLOCK, ANLAGE_WF_STRAHLUNGSSCHALTER, ANLAGE_WF_RLBEIMISCHUNG}) {
+    SCOPED_TRACE(typ);
+    const int n = Neu(typ);
+    ASSERT_NE(n, 0);
+    const int8_t vorher[2] = {P(n)->Relais1_Nr, P(n)->Relais2_Nr};
+    for (const int an : {1, 0}) {
+      P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+      for (int i = 0; i < 6; ++i) {
+        Neuaufbau();
+        Zyklus();
+      }
+      const int8_t nr[2] = {P(n)->Relais1_Nr, P(n)->Relais2_Nr};
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(nr[k], vorher[k]);
+        if (nr[k] == 0) continue;
+        const int8_t relais = Aktor_TeilA(Aktor_GetRecord(nr[k]))->RelaisNr;
+        ASSERT_NE(relais, 0);
+        EXPECT_FALSE(Tcc_IstRelaisVorhanden(env, relais, 0, 1));
+      }
     }
     Anlage_DeleteWf(env, L(n)->Name);
     Neuaufbau();
@@ -1364,6 +1424,29 @@ TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItO
     Tcc_SpeichereErgebnisse(env, &k, &r, &d);
     EXPECT_EQ((L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit) != 0, gesperrt == 1);
   }
+}
+
+// Set up through its object: the reference relay from its stored number
+// (shown on while it runs), linked to the object's own actuator, and the
+// reset request, which is taken once and cleared.
+TEST_F(AnlageWfTypen, FlowMonitoringObjectWatchesItsStoredReferenceAndTakesTheResetOnce) {
+  const int n = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  ASSERT_NE(n, 0);
+  P(n)->Bezugsrelais1_Nr = 0x100 | 5;  // relay 5
+  P(n)->Volumenstromueberwachung_Ueberwachungszeit = 3;
+  Neuaufbau();
+  const uint16_t bezug = Relais_GetAktorFunktion(env, 5);
+  EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, static_cast<int16_t>(bezug));
+  for (const bool laeuft : {true, false}) {
+    Tcc_SetRelaisBetriebsart(env, 5, laeuft ? TCC_BETRIEBSART_EIN_RELAIS : TCC_BETRIEBSART_AUS);
+    Tcc_SchreibeRelais(env, 5, laeuft ? 100 : 0);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, laeuft ? 10 : 9);
+  }
+  L(n)->Status_Bits = static_cast<uint8_t>(L(n)->Status_Bits | Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
+  EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
 }
 
 struct RLBeimischungtest : AnlageWfTypen {
