@@ -872,6 +872,105 @@ TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
   }
 }
 
+// The function block takes each setting from its own field in the selected
+// unit (the Fahrenheit field one more), each input from its own sensor, each
+// option from its own bit, and each of its five references as relay or
+// output; the flow thresholds per hour from the selected flow unit.
+TEST_F(AnlageWfTypen, FunctionBlockLoadsEachSettingFromItsOwnField) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  ASSERT_NE(n, 0);
+  Anlage_WfTeilA* p = P(n);
+  p->Funktionsblock_TTh1Ein_C = 401;
+  p->Funktionsblock_TTh1Ein_F = 402;
+  p->Funktionsblock_TTh1Aus_C = 411;
+  p->Funktionsblock_TTh1Aus_F = 412;
+  p->Funktionsblock_TTh2Ein_C = 421;
+  p->Funktionsblock_TTh2Ein_F = 422;
+  p->Funktionsblock_TTh2Aus_C = 431;
+  p->Funktionsblock_TTh2Aus_F = 432;
+  p->Funktionsblock_dTEin_K = 51;
+  p->Funktionsblock_dTEin_R = 52;
+  p->Funktionsblock_dTAus_K = 31;
+  p->Funktionsblock_dTAus_R = 32;
+  p->Funktionsblock_dTSoll_K = 101;
+  p->Funktionsblock_dTSoll_R = 102;
+  p->Funktionsblock_Anstieg_K = 21;
+  p->Funktionsblock_Anstieg_R = 22;
+  p->Funktionsblock_VolumenstromEin_LpMin = 7;
+  p->Funktionsblock_VolumenstromEin_GpMin = 8;
+  p->Funktionsblock_VolumenstromAus_LpMin = 3;
+  p->Funktionsblock_VolumenstromAus_GpMin = 4;
+  // Relay 5, output 2, none, relay 9, output 4.
+  p->Funktionsblock_Bezugsrelais1_Nr = 0x105;
+  p->Funktionsblock_Bezugsrelais2_Nr = 0x202;
+  p->Funktionsblock_Bezugsrelais3_Nr = 0;
+  p->Funktionsblock_Bezugsrelais4_Nr = 0x109;
+  p->Funktionsblock_Bezugsrelais5_Nr = 0x204;
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Anlage_Wf_Funktionsblock_ODifferenz_Bit);
+  p->Optionen2 = Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OThermostat2_Bit;
+  Sensoren(n, {3, 4, 5, 6});
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  for (const int e : {0, 1}) {
+    SCOPED_TRACE(e);
+    env->temperaturEinheit = static_cast<uint8_t>(e);
+    Values_SetRawById(ValueId_FlowSelector, e);
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.th1Ein, 401 + e);
+    EXPECT_EQ(r.th1Aus, 411 + e);
+    EXPECT_EQ(r.th2Ein, 421 + e);
+    EXPECT_EQ(r.th2Aus, 431 + e);
+    EXPECT_EQ(r.dTEin, 51 + e);
+    EXPECT_EQ(r.dTAus, 31 + e);
+    EXPECT_EQ(r.dTSoll, 101 + e);
+    EXPECT_EQ(r.anstieg, 21 + e);
+    EXPECT_EQ(r.vsEin, (7 + e) * 6);
+    EXPECT_EQ(r.vsAus, (3 + e) * 6);
+    const uint8_t relais[5] = {5, 0, 0, 9, 0};
+    const uint8_t ausgang[5] = {0, 2, 0, 0, 4};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(r.bezugsRelais[i], relais[i]) << i;
+      EXPECT_EQ(r.bezugsAusgang[i], ausgang[i]) << i;
+    }
+    const int16_t sensoren[4] = {L(n)->Sensor1_Funktion, L(n)->Sensor2_Funktion, L(n)->Sensor3_Funktion,
+                                 L(n)->Sensor4_Funktion};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.eingang[i], static_cast<uint16_t>(sensoren[i])) << i;
+    EXPECT_EQ(r.optThermostat1, 1);
+    EXPECT_EQ(r.optThermostat2, 1);
+    EXPECT_EQ(r.optDifferenz, 1);
+    EXPECT_EQ(r.optBezug, 0);
+    EXPECT_EQ(r.optVolumenstrom, 0);
+  }
+  env->temperaturEinheit = 0;
+  Values_SetRawById(ValueId_FlowSelector, 0);
+  // Each option from its own bit.
+  const struct {
+    uint8_t optionen1, optionen2;
+    int th1, th2, differenz, bezug, volumenstrom;
+  } optionen[] = {
+      {0, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 1, 0, 0, 0, 0},
+      {0, Anlage_Wf_Funktionsblock_OThermostat2_Bit, 0, 1, 0, 0, 0},
+      {Anlage_Wf_Funktionsblock_ODifferenz_Bit, 0, 0, 0, 1, 0, 0},
+      {0, Anlage_Wf_Funktionsblock_OBezugsrelais_Bit, 0, 0, 0, 1, 0},
+      {0, Anlage_Wf_Funktionsblock_OVolumenstrom_Bit, 0, 0, 0, 0, 1},
+  };
+  for (const auto& o : optionen) {
+    SCOPED_TRACE(testing::Message() << int{o.optionen1} << "/" << int{o.optionen2});
+    p->Optionen1 = static_cast<uint8_t>((p->Optionen1 & ~Anlage_Wf_Funktionsblock_ODifferenz_Bit) | o.optionen1);
+    p->Optionen2 = o.optionen2;
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.optThermostat1, o.th1);
+    EXPECT_EQ(r.optThermostat2, o.th2);
+    EXPECT_EQ(r.optDifferenz, o.differenz);
+    EXPECT_EQ(r.optBezug, o.bezug);
+    EXPECT_EQ(r.optVolumenstrom, o.volumenstrom);
+  }
+}
+
 // Each type binds its temperature sensors as input functions of its own ids,
 // indexed by the object's user number (sensors on inputs 3 to 6, every
 // option that binds a sensor on).
@@ -1189,12 +1288,16 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
   Tcc_SchreibeRelais(env, 2, 100);
   Regelung_SetAktorPhase(0);
   ASSERT_EQ(Tcc_GetRelaisStatus(env, 2), 10);
-  r.bezugsRelais[0] = 2;
   const int erwartet[4] = {10, 10, 9, 9};
-  for (uint8_t m = 0; m < 4; ++m) {
-    r.bezugsModus = m;
-    Lauf();
-    EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m);
+  // In the first reference slot and in the last.
+  for (const int slot : {0, 4}) {
+    r.bezugsRelais[0] = r.bezugsRelais[4] = 0;
+    r.bezugsRelais[slot] = 2;
+    for (uint8_t m = 0; m < 4; ++m) {
+      r.bezugsModus = m;
+      Lauf();
+      EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
+    }
   }
 }
 
@@ -1279,6 +1382,30 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredR
   P(n)->Funktionsblock_Bezugsrelais_Modus = 0;
   Zyklus();
   EXPECT_EQ(L(n)->Status, 9);
+}
+
+// The store step shows each block's state in its own field: a check mark (2)
+// for on, an "x" (1) otherwise.
+TEST_F(AnlageWfTypen, FunctionBlockShowsEachBlockInItsOwnField) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  for (int ein = 0; ein < 6; ++ein) {
+    SCOPED_TRACE(ein);
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    r.status = 9;
+    uint8_t* status[6] = {&r.statusThermostat1, &r.statusThermostat2, &r.statusDifferenz,
+                          &r.statusTimer,       &r.statusBezug,       &r.statusVolumenstrom};
+    for (int i = 0; i < 6; ++i) *status[i] = i == ein ? 10 : 9;
+    FunktionsblockDaten d{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &d);
+    const int8_t gezeigt[6] = {L(n)->Funktionsblock_Status_Thermostat1, L(n)->Funktionsblock_Status_Thermostat2,
+                               L(n)->Funktionsblock_Status_Differenz,   L(n)->Funktionsblock_Status_Timer,
+                               L(n)->Funktionsblock_Status_Bezugsrelais, L(n)->Funktionsblock_Status_Volumenstrom};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(gezeigt[i], i == ein ? 2 : 1) << i;
+    EXPECT_EQ(L(n)->Status, 9);
+  }
 }
 
 // The volume-flow block as the function block loads it: thresholds in tenths
@@ -1599,6 +1726,25 @@ TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
   Lauf(2000);
   EXPECT_EQ(d.aufWeg, 120);
   EXPECT_EQ(d.aufPuls, 0);
+}
+
+// Opening a mixer counted past fully closed counts its close travel down
+// from the run time, so that it may be closed again at once.
+TEST_F(RLBeimischungtest, OpeningFromPastClosedCountsTheCloseTravelFromTheRunTime) {
+  d.justierZustand = 2;
+  d.zuWeg = 150;  // as the adjustment leaves it
+  Temperatur(5, 440);  // 3.0 K below the target: open pulses of 2 s
+  Lauf();
+  EXPECT_EQ(r.richtung, 1);
+  EXPECT_EQ(d.zuWeg, 100);
+  Lauf();
+  EXPECT_EQ(d.zuWeg, 99);
+  EXPECT_EQ(d.aufWeg, 2);
+  Temperatur(5, 500);  // 3.0 K above: closing is not held back
+  d.pulsZaehler = 0;
+  Lauf();
+  EXPECT_EQ(r.richtung, 2);
+  EXPECT_EQ(d.zuWeg, 100);
 }
 
 // After a sensor fault or a return too hot the mixer is driven one and a half

@@ -30,6 +30,7 @@ struct HeizungBausteine : anlagetest::Fixture {
 // any other mode, no switch, an open switch, or an input that is no switch,
 // off.
 TEST_F(HeizungBausteine, TheActivationFollowsItsModeAndSwitch) {
+  AlsSchalter(1);
   AlsSchalter(5);
   Temperatur(3, 500);
   const struct {
@@ -40,11 +41,12 @@ TEST_F(HeizungBausteine, TheActivationFollowsItsModeAndSwitch) {
   } faelle[] = {
       {false, 5, 1, true, 6}, {false, 5, 2, true, 6}, {true, 0, 1, false, 10}, {true, 5, 0, true, 9},
       {true, 5, 3, true, 9},  {true, 5, 2, true, 10}, {true, 5, 2, false, 9},  {true, 0, 2, true, 9},
-      {true, -1, 2, true, 9}, {true, 3, 2, true, 9},
+      {true, -1, 2, true, 9}, {true, 3, 2, true, 9},  {true, 1, 2, true, 10},  {true, 1, 2, false, 9},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(testing::Message() << f.enabled << " switch " << f.schalter << " mode " << f.modus << " closed "
                                     << f.zu);
+    Schalter(1, f.zu);
     Schalter(5, f.zu);
     EXPECT_EQ(HeizungBaustein::AktiviertStatus(env, f.enabled, static_cast<int8_t>(f.schalter),
                                                static_cast<int8_t>(f.modus)),
@@ -67,7 +69,7 @@ TEST_F(HeizungBausteine, ASensorNumberBindsToItsInputOrIsCleared) {
   } faelle[] = {
       {true, 0, 0x01, true, 0},   {true, 3, 0x01, true, 3},   {true, 5, 0x20, true, 5},  {true, 5, 0x01, false, 0},
       {true, 3, 0x20, false, 0},  {true, TCC_MAX_EINGAENGE + 1, 0x01, false, 0},        {false, 3, 0x01, false, 0},
-      {false, 0, 0x01, false, 0},
+      {false, 0, 0x01, false, 0}, {true, 1, 0x01, true, 1},   {false, 1, 0x01, false, 0},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(testing::Message() << f.aktiv << " input " << f.nr << " mask " << f.maske);

@@ -61,7 +61,10 @@ TEST_F(HeizungRueckrufe, ARequestsRelayChangeResetsTheNewAndTheOldRelay) {
     for (const auto& f : faelle) {
       SCOPED_TRACE(testing::Message() << f.alt << " -> " << f.neu);
       for (int r = 1; r <= 45; ++r) Verstellen(Relais(r));
+      StoreRequestLog::Entries().clear();
       rueckruf(0, nullptr, f.alt, f.neu);
+      // What was reset is written to the store at once.
+      EXPECT_EQ(StoreRequestLog::Writes().empty(), f.zurueck.empty());
       for (int r = 1; r <= 45; ++r) {
         const bool soll = std::find(f.zurueck.begin(), f.zurueck.end(), r) != f.zurueck.end();
         EXPECT_EQ(AufWerk(Relais(r)), soll) << "relay " << r;
@@ -83,7 +86,9 @@ TEST_F(HeizungRueckrufe, ARequestsOutputChangePresetsTheNewOutputAndResetsTheOld
     for (const auto& f : faelle) {
       SCOPED_TRACE(testing::Message() << f.alt << " -> " << f.neu);
       for (int a = 1; a <= 4; ++a) Verstellen(Ausgang(a));
+      StoreRequestLog::Entries().clear();
       rueckruf(0, nullptr, f.alt, f.neu);
+      EXPECT_EQ(StoreRequestLog::Writes().empty(), f.alt == f.neu);
       for (int a = 1; a <= 4; ++a) {
         SCOPED_TRACE(a);
         const AusgangTeilA* t = Ausgang(a);

@@ -123,6 +123,23 @@ TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) 
   EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 2);
 }
 
+// Switched off while the water was hot, the function forgets the hot time:
+// switched on again it needs the full heating period, as a new one does.
+TEST_F(Desinfektion, SwitchedOffAndOnItCountsTheHotTimeAfresh) {
+  Temperatur(3, 650);
+  Zyklus(5);
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 6);
+  P(n)->Aktiviert_Modus = 1;
+  int erfolg = 0;
+  for (int i = 1; i <= 10 && erfolg == 0; ++i) {
+    Zyklus();
+    if (L(n)->ThDesinfektion_Status_Ereignis_Zaehler != 0) erfolg = i;
+  }
+  EXPECT_EQ(erfolg, 8);
+}
+
 TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
   Temperatur(3, 500);
   Zyklus(59);

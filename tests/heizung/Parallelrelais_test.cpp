@@ -136,6 +136,17 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
   Parallelrelais_Algorithmus(env, &rahmen, &daten);
   EXPECT_EQ(daten.zustand, NACH);
   EXPECT_EQ(daten.wert, 40);
+  // The smallest reference ends the run-on and is passed on; so is the
+  // smallest after a delay-free rise.
+  for (const uint8_t zustand : {NACH, AUS}) {
+    daten.zustand = zustand;
+    Bezug(1);
+    Parallelrelais_Algorithmus(env, &rahmen, &daten);
+    EXPECT_EQ(daten.zustand, EIN) << int{zustand};
+    EXPECT_EQ(daten.wert, 1) << int{zustand};
+  }
+  Bezug(0);
+  Parallelrelais_Algorithmus(env, &rahmen, &daten);
   // ... and with the default minimum 100 any nonzero output is raised, an
   // output of 0 stays 0.
   ParallelrelaisRahmen standard;
