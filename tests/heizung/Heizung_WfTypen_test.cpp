@@ -123,21 +123,33 @@ TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) 
   EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 2);
 }
 
-// Switched off while the water was hot, the function forgets the hot time:
-// switched on again it needs the full heating period, as a new one does.
-TEST_F(Desinfektion, SwitchedOffAndOnItCountsTheHotTimeAfresh) {
-  Temperatur(3, 650);
-  Zyklus(5);
-  P(n)->Aktiviert_Modus = 0;
-  Zyklus();
-  EXPECT_EQ(L(n)->Status, 6);
-  P(n)->Aktiviert_Modus = 1;
-  int erfolg = 0;
-  for (int i = 1; i <= 10 && erfolg == 0; ++i) {
+// Switched off, or cooled below the temperature for a cycle, while the water
+// was hot, the function forgets the hot time: it needs the whole heating
+// period again (switched on again, after a cycle that starts monitoring).
+TEST_F(Desinfektion, AnInterruptionCountsTheHotTimeAfresh) {
+  for (const bool abgeschaltet : {true, false}) {
+    SCOPED_TRACE(abgeschaltet);
+    const uint16_t vorher = L(n)->ThDesinfektion_Status_Ereignis_Zaehler;
+    Temperatur(3, 650);
+    Zyklus(5);
+    if (abgeschaltet)
+      P(n)->Aktiviert_Modus = 0;
+    else
+      Temperatur(3, 590);
     Zyklus();
-    if (L(n)->ThDesinfektion_Status_Ereignis_Zaehler != 0) erfolg = i;
+    EXPECT_EQ(L(n)->Status, abgeschaltet ? 6 : 9);
+    P(n)->Aktiviert_Modus = 1;
+    Temperatur(3, 650);
+    int erfolg = 0;
+    for (int i = 1; i <= 10 && erfolg == 0; ++i) {
+      Zyklus();
+      if (L(n)->ThDesinfektion_Status_Ereignis_Zaehler != vorher) erfolg = i;
+    }
+    EXPECT_EQ(erfolg, abgeschaltet ? 8 : 7);
+    // Cooled after the success: monitoring again.
+    Temperatur(3, 590);
+    Zyklus();
   }
-  EXPECT_EQ(erfolg, 8);
 }
 
 TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
