@@ -205,6 +205,20 @@ TEST_F(AnlageWfTypen, BoilerLoadingAndHeatExchangeKeepAndReadTheirWeekTimer) {
   }
 }
 
+// The function block keeps its week timer through reconfigurations too, and
+// gives it back when deleted.
+TEST_F(AnlageWfTypen, FunctionBlockKeepsItsWeekTimer) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  const int32_t frei = Wsu_CountFree();
+  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(P(n)->SchaltuhrNr, 0);
+  for (int i = 0; i < 11; ++i) Neuaufbau();
+  EXPECT_EQ(Wsu_CountFree(), frei - 1);
+  EXPECT_NE(P(n)->SchaltuhrNr, 0);
+  Anlage_DeleteWf(env, L(n)->Name);
+  EXPECT_EQ(Wsu_CountFree(), frei);
+}
+
 TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
   WaermeaustauschRahmen r = Waermeaustausch(600, 100);
   WaermeaustauschDaten d{};

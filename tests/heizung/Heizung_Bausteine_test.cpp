@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Heizung_Bausteine.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
 
 namespace {
@@ -71,10 +74,17 @@ TEST_F(HeizungBausteine, ASensorNumberBindsToItsInputOrIsCleared) {
       {true, 3, 0x20, false, 0},  {true, TCC_MAX_EINGAENGE + 1, 0x01, false, 0},        {false, 3, 0x01, false, 0},
       {false, 0, 0x01, false, 0}, {true, 1, 0x01, true, 1},   {false, 1, 0x01, false, 0},
   };
+  // Each binding while active is reported with its mask, to whoever watches.
+  static std::vector<std::pair<const void*, uint16_t>> gemeldet;
+  Sensor_BindBeobachtung = [](const void* sensorNr, uint16_t maske) { gemeldet.emplace_back(sensorNr, maske); };
   for (const auto& f : faelle) {
     SCOPED_TRACE(testing::Message() << f.aktiv << " input " << f.nr << " mask " << f.maske);
     int8_t nr = static_cast<int8_t>(f.nr);
+    gemeldet.clear();
     const uint16_t funktion = HeizungBaustein::BindeSensor(env, f.aktiv, &nr, f.maske, 48, 2);
+    using Meldungen = std::vector<std::pair<const void*, uint16_t>>;
+    const Meldungen erwartet = f.aktiv ? Meldungen{{&nr, f.maske}} : Meldungen{};
+    EXPECT_EQ(gemeldet, erwartet);
     EXPECT_EQ(nr, f.nrDanach);
     EXPECT_EQ(funktion, f.funktion ? Tcc_ErzeugeEingangsFunktion(48, 2) : 0);
     uint8_t eingang = 0;
@@ -82,6 +92,7 @@ TEST_F(HeizungBausteine, ASensorNumberBindsToItsInputOrIsCleared) {
     EXPECT_EQ(eingang, f.funktion ? f.nr : 0);
     Neuaufbau();
   }
+  Sensor_BindBeobachtung = nullptr;
   EXPECT_EQ(HeizungBaustein::BindeSensor(env, true, nullptr, 0x01, 48, 2), 0);
 }
 

@@ -167,6 +167,21 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
   }
 }
 
+// Waiting on its input condition (S3 unreadable) far longer than any delay,
+// the time stops at its top instead of starting over, which would run the
+// delay again.
+TEST_F(ParallelrelaisTest, ALongWaitForTheConditionDoesNotStartTheDelayAgain) {
+  rahmen.verzoegerungAn = 1;
+  rahmen.verzoegerungsZeit = 60;
+  rahmen.einBedingung = 1;
+  rahmen.einSchwelle = 500;
+  rahmen.eingangsFunktion = Tcc_DefiniereEingangsFunktion(env, 3, 0x01, 72, 1);
+  Bezug(100);
+  for (int i = 0; i < 70000; ++i) Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.zustand, VERZ);
+  EXPECT_EQ(daten.zeit, 0xFFFF);
+}
+
 TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   rahmen.invertiert = 1;
   // Without run-on the run-on state ends in the cycle it starts; a reference
