@@ -4,6 +4,7 @@
 // whose behaviour hangs on a frame field alone are run on a frame.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 #include "heizung/AnlageWfTestUmgebung.h"
@@ -202,6 +203,20 @@ TEST_F(AnlageWfTypen, BoilerLoadingAndHeatExchangeKeepAndReadTheirWeekTimer) {
     Anlage_DeleteWf(env, L(n)->Name);
     EXPECT_EQ(Wsu_CountFree(), frei);
   }
+}
+
+// The function block keeps its week timer through reconfigurations too, and
+// gives it back when deleted.
+TEST_F(AnlageWfTypen, FunctionBlockKeepsItsWeekTimer) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  const int32_t frei = Wsu_CountFree();
+  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(P(n)->SchaltuhrNr, 0);
+  for (int i = 0; i < 11; ++i) Neuaufbau();
+  EXPECT_EQ(Wsu_CountFree(), frei - 1);
+  EXPECT_NE(P(n)->SchaltuhrNr, 0);
+  Anlage_DeleteWf(env, L(n)->Name);
+  EXPECT_EQ(Wsu_CountFree(), frei);
 }
 
 TEST_F(AnlageWfTypen, HeatExchangeWithItsWeekTimerOffStaysOff) {
@@ -541,6 +556,25 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
     EXPECT_EQ(r.justierzeit, kreis != 0 ? 65535 : 300);
     EXPECT_EQ(r.positionsVerfolgung, kreis != 0 ? 0 : 1);
   }
+  // The active mask holds the selected circuits whose status is on (10):
+  // circuits 1, 3 and 7 on, 2 off, 4 in error, 5 and 6 not set up.
+  const int8_t kreisStatus[7] = {10, 9, 10, 8, 0, 0, 10};
+  for (int k = 1; k <= 7; ++k) {
+    HeizkreisTeilRam* kreis = Heizkreis_TeilRam(Heizkreis_DescriptorOf(k));
+    ASSERT_NE(kreis, nullptr) << k;
+    kreis->Status = kreisStatus[k - 1];
+  }
+  const struct {
+    uint8_t auswahl, maske;
+  } masken[] = {{0x00, 0x00}, {0x01, 0x01}, {0x02, 0x00}, {0x0E, 0x04}, {0x40, 0x40}, {0x7F, 0x45}, {0xFF, 0x45}};
+  for (const auto& m : masken) {
+    p->RLBeimischung_HeizkreisInternMaske = static_cast<int8_t>(m.auswahl);
+    RLBeimischungRahmen r;
+    RLBeimischung_RahmenVorgaben(env, &r);
+    lade(n, false, &r);
+    EXPECT_EQ(r.kreisAktivMaske, m.maske) << int{m.auswahl};
+  }
+  for (int k = 1; k <= 7; ++k) Heizkreis_TeilRam(Heizkreis_DescriptorOf(k))->Status = 0;
   Anlage_DeleteWf(env, L(n)->Name);
 
   n = Neu(ANLAGE_WF_MISCHER);
@@ -732,15 +766,68 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating
   Temperatur(4, 300);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(An(P(n)->Relais1_Funktion).wert, 100);  // the pump's request
+  EXPECT_EQ(An(P(n)->Relais1_Funktion).prioritaet, 75);
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 1);
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 2), 0);
   // Without the mixer option its relays are not kept.
   EXPECT_EQ(P(n)->Relais2_Nr, 0);
-  // A boiler that does not run is not seen.
+  // With it, the mixer flow far above the boiler minimum opens, and near
+  // it closes, each on its own relay function.
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | Anlage_Wf_Feststoffkessel_OMischer_Bit);
+  for (const auto& [nr, funktion] : {std::pair{&P(n)->Relais2_Nr, P(n)->Relais2_Funktion},
+                                     {&P(n)->Relais3_Nr, P(n)->Relais3_Funktion}}) {
+    *nr = static_cast<int8_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(funktion), 0, 0));
+    ASSERT_NE(*nr, 0);
+  }
+  Sensoren(n, {3, 4, 0, 6});
+  const int16_t tMin = P(n)->Feststoffkessel_TMin_C;
+  for (const auto& [vorlauf, auf, zu] : {std::tuple{tMin + 300, 1, 0}, {tMin, 0, 1}}) {
+    SCOPED_TRACE(vorlauf);
+    Temperatur(6, vorlauf);
+    Zyklus();
+    const auto a = An(P(n)->Relais2_Funktion);
+    const auto z = An(P(n)->Relais3_Funktion);
+    EXPECT_EQ(a.t1 != 0, auf == 1);
+    EXPECT_EQ(z.t1 != 0, zu == 1);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+  }
+  // A boiler that does not run is not seen, and its pump is not requested.
   Temperatur(3, 300);
   Zyklus();
   ASSERT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(An(P(n)->Relais1_Funktion).wert, 0);
   EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, 1), 0);
+}
+
+// The heating sees a solid-fuel boiler in any slot, the first and the last,
+// and one that runs when the mask holds the bit of its user number (1..31).
+TEST_F(AnlageWfTypen, TheHeatingSeesASolidFuelBoilerInEverySlotByItsUserNumber) {
+  const struct {
+    int typ, nr, status;
+    uint32_t maske;
+    int vorhanden, aktiv;
+  } faelle[] = {
+      {ANLAGE_WF_FESTSTOFFKESSEL, 3, 10, 0x4, 1, 1},        {ANLAGE_WF_FESTSTOFFKESSEL, 3, 10, 0x3, 1, 0},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 3, 9, 0x4, 1, 0},         {ANLAGE_WF_FESTSTOFFKESSEL, 1, 10, 0x1, 1, 1},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 31, 10, 0x40000000, 1, 1}, {ANLAGE_WF_FESTSTOFFKESSEL, 32, 10, 0xFFFFFFFF, 1, 0},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 0, 10, 0xFFFFFFFF, 1, 0},  {ANLAGE_WF_WAERMEAUSTAUSCH, 3, 10, 0x4, 0, 0},
+  };
+  for (const int slot : {1, 16}) {
+    for (const auto& f : faelle) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot << " type " << f.typ << " nr " << f.nr << " status "
+                                      << f.status << " mask " << f.maske);
+      P(slot)->Type = static_cast<int8_t>(f.typ);
+      P(slot)->Nr = static_cast<int8_t>(f.nr);
+      L(slot)->Status = static_cast<int8_t>(f.status);
+      EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), f.vorhanden);
+      EXPECT_EQ(Anlage_IsFeststoffkesselAktiv(nullptr, static_cast<int32_t>(f.maske)), f.aktiv);
+      P(slot)->Type = 0;
+      P(slot)->Nr = 0;
+      L(slot)->Status = 0;
+    }
+  }
 }
 
 // The create query of each type counts the free relays it needs, pseudo
@@ -796,6 +883,220 @@ TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(funktionen[k], f.relais[k] != 0 ? Tcc_ErzeugeAktorFunktion(f.relais[k], 1) : 0) << k;
     EXPECT_EQ(Anlage_DeleteWf(env, key), 1);
+  }
+}
+
+// The function block takes each setting from its own field in the selected
+// unit (the Fahrenheit field one more), each input from its own sensor, each
+// option from its own bit, and each of its five references as relay or
+// output; the flow thresholds per hour from the selected flow unit.
+TEST_F(AnlageWfTypen, FunctionBlockLoadsEachSettingFromItsOwnField) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  ASSERT_NE(n, 0);
+  Anlage_WfTeilA* p = P(n);
+  p->Funktionsblock_TTh1Ein_C = 401;
+  p->Funktionsblock_TTh1Ein_F = 402;
+  p->Funktionsblock_TTh1Aus_C = 411;
+  p->Funktionsblock_TTh1Aus_F = 412;
+  p->Funktionsblock_TTh2Ein_C = 421;
+  p->Funktionsblock_TTh2Ein_F = 422;
+  p->Funktionsblock_TTh2Aus_C = 431;
+  p->Funktionsblock_TTh2Aus_F = 432;
+  p->Funktionsblock_dTEin_K = 51;
+  p->Funktionsblock_dTEin_R = 52;
+  p->Funktionsblock_dTAus_K = 31;
+  p->Funktionsblock_dTAus_R = 32;
+  p->Funktionsblock_dTSoll_K = 101;
+  p->Funktionsblock_dTSoll_R = 102;
+  p->Funktionsblock_Anstieg_K = 21;
+  p->Funktionsblock_Anstieg_R = 22;
+  p->Funktionsblock_VolumenstromEin_LpMin = 7;
+  p->Funktionsblock_VolumenstromEin_GpMin = 8;
+  p->Funktionsblock_VolumenstromAus_LpMin = 3;
+  p->Funktionsblock_VolumenstromAus_GpMin = 4;
+  // Relay 5, output 2, none, relay 9, output 4.
+  p->Funktionsblock_Bezugsrelais1_Nr = 0x105;
+  p->Funktionsblock_Bezugsrelais2_Nr = 0x202;
+  p->Funktionsblock_Bezugsrelais3_Nr = 0;
+  p->Funktionsblock_Bezugsrelais4_Nr = 0x109;
+  p->Funktionsblock_Bezugsrelais5_Nr = 0x204;
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Anlage_Wf_Funktionsblock_ODifferenz_Bit);
+  p->Optionen2 = Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OThermostat2_Bit;
+  Sensoren(n, {3, 4, 5, 6});
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  for (const int e : {0, 1}) {
+    SCOPED_TRACE(e);
+    env->temperaturEinheit = static_cast<uint8_t>(e);
+    Values_SetRawById(ValueId_FlowSelector, e);
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.th1Ein, 401 + e);
+    EXPECT_EQ(r.th1Aus, 411 + e);
+    EXPECT_EQ(r.th2Ein, 421 + e);
+    EXPECT_EQ(r.th2Aus, 431 + e);
+    EXPECT_EQ(r.dTEin, 51 + e);
+    EXPECT_EQ(r.dTAus, 31 + e);
+    EXPECT_EQ(r.dTSoll, 101 + e);
+    EXPECT_EQ(r.anstieg, 21 + e);
+    EXPECT_EQ(r.vsEin, (7 + e) * 6);
+    EXPECT_EQ(r.vsAus, (3 + e) * 6);
+    const uint8_t relais[5] = {5, 0, 0, 9, 0};
+    const uint8_t ausgang[5] = {0, 2, 0, 0, 4};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(r.bezugsRelais[i], relais[i]) << i;
+      EXPECT_EQ(r.bezugsAusgang[i], ausgang[i]) << i;
+    }
+    const int16_t sensoren[4] = {L(n)->Sensor1_Funktion, L(n)->Sensor2_Funktion, L(n)->Sensor3_Funktion,
+                                 L(n)->Sensor4_Funktion};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.eingang[i], static_cast<uint16_t>(sensoren[i])) << i;
+    EXPECT_EQ(r.optThermostat1, 1);
+    EXPECT_EQ(r.optThermostat2, 1);
+    EXPECT_EQ(r.optDifferenz, 1);
+    EXPECT_EQ(r.optBezug, 0);
+    EXPECT_EQ(r.optVolumenstrom, 0);
+  }
+  env->temperaturEinheit = 0;
+  Values_SetRawById(ValueId_FlowSelector, 0);
+  // Each option from its own bit.
+  const struct {
+    uint8_t optionen1, optionen2;
+    int th1, th2, differenz, bezug, volumenstrom;
+  } optionen[] = {
+      {0, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 1, 0, 0, 0, 0},
+      {0, Anlage_Wf_Funktionsblock_OThermostat2_Bit, 0, 1, 0, 0, 0},
+      {Anlage_Wf_Funktionsblock_ODifferenz_Bit, 0, 0, 0, 1, 0, 0},
+      {0, Anlage_Wf_Funktionsblock_OBezugsrelais_Bit, 0, 0, 0, 1, 0},
+      {0, Anlage_Wf_Funktionsblock_OVolumenstrom_Bit, 0, 0, 0, 0, 1},
+  };
+  for (const auto& o : optionen) {
+    SCOPED_TRACE(testing::Message() << int{o.optionen1} << "/" << int{o.optionen2});
+    p->Optionen1 = static_cast<uint8_t>((p->Optionen1 & ~Anlage_Wf_Funktionsblock_ODifferenz_Bit) | o.optionen1);
+    p->Optionen2 = o.optionen2;
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.optThermostat1, o.th1);
+    EXPECT_EQ(r.optThermostat2, o.th2);
+    EXPECT_EQ(r.optDifferenz, o.differenz);
+    EXPECT_EQ(r.optBezug, o.bezug);
+    EXPECT_EQ(r.optVolumenstrom, o.volumenstrom);
+  }
+}
+
+// Each type binds its temperature sensors as input functions of its own ids,
+// indexed by the object's user number (sensors on inputs 3 to 6, every
+// option that binds a sensor on).
+TEST_F(AnlageWfTypen, EachTypeBindsItsSensorsAsItsOwnInputFunctions) {
+  struct Fall {
+    int typ;
+    uint8_t optionen1, optionen2;
+    uint8_t ids[4];
+  };
+  const Fall faelle[] = {
+      {ANLAGE_WF_MISCHER, 0, 0, {18, 0, 0, 0}},
+      {ANLAGE_WF_BOILERLADUNG, 0, 0, {19, 20, 0, 0}},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, 0, 0, {21, 22, 0, 0}},
+      {ANLAGE_WF_FESTSTOFFKESSEL,
+       Anlage_Wf_Feststoffkessel_OZieltemperatur_Bit | Anlage_Wf_Feststoffkessel_OMischer_Bit,
+       0,
+       {23, 24, 25, 26}},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, Anlage_Wf_Ruecklaufanhebung_OSommerAus_Bit, 0, {29, 28, 30, 0}},
+      {ANLAGE_WF_FUNKTIONSBLOCK, Anlage_Wf_Funktionsblock_ODifferenz_Bit,
+       Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OThermostat2_Bit,
+       {31, 32, 33, 34}},
+      {ANLAGE_WF_RLBEIMISCHUNG, 0, 0, {36, 37, 38, 0}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int n = Neu(f.typ);
+    ASSERT_NE(n, 0);
+    P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | f.optionen1);
+    P(n)->Optionen2 = static_cast<uint8_t>(P(n)->Optionen2 | f.optionen2);
+    Sensoren(n, {3, 4, 5, 6});
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    const int16_t funktionen[4] = {L(n)->Sensor1_Funktion, L(n)->Sensor2_Funktion, L(n)->Sensor3_Funktion,
+                                   L(n)->Sensor4_Funktion};
+    const int8_t nr[4] = {P(n)->Sensor1_Nr, P(n)->Sensor2_Nr, P(n)->Sensor3_Nr, P(n)->Sensor4_Nr};
+    for (int s = 0; s < 4; ++s) {
+      if (f.ids[s] == 0) continue;
+      EXPECT_EQ(static_cast<uint16_t>(funktionen[s]), Tcc_ErzeugeEingangsFunktion(f.ids[s], k.benutzerNr)) << s;
+      EXPECT_EQ(nr[s], 3 + s) << s;
+      uint8_t eingang = 0;
+      EXPECT_EQ(Tcc_GetEingangByFunktion(env, static_cast<uint16_t>(funktionen[s]), &eingang, nullptr), 1) << s;
+      EXPECT_EQ(eingang, 3 + s) << s;
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// Each type holds the relays it was created with through reconfigurations,
+// switched off too: they stay assigned and are not offered as free.
+TEST_F(AnlageWfTypen, EachTypeHoldsItsRelaysThroughReconfigurations) {
+  for (const int typ : {ANLAGE_WF_PARALLELRELAIS, ANLAGE_WF_MISCHER, ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_FEHLERRELAIS,
+                        ANLAGE_WF_WAERMEAUSTAUSCH, ANLAGE_WF_FESTSTOFFKESSEL, ANLAGE_WF_RUECKLAUFANHEBUNG,
+                        ANLAGE_WF_FUNKTIONSBLOCK, ANLAGE_WF_STRAHLUNGSSCHALTER, ANLAGE_WF_RLBEIMISCHUNG}) {
+    SCOPED_TRACE(typ);
+    const int n = Neu(typ);
+    ASSERT_NE(n, 0);
+    const int8_t vorher[2] = {P(n)->Relais1_Nr, P(n)->Relais2_Nr};
+    for (const int an : {1, 0}) {
+      P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+      for (int i = 0; i < 6; ++i) {
+        Neuaufbau();
+        Zyklus();
+      }
+      const int8_t nr[2] = {P(n)->Relais1_Nr, P(n)->Relais2_Nr};
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(nr[k], vorher[k]);
+        if (nr[k] == 0) continue;
+        const int8_t relais = Aktor_TeilA(Aktor_GetRecord(nr[k]))->RelaisNr;
+        ASSERT_NE(relais, 0);
+        EXPECT_FALSE(Tcc_IstRelaisVorhanden(env, relais, 0, 1));
+      }
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// Switched off by its activation each type shows "Deaktiviert" and requests
+// nothing of its relays; switched on again it no longer shows it.
+TEST_F(AnlageWfTypen, EachTypeSwitchedOffShowsDeactivatedAndRequestsNothing) {
+  const struct {
+    int typ, statusAus;
+  } faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, 6},    {ANLAGE_WF_MISCHER, 6},           {ANLAGE_WF_BOILERLADUNG, 6},
+      {ANLAGE_WF_FEHLERRELAIS, 6},      {ANLAGE_WF_WAERMEAUSTAUSCH, 6},   {ANLAGE_WF_FESTSTOFFKESSEL, 6},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, 6}, {ANLAGE_WF_FUNKTIONSBLOCK, 6},    {ANLAGE_WF_STRAHLUNGSSCHALTER, 6},
+      {ANLAGE_WF_RLBEIMISCHUNG, 9},     {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 6},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int n = Neu(f.typ);
+    ASSERT_NE(n, 0);
+    Neuaufbau();
+    for (const int an : {0, 1, 0}) {
+      SCOPED_TRACE(an);
+      P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+      Zyklus(2);
+      EXPECT_EQ(L(n)->Status_Anzeige, an ? 0 : 6);
+      if (!an) {
+        EXPECT_EQ(L(n)->Status, f.statusAus);
+        for (const int16_t relais : {P(n)->Relais1_Funktion, P(n)->Relais2_Funktion, P(n)->Relais3_Funktion}) {
+          // Nothing, or pulses of no length (the mixers' requests).
+          if (relais != 0) EXPECT_TRUE(An(relais).wert == 0 || An(relais).t1 == 0) << relais;
+        }
+      } else {
+        EXPECT_NE(L(n)->Status, 6);
+      }
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
   }
 }
 
@@ -879,12 +1180,19 @@ TEST_F(Funktionsblocktest, AllEnabledBlocksMustBeOn) {
   Temperatur(4, 460);
   Lauf();
   EXPECT_EQ(r.status, 10);
-  // An invalid sensor in an enabled block.
+  // An invalid sensor in an enabled block, either of the difference's two.
   Temperatur(5, 0, 1);
   Lauf();
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.ausgabe, 0);
   EXPECT_EQ(r.statusDifferenz, 8);
+  Temperatur(5, 400);
+  Temperatur(4, 460, 1);
+  Lauf();
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.statusDifferenz, 8);
+  Temperatur(4, 460);
   // Switched off: "not enabled" (6) over the whole and each block; switched on again it runs.
   Temperatur(5, 400);
   r.aktiviert = 0;
@@ -994,12 +1302,16 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
   Tcc_SchreibeRelais(env, 2, 100);
   Regelung_SetAktorPhase(0);
   ASSERT_EQ(Tcc_GetRelaisStatus(env, 2), 10);
-  r.bezugsRelais[0] = 2;
   const int erwartet[4] = {10, 10, 9, 9};
-  for (uint8_t m = 0; m < 4; ++m) {
-    r.bezugsModus = m;
-    Lauf();
-    EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m);
+  // In the first reference slot and in the last.
+  for (const int slot : {0, 4}) {
+    r.bezugsRelais[0] = r.bezugsRelais[4] = 0;
+    r.bezugsRelais[slot] = 2;
+    for (uint8_t m = 0; m < 4; ++m) {
+      r.bezugsModus = m;
+      Lauf();
+      EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
+    }
   }
 }
 
@@ -1084,6 +1396,30 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredR
   P(n)->Funktionsblock_Bezugsrelais_Modus = 0;
   Zyklus();
   EXPECT_EQ(L(n)->Status, 9);
+}
+
+// The store step shows each block's state in its own field: a check mark (2)
+// for on, an "x" (1) otherwise.
+TEST_F(AnlageWfTypen, FunctionBlockShowsEachBlockInItsOwnField) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  for (int ein = 0; ein < 6; ++ein) {
+    SCOPED_TRACE(ein);
+    FunktionsblockRahmen r;
+    Funktionsblock_RahmenVorgaben(env, &r);
+    r.status = 9;
+    uint8_t* status[6] = {&r.statusThermostat1, &r.statusThermostat2, &r.statusDifferenz,
+                          &r.statusTimer,       &r.statusBezug,       &r.statusVolumenstrom};
+    for (int i = 0; i < 6; ++i) *status[i] = i == ein ? 10 : 9;
+    FunktionsblockDaten d{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &d);
+    const int8_t gezeigt[6] = {L(n)->Funktionsblock_Status_Thermostat1, L(n)->Funktionsblock_Status_Thermostat2,
+                               L(n)->Funktionsblock_Status_Differenz,   L(n)->Funktionsblock_Status_Timer,
+                               L(n)->Funktionsblock_Status_Bezugsrelais, L(n)->Funktionsblock_Status_Volumenstrom};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(gezeigt[i], i == ein ? 2 : 1) << i;
+    EXPECT_EQ(L(n)->Status, 9);
+  }
 }
 
 // The volume-flow block as the function block loads it: thresholds in tenths
@@ -1229,6 +1565,29 @@ TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItO
     Tcc_SpeichereErgebnisse(env, &k, &r, &d);
     EXPECT_EQ((L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit) != 0, gesperrt == 1);
   }
+}
+
+// Set up through its object: the reference relay from its stored number
+// (shown on while it runs), linked to the object's own actuator, and the
+// reset request, which is taken once and cleared.
+TEST_F(AnlageWfTypen, FlowMonitoringObjectWatchesItsStoredReferenceAndTakesTheResetOnce) {
+  const int n = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  ASSERT_NE(n, 0);
+  P(n)->Bezugsrelais1_Nr = 0x100 | 5;  // relay 5
+  P(n)->Volumenstromueberwachung_Ueberwachungszeit = 3;
+  Neuaufbau();
+  const uint16_t bezug = Relais_GetAktorFunktion(env, 5);
+  EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, static_cast<int16_t>(bezug));
+  for (const bool laeuft : {true, false}) {
+    Tcc_SetRelaisBetriebsart(env, 5, laeuft ? TCC_BETRIEBSART_EIN_RELAIS : TCC_BETRIEBSART_AUS);
+    Tcc_SchreibeRelais(env, 5, laeuft ? 100 : 0);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, laeuft ? 10 : 9);
+  }
+  L(n)->Status_Bits = static_cast<uint8_t>(L(n)->Status_Bits | Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
+  EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
 }
 
 struct RLBeimischungtest : AnlageWfTypen {
@@ -1383,6 +1742,25 @@ TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
   EXPECT_EQ(d.aufPuls, 0);
 }
 
+// Opening a mixer counted past fully closed counts its close travel down
+// from the run time, so that it may be closed again at once.
+TEST_F(RLBeimischungtest, OpeningFromPastClosedCountsTheCloseTravelFromTheRunTime) {
+  d.justierZustand = 2;
+  d.zuWeg = 150;  // as the adjustment leaves it
+  Temperatur(5, 440);  // 3.0 K below the target: open pulses of 2 s
+  Lauf();
+  EXPECT_EQ(r.richtung, 1);
+  EXPECT_EQ(d.zuWeg, 100);
+  Lauf();
+  EXPECT_EQ(d.zuWeg, 99);
+  EXPECT_EQ(d.aufWeg, 2);
+  Temperatur(5, 500);  // 3.0 K above: closing is not held back
+  d.pulsZaehler = 0;
+  Lauf();
+  EXPECT_EQ(r.richtung, 2);
+  EXPECT_EQ(d.zuWeg, 100);
+}
+
 // After a sensor fault or a return too hot the mixer is driven one and a half
 // run times towards its end; the return below its maximum again ends that.
 TEST_F(RLBeimischungtest, TheOverrunHoldsUntilTheReturnIsBelowItsMaximum) {
@@ -1417,6 +1795,33 @@ TEST_F(RLBeimischungtest, TheDailyAdjustmentStartsOnceInItsMinute) {
     Lauf();
     EXPECT_EQ(d.zuWeg, 2) << f.zu;
     EXPECT_EQ(d.aufWeg, 0) << f.zu;
+  }
+}
+
+// Tied to the circuits the mixer tracks no position, yet its start
+// adjustment still ends after one and a half run times of closing, and no
+// travel is kept after it.
+TEST_F(RLBeimischungtest, TheStartAdjustmentEndsWithAndWithoutPositionTracking) {
+  for (const int kreis : {0, 1}) {
+    SCOPED_TRACE(kreis);
+    d = RLBeimischungDaten{};
+    r.kreisOption = static_cast<uint8_t>(kreis);
+    r.positionsVerfolgung = static_cast<uint8_t>(kreis == 0);
+    r.kreisAktivMaske = 1;
+    Temperatur(5, 500);  // 3.0 K above the target of 47.0
+    Lauf(150);
+    EXPECT_EQ(d.modus, RLB_MODUS_JUSTIEREN);
+    EXPECT_EQ(d.zuWeg, 150);
+    Lauf();
+    EXPECT_EQ(d.justierZustand, 2);
+    EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.zuWeg, kreis == 0 ? 150 : 0);
+    // Regulating: tracked, the closed mixer is not driven further closed.
+    EXPECT_EQ(d.zuPuls, kreis == 0 ? 0 : 2);
+    Lauf(10);
+    EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.zuWeg, kreis == 0 ? 150 : 0);
+    EXPECT_EQ(d.aufWeg, 0);
   }
 }
 

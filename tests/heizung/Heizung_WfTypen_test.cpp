@@ -123,6 +123,35 @@ TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) 
   EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 2);
 }
 
+// Switched off, or cooled below the temperature for a cycle, while the water
+// was hot, the function forgets the hot time: it needs the whole heating
+// period again (switched on again, after a cycle that starts monitoring).
+TEST_F(Desinfektion, AnInterruptionCountsTheHotTimeAfresh) {
+  for (const bool abgeschaltet : {true, false}) {
+    SCOPED_TRACE(abgeschaltet);
+    const uint16_t vorher = L(n)->ThDesinfektion_Status_Ereignis_Zaehler;
+    Temperatur(3, 650);
+    Zyklus(5);
+    if (abgeschaltet)
+      P(n)->Aktiviert_Modus = 0;
+    else
+      Temperatur(3, 590);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, abgeschaltet ? 6 : 9);
+    P(n)->Aktiviert_Modus = 1;
+    Temperatur(3, 650);
+    int erfolg = 0;
+    for (int i = 1; i <= 10 && erfolg == 0; ++i) {
+      Zyklus();
+      if (L(n)->ThDesinfektion_Status_Ereignis_Zaehler != vorher) erfolg = i;
+    }
+    EXPECT_EQ(erfolg, abgeschaltet ? 8 : 7);
+    // Cooled after the success: monitoring again.
+    Temperatur(3, 590);
+    Zyklus();
+  }
+}
+
 TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
   Temperatur(3, 500);
   Zyklus(59);
@@ -352,6 +381,36 @@ TEST_F(BwErwaermung, SwitchedOffItForgetsItsPhaseAndStartsAgainFromOff) {
     EXPECT_EQ(Pumpe(), 0);
     EXPECT_EQ(L(n)->Status, 9);
     EXPECT_EQ(L(n)->Status_Phase, 0);
+  }
+}
+
+// While the week timer is off the store's demand is forgotten, of one
+// sensor and of both: on again over a store within its hysteresis (on at
+// 40.0, off at 45.0) nothing heats until the store is cold again.
+TEST_F(BwErwaermung, TheWeekTimerOffForgetsTheDemandOfEachSensor) {
+  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));  // no switching times: always off
+  for (const int zwei : {0, 1}) {
+    SCOPED_TRACE(zwei);
+    P(n)->Optionen2 = static_cast<uint8_t>(zwei ? HeizungWf_ThBwErwaermung_Modus_Bit : 0);
+    P(n)->Sensor2_Nr = static_cast<int8_t>(zwei ? 4 : 0);
+    Neuaufbau();
+    const auto uhr = [&](bool an) {
+      P(n)->Optionen1 = static_cast<uint8_t>(an ? P(n)->Optionen1 | HeizungWf_OSchaltuhr_Bit
+                                                : P(n)->Optionen1 & ~HeizungWf_OSchaltuhr_Bit);
+    };
+    const struct {
+      int t;
+      bool uhrAus;
+      int anforderung;
+    } schritte[] = {{350, false, 100}, {350, true, 0}, {420, false, 0}, {390, false, 100}, {420, false, 100}};
+    for (const auto& s : schritte) {
+      SCOPED_TRACE(testing::Message() << s.t << (s.uhrAus ? " timer off" : ""));
+      Temperatur(3, s.t);
+      Temperatur(4, s.t);
+      uhr(s.uhrAus);
+      Zyklus();
+      EXPECT_EQ(Anforderung(), s.anforderung);
+    }
   }
 }
 
@@ -597,6 +656,7 @@ TEST_F(Zirkulation, APressRunsThePumpAndAPressInThePauseIsIgnored) {
   EXPECT_EQ(L(n)->Status_PhaseTimer, 10);
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 0);  // no time left shown without a phase
   Schalter(5, true);
   Zyklus();
   EXPECT_EQ(Pumpe(), 100);

@@ -203,6 +203,16 @@ TEST_F(HeizungWf, HotWaterHeatingIsSeenOnlyWhileItRuns) {
     L(bw)->Status = f.bw;
     EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), f.aktiv) << int{f.desinfektion} << " " << int{f.bw};
   }
+  // In the last slot as in the first.
+  L(bw)->Status = 9;
+  P(16)->Type = HEIZUNG_WF_THBWERWAERMUNG;
+  for (const int8_t status : {10, 9}) {
+    L(16)->Status = status;
+    EXPECT_EQ(Heizung_IsThBwErwaermungAktiv(), status == 10 ? 1 : 0);
+    EXPECT_EQ(Heizung_IsWarmwasserBereitungAktiv(), status == 10 ? 1 : 0);
+  }
+  P(16)->Type = 0;
+  L(16)->Status = 0;
 }
 
 TEST_F(HeizungWf, AStoredUnknownTypeFreesItsSlot) {

@@ -136,6 +136,17 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
   Parallelrelais_Algorithmus(env, &rahmen, &daten);
   EXPECT_EQ(daten.zustand, NACH);
   EXPECT_EQ(daten.wert, 40);
+  // The smallest reference ends the run-on and is passed on; so is the
+  // smallest after a delay-free rise.
+  for (const uint8_t zustand : {NACH, AUS}) {
+    daten.zustand = zustand;
+    Bezug(1);
+    Parallelrelais_Algorithmus(env, &rahmen, &daten);
+    EXPECT_EQ(daten.zustand, EIN) << int{zustand};
+    EXPECT_EQ(daten.wert, 1) << int{zustand};
+  }
+  Bezug(0);
+  Parallelrelais_Algorithmus(env, &rahmen, &daten);
   // ... and with the default minimum 100 any nonzero output is raised, an
   // output of 0 stays 0.
   ParallelrelaisRahmen standard;
@@ -154,6 +165,21 @@ TEST_F(ParallelrelaisTest, RunOnKeepsTheLastValueAndTheMinimumRaisesIt) {
     Tcc_GetEingangsWertByAktorFunktion(env, standard.anforderungsZiel, 1, &prioritaet, &wert);
     EXPECT_EQ(wert, ausgabe) << bezug;
   }
+}
+
+// Waiting on its input condition (S3 unreadable) far longer than any delay,
+// the time stops at its top instead of starting over, which would run the
+// delay again.
+TEST_F(ParallelrelaisTest, ALongWaitForTheConditionDoesNotStartTheDelayAgain) {
+  rahmen.verzoegerungAn = 1;
+  rahmen.verzoegerungsZeit = 60;
+  rahmen.einBedingung = 1;
+  rahmen.einSchwelle = 500;
+  rahmen.eingangsFunktion = Tcc_DefiniereEingangsFunktion(env, 3, 0x01, 72, 1);
+  Bezug(100);
+  for (int i = 0; i < 70000; ++i) Parallelrelais_Algorithmus(env, &rahmen, &daten);
+  EXPECT_EQ(daten.zustand, VERZ);
+  EXPECT_EQ(daten.zeit, 0xFFFF);
 }
 
 TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {

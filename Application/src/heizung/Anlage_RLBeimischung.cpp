@@ -131,6 +131,9 @@ void RLBeimischung_Algorithmus(Umgebung* env, RLBeimischungRahmen* r, RLBeimisch
     }
 
     // A mixer known to be at its end is not driven further that way.
+    // Without position tracking only the adjustment counts its travel, so
+    // that it ends once the mixer has been driven fully closed.
+    const bool zaehlen = r->positionsVerfolgung || d->justierZustand == 1;
     if (r->positionsVerfolgung) {
       if (d->aufPuls != 0 && d->aufWeg >= voll) {
         d->aufPuls = 0;
@@ -140,7 +143,7 @@ void RLBeimischung_Algorithmus(Umgebung* env, RLBeimischungRahmen* r, RLBeimisch
         d->zuPuls = 0;
         d->pause = 0;
       }
-    } else {
+    } else if (!zaehlen) {
       d->aufWeg = 0;
       d->zuWeg = 0;
     }
@@ -149,7 +152,7 @@ void RLBeimischung_Algorithmus(Umgebung* env, RLBeimischungRahmen* r, RLBeimisch
     const uint16_t c = d->pulsZaehler;
     d->pulsZaehler = static_cast<uint16_t>(c + 1);
     if (d->pulsZaehler >= d->aufPuls + d->zuPuls + d->pause) d->pulsZaehler = 0;
-    if (r->positionsVerfolgung) {
+    if (zaehlen) {
       if (c < d->aufPuls) Fahre(d->aufWeg, d->zuWeg, voll, r->laufzeit);
       if (c < d->zuPuls) Fahre(d->zuWeg, d->aufWeg, voll, r->laufzeit);
     }
