@@ -157,6 +157,18 @@ TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
   EXPECT_EQ(live->Status_Ruhemodus_Countdown, 1);
   for (int i = 0; i < 7; ++i) Lauf();
   EXPECT_EQ(live->Status_Ruhemodus_Countdown, 0);
+  // A new demand starts both times afresh.
+  for (int i = 0; i < 6; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
+  EXPECT_EQ(Lauf(), 10);
+  for (int i = 0; i < 6; ++i) Anlage_WTUmwaelzpumpe_Entprellen(false);
+  countdown.clear();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Lauf(), 10) << i;
+    countdown.push_back(live->Status_Nachlaufzeit_Countdown);
+  }
+  EXPECT_EQ(countdown, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(Lauf(), 9);
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 6);
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
 
@@ -185,6 +197,12 @@ TEST_F(WTPumpe, EachPhaseRequestsItsRelayAndOutputValuesAndHoldsTheOwnFunctionOf
       {false, kBeide, 9, 100, 0},    // rest mode: the relay side stays on, the speed is 0
       // Rest mode switched off while it runs (the run-on has expired): off.
       {false, Anlage_WTUmwaelzpumpe_ONachlauf_Bit, 9, 0, 0},
+      // Rest mode alone: no run-on, the rest mode follows the demand at once.
+      {true, Anlage_WTUmwaelzpumpe_ORuhemodus_Bit, 10, 100, 40},
+      {false, Anlage_WTUmwaelzpumpe_ORuhemodus_Bit, 9, 100, 0},
+      // Neither: off at once.
+      {true, 0, 10, 100, 40},
+      {false, 0, 9, 0, 0},
   };
   for (const Fall& f : faelle) {
     p->Optionen = f.optionen;

@@ -293,6 +293,16 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
   Ticks(&m, 1, 1, 100);
   EXPECT_EQ(m.edgeSeen, 0u);
   EXPECT_EQ(m.pulseCount, 4u);
+  // The timeout starts its own wait: the next edge is kept, the one after it gives the period.
+  Ticks(&m, 10, 0, 100);
+  Ticks(&m, 1, 1, 100);
+  EXPECT_EQ(m.edgeSeen, 1u);
+  EXPECT_EQ(m.pulseCount, 5u);
+  Ticks(&m, 19, 0, 100);
+  m.newValue = 0;
+  Ticks(&m, 1, 1, 100);
+  EXPECT_EQ(m.period, 20u);
+  EXPECT_EQ(m.newValue, 1u);
 }
 
 TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
@@ -596,6 +606,28 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
 }
 
 // ----------------------------------------------------------- modules
+
+TEST(Busdaten, EachStoreKeepsItsOwnRangeAndTheResetClearsIt) {
+  Bus_ResetSensordaten();
+  // Module sensors 22 to 51, modules 1 to 5, digital sensors 19 and 20; outside them nothing is kept.
+  for (int sensor : {21, 22, 51, 52}) Bus_SetModulMesswert(sensor, 1000u + sensor);
+  for (int sensor : {21, 22, 51, 52}) EXPECT_EQ(Bus_GetModulMesswert(sensor), sensor == 21 || sensor == 52 ? 0u : 1000u + sensor) << sensor;
+  for (int modul : {0, 1, 5, 6}) Bus_SetModulPraesenz(modul, static_cast<uint16_t>(modul));
+  for (int modul : {0, 1, 5, 6}) EXPECT_EQ(Bus_GetModulPraesenz(modul), modul == 0 || modul == 6 ? 0xFFFF : modul) << modul;
+  EXPECT_EQ(Bus_GetDigitalSensor(18), nullptr);
+  EXPECT_EQ(Bus_GetDigitalSensor(21), nullptr);
+  ASSERT_NE(Bus_GetDigitalSensor(19), Bus_GetDigitalSensor(20));
+  Bus_GetDigitalSensor(19)->wert1 = 19;
+  Bus_GetDigitalSensor(20)->wert1 = 20;
+  EXPECT_EQ(Bus_GetDigitalSensor(19)->wert1, 19);
+  Bus_ResetSensordaten();
+  EXPECT_EQ(Bus_GetModulMesswert(22), 0u);
+  EXPECT_EQ(Bus_GetModulMesswert(51), 0u);
+  EXPECT_EQ(Bus_GetModulPraesenz(1), 0xFFFF);
+  EXPECT_EQ(Bus_GetModulPraesenz(5), 0xFFFF);
+  EXPECT_EQ(Bus_GetDigitalSensor(19)->wert1, 0);
+  EXPECT_EQ(Bus_GetDigitalSensor(20)->wert1, 0);
+}
 
 TEST_F(Messung, ModuleStatusesAndTheirSensors) {
   // Module 1 activated and present, 2 activated but absent, 3 not activated.
