@@ -311,6 +311,24 @@ TEST(Produktionstest, LevelsPercentAndTheLevelsRelayFiveAllows) {
     r1Folge.push_back(Values_GetById(r1));
   }
   EXPECT_EQ(r1Folge, (std::vector<int32_t>{1, 2, 0}));
+  // The other rows the command steps run through their whole range and back to 0.
+  const struct {
+    const char* name;
+    std::vector<int32_t> folge;
+  } zeilen[] = {{"Produktionstest_Led_Test", {1, 2, 0}},
+                {"Produktionstest_ImpulsTyp", {1, 0}},
+                {"Display_Invertiert", {1, 0}}};
+  for (const auto& z : zeilen) {
+    const ValueId id = Values_FindIdByName(z.name);
+    ASSERT_NE(id, 0) << z.name;
+    Values_SetRawById(id, 0);
+    std::vector<int32_t> folge;
+    for (size_t i = 0; i < z.folge.size(); ++i) {
+      Produktionstest_CycleValue(id);
+      folge.push_back(Values_GetById(id));
+    }
+    EXPECT_EQ(folge, z.folge) << z.name;
+  }
 }
 
 struct ProduktionstestLauf : ValuesStateFixture {

@@ -471,7 +471,7 @@ TEST_F(Zykluswerk, ASensorFaultIsAnyStatusButValidOnAnInputOfARunningObjectUpToI
     Tcc_AktualisiereBloecke(eigene, 1, 1, 1);
     Tcc_SetBlockObjektFlags(eigene, 1, 1, f.objektFlags);
     Regelung_Meldungen(eigene);
-    EXPECT_EQ((Wert("Error_AktuelleFehlerMaske") & MELDUNG_SENSOR) != 0, f.fehler)
+    EXPECT_EQ(Wert("Error_AktuelleFehlerMaske"), f.fehler ? int32_t(MELDUNG_SENSOR) : 0)
         << int(f.eingang) << " " << int(f.status) << " " << int(f.objektFlags);
   }
   Tcc_InitialisiereUmgebung(&sensorUmgebung, 0);
