@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -551,6 +552,17 @@ TEST_F(Messung, FlowRotorCharacteristics) {
   EXPECT_EQ(Flow(21)->Wert_LpH, 0u);
   EXPECT_EQ(Flow(21)->Status, 6);
   EXPECT_EQ(Ram(21)->Status, 6);
+}
+
+TEST_F(Messung, EachOwnInputIsPossibleExactlyWhereThisHardwareHasItsChannel) {
+  // Host channels for S1-S8 and S13; none for S9-S12, S14, S15 and the flow rotor S21.
+  const int mitKanal[] = {1, 2, 3, 4, 5, 6, 7, 8, 13};
+  for (int n = 1; n <= 21; ++n) Ram(n)->Zustand = static_cast<uint8_t>(Ram(n)->Zustand | Sensor_Moeglich_Bit);
+  Regelung_Messen();
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 21}) {
+    const bool erwartet = std::find(std::begin(mitKanal), std::end(mitKanal), n) != std::end(mitKanal);
+    EXPECT_EQ(Moeglich(n), erwartet) << n;
+  }
 }
 
 // ----------------------------------------------------- digital sensors
