@@ -306,6 +306,18 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
   EXPECT_EQ(m.newValue, 1u);
 }
 
+TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
+  SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 25;
+  PulseMeter* m = Input_GetPulseMeter(0, -1);
+  Regelung_Messen();
+  // A timeout without any edge, then the first edge: still no period.
+  Ticks(m, 7500, 0, static_cast<int>(m->timeout));
+  Ticks(m, 1, 1, static_cast<int>(m->timeout));
+  Regelung_Messen();
+  EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
+  EXPECT_EQ(FlowB(13)->TotalWert_L, 2u);  // the pulse counts all the same: 2.5 litres
+}
+
 TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
   // 2.5 litres per pulse, one pulse every 50 ticks (1 s): 9,000 l/h.
   SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 25;
@@ -609,6 +621,12 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   Bus_GetDigitalSensor(20)->wert2 = 10000;  // full scale reads 100 %
   Regelung_Messen();
   EXPECT_EQ(Feuchte(20)->Wert, 100);
+  // The record goes stale: no humidity, a fault.
+  Bus_GetDigitalSensor(20)->gueltig = 0;
+  Regelung_Messen();
+  EXPECT_EQ(Feuchte(20)->Wert, 0);
+  EXPECT_EQ(Feuchte(20)->Status, 8);
+  Bus_GetDigitalSensor(20)->gueltig = 1;
   // No type: deactivated whatever the bus says.
   s19->Type = 0;
   Regelung_Messen();
