@@ -569,11 +569,20 @@ TEST_F(Messung, FlowRotorCharacteristics) {
 TEST_F(Messung, EachOwnInputIsPossibleExactlyWhereThisHardwareHasItsChannel) {
   // Host channels for S1-S8 and S13; none for S9-S12, S14, S15 and the flow rotor S21.
   const int mitKanal[] = {1, 2, 3, 4, 5, 6, 7, 8, 13};
-  for (int n = 1; n <= 21; ++n) Ram(n)->Zustand = static_cast<uint8_t>(Ram(n)->Zustand | Sensor_Moeglich_Bit);
+  for (int n = 1; n <= 21; ++n) {
+    Ram(n)->Zustand = static_cast<uint8_t>(Ram(n)->Zustand | Sensor_Moeglich_Bit);
+    Ram(n)->Wert_C = 123;
+    Ram(n)->Status = 7;
+  }
   Regelung_Messen();
   for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 21}) {
     const bool erwartet = std::find(std::begin(mitKanal), std::end(mitKanal), n) != std::end(mitKanal);
     EXPECT_EQ(Moeglich(n), erwartet) << n;
+    // An input without a channel reads no value, switched off.
+    if (!erwartet && n <= 15) {
+      EXPECT_EQ(Ram(n)->Wert_C, 9999) << n;
+      EXPECT_EQ(Ram(n)->Status, 6) << n;
+    }
   }
 }
 
