@@ -118,6 +118,7 @@ TEST_F(WTPumpe, AnInputFaultStopsThePumpWithStatusEightThoughTheHardwareSwitchIs
   for (int8_t schalter : {0, 5}) {
     p->SensorSchalter_Nr = schalter;
     Anlage_Reconfigure(env, 1);
+    EXPECT_EQ(live->SensorSchalter_Funktion, 0) << int(schalter);  // no switch function bound
     Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
     for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
     ASSERT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
