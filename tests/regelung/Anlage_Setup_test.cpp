@@ -250,6 +250,27 @@ TEST_F(AnlageSetupIo, StoredValuesJustOutsideTheirTablesAreReported) {
     EXPECT_EQ(Anlage_GetKonfigurationsFehler() & ~ANLAGE_FEHLER_SYSTEMID, f.fehler)
         << f.sensorTyp << " " << f.digitalTyp << " " << f.hand;
   }
+  // The report names the channel: a relay by its number, a signal output as 100 + its number.
+  const struct {
+    bool ausgang;
+    int nr;
+    const char* wert;
+  } kanaele[] = {{false, 1, "value 1\n"}, {false, 45, "value 45\n"}, {true, 1, "value 101\n"}, {true, 4, "value 104\n"}};
+  SensorTyp(2, 8);
+  DigitalTyp(20, 3);
+  Ausgang_TeilA(Ausgang_DescriptorOf(4))->Handbetrieb = 4;
+  for (const auto& k : kanaele) {
+    int8_t& hand = k.ausgang ? Ausgang_TeilA(Ausgang_DescriptorOf(k.nr))->Handbetrieb
+                             : Relais_TeilA(Relais_DescriptorOf(k.nr))->Handbetrieb;
+    const int8_t vorher = hand;
+    hand = 5;
+    fake::Host().printed.clear();
+    Neuaufbau();
+    const std::string& text = fake::Host().printed;
+    EXPECT_NE(text.find("manual mode outside its table"), std::string::npos) << text;
+    EXPECT_NE(text.find(k.wert), std::string::npos) << k.wert << text;
+    hand = vorher;
+  }
 }
 
 TEST_F(AnlageSetupIo, TheEnvironmentStartsFromTheSettings) {

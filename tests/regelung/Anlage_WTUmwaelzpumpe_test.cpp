@@ -118,6 +118,7 @@ TEST_F(WTPumpe, AnInputFaultStopsThePumpWithStatusEightThoughTheHardwareSwitchIs
   for (int8_t schalter : {0, 5}) {
     p->SensorSchalter_Nr = schalter;
     Anlage_Reconfigure(env, 1);
+    EXPECT_EQ(live->SensorSchalter_Funktion, 0) << int(schalter);  // no switch function bound
     Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
     for (int i = 0; i < 4; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
     ASSERT_TRUE(Anlage_WTUmwaelzpumpe_SchalterEntprellt());
@@ -157,6 +158,18 @@ TEST_F(WTPumpe, RunOnCountsDownThenRestModeKeepsTheRelayOn) {
   EXPECT_EQ(live->Status_Ruhemodus_Countdown, 1);
   for (int i = 0; i < 7; ++i) Lauf();
   EXPECT_EQ(live->Status_Ruhemodus_Countdown, 0);
+  // A new demand starts both times afresh.
+  for (int i = 0; i < 6; ++i) Anlage_WTUmwaelzpumpe_Entprellen(true);
+  EXPECT_EQ(Lauf(), 10);
+  for (int i = 0; i < 6; ++i) Anlage_WTUmwaelzpumpe_Entprellen(false);
+  countdown.clear();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Lauf(), 10) << i;
+    countdown.push_back(live->Status_Nachlaufzeit_Countdown);
+  }
+  EXPECT_EQ(countdown, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(Lauf(), 9);
+  EXPECT_EQ(live->Status_Ruhemodus_Countdown, 6);
   Tcc_SetUmgebungsFunktionen(env, nullptr);
 }
 
@@ -185,6 +198,12 @@ TEST_F(WTPumpe, EachPhaseRequestsItsRelayAndOutputValuesAndHoldsTheOwnFunctionOf
       {false, kBeide, 9, 100, 0},    // rest mode: the relay side stays on, the speed is 0
       // Rest mode switched off while it runs (the run-on has expired): off.
       {false, Anlage_WTUmwaelzpumpe_ONachlauf_Bit, 9, 0, 0},
+      // Rest mode alone: no run-on, the rest mode follows the demand at once.
+      {true, Anlage_WTUmwaelzpumpe_ORuhemodus_Bit, 10, 100, 40},
+      {false, Anlage_WTUmwaelzpumpe_ORuhemodus_Bit, 9, 100, 0},
+      // Neither: off at once.
+      {true, 0, 10, 100, 40},
+      {false, 0, 9, 0, 0},
   };
   for (const Fall& f : faelle) {
     p->Optionen = f.optionen;
@@ -293,6 +312,24 @@ TEST(Produktionstest, LevelsPercentAndTheLevelsRelayFiveAllows) {
     r1Folge.push_back(Values_GetById(r1));
   }
   EXPECT_EQ(r1Folge, (std::vector<int32_t>{1, 2, 0}));
+  // The other rows the command steps run through their whole range and back to 0.
+  const struct {
+    const char* name;
+    std::vector<int32_t> folge;
+  } zeilen[] = {{"Produktionstest_Led_Test", {1, 2, 0}},
+                {"Produktionstest_ImpulsTyp", {1, 0}},
+                {"Display_Invertiert", {1, 0}}};
+  for (const auto& z : zeilen) {
+    const ValueId id = Values_FindIdByName(z.name);
+    ASSERT_NE(id, 0) << z.name;
+    Values_SetRawById(id, 0);
+    std::vector<int32_t> folge;
+    for (size_t i = 0; i < z.folge.size(); ++i) {
+      Produktionstest_CycleValue(id);
+      folge.push_back(Values_GetById(id));
+    }
+    EXPECT_EQ(folge, z.folge) << z.name;
+  }
 }
 
 struct ProduktionstestLauf : ValuesStateFixture {

@@ -471,7 +471,7 @@ TEST_F(Zykluswerk, ASensorFaultIsAnyStatusButValidOnAnInputOfARunningObjectUpToI
     Tcc_AktualisiereBloecke(eigene, 1, 1, 1);
     Tcc_SetBlockObjektFlags(eigene, 1, 1, f.objektFlags);
     Regelung_Meldungen(eigene);
-    EXPECT_EQ((Wert("Error_AktuelleFehlerMaske") & MELDUNG_SENSOR) != 0, f.fehler)
+    EXPECT_EQ(Wert("Error_AktuelleFehlerMaske"), f.fehler ? int32_t(MELDUNG_SENSOR) : 0)
         << int(f.eingang) << " " << int(f.status) << " " << int(f.objektFlags);
   }
   Tcc_InitialisiereUmgebung(&sensorUmgebung, 0);
@@ -487,6 +487,9 @@ TEST_F(Zykluswerk, EachMessageSourceSetsItsBitInTheMasksOfItsClass) {
   } faelle[] = {
       {"SDKarte_Status_KarteVoll", MELDUNG_SDKARTE, false, true, false, true},
       {"SDKarte_Status_Schreibfehler", MELDUNG_SDKARTE, false, true, false, true},
+      {"SDKarte_Status_KarteUnbekannt", MELDUNG_SDKARTE, false, true, false, true},
+      {"SDKarte_Status_KarteUnformatiert", MELDUNG_SDKARTE, false, true, false, true},
+      {"SDKarte_Status_KarteSchreibgeschuetzt", MELDUNG_SDKARTE, false, true, false, true},
       {"Error_ZwillingspumpeFehler", MELDUNG_ZWILLINGSPUMPE, true, false, true, false},
       {"Solar_Funktionskontrolle_dTZuHoch_Basis_MeldungVorhanden", 0x4, false, true, false, false},
       {"Solar_Funktionskontrolle_dTZuHoch_Basis_MerkerVorhanden", 0x4, false, false, false, true},
@@ -500,14 +503,43 @@ TEST_F(Zykluswerk, EachMessageSourceSetsItsBitInTheMasksOfItsClass) {
   Setze("Heizung_Wf3_NeueFunktion", 0);
   Setze("Heizung_Wf3_Nr", 1);
   Setze("Heizung_Wf3_ThDesinfektion_Status_Ereignis_Zaehler", 0);
+  // No source: every mask is clear; each source alone sets its one bit and nothing else (the
+  // sensors of this set-up read no value: their bit stands in the current errors throughout).
+  const auto aktuelleFehler = [] { return Wert("Error_AktuelleFehlerMaske") & ~int32_t(MELDUNG_SENSOR); };
+  Regelung_Meldungen(env);
+  EXPECT_EQ(aktuelleFehler(), 0);
+  for (const char* maske : {"Error_AktuelleWarnungsMaske", "Error_UnquittierteFehlerMaske", "Error_UnquittierteWarnungsMaske"})
+    EXPECT_EQ(Wert(maske), 0) << maske;
   for (const auto& f : faelle) {
     Setze(f.wert, 1);
     Regelung_Meldungen(env);
-    EXPECT_EQ((Wert("Error_AktuelleFehlerMaske") & f.bit) != 0, f.fehler) << f.wert;
-    EXPECT_EQ((Wert("Error_AktuelleWarnungsMaske") & f.bit) != 0, f.warnung) << f.wert;
-    EXPECT_EQ((Wert("Error_UnquittierteFehlerMaske") & f.bit) != 0, f.offenerFehler) << f.wert;
-    EXPECT_EQ((Wert("Error_UnquittierteWarnungsMaske") & f.bit) != 0, f.offeneWarnung) << f.wert;
+    EXPECT_EQ(aktuelleFehler(), f.fehler ? int32_t(f.bit) : 0) << f.wert;
+    EXPECT_EQ(Wert("Error_AktuelleWarnungsMaske"), f.warnung ? int32_t(f.bit) : 0) << f.wert;
+    EXPECT_EQ(Wert("Error_UnquittierteFehlerMaske"), f.offenerFehler ? int32_t(f.bit) : 0) << f.wert;
+    EXPECT_EQ(Wert("Error_UnquittierteWarnungsMaske"), f.offeneWarnung ? int32_t(f.bit) : 0) << f.wert;
     Setze(f.wert, 0);
+  }
+  // Every solar message in its bit and class: present is current, its flag unacknowledged.
+  const struct {
+    const char* name;
+    bool fehler;
+  } solar[] = {{"Unterbrechung", true},     {"Kurzschluss", true},   {"dTZuHoch", false},
+               {"Nachtzirkulation", false}, {"VlRlVertauscht", false}, {"Volumenstromueberwachung", true},
+               {"Ueberdruck", true},        {"Minderdruck", true},    {"SpeicherMaximal", false},
+               {"Datenspeicher", true},     {"Echtzeituhr", true}};
+  for (int i = 0; i < 11; ++i) {
+    const std::string basis = std::string("Solar_Funktionskontrolle_") + solar[i].name + "_Basis_";
+    const int32_t bit = 1 << i;
+    for (const bool merker : {false, true}) {
+      const std::string wert = basis + (merker ? "MerkerVorhanden" : "MeldungVorhanden");
+      Setze(wert.c_str(), 1);
+      Regelung_Meldungen(env);
+      const char* fehlerMaske = merker ? "Error_UnquittierteFehlerMaske" : "Error_AktuelleFehlerMaske";
+      const char* warnungsMaske = merker ? "Error_UnquittierteWarnungsMaske" : "Error_AktuelleWarnungsMaske";
+      EXPECT_EQ(Wert(fehlerMaske) & ~int32_t(MELDUNG_SENSOR), solar[i].fehler ? bit : 0) << wert;
+      EXPECT_EQ(Wert(warnungsMaske), solar[i].fehler ? 0 : bit) << wert;
+      Setze(wert.c_str(), 0);
+    }
   }
 }
 
@@ -596,6 +628,23 @@ TEST_F(Zykluswerk, TheManualModeSummaryCountsOnlyChannelsInUse) {
     typ = typVorher;
     if (f.ausgang) Ausgang_TeilA(Ausgang_DescriptorOf(f.nr))->Handbetrieb = 2;
     else Relais_TeilA(Relais_DescriptorOf(f.nr))->Handbetrieb = 2;
+  }
+  // Each heating relay function off or on by hand counts only while it is activated.
+  for (const char* f : {"Heizung_RelaisAnforderung1", "Heizung_RelaisAnforderung2", "Heizung_RelaisPumpe1",
+                        "Heizung_RelaisPumpe2", "Heizung_RelaisVentil1", "Heizung_RelaisVentil2"}) {
+    const std::string modus = std::string(f) + "_Aktiviert_Modus", hand = std::string(f) + "_Handbetrieb";
+    for (const int32_t h : {0, 1}) {
+      Setze(hand.c_str(), h);
+      for (const int32_t m : {0, 1}) {
+        Regelung_SetzeLed(0);
+        Setze(modus.c_str(), m);
+        Regelung_Meldungen(env);
+        ASSERT_FALSE(fake::Devices().ledStates.empty());
+        EXPECT_EQ(fake::Devices().ledStates.back().second, m != 0 ? LED_HANDBETRIEB : LED_NORMAL) << f << h << m;
+      }
+      Setze(modus.c_str(), 0);
+    }
+    Setze(hand.c_str(), 2);
   }
   fake::Devices().bound.erase("Led");
 }

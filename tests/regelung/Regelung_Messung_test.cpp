@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -293,6 +294,28 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
   Ticks(&m, 1, 1, 100);
   EXPECT_EQ(m.edgeSeen, 0u);
   EXPECT_EQ(m.pulseCount, 4u);
+  // The timeout starts its own wait: the next edge is kept, the one after it gives the period.
+  Ticks(&m, 10, 0, 100);
+  Ticks(&m, 1, 1, 100);
+  EXPECT_EQ(m.edgeSeen, 1u);
+  EXPECT_EQ(m.pulseCount, 5u);
+  Ticks(&m, 19, 0, 100);
+  m.newValue = 0;
+  Ticks(&m, 1, 1, 100);
+  EXPECT_EQ(m.period, 20u);
+  EXPECT_EQ(m.newValue, 1u);
+}
+
+TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
+  SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 25;
+  PulseMeter* m = Input_GetPulseMeter(0, -1);
+  Regelung_Messen();
+  // A timeout without any edge, then the first edge: still no period.
+  Ticks(m, 7500, 0, static_cast<int>(m->timeout));
+  Ticks(m, 1, 1, static_cast<int>(m->timeout));
+  Regelung_Messen();
+  EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
+  EXPECT_EQ(FlowB(13)->TotalWert_L, 2u);  // the pulse counts all the same: 2.5 litres
 }
 
 TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
@@ -543,6 +566,26 @@ TEST_F(Messung, FlowRotorCharacteristics) {
   EXPECT_EQ(Ram(21)->Status, 6);
 }
 
+TEST_F(Messung, EachOwnInputIsPossibleExactlyWhereThisHardwareHasItsChannel) {
+  // Host channels for S1-S8 and S13; none for S9-S12, S14, S15 and the flow rotor S21.
+  const int mitKanal[] = {1, 2, 3, 4, 5, 6, 7, 8, 13};
+  for (int n = 1; n <= 21; ++n) {
+    Ram(n)->Zustand = static_cast<uint8_t>(Ram(n)->Zustand | Sensor_Moeglich_Bit);
+    Ram(n)->Wert_C = 123;
+    Ram(n)->Status = 7;
+  }
+  Regelung_Messen();
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 21}) {
+    const bool erwartet = std::find(std::begin(mitKanal), std::end(mitKanal), n) != std::end(mitKanal);
+    EXPECT_EQ(Moeglich(n), erwartet) << n;
+    // An input without a channel reads no value, switched off.
+    if (!erwartet && n <= 15) {
+      EXPECT_EQ(Ram(n)->Wert_C, 9999) << n;
+      EXPECT_EQ(Ram(n)->Status, 6) << n;
+    }
+  }
+}
+
 // ----------------------------------------------------- digital sensors
 
 TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
@@ -587,6 +630,12 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   Bus_GetDigitalSensor(20)->wert2 = 10000;  // full scale reads 100 %
   Regelung_Messen();
   EXPECT_EQ(Feuchte(20)->Wert, 100);
+  // The record goes stale: no humidity, a fault.
+  Bus_GetDigitalSensor(20)->gueltig = 0;
+  Regelung_Messen();
+  EXPECT_EQ(Feuchte(20)->Wert, 0);
+  EXPECT_EQ(Feuchte(20)->Status, 8);
+  Bus_GetDigitalSensor(20)->gueltig = 1;
   // No type: deactivated whatever the bus says.
   s19->Type = 0;
   Regelung_Messen();
@@ -596,6 +645,28 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
 }
 
 // ----------------------------------------------------------- modules
+
+TEST(Busdaten, EachStoreKeepsItsOwnRangeAndTheResetClearsIt) {
+  Bus_ResetSensordaten();
+  // Module sensors 22 to 51, modules 1 to 5, digital sensors 19 and 20; outside them nothing is kept.
+  for (int sensor : {21, 22, 51, 52}) Bus_SetModulMesswert(sensor, 1000u + sensor);
+  for (int sensor : {21, 22, 51, 52}) EXPECT_EQ(Bus_GetModulMesswert(sensor), sensor == 21 || sensor == 52 ? 0u : 1000u + sensor) << sensor;
+  for (int modul : {0, 1, 5, 6}) Bus_SetModulPraesenz(modul, static_cast<uint16_t>(modul));
+  for (int modul : {0, 1, 5, 6}) EXPECT_EQ(Bus_GetModulPraesenz(modul), modul == 0 || modul == 6 ? 0xFFFF : modul) << modul;
+  EXPECT_EQ(Bus_GetDigitalSensor(18), nullptr);
+  EXPECT_EQ(Bus_GetDigitalSensor(21), nullptr);
+  ASSERT_NE(Bus_GetDigitalSensor(19), Bus_GetDigitalSensor(20));
+  Bus_GetDigitalSensor(19)->wert1 = 19;
+  Bus_GetDigitalSensor(20)->wert1 = 20;
+  EXPECT_EQ(Bus_GetDigitalSensor(19)->wert1, 19);
+  Bus_ResetSensordaten();
+  EXPECT_EQ(Bus_GetModulMesswert(22), 0u);
+  EXPECT_EQ(Bus_GetModulMesswert(51), 0u);
+  EXPECT_EQ(Bus_GetModulPraesenz(1), 0xFFFF);
+  EXPECT_EQ(Bus_GetModulPraesenz(5), 0xFFFF);
+  EXPECT_EQ(Bus_GetDigitalSensor(19)->wert1, 0);
+  EXPECT_EQ(Bus_GetDigitalSensor(20)->wert1, 0);
+}
 
 TEST_F(Messung, ModuleStatusesAndTheirSensors) {
   // Module 1 activated and present, 2 activated but absent, 3 not activated.

@@ -39,6 +39,9 @@ TEST(Hysterese, FloatHasATolerance) {
       {10.00005f, 10.0f, 20.0f, 2}, {19.99995f, 10.0f, 20.0f, 1}, {15.0f, 10.0f, 20.0f, 0},
       // Thresholds closer than the tolerance keep the state.
       {100.0f, 5.0f, 5.00005f, 0},   {-100.0f, 5.0f, 5.00005f, 0},
+      // Exactly one tolerance short of either threshold keeps the state, both ways round.
+      {50.0f - 0.0001f, 50.0f, 40.0f, 0}, {40.0f + 0.0001f, 50.0f, 40.0f, 0},
+      {10.0f + 0.0001f, 10.0f, 20.0f, 0}, {20.0f - 0.0001f, 10.0f, 20.0f, 0},
   };
   for (const auto& f : faelle)
     EXPECT_EQ(Regelung_HystereseFloat(f.value, f.on, f.off), f.result) << f.value << " " << f.on << " " << f.off;

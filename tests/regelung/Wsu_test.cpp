@@ -116,6 +116,27 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
   EXPECT_EQ(t, Zeit(2, 9, 0));
 }
 
+TEST_F(WsuPool, EachWeekdayAndEachOfItsSixWindowsSwitchOnTheirOwn) {
+  WsuTeilA p;
+  std::memset(&p, 255, sizeof p);
+  p.Programm = Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  uint8_t* tage[7] = {p.Schaltuhr_Woche_TagMo_Daten, p.Schaltuhr_Woche_TagDi_Daten, p.Schaltuhr_Woche_TagMi_Daten,
+                      p.Schaltuhr_Woche_TagDo_Daten, p.Schaltuhr_Woche_TagFr_Daten, p.Schaltuhr_Woche_TagSa_Daten,
+                      p.Schaltuhr_Woche_TagSo_Daten};
+  // Day d has one window, in slot d % 6, from (d + 1):00 to (d + 1):30.
+  for (int d = 0; d < 7; ++d) {
+    tage[d][2 * (d % 6)] = static_cast<uint8_t>(4 * (d + 1));
+    tage[d][2 * (d % 6) + 1] = static_cast<uint8_t>(4 * (d + 1) + 2);
+  }
+  for (int d = 0; d < 7; ++d) {
+    for (int h = 1; h <= 7; ++h)
+      EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(d, h, 15)), h == d + 1 ? 2 : 1) << d << " " << h;
+    uint32_t t = Zeit(d, 0, 0);
+    EXPECT_EQ(Wsu_NextSwitchTime(&p, &t), 2) << d;
+    EXPECT_EQ(t, Zeit(d, d + 1, 0)) << d;
+  }
+}
+
 TEST_F(WsuPool, StatusAndNextSwitchOfAnAllocatedSwitchFollowItsWindow) {
   const int32_t n = Wsu_Allocate(heizkreis);
   Umgebung env{};
