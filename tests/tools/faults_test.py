@@ -199,6 +199,12 @@ class Draw(unittest.TestCase):
         lines = ["x", "  a = 0;", "y", "  a = 0;"]
         self.assertEqual(faults.locate(lines, faults.Fault("x.cpp", 9, "drop", "  a = 0;", ";", occ=2)), 3)
 
+    def test_every_judgement_of_the_project_names_a_line_that_stands(self):
+        for (path, old, _, occ) in faults.read_equivalents():
+            with open(os.path.join(faults.ROOT, path), encoding="utf-8") as fh:
+                same = sum(1 for l in fh.read().split("\n") if l.strip() == old)
+            self.assertGreaterEqual(same, occ or 1, "%s: no line '%s' (or not %s of them)" % (path, old, occ))
+
     def test_a_moved_line_is_found_by_its_text(self):
         fault = faults.Fault("x.cpp", 3, "cmp", "b", "c")
         self.assertEqual(faults.locate(["a", "b", "x", "y"], fault), 1)
