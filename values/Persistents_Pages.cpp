@@ -347,7 +347,6 @@ int Persistents_ReadPage(PersistentStore* store, uint32_t offset, uint8_t* buffe
     return r;
   }
   if (!Persistents_IsPageValid(buffer, length)) return TVM_ERR_FATAL;
-  ++store->pagesValid;
   return 0;
 }
 

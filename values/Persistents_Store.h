@@ -164,8 +164,7 @@ struct PersistentStore {
   uint8_t keyValueFromDefaults;  // a key-value read fills the defaults, not the live block
   uint8_t* mirrorA;          // the last sealed image of each block, null until the store is opened
   uint8_t* mirrorB;
-  uint32_t pagesValid;       // pages read whole since the engine last cleared the count
-  uint32_t pagesUnread;      // page reads the storage device itself failed since then
+  uint32_t pagesUnread;      // page reads the storage device itself failed (read as a difference only)
   // One bit per byte of the data range: set where a value the codec applied
   // lies (null: not tracked). The start uses it to tell restored from lost.
   uint8_t* heldMap;

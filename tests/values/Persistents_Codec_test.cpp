@@ -262,6 +262,48 @@ TEST_F(PersistentsCodecBuffers, AValueTooLargeForAnyBufferIsLeftOutInsteadOfStal
   EXPECT_EQ(store.page[9], 0xFF);
 }
 
+// Value 3 has no storage key: with keys it could never be read back, so it
+// is neither written nor among the values a put-together block counts as
+// lost; with value ids it is a value like any other. The same over every id
+// of the registry and over the values kept for a registry that never changes.
+TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCountedLost) {
+  struct Case {
+    uint32_t keys;
+    uint32_t fixed;
+    int stored;  // values a copy holds
+  };
+  const Case cases[] = {{1, 0, 7}, {1, 1, 7}, {0, 0, 8}, {0, 1, 8}};
+  descriptor.storageKey = [](ValueId id) { return id == 3 ? 0u : TestDirectory::Key(id); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keys " << c.keys << " fixed " << c.fixed);
+    descriptor.useStorageKeys = c.keys;
+    descriptor.fixedRegistry = c.fixed;
+    Fill();
+    uint16_t next = 0;
+    ASSERT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+    int visited = 0;
+    EXPECT_EQ(Persistents_ForEachStoredValue(
+                  &store, [](void* n, uint32_t, uint32_t, uint8_t) { ++*static_cast<int*>(n); }, &visited),
+              c.stored);
+    EXPECT_EQ(visited, c.stored);
+    // Read back into a stand-in of zeros with held maps: every value the
+    // page holds comes back, and none counts as lost.
+    uint8_t target[64] = {};
+    uint8_t held[8] = {};
+    uint8_t bits[64] = {};
+    store.codecTarget = target;
+    store.heldMap = held;
+    store.heldBitMap = bits;
+    EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+    EXPECT_EQ(Persistents_CountUnheld(&store), 0);
+    EXPECT_EQ(Values_ReadNumber(target + 4, VALUE_TYPE_32), c.keys ? 0 : static_cast<int32_t>(0xDEADDEADu));
+    EXPECT_EQ(target[8], 0xFF);
+    store.codecTarget = nullptr;
+    store.heldMap = nullptr;
+    store.heldBitMap = nullptr;
+  }
+}
+
 TEST_F(PersistentsCodecBuffers, ValueIdsWithoutStorageKeys) {
   descriptor.useStorageKeys = 0;
   Fill();

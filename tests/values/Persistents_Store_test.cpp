@@ -998,8 +998,30 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
 }
 
 // Page 3 of both raw copies of block A broken (or unreadable to the device),
-// and the key-value copies from their third page on.
+// and the key-value copies from their third page on. Where the device failed
+// a read of the block's storage, even one that only the start's look at what
+// storage holds made, the stored copies stay for a later start to read again.
 TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefaults) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> broken;
+    std::vector<int> unreadable;
+    bool written;     // what the start restored is written at once
+    bool wholeAfter;  // once the device reads every page again, all is back
+  };
+  const Case cases[] = {
+      {"page 3 broken", {3 * kPage, kBackup + 3 * kPage}, {}, true, false},
+      {"page 3 unreadable to the device", {}, {static_cast<int>(3 * kPage), static_cast<int>(kBackup + 3 * kPage)},
+       false, true},
+      // The primary copy's first page is torn, so that only the backup
+      // copy's raw pages are put together, and its second page no read of
+      // the put-together reaches.
+      {"page 3 broken, the primary copy's first page broken and its second unreadable",
+       {3 * kPage, kBackup + 3 * kPage, 0},
+       {static_cast<int>(kPage)},
+       false,
+       false},
+  };
   Start();
   CommitBoth(1);
   const Bytes a = ImageA();
@@ -1009,13 +1031,11 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
   }
   const auto stored = fake::StorageArea().areas;
   const uint16_t left = Persistents_GetStatistics()->failuresLeftA;
-  for (const bool deviceFails : {false, true}) {
-    SCOPED_TRACE(deviceFails ? "page 3 unreadable to the device" : "page 3 broken");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     fake::StorageArea().areas = stored;
-    if (deviceFails)
-      fake::StorageArea().unreadable = {static_cast<int>(3 * kPage), static_cast<int>(kBackup + 3 * kPage)};
-    else
-      for (uint32_t at : {3 * kPage, kBackup + 3 * kPage}) BreakPage(at);
+    fake::StorageArea().unreadable = c.unreadable;
+    for (uint32_t at : c.broken) BreakPage(at);
     fake::Host().printed.clear();
     EXPECT_EQ(Start(), STORE_CHECK_A_READ);
     // Every value but those of raw page 3 that the two readable key-value pages
@@ -1037,13 +1057,14 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
     Ticks(10);
     int writesOfA = 0;
     for (auto [area, offset] : fake::StorageArea().writeLog) writesOfA += area == 1 && offset < static_cast<int>(kHalf);
-    if (deviceFails) {
-      // Nothing is written: storage still holds what it held, and once the
-      // page reads again, all is back.
+    if (!c.written) {
+      // Nothing is written: storage still holds what it held.
       EXPECT_EQ(writesOfA, 0);
       fake::StorageArea().unreadable.clear();
-      EXPECT_EQ(Start(), 0);
-      EXPECT_EQ(ImageA(), a);
+      if (c.wholeAfter) {
+        EXPECT_EQ(Start(), 0);
+        EXPECT_EQ(ImageA(), a);
+      }
     } else {
       // What the start restored is written: the next start finds it whole.
       EXPECT_GT(writesOfA, 0);
