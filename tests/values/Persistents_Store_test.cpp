@@ -1286,15 +1286,23 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
   for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
   Persistents_StoreStep(&store);
   Persistents_StoreStep(&store);
+  // Aborted in the backup raw copy (written first after a clean start): both
+  // raw copies are still written whole, the rest of the backup's pages first.
+  ASSERT_EQ(store.subState, 4u);
   Persistents_AbortKeyValueWrite(&store);
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
   EXPECT_EQ(store.writesCompletedA, 1u);
+  uint32_t rawPages = 0;
   for (auto [area, offset] : fake::StorageArea().writeLog)
     if (area == 1) {
       auto o = static_cast<uint32_t>(offset);
       EXPECT_TRUE(o < kKeyValue || (o >= kBackup && o < kBackup + kKeyValue)) << o;
+      ++rawPages;
     }
+  EXPECT_EQ(rawPages, 2 * kRawPagesA - 1);
+  ASSERT_FALSE(fake::StorageArea().writeLog.empty());
+  EXPECT_EQ(fake::StorageArea().writeLog.front(), (std::pair<int, int>{1, static_cast<int>(kBackup + kPage)}));
   EXPECT_EQ(store.abortsInCopy, 1u);
   EXPECT_EQ(store.aborts, 1u);
 
@@ -1318,7 +1326,7 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
 
 // The key-value pages of block A as a save of the given image writes them:
 // encoded afresh, page by page, each with its trailer.
-std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image) {
+std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image, uint32_t pageSize = kPage) {
   static uint8_t source[PERSISTENTS_BLOCK_A_SIZE];
   std::memcpy(source, image.data(), sizeof source);
   PersistentStore t{};
@@ -1326,17 +1334,34 @@ std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image) {
   t.dataStart = Persistents_BlockA;
   t.dataLength = PERSISTENTS_BLOCK_A_SIZE;
   t.codecTarget = source;
-  t.pageSize = kPage;
+  t.pageSize = pageSize;
   std::vector<Bytes> pages;
   uint16_t next = 0;
   int r = 1;
-  while (r == 1 && pages.size() < 400) {
-    r = Persistents_StorageToBuffer(&t, &next, static_cast<int>(kPayload));
+  while (r == 1 && pages.size() < 800) {
+    r = Persistents_StorageToBuffer(&t, &next, static_cast<int>(pageSize - STORE_PAGE_TRAILER_SIZE));
     if (r < 0) break;
-    Persistents_AppendTrailer(t.page, kPage);
-    pages.emplace_back(t.page, t.page + kPage);
+    Persistents_AppendTrailer(t.page, static_cast<int>(pageSize));
+    pages.emplace_back(t.page, t.page + pageSize);
   }
   return pages;
+}
+
+// A store of smaller pages saves the same bytes that a store of 512-byte
+// pages saved before: its key-value pages are encoded for its own pages, not
+// taken from the save before.
+TEST_F(PersistentsStore, KeyValuePagesOfASmallerPageSizeAreEncodedForIt) {
+  constexpr uint32_t kSmall = 256;
+  StartStored();
+  store.pageSize = kSmall;
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(6);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  const std::vector<Bytes> fresh = FreshKeyValuePagesA(ImageA(), kSmall);
+  ASSERT_GT(fresh.size(), 20u);
+  for (uint32_t base : {kKeyValue, kBackup + kKeyValue})
+    for (uint32_t p = 0; p < fresh.size(); ++p)
+      ASSERT_EQ(ReadArea(1, base + p * kSmall, kSmall), fresh[p]) << "copy at " << base << " page " << p;
 }
 
 // A save writes the backup key-value copy from the pages its primary copy
@@ -1418,6 +1443,52 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
       else
         EXPECT_EQ(behind, Bytes(8, 0xFF)) << base;
     }
+  }
+}
+
+// A copy that reaches the space of the next one ends there with its overrun
+// bit: a raw copy goes on with the next copy, a key-value copy fails the save
+// (the backup's at the region's end). The key-value copies begin closer to
+// the raw ones than storage of this size puts them.
+TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
+  struct Case {
+    const char* name;
+    uint32_t keyValueOffset;
+    int failWrites;  // writes failing at the first key-value page
+    bool completed;
+    uint16_t bits;
+  };
+  const Case cases[] = {
+      {"raw copies of eight pages", 4096, 0, true, STORE_BIT_PRIMARY_RAW_OVERRUN | STORE_BIT_BACKUP_RAW_OVERRUN},
+      {"a primary key-value copy of sixteen pages", kBackup - 8192, 0, false, STORE_BIT_PRIMARY_KV_OVERRUN},
+      {"the primary given up, the backup at the region's end", kBackup - 8192, 3, false,
+       STORE_BIT_PRIMARY_KV | STORE_BIT_REGION_END},
+  };
+  StartStored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.keyValueOffset = c.keyValueOffset;
+    store.failedWrites = 0;
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 2);
+    Persistents_RequestWrite(&store, 1, 0);
+    for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+    const uint32_t completed = store.writesCompletedA;
+    // The save's steps, up to the job after it.
+    int r = Persistents_StoreStep(&store);
+    ASSERT_EQ(store.job, STORE_JOB_SAVE);
+    bool armed = false;
+    for (int steps = 0; steps < 2000 && r == 1 && store.job == STORE_JOB_SAVE; ++steps) {
+      if (store.subState == 5 && !armed) {  // the raw copies written
+        fake::StorageArea().failWrites = c.failWrites;
+        armed = true;
+      }
+      r = Persistents_StoreStep(&store);
+    }
+    EXPECT_EQ(store.writesCompletedA, completed + (c.completed ? 1 : 0));
+    EXPECT_EQ(r, c.completed ? 1 : -1024);
+    EXPECT_EQ(store.resultBits, c.bits);
+    fake::StorageArea().failWrites = 0;
+    Settle();
   }
 }
 
