@@ -952,6 +952,32 @@ TEST_F(PersistentsStore, ALossInBothCopiesIsReportedOnceAndTheBlockWritten) {
   }
 }
 
+// Both raw copies of block A zeroed, and a page missing from its backup
+// key-value copy. The primary key-value copy holds every value once and its
+// end markers, but before them a page of block B's copy and a broken page
+// stand: pages that are not its own, so it is no whole save either. The
+// start takes the values both copies hold alike and reports the rest lost.
+TEST_F(PersistentsStore, AKeyValueCopyWithPagesNotItsOwnBeforeItsEndIsNoWholeSave) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  auto& area = fake::StorageAreaBytes(1);
+  uint32_t pages = 0;  // key-value pages of block A before the end markers
+  while (pages < 200 && !(area[kKeyValue + pages * kPage] == 0x00 && area[kKeyValue + pages * kPage + 6] == 0x34 &&
+                          area[kKeyValue + pages * kPage + 7] == 0xEB))
+    ++pages;
+  ASSERT_LT(pages, 200u);
+  for (uint32_t copy : {0u, kBackup}) std::fill_n(area.begin() + copy, kRawPagesA * kPage, 0);
+  BreakPage(kBackup + kKeyValue);
+  std::copy_n(area.begin() + kHalf + kKeyValue, kPage, area.begin() + kKeyValue + pages * kPage);
+  BreakPage(kKeyValue + (pages + 1) * kPage);
+  fake::Host().printed.clear();
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+  const int lost = Reported(fake::Host().printed, 'A');
+  EXPECT_GT(lost, 0) << fake::Host().printed;
+}
+
 // The page that holds block A's check word breaks in both raw copies while
 // the controller runs: the verification cannot read the stored check word,
 // and writes the block.
