@@ -978,6 +978,43 @@ TEST_F(PersistentsStore, AKeyValueCopyWithPagesNotItsOwnBeforeItsEndIsNoWholeSav
   EXPECT_GT(lost, 0) << fake::Host().printed;
 }
 
+// The result bits of a read and of a verification of block A: a primary page
+// that does not read sets 0x01, a page of the backup copy (a read's: one bad in
+// both copies) 0x10. Each job clears both bits when it begins.
+TEST_F(PersistentsStore, ReadsAndVerificationsLeaveTheirResultBits) {
+  struct Case {
+    const char* name;
+    uint32_t request;
+    std::vector<uint32_t> broken;
+    int result;
+    uint16_t bits;
+  };
+  const Case cases[] = {
+      {"read, whole", STORE_REQ_READ_A, {}, 0, 0},
+      {"read, a primary page broken", STORE_REQ_READ_A, {3 * kPage}, 0, STORE_BIT_PRIMARY_RAW},
+      {"read, a page broken in both copies", STORE_REQ_READ_A, {3 * kPage, kBackup + 3 * kPage}, -1024,
+       STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW},
+      {"verification, whole", STORE_REQ_VERIFY_A, {}, 0, 0},
+      {"verification, a primary page broken", STORE_REQ_VERIFY_A, {3 * kPage}, -1024, STORE_BIT_PRIMARY_RAW},
+      {"verification, a backup page broken", STORE_REQ_VERIFY_A, {kBackup + 3 * kPage}, -1024, STORE_BIT_BACKUP_RAW},
+  };
+  StartStored();
+  const auto stored = fake::StorageArea().areas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = stored;
+    for (uint32_t at : c.broken) BreakPage(at);
+    store.resultBits = STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW;
+    store.requests = c.request;
+    ASSERT_EQ(Persistents_StoreStep(&store), 1);
+    int r = 1;
+    for (int steps = 0; steps < 200 && r == 1; ++steps) r = Persistents_StoreStep(&store);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(store.resultBits, c.bits);
+  }
+  store.requests = 0;
+}
+
 // The page that holds block A's check word breaks in both raw copies while
 // the controller runs: the verification cannot read the stored check word,
 // and writes the block.
