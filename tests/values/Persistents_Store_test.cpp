@@ -1343,6 +1343,60 @@ TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
   EXPECT_EQ(status[1], 0x01);
 }
 
+// The status bytes for each state of the engine: the save running (its data
+// and phase) and the saves pending (a request, or a write timer between 1 and
+// 5 s).
+TEST_F(PersistentsStore, StatusBytesOfEveryPhaseAndPendingSave) {
+  struct Case {
+    const char* name;
+    uint32_t job;
+    uint32_t subState;
+    uint32_t data;
+    uint32_t requests;
+    int32_t timerA;
+    int32_t timerB;
+    uint8_t s0;
+    uint8_t s1;
+  };
+  const Case cases[] = {
+      {"idle", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 0, 0, 0x00, 0x00},
+      {"B requested", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_START_TIMER_B, 0, 0, 0x07, 0x08},
+      {"A to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_A, 0, 0, 0x07, 0x02},
+      {"B to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_B, 0, 0, 0x07, 0x08},
+      {"statistics to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_STATS, 0, 0, 0x87, 0x00},
+      {"A's timer at 5", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 5, 0, 0x07, 0x02},
+      {"B's timer at 1", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 0, 1, 0x07, 0x08},
+      {"timers beyond 5", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 6, 3600, 0x00, 0x00},
+      {"not a save", STORE_JOB_VERIFY, 2, STORE_DATA_A, 0, 0, 0, 0x00, 0x00},
+      {"A, raw copies, B pending", STORE_JOB_SAVE, 4, STORE_DATA_A, 0, 0, 3, 0x0F, 0x09},
+      {"A, key-value copies", STORE_JOB_SAVE, 5, STORE_DATA_A, 0, 0, 0, 0x15, 0x01},
+      // The block being written shows as written only.
+      {"A, key-value copies, A pending again", STORE_JOB_SAVE, 8, STORE_DATA_A, 0, 4, 0, 0x15, 0x01},
+      {"B, end markers", STORE_JOB_SAVE, 9, STORE_DATA_B, 0, 0, 0, 0x25, 0x04},
+      {"B, end markers, B pending again", STORE_JOB_SAVE, 12, STORE_DATA_B, STORE_REQ_WRITE_B, 0, 0, 0x25, 0x04},
+      {"B finishing", STORE_JOB_SAVE, 13, STORE_DATA_B, 0, 0, 0, 0x01, 0x04},
+      {"statistics, A pending", STORE_JOB_SAVE, 0, STORE_DATA_STATISTICS, STORE_REQ_WRITE_A, 0, 0, 0x4F, 0x02},
+      {"statistics, statistics pending", STORE_JOB_SAVE, 2, STORE_DATA_STATISTICS, STORE_REQ_WRITE_STATS, 0, 0, 0x4F,
+       0x00},
+      {"A, statistics pending", STORE_JOB_SAVE, 2, STORE_DATA_A, STORE_REQ_WRITE_STATS, 0, 0, 0x8F, 0x01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PersistentStore s{};
+    s.descriptor = descriptor;
+    s.job = c.job;
+    s.subState = c.subState;
+    s.blockIndex = c.data;
+    s.requests = c.requests;
+    s.timerA = c.timerA;
+    s.timerB = c.timerB;
+    uint8_t status[2] = {0xEE, 0xEE};
+    EXPECT_EQ(Persistents_GetStatus(&s, status), 0);
+    EXPECT_EQ(status[0], c.s0);
+    EXPECT_EQ(status[1], c.s1);
+  }
+}
+
 TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
   StartStored();
   Persistents_RequestWrite(&store, 1, 0);
