@@ -444,8 +444,6 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
   if (s->subState == 0) {
     s->offset = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset);
     s->badKeyValuePages = 0;
-    s->badPagesSeen = 0;
-    s->keyValueComplete = 0;
     s->formatWord = -1;
     s->subState = 1;
   }
@@ -455,7 +453,6 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
   if (r >= 0) r = Persistents_BufferToStorage(s, Persistents_PayloadSize(s));
   s->offset += s->pageSize;
   if (r == 0) {
-    s->keyValueComplete = s->badPagesSeen == 0 ? 1 : 0;
     Persistents_OnBlockLoaded();
     return 0;
   }
@@ -463,7 +460,6 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
     s->badKeyValuePages = 0;
     return 1;
   }
-  ++s->badPagesSeen;
   if (++s->badKeyValuePages > static_cast<uint32_t>(STORE_KV_BAD_PAGES_FORGIVEN)) return r;
   return 1;
 }

@@ -1143,6 +1143,7 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
 TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   Start();
   CommitBoth(1);
+  const auto committed = fake::StorageArea().areas;
   for (uint32_t p = 0; p < 10; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
@@ -1153,6 +1154,15 @@ TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   BreakPage(kBackup + kKeyValue + 10 * kPage);
   store.requests |= STORE_REQ_READ_KV_A;
   EXPECT_LT(Persistents_RunUntilIdle(&store), 0);
+  // A good page ends the run: ten bad pages after it are forgiven again.
+  fake::StorageArea().areas = committed;
+  for (uint32_t p = 0; p < 21; ++p) {
+    if (p == 10) continue;
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  store.requests |= STORE_REQ_READ_KV_A;
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
 }
 
 TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
