@@ -291,6 +291,13 @@ void BeginCopy(PersistentStore* s, uint32_t start, uint16_t failureBits) {
   s->subState += 1;
 }
 
+// Sets a key-value copy up: its pages from the first value and the first page on.
+void BeginKeyValueCopy(PersistentStore* s, uint32_t start, uint16_t failureBits) {
+  s->keyValueNextId = 0;
+  s->keyValuePage = 0;
+  BeginCopy(s, start, failureBits);
+}
+
 // Reads the page of one copy that holds byte position `done` of the data:
 // the primary copy, the backup copy, or (mixed) the primary else the backup.
 int ReadDataPage(PersistentStore* s, uint32_t mode) {
@@ -381,16 +388,12 @@ int Persistents_SaveJob(PersistentStore* s) {
           s->subState = SAVE_DONE;
           break;
         }
-        s->keyValueNextId = 0;
-        s->keyValuePage = 0;
         TakeKeptPages(s);
-        BeginCopy(s, s->regionBase + s->keyValueOffset, STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN);
+        BeginKeyValueCopy(s, s->regionBase + s->keyValueOffset, STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN);
         break;
       case SAVE_KV_BACKUP_SETUP:
-        s->keyValueNextId = 0;
-        s->keyValuePage = 0;
-        BeginCopy(s, s->regionBase + s->backupOffset + s->keyValueOffset,
-                  STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END);
+        BeginKeyValueCopy(s, s->regionBase + s->backupOffset + s->keyValueOffset,
+                          STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END);
         break;
       case SAVE_MARKERS_PRIMARY_SETUP:
       case SAVE_MARKERS_BACKUP_SETUP:

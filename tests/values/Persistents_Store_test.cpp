@@ -1015,6 +1015,50 @@ TEST_F(PersistentsStore, ReadsAndVerificationsLeaveTheirResultBits) {
   store.requests = 0;
 }
 
+// Block A's storage erased but for the first pages of its primary raw copy,
+// broken, where settings were stored before. The first pages of a save and
+// nothing after them: the save never finished, and storage holds nothing of
+// the block to read again later, so the defaults are written. Two broken
+// pages, or a broken page behind an erased one, are no save's beginning:
+// storage stays as it is.
+TEST_F(PersistentsStore, ABlockLostWithNothingButASavesBeginningGetsItsDefaultsWritten) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> pages;  // pages of the primary raw copy kept, broken
+    bool written;
+  };
+  const Case cases[] = {
+      {"the first page", {0}, true},
+      // A cut tears one page, the last the save reached.
+      {"the first two pages", {0, 1}, false},
+      {"the first page, and the third behind an erased one", {0, 2}, false},
+  };
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const auto committed = fake::StorageArea().areas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = committed;
+    auto& area = fake::StorageAreaBytes(1);
+    std::fill_n(area.begin(), kHalf, 0xFF);
+    for (uint32_t p : c.pages) {
+      std::copy_n(committed.at(1).begin() + p * kPage, kPage, area.begin() + p * kPage);
+      BreakPage(p * kPage);
+    }
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    EXPECT_EQ(fake::Host().printed, "Settings block A: no stored copy could be read, the defaults are in use\n");
+    fake::StorageArea().writeLog.clear();
+    Settle();
+    Ticks(10);
+    int writesOfA = 0;
+    for (auto [a, offset] : fake::StorageArea().writeLog) writesOfA += a == 1 && offset < static_cast<int>(kHalf);
+    EXPECT_EQ(writesOfA > 0, c.written);
+  }
+}
+
 // The page that holds block A's check word breaks in both raw copies while
 // the controller runs: the verification cannot read the stored check word,
 // and writes the block.
@@ -1314,24 +1358,41 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
 }
 
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
+  struct Case {
+    const char* name;
+    uint8_t marker;
+    uint16_t crcFlip;  // bits flipped in the record's CRC, over whole pages
+    uint16_t starts;   // after the next start
+  };
+  const Case cases[] = {
+      {"a whole record", 0, 0, 3},
+      {"a non-zero marker", 1, 0, 1},
+      {"a wrong CRC", 0, 0x0100, 1},
+  };
   Start();
   Ticks(6);
   Start();
   Settle();
   EXPECT_EQ(Persistents_GetStatistics()->starts, 2);
-  // A record with a non-zero marker and a matching CRC, in both copies.
-  for (uint32_t base : {0u, 524288u / 2}) {
-    Bytes p = ReadArea(0, base, kPage);
-    p[0] = 1;
-    uint16_t crc = Crc16_Compute(p.data(), 20);
-    p[20] = static_cast<uint8_t>(crc);
-    p[21] = static_cast<uint8_t>(crc >> 8);
-    Persistents_AppendTrailer(p.data(), kPage);
-    std::memcpy(fake::StorageAreaBytes(0).data() + base, p.data(), kPage);
+  const auto stored = fake::StorageArea().areas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = stored;
+    // The record changed in both copies, each page whole.
+    for (uint32_t base : {0u, 524288u / 2}) {
+      Bytes p = ReadArea(0, base, kPage);
+      p[0] = c.marker;
+      const uint16_t crc = Crc16_Compute(p.data(), 20) ^ c.crcFlip;
+      p[20] = static_cast<uint8_t>(crc);
+      p[21] = static_cast<uint8_t>(crc >> 8);
+      Persistents_AppendTrailer(p.data(), kPage);
+      std::memcpy(fake::StorageAreaBytes(0).data() + base, p.data(), kPage);
+    }
+    Start();
+    EXPECT_EQ(Persistents_GetStatistics()->starts, c.starts);
+    EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
+    EXPECT_EQ(Persistents_StatisticsWereStored(), c.starts == 3 ? 1 : 0);
   }
-  Start();
-  EXPECT_EQ(Persistents_GetStatistics()->starts, 1);
-  EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
 }
 
 TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
@@ -1615,7 +1676,10 @@ TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
     EXPECT_EQ(r, c.completed ? 1 : -1024);
     EXPECT_EQ(store.resultBits, c.bits);
     fake::StorageArea().failWrites = 0;
-    Settle();
+    // What follows, in steps that a save stuck in one state cannot hold up.
+    for (int steps = 0; steps < 4000 && Persistents_StoreStep(&store) != 0; ++steps) {
+    }
+    ASSERT_EQ(store.job, STORE_JOB_IDLE);
   }
 }
 
