@@ -1059,6 +1059,34 @@ TEST_F(PersistentsStore, ABlockLostWithNothingButASavesBeginningGetsItsDefaultsW
   }
 }
 
+// Both raw copies of block A zeroed, and both key-value copies erased from
+// their fifth page on, or only over their fifth to eighth pages: a copy ends
+// at its first erased page, so pages behind the gap, of the same save or of
+// an older longer one, are not read. Both starts lose the same values.
+TEST_F(PersistentsStore, AKeyValueCopyEndsAtItsFirstErasedPage) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const auto committed = fake::StorageArea().areas;
+  int reported[2] = {0, 0};
+  for (int gap = 0; gap < 2; ++gap) {
+    SCOPED_TRACE(gap ? "pages 4 to 7 erased" : "pages from 4 on erased");
+    fake::StorageArea().areas = committed;
+    auto& area = fake::StorageAreaBytes(1);
+    for (uint32_t copy : {0u, kBackup}) {
+      std::fill_n(area.begin() + copy, kRawPagesA * kPage, 0);
+      const uint32_t from = copy + kKeyValue + 4 * kPage;
+      std::fill(area.begin() + from, area.begin() + (gap ? from + 4 * kPage : copy + kBackup), 0xFF);
+    }
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    reported[gap] = Reported(fake::Host().printed, 'A');
+  }
+  EXPECT_GT(reported[0], 0);
+  EXPECT_EQ(reported[1], reported[0]);
+}
+
 // The page that holds block A's check word breaks in both raw copies while
 // the controller runs: the verification cannot read the stored check word,
 // and writes the block.
