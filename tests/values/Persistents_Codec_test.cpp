@@ -262,6 +262,8 @@ TEST_F(PersistentsCodecBuffers, AValueTooLargeForAnyBufferIsLeftOutInsteadOfStal
   EXPECT_EQ(store.page[9], 0xFF);
 }
 
+uint32_t KeyNoneForThree(ValueId id) { return id == 3 ? 0u : TestDirectory::Key(id); }
+
 // Value 3 has no storage key: with keys it could never be read back, so it
 // is neither written nor among the values a put-together block counts as
 // lost; with value ids it is a value like any other. The same over every id
@@ -273,7 +275,7 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
     int stored;  // values a copy holds
   };
   const Case cases[] = {{1, 0, 7}, {1, 1, 7}, {0, 0, 8}, {0, 1, 8}};
-  descriptor.storageKey = [](ValueId id) { return id == 3 ? 0u : TestDirectory::Key(id); };
+  descriptor.storageKey = KeyNoneForThree;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "keys " << c.keys << " fixed " << c.fixed);
     descriptor.useStorageKeys = c.keys;
@@ -301,6 +303,28 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
     store.codecTarget = nullptr;
     store.heldMap = nullptr;
     store.heldBitMap = nullptr;
+  }
+}
+
+// Two registries that differ only in their walk (the second skips value 4)
+// keep the values of the same block apart: each writes what its own walk
+// meets, as the walk over every id does.
+TEST_F(PersistentsCodecBuffers, TheValuesKeptForARangeBelongToItsOwnWalk) {
+  descriptor.storageKey = KeyNoneForThree;
+  Fill();
+  for (auto next : {&TestDirectory::Next, +[](ValueId id) -> ValueId {
+                      const ValueId n = TestDirectory::Next(id);
+                      return n == 4 ? TestDirectory::Next(n) : n;
+                    }}) {
+    descriptor.nextId = next;
+    Bytes pages[2];
+    for (uint32_t fixed : {0u, 1u}) {
+      descriptor.fixedRegistry = fixed;
+      uint16_t id = 0;
+      ASSERT_EQ(Persistents_StorageToBuffer(&store, &id, 64), 0);
+      pages[fixed] = Page(64);
+    }
+    EXPECT_EQ(pages[1], pages[0]);
   }
 }
 
