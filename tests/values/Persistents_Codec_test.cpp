@@ -328,6 +328,27 @@ TEST_F(PersistentsCodecBuffers, TheValuesKeptForARangeBelongToItsOwnWalk) {
   }
 }
 
+// Marking bytes held sets exactly their bits, whole map bytes between partial
+// ones at either end, and never past the data range.
+TEST_F(PersistentsCodecBuffers, MarkingHeldBytesSetsExactlyTheirBits) {
+  struct Case {
+    uint32_t offset;
+    uint32_t length;
+  };
+  const Case cases[] = {{0, 8}, {3, 2}, {5, 20}, {8, 15}, {8, 7}, {16, 16}, {9, 0}, {1, 62}, {60, 10}, {64, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " length " << c.length);
+    uint8_t held[10] = {};
+    store.heldMap = held;
+    Persistents_MarkHeld(&store, c.offset, c.length);
+    for (uint32_t i = 0; i < 80; ++i) {
+      const bool expected = i >= c.offset && i < c.offset + c.length && i < 64;
+      EXPECT_EQ(((held[i >> 3] >> (i & 7)) & 1) != 0, expected) << i;
+    }
+  }
+  store.heldMap = nullptr;
+}
+
 TEST_F(PersistentsCodecBuffers, ValueIdsWithoutStorageKeys) {
   descriptor.useStorageKeys = 0;
   Fill();
