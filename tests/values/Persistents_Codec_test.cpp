@@ -423,6 +423,18 @@ TEST_F(PersistentsCodecBuffers, OlderFixedRecordsAreStillRead) {
   EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
   EXPECT_EQ(store.formatWord, 1);
   EXPECT_EQ(Values_GetRaw(4, TestDirectory::Find(4), 0), 1234);
+
+  // Values of 32 bits, every byte of them, in both layouts.
+  b = record8(3, 0x12345678u);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 8), 1);
+  EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(3, TestDirectory::Find(3), 0)), 0x12345678u);
+  b = record8(0, 0x00010001);
+  k = record10(TestDirectory::Key(3), 0x89ABCDEFu);
+  b.insert(b.end(), k.begin(), k.end());
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
+  EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(3, TestDirectory::Find(3), 0)), 0x89ABCDEFu);
 }
 
 TEST_F(PersistentsCodecBuffers, WhatFollowsAMapAndBrokenItems) {
