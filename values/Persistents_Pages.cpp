@@ -291,6 +291,13 @@ void BeginCopy(PersistentStore* s, uint32_t start, uint16_t failureBits) {
   s->subState += 1;
 }
 
+// Sets a key-value copy up: its pages from the first value and the first page on.
+void BeginKeyValueCopy(PersistentStore* s, uint32_t start, uint16_t failureBits) {
+  s->keyValueNextId = 0;
+  s->keyValuePage = 0;
+  BeginCopy(s, start, failureBits);
+}
+
 // Reads the page of one copy that holds byte position `done` of the data:
 // the primary copy, the backup copy, or (mixed) the primary else the backup.
 int ReadDataPage(PersistentStore* s, uint32_t mode) {
@@ -347,7 +354,6 @@ int Persistents_ReadPage(PersistentStore* store, uint32_t offset, uint8_t* buffe
     return r;
   }
   if (!Persistents_IsPageValid(buffer, length)) return TVM_ERR_FATAL;
-  ++store->pagesValid;
   return 0;
 }
 
@@ -382,16 +388,12 @@ int Persistents_SaveJob(PersistentStore* s) {
           s->subState = SAVE_DONE;
           break;
         }
-        s->keyValueNextId = 0;
-        s->keyValuePage = 0;
         TakeKeptPages(s);
-        BeginCopy(s, s->regionBase + s->keyValueOffset, STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN);
+        BeginKeyValueCopy(s, s->regionBase + s->keyValueOffset, STORE_BIT_PRIMARY_KV | STORE_BIT_PRIMARY_KV_OVERRUN);
         break;
       case SAVE_KV_BACKUP_SETUP:
-        s->keyValueNextId = 0;
-        s->keyValuePage = 0;
-        BeginCopy(s, s->regionBase + s->backupOffset + s->keyValueOffset,
-                  STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END);
+        BeginKeyValueCopy(s, s->regionBase + s->backupOffset + s->keyValueOffset,
+                          STORE_BIT_BACKUP_KV | STORE_BIT_REGION_END);
         break;
       case SAVE_MARKERS_PRIMARY_SETUP:
       case SAVE_MARKERS_BACKUP_SETUP:
@@ -445,8 +447,6 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
   if (s->subState == 0) {
     s->offset = Persistents_RoundToSector(s, s->regionBase + s->keyValueOffset);
     s->badKeyValuePages = 0;
-    s->badPagesSeen = 0;
-    s->keyValueComplete = 0;
     s->formatWord = -1;
     s->subState = 1;
   }
@@ -456,7 +456,6 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
   if (r >= 0) r = Persistents_BufferToStorage(s, Persistents_PayloadSize(s));
   s->offset += s->pageSize;
   if (r == 0) {
-    s->keyValueComplete = s->badPagesSeen == 0 ? 1 : 0;
     Persistents_OnBlockLoaded();
     return 0;
   }
@@ -464,7 +463,6 @@ int Persistents_ReadKeyValueJob(PersistentStore* s) {
     s->badKeyValuePages = 0;
     return 1;
   }
-  ++s->badPagesSeen;
   if (++s->badKeyValuePages > static_cast<uint32_t>(STORE_KV_BAD_PAGES_FORGIVEN)) return r;
   return 1;
 }

@@ -501,8 +501,6 @@ Remains ClassifyRemains(PersistentStore* s, uint32_t index) {
   }
   if (result == REMAINS_ERASED && copiesUsed == 1) result = REMAINS_UNFINISHED;
   ClearJobParameters(s);
-  s->pagesValid = 0;
-  s->pagesUnread = 0;
   return result;
 }
 
@@ -532,8 +530,6 @@ void EndPiecesRead(PersistentStore* s) {
   s->heldMap = nullptr;
   s->heldBitMap = nullptr;
   ClearJobParameters(s);
-  s->pagesValid = 0;
-  s->pagesUnread = 0;
 }
 
 // Applies one key-value copy (the primary or the backup) of the block set up
@@ -758,8 +754,6 @@ bool KeyValueCopiesStand(PersistentStore* s, uint32_t index) {
   const bool read = CountValidPages(s, s->regionBase + s->keyValueOffset, 1, &valid) &&
                     CountValidPages(s, s->regionBase + s->backupOffset + s->keyValueOffset, 1, &valid);
   ClearJobParameters(s);
-  s->pagesValid = 0;
-  s->pagesUnread = 0;
   return !read || valid == 2;
 }
 
@@ -777,8 +771,6 @@ StatisticsRemains ClassifyStatistics(PersistentStore* s) {
   const bool primaryErased = PageKind(s, Persistents_RoundToSector(s, 0)) == 0;
   const bool backupErased = PageKind(s, Persistents_RoundToSector(s, s->backupOffset)) == 0;
   ClearJobParameters(s);
-  s->pagesValid = 0;
-  s->pagesUnread = 0;
   if (backupErased) return primaryErased ? STATISTICS_ERASED : STATISTICS_FIRST_CUT;
   return STATISTICS_OTHER;
 }
@@ -842,7 +834,7 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains re
   if (neverSaved) return OUTCOME_FIRST;
   BlockView v;
   if (!BeginPiecesRead(s, index, &v)) return OUTCOME_LOST;
-  s->pagesUnread = 0;
+  const uint32_t unreadBefore = s->pagesUnread;
   bool twoSaves = rawTwoSaves[index];
   uint32_t agreed = 0;
   Outcome outcome = remains == REMAINS_ERASED || remains == REMAINS_UNFINISHED ? OUTCOME_EMPTY : OUTCOME_LOST;
@@ -853,7 +845,7 @@ Outcome MendBlock(PersistentStore* s, uint32_t index, bool tolerance, Remains re
     outcome = *lost > 0 ? OUTCOME_PARTIAL : OUTCOME_WHOLE;
     if (*lost == 0) *bits = 0;
   }
-  *unread = *unread || s->pagesUnread != 0;
+  *unread = *unread || s->pagesUnread != unreadBefore;
   EndPiecesRead(s);
   return outcome;
 }
@@ -982,8 +974,6 @@ int Persistents_CheckAndRepair(PersistentStore* store) {
   if (store == nullptr || store->descriptor == nullptr) return TVM_ERR_MISSING;
   const PersistentStoreDescriptor* d = store->descriptor;
   ResetBlocks(1, 1);
-  store->pagesValid = 0;
-  store->pagesUnread = 0;
   lostOfAKnown = false;
 
   bool rewrite[2] = {false, false};

@@ -155,17 +155,14 @@ struct PersistentStore {
   uint32_t codecApplied;  // values applied since the caller cleared it
   // Page source of the current job: the sealed image a save copies from.
   const uint8_t* saveSource;
-  uint8_t keyValueComplete;  // the last key-value read met the end of its copy
   uint32_t failedWrites;     // failed page writes, back to 0 at 3
   uint32_t readMode;         // raw read and verification: STORE_READ_*
-  uint32_t badPagesSeen;     // pages of the current read unreadable in both copies
   uint16_t crc;              // running CRC-16 of the verification
   uint8_t primaryGoodOf[3];  // per data (STORE_DATA_*): the primary copy was whole when last read
   uint8_t keyValueFromDefaults;  // a key-value read fills the defaults, not the live block
   uint8_t* mirrorA;          // the last sealed image of each block, null until the store is opened
   uint8_t* mirrorB;
-  uint32_t pagesValid;       // pages read whole since the engine last cleared the count
-  uint32_t pagesUnread;      // page reads the storage device itself failed since then
+  uint32_t pagesUnread;      // page reads the storage device itself failed (read as a difference only)
   // One bit per byte of the data range: set where a value the codec applied
   // lies (null: not tracked). The start uses it to tell restored from lost.
   uint8_t* heldMap;

@@ -262,6 +262,93 @@ TEST_F(PersistentsCodecBuffers, AValueTooLargeForAnyBufferIsLeftOutInsteadOfStal
   EXPECT_EQ(store.page[9], 0xFF);
 }
 
+uint32_t KeyNoneForThree(ValueId id) { return id == 3 ? 0u : TestDirectory::Key(id); }
+
+// Value 3 has no storage key: with keys it could never be read back, so it
+// is neither written nor among the values a put-together block counts as
+// lost; with value ids it is a value like any other. The same over every id
+// of the registry and over the values kept for a registry that never changes.
+TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCountedLost) {
+  struct Case {
+    uint32_t keys;
+    uint32_t fixed;
+    int stored;  // values a copy holds
+  };
+  const Case cases[] = {{1, 0, 7}, {1, 1, 7}, {0, 0, 8}, {0, 1, 8}};
+  descriptor.storageKey = KeyNoneForThree;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keys " << c.keys << " fixed " << c.fixed);
+    descriptor.useStorageKeys = c.keys;
+    descriptor.fixedRegistry = c.fixed;
+    Fill();
+    uint16_t next = 0;
+    ASSERT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+    int visited = 0;
+    EXPECT_EQ(Persistents_ForEachStoredValue(
+                  &store, [](void* n, uint32_t, uint32_t, uint8_t) { ++*static_cast<int*>(n); }, &visited),
+              c.stored);
+    EXPECT_EQ(visited, c.stored);
+    // Read back into a stand-in of zeros with held maps: every value the
+    // page holds comes back, and none counts as lost.
+    uint8_t target[64] = {};
+    uint8_t held[8] = {};
+    uint8_t bits[64] = {};
+    store.codecTarget = target;
+    store.heldMap = held;
+    store.heldBitMap = bits;
+    EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+    EXPECT_EQ(Persistents_CountUnheld(&store), 0);
+    EXPECT_EQ(Values_ReadNumber(target + 4, VALUE_TYPE_32), c.keys ? 0 : static_cast<int32_t>(0xDEADDEADu));
+    EXPECT_EQ(target[8], 0xFF);
+    store.codecTarget = nullptr;
+    store.heldMap = nullptr;
+    store.heldBitMap = nullptr;
+  }
+}
+
+// Two registries that differ only in their walk (the second skips value 4)
+// keep the values of the same block apart: each writes what its own walk
+// meets, as the walk over every id does.
+TEST_F(PersistentsCodecBuffers, TheValuesKeptForARangeBelongToItsOwnWalk) {
+  descriptor.storageKey = KeyNoneForThree;
+  Fill();
+  for (auto next : {&TestDirectory::Next, +[](ValueId id) -> ValueId {
+                      const ValueId n = TestDirectory::Next(id);
+                      return n == 4 ? TestDirectory::Next(n) : n;
+                    }}) {
+    descriptor.nextId = next;
+    Bytes pages[2];
+    for (uint32_t fixed : {0u, 1u}) {
+      descriptor.fixedRegistry = fixed;
+      uint16_t id = 0;
+      ASSERT_EQ(Persistents_StorageToBuffer(&store, &id, 64), 0);
+      pages[fixed] = Page(64);
+    }
+    EXPECT_EQ(pages[1], pages[0]);
+  }
+}
+
+// Marking bytes held sets exactly their bits, whole map bytes between partial
+// ones at either end, and never past the data range.
+TEST_F(PersistentsCodecBuffers, MarkingHeldBytesSetsExactlyTheirBits) {
+  struct Case {
+    uint32_t offset;
+    uint32_t length;
+  };
+  const Case cases[] = {{0, 8}, {3, 2}, {5, 20}, {8, 15}, {8, 7}, {16, 16}, {9, 0}, {1, 62}, {60, 10}, {64, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " length " << c.length);
+    uint8_t held[10] = {};
+    store.heldMap = held;
+    Persistents_MarkHeld(&store, c.offset, c.length);
+    for (uint32_t i = 0; i < 80; ++i) {
+      const bool expected = i >= c.offset && i < c.offset + c.length && i < 64;
+      EXPECT_EQ(((held[i >> 3] >> (i & 7)) & 1) != 0, expected) << i;
+    }
+  }
+  store.heldMap = nullptr;
+}
+
 TEST_F(PersistentsCodecBuffers, ValueIdsWithoutStorageKeys) {
   descriptor.useStorageKeys = 0;
   Fill();
@@ -336,6 +423,18 @@ TEST_F(PersistentsCodecBuffers, OlderFixedRecordsAreStillRead) {
   EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
   EXPECT_EQ(store.formatWord, 1);
   EXPECT_EQ(Values_GetRaw(4, TestDirectory::Find(4), 0), 1234);
+
+  // Values of 32 bits, every byte of them, in both layouts.
+  b = record8(3, 0x12345678u);
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 8), 1);
+  EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(3, TestDirectory::Find(3), 0)), 0x12345678u);
+  b = record8(0, 0x00010001);
+  k = record10(TestDirectory::Key(3), 0x89ABCDEFu);
+  b.insert(b.end(), k.begin(), k.end());
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
+  EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(3, TestDirectory::Find(3), 0)), 0x89ABCDEFu);
 }
 
 TEST_F(PersistentsCodecBuffers, WhatFollowsAMapAndBrokenItems) {

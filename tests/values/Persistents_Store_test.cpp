@@ -952,6 +952,141 @@ TEST_F(PersistentsStore, ALossInBothCopiesIsReportedOnceAndTheBlockWritten) {
   }
 }
 
+// Both raw copies of block A zeroed, and a page missing from its backup
+// key-value copy. The primary key-value copy holds every value once and its
+// end markers, but before them a page of block B's copy and a broken page
+// stand: pages that are not its own, so it is no whole save either. The
+// start takes the values both copies hold alike and reports the rest lost.
+TEST_F(PersistentsStore, AKeyValueCopyWithPagesNotItsOwnBeforeItsEndIsNoWholeSave) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  auto& area = fake::StorageAreaBytes(1);
+  uint32_t pages = 0;  // key-value pages of block A before the end markers
+  while (pages < 200 && !(area[kKeyValue + pages * kPage] == 0x00 && area[kKeyValue + pages * kPage + 6] == 0x34 &&
+                          area[kKeyValue + pages * kPage + 7] == 0xEB))
+    ++pages;
+  ASSERT_LT(pages, 200u);
+  for (uint32_t copy : {0u, kBackup}) std::fill_n(area.begin() + copy, kRawPagesA * kPage, 0);
+  BreakPage(kBackup + kKeyValue);
+  std::copy_n(area.begin() + kHalf + kKeyValue, kPage, area.begin() + kKeyValue + pages * kPage);
+  BreakPage(kKeyValue + (pages + 1) * kPage);
+  fake::Host().printed.clear();
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+  const int lost = Reported(fake::Host().printed, 'A');
+  EXPECT_GT(lost, 0) << fake::Host().printed;
+}
+
+// The result bits of a read and of a verification of block A: a primary page
+// that does not read sets 0x01, a page of the backup copy (a read's: one bad in
+// both copies) 0x10. Each job clears both bits when it begins.
+TEST_F(PersistentsStore, ReadsAndVerificationsLeaveTheirResultBits) {
+  struct Case {
+    const char* name;
+    uint32_t request;
+    std::vector<uint32_t> broken;
+    int result;
+    uint16_t bits;
+  };
+  const Case cases[] = {
+      {"read, whole", STORE_REQ_READ_A, {}, 0, 0},
+      {"read, a primary page broken", STORE_REQ_READ_A, {3 * kPage}, 0, STORE_BIT_PRIMARY_RAW},
+      {"read, a page broken in both copies", STORE_REQ_READ_A, {3 * kPage, kBackup + 3 * kPage}, -1024,
+       STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW},
+      {"verification, whole", STORE_REQ_VERIFY_A, {}, 0, 0},
+      {"verification, a primary page broken", STORE_REQ_VERIFY_A, {3 * kPage}, -1024, STORE_BIT_PRIMARY_RAW},
+      {"verification, a backup page broken", STORE_REQ_VERIFY_A, {kBackup + 3 * kPage}, -1024, STORE_BIT_BACKUP_RAW},
+  };
+  StartStored();
+  const auto stored = fake::StorageArea().areas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = stored;
+    for (uint32_t at : c.broken) BreakPage(at);
+    store.resultBits = STORE_BIT_PRIMARY_RAW | STORE_BIT_BACKUP_RAW;
+    store.requests = c.request;
+    ASSERT_EQ(Persistents_StoreStep(&store), 1);
+    int r = 1;
+    for (int steps = 0; steps < 200 && r == 1; ++steps) r = Persistents_StoreStep(&store);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(store.resultBits, c.bits);
+  }
+  store.requests = 0;
+}
+
+// Block A's storage erased but for the first pages of its primary raw copy,
+// broken, where settings were stored before. The first pages of a save and
+// nothing after them: the save never finished, and storage holds nothing of
+// the block to read again later, so the defaults are written. Two broken
+// pages, or a broken page behind an erased one, are no save's beginning:
+// storage stays as it is.
+TEST_F(PersistentsStore, ABlockLostWithNothingButASavesBeginningGetsItsDefaultsWritten) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> pages;  // pages of the primary raw copy kept, broken
+    bool written;
+  };
+  const Case cases[] = {
+      {"the first page", {0}, true},
+      // A cut tears one page, the last the save reached.
+      {"the first two pages", {0, 1}, false},
+      {"the first page, and the third behind an erased one", {0, 2}, false},
+  };
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const auto committed = fake::StorageArea().areas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = committed;
+    auto& area = fake::StorageAreaBytes(1);
+    std::fill_n(area.begin(), kHalf, 0xFF);
+    for (uint32_t p : c.pages) {
+      std::copy_n(committed.at(1).begin() + p * kPage, kPage, area.begin() + p * kPage);
+      BreakPage(p * kPage);
+    }
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    EXPECT_EQ(fake::Host().printed, "Settings block A: no stored copy could be read, the defaults are in use\n");
+    fake::StorageArea().writeLog.clear();
+    Settle();
+    Ticks(10);
+    int writesOfA = 0;
+    for (auto [a, offset] : fake::StorageArea().writeLog) writesOfA += a == 1 && offset < static_cast<int>(kHalf);
+    EXPECT_EQ(writesOfA > 0, c.written);
+  }
+}
+
+// Both raw copies of block A zeroed, and both key-value copies erased from
+// their fifth page on, or only over their fifth to eighth pages: a copy ends
+// at its first erased page, so pages behind the gap, of the same save or of
+// an older longer one, are not read. Both starts lose the same values.
+TEST_F(PersistentsStore, AKeyValueCopyEndsAtItsFirstErasedPage) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const auto committed = fake::StorageArea().areas;
+  int reported[2] = {0, 0};
+  for (int gap = 0; gap < 2; ++gap) {
+    SCOPED_TRACE(gap ? "pages 4 to 7 erased" : "pages from 4 on erased");
+    fake::StorageArea().areas = committed;
+    auto& area = fake::StorageAreaBytes(1);
+    for (uint32_t copy : {0u, kBackup}) {
+      std::fill_n(area.begin() + copy, kRawPagesA * kPage, 0);
+      const uint32_t from = copy + kKeyValue + 4 * kPage;
+      std::fill(area.begin() + from, area.begin() + (gap ? from + 4 * kPage : copy + kBackup), 0xFF);
+    }
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    reported[gap] = Reported(fake::Host().printed, 'A');
+  }
+  EXPECT_GT(reported[0], 0);
+  EXPECT_EQ(reported[1], reported[0]);
+}
+
 // The page that holds block A's check word breaks in both raw copies while
 // the controller runs: the verification cannot read the stored check word,
 // and writes the block.
@@ -998,8 +1133,30 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
 }
 
 // Page 3 of both raw copies of block A broken (or unreadable to the device),
-// and the key-value copies from their third page on.
+// and the key-value copies from their third page on. Where the device failed
+// a read of the block's storage, even one that only the start's look at what
+// storage holds made, the stored copies stay for a later start to read again.
 TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefaults) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> broken;
+    std::vector<int> unreadable;
+    bool written;     // what the start restored is written at once
+    bool wholeAfter;  // once the device reads every page again, all is back
+  };
+  const Case cases[] = {
+      {"page 3 broken", {3 * kPage, kBackup + 3 * kPage}, {}, true, false},
+      {"page 3 unreadable to the device", {}, {static_cast<int>(3 * kPage), static_cast<int>(kBackup + 3 * kPage)},
+       false, true},
+      // The primary copy's first page is torn, so that only the backup
+      // copy's raw pages are put together, and its second page no read of
+      // the put-together reaches.
+      {"page 3 broken, the primary copy's first page broken and its second unreadable",
+       {3 * kPage, kBackup + 3 * kPage, 0},
+       {static_cast<int>(kPage)},
+       false,
+       false},
+  };
   Start();
   CommitBoth(1);
   const Bytes a = ImageA();
@@ -1009,13 +1166,11 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
   }
   const auto stored = fake::StorageArea().areas;
   const uint16_t left = Persistents_GetStatistics()->failuresLeftA;
-  for (const bool deviceFails : {false, true}) {
-    SCOPED_TRACE(deviceFails ? "page 3 unreadable to the device" : "page 3 broken");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     fake::StorageArea().areas = stored;
-    if (deviceFails)
-      fake::StorageArea().unreadable = {static_cast<int>(3 * kPage), static_cast<int>(kBackup + 3 * kPage)};
-    else
-      for (uint32_t at : {3 * kPage, kBackup + 3 * kPage}) BreakPage(at);
+    fake::StorageArea().unreadable = c.unreadable;
+    for (uint32_t at : c.broken) BreakPage(at);
     fake::Host().printed.clear();
     EXPECT_EQ(Start(), STORE_CHECK_A_READ);
     // Every value but those of raw page 3 that the two readable key-value pages
@@ -1037,13 +1192,14 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
     Ticks(10);
     int writesOfA = 0;
     for (auto [area, offset] : fake::StorageArea().writeLog) writesOfA += area == 1 && offset < static_cast<int>(kHalf);
-    if (deviceFails) {
-      // Nothing is written: storage still holds what it held, and once the
-      // page reads again, all is back.
+    if (!c.written) {
+      // Nothing is written: storage still holds what it held.
       EXPECT_EQ(writesOfA, 0);
       fake::StorageArea().unreadable.clear();
-      EXPECT_EQ(Start(), 0);
-      EXPECT_EQ(ImageA(), a);
+      if (c.wholeAfter) {
+        EXPECT_EQ(Start(), 0);
+        EXPECT_EQ(ImageA(), a);
+      }
     } else {
       // What the start restored is written: the next start finds it whole.
       EXPECT_GT(writesOfA, 0);
@@ -1059,6 +1215,7 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
 TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   Start();
   CommitBoth(1);
+  const auto committed = fake::StorageArea().areas;
   for (uint32_t p = 0; p < 10; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
@@ -1069,6 +1226,15 @@ TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   BreakPage(kBackup + kKeyValue + 10 * kPage);
   store.requests |= STORE_REQ_READ_KV_A;
   EXPECT_LT(Persistents_RunUntilIdle(&store), 0);
+  // A good page ends the run: ten bad pages after it are forgiven again.
+  fake::StorageArea().areas = committed;
+  for (uint32_t p = 0; p < 21; ++p) {
+    if (p == 10) continue;
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  store.requests |= STORE_REQ_READ_KV_A;
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
 }
 
 TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
@@ -1220,24 +1386,41 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
 }
 
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
+  struct Case {
+    const char* name;
+    uint8_t marker;
+    uint16_t crcFlip;  // bits flipped in the record's CRC, over whole pages
+    uint16_t starts;   // after the next start
+  };
+  const Case cases[] = {
+      {"a whole record", 0, 0, 3},
+      {"a non-zero marker", 1, 0, 1},
+      {"a wrong CRC", 0, 0x0100, 1},
+  };
   Start();
   Ticks(6);
   Start();
   Settle();
   EXPECT_EQ(Persistents_GetStatistics()->starts, 2);
-  // A record with a non-zero marker and a matching CRC, in both copies.
-  for (uint32_t base : {0u, 524288u / 2}) {
-    Bytes p = ReadArea(0, base, kPage);
-    p[0] = 1;
-    uint16_t crc = Crc16_Compute(p.data(), 20);
-    p[20] = static_cast<uint8_t>(crc);
-    p[21] = static_cast<uint8_t>(crc >> 8);
-    Persistents_AppendTrailer(p.data(), kPage);
-    std::memcpy(fake::StorageAreaBytes(0).data() + base, p.data(), kPage);
+  const auto stored = fake::StorageArea().areas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = stored;
+    // The record changed in both copies, each page whole.
+    for (uint32_t base : {0u, 524288u / 2}) {
+      Bytes p = ReadArea(0, base, kPage);
+      p[0] = c.marker;
+      const uint16_t crc = Crc16_Compute(p.data(), 20) ^ c.crcFlip;
+      p[20] = static_cast<uint8_t>(crc);
+      p[21] = static_cast<uint8_t>(crc >> 8);
+      Persistents_AppendTrailer(p.data(), kPage);
+      std::memcpy(fake::StorageAreaBytes(0).data() + base, p.data(), kPage);
+    }
+    Start();
+    EXPECT_EQ(Persistents_GetStatistics()->starts, c.starts);
+    EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
+    EXPECT_EQ(Persistents_StatisticsWereStored(), c.starts == 3 ? 1 : 0);
   }
-  Start();
-  EXPECT_EQ(Persistents_GetStatistics()->starts, 1);
-  EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
 }
 
 TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
@@ -1259,21 +1442,83 @@ TEST_F(PersistentsStore, StatusBytesTellWhatIsPendingAndRunning) {
   EXPECT_EQ(status[1], 0x01);
 }
 
+// The status bytes for each state of the engine: the save running (its data
+// and phase) and the saves pending (a request, or a write timer between 1 and
+// 5 s).
+TEST_F(PersistentsStore, StatusBytesOfEveryPhaseAndPendingSave) {
+  struct Case {
+    const char* name;
+    uint32_t job;
+    uint32_t subState;
+    uint32_t data;
+    uint32_t requests;
+    int32_t timerA;
+    int32_t timerB;
+    uint8_t s0;
+    uint8_t s1;
+  };
+  const Case cases[] = {
+      {"idle", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 0, 0, 0x00, 0x00},
+      {"B requested", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_START_TIMER_B, 0, 0, 0x07, 0x08},
+      {"A to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_A, 0, 0, 0x07, 0x02},
+      {"B to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_B, 0, 0, 0x07, 0x08},
+      {"statistics to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_STATS, 0, 0, 0x87, 0x00},
+      {"A's timer at 5", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 5, 0, 0x07, 0x02},
+      {"B's timer at 1", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 0, 1, 0x07, 0x08},
+      {"timers beyond 5", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 6, 3600, 0x00, 0x00},
+      {"not a save", STORE_JOB_VERIFY, 2, STORE_DATA_A, 0, 0, 0, 0x00, 0x00},
+      {"A, raw copies, B pending", STORE_JOB_SAVE, 4, STORE_DATA_A, 0, 0, 3, 0x0F, 0x09},
+      {"A, key-value copies", STORE_JOB_SAVE, 5, STORE_DATA_A, 0, 0, 0, 0x15, 0x01},
+      // The block being written shows as written only.
+      {"A, key-value copies, A pending again", STORE_JOB_SAVE, 8, STORE_DATA_A, 0, 4, 0, 0x15, 0x01},
+      {"B, end markers", STORE_JOB_SAVE, 9, STORE_DATA_B, 0, 0, 0, 0x25, 0x04},
+      {"B, end markers, B pending again", STORE_JOB_SAVE, 12, STORE_DATA_B, STORE_REQ_WRITE_B, 0, 0, 0x25, 0x04},
+      {"B finishing", STORE_JOB_SAVE, 13, STORE_DATA_B, 0, 0, 0, 0x01, 0x04},
+      {"statistics, A pending", STORE_JOB_SAVE, 0, STORE_DATA_STATISTICS, STORE_REQ_WRITE_A, 0, 0, 0x4F, 0x02},
+      {"statistics, statistics pending", STORE_JOB_SAVE, 2, STORE_DATA_STATISTICS, STORE_REQ_WRITE_STATS, 0, 0, 0x4F,
+       0x00},
+      {"A, statistics pending", STORE_JOB_SAVE, 2, STORE_DATA_A, STORE_REQ_WRITE_STATS, 0, 0, 0x8F, 0x01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PersistentStore s{};
+    s.descriptor = descriptor;
+    s.job = c.job;
+    s.subState = c.subState;
+    s.blockIndex = c.data;
+    s.requests = c.requests;
+    s.timerA = c.timerA;
+    s.timerB = c.timerB;
+    uint8_t status[2] = {0xEE, 0xEE};
+    EXPECT_EQ(Persistents_GetStatus(&s, status), 0);
+    EXPECT_EQ(status[0], c.s0);
+    EXPECT_EQ(status[1], c.s1);
+  }
+}
+
 TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
   StartStored();
   Persistents_RequestWrite(&store, 1, 0);
   for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
   Persistents_StoreStep(&store);
   Persistents_StoreStep(&store);
+  // Aborted in the backup raw copy (written first after a clean start): both
+  // raw copies are still written whole, the rest of the backup's pages first.
+  ASSERT_EQ(store.subState, 4u);
   Persistents_AbortKeyValueWrite(&store);
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
   EXPECT_EQ(store.writesCompletedA, 1u);
+  uint32_t rawPages = 0;
   for (auto [area, offset] : fake::StorageArea().writeLog)
     if (area == 1) {
       auto o = static_cast<uint32_t>(offset);
       EXPECT_TRUE(o < kKeyValue || (o >= kBackup && o < kBackup + kKeyValue)) << o;
+      ++rawPages;
     }
+  EXPECT_EQ(rawPages, 2 * kRawPagesA - 1);
+  ASSERT_FALSE(fake::StorageArea().writeLog.empty());
+  EXPECT_EQ(fake::StorageArea().writeLog.front(), (std::pair<int, int>{1, static_cast<int>(kBackup + kPage)}));
   EXPECT_EQ(store.abortsInCopy, 1u);
   EXPECT_EQ(store.aborts, 1u);
 
@@ -1297,7 +1542,7 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
 
 // The key-value pages of block A as a save of the given image writes them:
 // encoded afresh, page by page, each with its trailer.
-std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image) {
+std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image, uint32_t pageSize = kPage) {
   static uint8_t source[PERSISTENTS_BLOCK_A_SIZE];
   std::memcpy(source, image.data(), sizeof source);
   PersistentStore t{};
@@ -1305,17 +1550,34 @@ std::vector<Bytes> FreshKeyValuePagesA(const Bytes& image) {
   t.dataStart = Persistents_BlockA;
   t.dataLength = PERSISTENTS_BLOCK_A_SIZE;
   t.codecTarget = source;
-  t.pageSize = kPage;
+  t.pageSize = pageSize;
   std::vector<Bytes> pages;
   uint16_t next = 0;
   int r = 1;
-  while (r == 1 && pages.size() < 400) {
-    r = Persistents_StorageToBuffer(&t, &next, static_cast<int>(kPayload));
+  while (r == 1 && pages.size() < 800) {
+    r = Persistents_StorageToBuffer(&t, &next, static_cast<int>(pageSize - STORE_PAGE_TRAILER_SIZE));
     if (r < 0) break;
-    Persistents_AppendTrailer(t.page, kPage);
-    pages.emplace_back(t.page, t.page + kPage);
+    Persistents_AppendTrailer(t.page, static_cast<int>(pageSize));
+    pages.emplace_back(t.page, t.page + pageSize);
   }
   return pages;
+}
+
+// A store of smaller pages saves the same bytes that a store of 512-byte
+// pages saved before: its key-value pages are encoded for its own pages, not
+// taken from the save before.
+TEST_F(PersistentsStore, KeyValuePagesOfASmallerPageSizeAreEncodedForIt) {
+  constexpr uint32_t kSmall = 256;
+  StartStored();
+  store.pageSize = kSmall;
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(6);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  const std::vector<Bytes> fresh = FreshKeyValuePagesA(ImageA(), kSmall);
+  ASSERT_GT(fresh.size(), 20u);
+  for (uint32_t base : {kKeyValue, kBackup + kKeyValue})
+    for (uint32_t p = 0; p < fresh.size(); ++p)
+      ASSERT_EQ(ReadArea(1, base + p * kSmall, kSmall), fresh[p]) << "copy at " << base << " page " << p;
 }
 
 // A save writes the backup key-value copy from the pages its primary copy
@@ -1397,6 +1659,55 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
       else
         EXPECT_EQ(behind, Bytes(8, 0xFF)) << base;
     }
+  }
+}
+
+// A copy that reaches the space of the next one ends there with its overrun
+// bit: a raw copy goes on with the next copy, a key-value copy fails the save
+// (the backup's at the region's end). The key-value copies begin closer to
+// the raw ones than storage of this size puts them.
+TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
+  struct Case {
+    const char* name;
+    uint32_t keyValueOffset;
+    int failWrites;  // writes failing at the first key-value page
+    bool completed;
+    uint16_t bits;
+  };
+  const Case cases[] = {
+      {"raw copies of eight pages", 4096, 0, true, STORE_BIT_PRIMARY_RAW_OVERRUN | STORE_BIT_BACKUP_RAW_OVERRUN},
+      {"a primary key-value copy of sixteen pages", kBackup - 8192, 0, false, STORE_BIT_PRIMARY_KV_OVERRUN},
+      {"the primary given up, the backup at the region's end", kBackup - 8192, 3, false,
+       STORE_BIT_PRIMARY_KV | STORE_BIT_REGION_END},
+  };
+  StartStored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.keyValueOffset = c.keyValueOffset;
+    store.failedWrites = 0;
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 2);
+    Persistents_RequestWrite(&store, 1, 0);
+    for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+    const uint32_t completed = store.writesCompletedA;
+    // The save's steps, up to the job after it.
+    int r = Persistents_StoreStep(&store);
+    ASSERT_EQ(store.job, STORE_JOB_SAVE);
+    bool armed = false;
+    for (int steps = 0; steps < 2000 && r == 1 && store.job == STORE_JOB_SAVE; ++steps) {
+      if (store.subState == 5 && !armed) {  // the raw copies written
+        fake::StorageArea().failWrites = c.failWrites;
+        armed = true;
+      }
+      r = Persistents_StoreStep(&store);
+    }
+    EXPECT_EQ(store.writesCompletedA, completed + (c.completed ? 1 : 0));
+    EXPECT_EQ(r, c.completed ? 1 : -1024);
+    EXPECT_EQ(store.resultBits, c.bits);
+    fake::StorageArea().failWrites = 0;
+    // What follows, in steps that a save stuck in one state cannot hold up.
+    for (int steps = 0; steps < 4000 && Persistents_StoreStep(&store) != 0; ++steps) {
+    }
+    ASSERT_EQ(store.job, STORE_JOB_IDLE);
   }
 }
 
