@@ -769,6 +769,8 @@ TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {
       {"both at the target: the band ends and the last selection stays", 460, 470, 0, 470, 2},
       {"the band again", 420, 420, 3, 470, 1},
       {"below two target offsets it ends", 369, 420, 1, 419, 1},
+      {"store 2 too warm to load: store 1 alone, without a choice", 400, 800, 0, 419, 1},
+      {"far apart again: the choice starts afresh, the colder store first", 420, 390, 1, 420, 2},
   };
   for (const Schritt& s : schritte) {
     Temperatur(2, s.t1);

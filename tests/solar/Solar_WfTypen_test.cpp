@@ -1245,6 +1245,12 @@ TEST_F(SolarWfTypen, ReheatingSuppressionSwitchesWhileItsStoreLoads) {
   Zyklus();
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(Solar_WfLive(objekt)->Status_Anzeige, 6);
+  // A second one gets only the store the first one leaves.
+  p->NhUnterdrueckung_SpeicherMaske = 0x02;
+  Layout(10202);
+  const int zweite = Erzeuge(SOLAR_WF_NHUNTERDRUECKUNG);
+  EXPECT_EQ(Solar_WfParameter(zweite)->NhUnterdrueckung_SpeicherMaske, 0x01);
+  EXPECT_EQ(Solar_GetAustausch(env)->belegt.nhUnterdrueckung, 0x03);
 }
 
 TEST_F(SolarWfTypen, TheParallelRelayFollowsAnyWorkOnItsStores) {
