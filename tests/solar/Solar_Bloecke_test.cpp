@@ -875,6 +875,20 @@ TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
   Temperatur(1, 200);
   Zyklus();
   EXPECT_EQ(Ls()->verzoegert[0], 0);
+  // The fifth store waits its delay too.
+  Solar_LoescheRecords();
+  Konfiguriere(10502);
+  for (int n = 1; n <= 5; ++n) {
+    SpA(n)->tMin = 0;
+    SpA(n)->Aktiviert_Modus = n == 5 ? 1 : 0;
+  }
+  Temperatur(1, 800);
+  Temperatur(SpA(5)->Sensor1_Nr, 300);
+  Zyklus(5);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x10);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 0x10);
 }
 
 TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIsLoadable) {

@@ -253,6 +253,38 @@ TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThres
   }
 }
 
+// Its own settings, not the defaults, in either unit: the relay at 90.0 degC
+// (194.0 degF) less 5 K (9 R), the valve at 90.0 degC.
+TEST_F(SolarWf2, TheExcessHeatSwitchesAtItsOwnSettingsInEitherUnit) {
+  Konfiguriere(10101);
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Ueberwaerme_TKolMax_C = 900;
+  p->Ueberwaerme_TKolMax_F = 1940;
+  p->Ueberwaerme_dTKolMaxVentil_K = 50;
+  p->Ueberwaerme_dTKolMaxVentil_R = 90;
+  struct Schritt {
+    int tKol;  // degC; the Fahrenheit reading is the same temperature
+    int relais;
+    uint8_t ventil;
+  } schritte[] = {{700, 0, 0}, {849, 0, 0}, {850, 100, 0}, {899, 100, 0}, {900, 100, 1}};
+  for (int fahrenheit : {0, 1}) {
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    Konfiguriere(10101);
+    ASSERT_EQ(env->temperaturEinheit, static_cast<uint32_t>(fahrenheit));
+    Temperatur(2, 500);
+    for (const Schritt& s : schritte) {
+      Temperatur(1, s.tKol);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+      Laufe(SOLAR_WF_UEBERWAERME);
+      EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << fahrenheit << " " << s.tKol;
+      EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, s.ventil)
+          << fahrenheit << " " << s.tKol;
+    }
+  }
+}
+
 // --------------------------------------------------- flow-rate monitoring
 
 struct SolarVolumenstrom : SolarWf2 {
