@@ -453,6 +453,14 @@ TEST_F(SolarKonfiguration, NumbersThatCannotBeBuiltRunAsLayout111WithAReport) {
   fake::Host().printed.clear();
   Anlage_SetupIoAndClearMasks(env, 1, 30404);
   EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
+  // After a restart the first such number is reported, the same one again
+  // too, whatever its value.
+  for (int32_t id : {30404, -1, -2}) {
+    Solar_VergissKonfiguration();
+    fake::Host().printed.clear();
+    Anlage_SetupIoAndClearMasks(env, 1, id);
+    EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos) << id;
+  }
 }
 
 TEST_F(SolarKonfiguration, NamesAndParallelLoadingFollowTheCounts) {
