@@ -103,6 +103,29 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     EXPECT_EQ(Kol()->gesperrt & 1, 0) << t;
     EXPECT_EQ(Kol()->nichtFreigegeben & 1, 0) << t;
   }
+  // Limits of its own in either unit: the emergency temperature 120.0 degC
+  // (248.0 degF), the minimum 20.0 degC (68.0 degF).
+  Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+  kol->Optionen = Solar_Kol_Onot_Bit | Solar_Kol_Omin_Bit;
+  kol->Tnot_C = 1200;
+  kol->Tnot_F = 2480;
+  kol->Tmin_C = 200;
+  kol->Tmin_F = 680;
+  const Schritt eigene[] = {
+      {500, 7, false, false},  {1200, 7, true, true}, {1101, 7, true, true}, {1100, 7, false, false},
+      {150, 7, false, true},   {199, 7, false, true}, {200, 7, false, false},
+  };
+  for (int fahrenheit : {0, 1}) {
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    Konfiguriere(10101);
+    for (const Schritt& s : eigene) {
+      Temperatur(1, s.t);
+      Zyklus();
+      EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << fahrenheit << " " << s.t;
+      EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << fahrenheit << " " << s.t;
+    }
+  }
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
 }
 
 TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {
@@ -695,6 +718,14 @@ TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDiff
   Zyklus();
   EXPECT_EQ(Ls()->kollektor[0].spreizung & 3, 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
+  // A difference of its own: on at 30 K.
+  Values_SetRawById(ValueId_Solar_Spreizladung_dTDifferenz_K, 300);
+  Temperatur(2, 300);
+  for (const auto& [kollektor, geladen] : {std::pair{500, 1}, std::pair{590, 1}, std::pair{600, 3}}) {
+    Temperatur(1, kollektor);
+    Zyklus();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], geladen) << kollektor;
+  }
 }
 
 TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {

@@ -1042,6 +1042,7 @@ TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
     EXPECT_EQ(d->primaerWarm & bit, bit);
     EXPECT_EQ(d->gesperrt & bit, 0);
     EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+    EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_Anzeige, 0);
     Temperatur(3, 40);  // primary frost, the store cold as well
     Temperatur(Sp(f.speicher)->Sensor1_Nr, 90);
     Laufe(SOLAR_WF_EXTWT);
