@@ -786,6 +786,20 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     EXPECT_EQ(d->primaerWarm & 1, s.warm) << s.tp;
     EXPECT_EQ(d->primaerFrost & 1, s.frost) << s.tp;
   }
+  // An invalid store reading clears the warm flag: valid again between the
+  // two differences, the flag stays off.
+  Temperatur(5, 500);
+  Laufe(SOLAR_WF_EXTWT);
+  ASSERT_EQ(d->primaerWarm & 1, 1);
+  Temperatur(2, 0, 3);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerWarm & 1, 0);
+  Temperatur(2, 430);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerWarm & 1, 0);
+  Temperatur(2, 400);
+  Temperatur(5, 70);
+  Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->vorhanden, 0x01);
   EXPECT_EQ(d->gesperrt & 0x01, 0);
   EXPECT_EQ(d->gesperrt & 0x02, 0x02);  // no exchanger for store 2
@@ -970,6 +984,15 @@ TEST_F(SolarWf2, TheExchangerSwitchesAtItsOwnSettingsInEitherUnit) {
     EXPECT_EQ(d->drehzahl[0], 2);
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->drehzahl[0], 3);
+    // One step more comes at once, and the minimum run starts again.
+    Laufe(SOLAR_WF_EXTWT, 30);
+    Temperatur(6, 670);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->drehzahl[0], 4);
+    Laufe(SOLAR_WF_EXTWT, 59);
+    EXPECT_EQ(d->drehzahl[0], 4);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->drehzahl[0], 5);
     Laden(0, 0);
   }
   Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
@@ -993,6 +1016,9 @@ TEST_F(SolarWf2, TheFifthExchangerHasItsOwnEntriesUntilItIsDeleted) {
   EXPECT_EQ(d->vorhanden, 0x1F);
   EXPECT_EQ(d->speicherMaske[4], 0x10);
   EXPECT_NE(d->aktorFunktion[4] | d->aktorFunktionSekundaer[4], 0);
+  // With a primary pump in the layout the exchangers drive their secondary side.
+  EXPECT_EQ(d->aktorFunktion[4], 0);
+  EXPECT_EQ(d->aktorFunktionSekundaer[4], F(12, 5));
   Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n[4])->Name));
   EXPECT_EQ(d->speicherMaske[4], 0);
   EXPECT_EQ(d->aktorFunktion[4] | d->aktorFunktionSekundaer[4], 0);
