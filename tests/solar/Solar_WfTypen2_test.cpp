@@ -993,7 +993,22 @@ TEST_F(SolarWf2, TheExchangerSwitchesAtItsOwnSettingsInEitherUnit) {
     EXPECT_EQ(d->drehzahl[0], 4);
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->drehzahl[0], 5);
+    // Within one step of the target the speed holds, however long.
+    Temperatur(6, 520);
+    Laufe(SOLAR_WF_EXTWT, 130);
+    EXPECT_EQ(d->drehzahl[0], 5);
     Laden(0, 0);
+    // The collector's own emergency temperature of 120.0 degC (248.0 degF).
+    Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+    kol->Optionen = static_cast<uint8_t>(kol->Optionen | Solar_Kol_Onot_Bit);
+    kol->Tnot_C = 1200;
+    kol->Tnot_F = 2480;
+    for (const auto& [tp, ueber] : {std::pair{1199, 0}, std::pair{1200, 1}}) {
+      Temperatur(5, tp);
+      Laufe(SOLAR_WF_EXTWT);
+      EXPECT_EQ(d->primaerUeberTnot & 1, ueber) << tp;
+    }
+    kol->Optionen = static_cast<uint8_t>(kol->Optionen & ~Solar_Kol_Onot_Bit);
   }
   Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
 }
