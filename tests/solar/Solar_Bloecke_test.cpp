@@ -103,6 +103,29 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     EXPECT_EQ(Kol()->gesperrt & 1, 0) << t;
     EXPECT_EQ(Kol()->nichtFreigegeben & 1, 0) << t;
   }
+  // Limits of its own in either unit: the emergency temperature 120.0 degC
+  // (248.0 degF), the minimum 20.0 degC (68.0 degF).
+  Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+  kol->Optionen = Solar_Kol_Onot_Bit | Solar_Kol_Omin_Bit;
+  kol->Tnot_C = 1200;
+  kol->Tnot_F = 2480;
+  kol->Tmin_C = 200;
+  kol->Tmin_F = 680;
+  const Schritt eigene[] = {
+      {500, 7, false, false},  {1200, 7, true, true}, {1101, 7, true, true}, {1100, 7, false, false},
+      {150, 7, false, true},   {199, 7, false, true}, {200, 7, false, false},
+  };
+  for (int fahrenheit : {0, 1}) {
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    Konfiguriere(10101);
+    for (const Schritt& s : eigene) {
+      Temperatur(1, s.t);
+      Zyklus();
+      EXPECT_EQ(Kol()->gesperrt & 1, s.gesperrt ? 1 : 0) << fahrenheit << " " << s.t;
+      EXPECT_EQ(Kol()->nichtFreigegeben & 1, s.nichtFreigegeben ? 1 : 0) << fahrenheit << " " << s.t;
+    }
+  }
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
 }
 
 TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {
@@ -695,6 +718,14 @@ TEST_F(SolarLadesteuerungTest, SpreadLoadingTakesEveryRequestedStoreWhileTheDiff
   Zyklus();
   EXPECT_EQ(Ls()->kollektor[0].spreizung & 3, 2);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
+  // A difference of its own: on at 30 K.
+  Values_SetRawById(ValueId_Solar_Spreizladung_dTDifferenz_K, 300);
+  Temperatur(2, 300);
+  for (const auto& [kollektor, geladen] : {std::pair{500, 1}, std::pair{590, 1}, std::pair{600, 3}}) {
+    Temperatur(1, kollektor);
+    Zyklus();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], geladen) << kollektor;
+  }
 }
 
 TEST_F(SolarLadesteuerungTest, OneStoreAtATimeWithoutParallelLoading) {
@@ -769,6 +800,8 @@ TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {
       {"both at the target: the band ends and the last selection stays", 460, 470, 0, 470, 2},
       {"the band again", 420, 420, 3, 470, 1},
       {"below two target offsets it ends", 369, 420, 1, 419, 1},
+      {"store 2 too warm to load: store 1 alone, without a choice", 400, 800, 0, 419, 1},
+      {"far apart again: the choice starts afresh, the colder store first", 420, 390, 1, 420, 2},
   };
   for (const Schritt& s : schritte) {
     Temperatur(2, s.t1);
@@ -873,6 +906,20 @@ TEST_F(SolarLadesteuerungTest, PumpDelayIsKeptWhole) {
   Temperatur(1, 200);
   Zyklus();
   EXPECT_EQ(Ls()->verzoegert[0], 0);
+  // The fifth store waits its delay too.
+  Solar_LoescheRecords();
+  Konfiguriere(10502);
+  for (int n = 1; n <= 5; ++n) {
+    SpA(n)->tMin = 0;
+    SpA(n)->Aktiviert_Modus = n == 5 ? 1 : 0;
+  }
+  Temperatur(1, 800);
+  Temperatur(SpA(5)->Sensor1_Nr, 300);
+  Zyklus(5);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x10);
+  EXPECT_EQ(Ls()->verzoegert[0], 0);
+  Zyklus();
+  EXPECT_EQ(Ls()->verzoegert[0], 0x10);
 }
 
 TEST_F(SolarBloecke, HolidayCoolingIsChosenAtTheRebuildAndTakesOverWhenNothingIsLoadable) {

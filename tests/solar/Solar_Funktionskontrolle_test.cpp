@@ -139,6 +139,15 @@ TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   Pruefe();
   EXPECT_EQ(Zustand("Kurzschluss"), 111);
   EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 2);
+  // Repaired: the number stays until the reset clears it.
+  Temperatur(2, 300);
+  Pruefe();
+  EXPECT_EQ(Zustand("Kurzschluss"), 10);
+  EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 2);
+  Ruecksetzen("Kurzschluss");
+  Pruefe();
+  EXPECT_EQ(Zustand("Kurzschluss"), 0);
+  EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 0);
 }
 
 // Far below range only a temperature input is short-circuited; a pressure

@@ -453,6 +453,14 @@ TEST_F(SolarKonfiguration, NumbersThatCannotBeBuiltRunAsLayout111WithAReport) {
   fake::Host().printed.clear();
   Anlage_SetupIoAndClearMasks(env, 1, 30404);
   EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos);
+  // After a restart the first such number is reported, the same one again
+  // too, whatever its value.
+  for (int32_t id : {30404, -1, -2}) {
+    Solar_VergissKonfiguration();
+    fake::Host().printed.clear();
+    Anlage_SetupIoAndClearMasks(env, 1, id);
+    EXPECT_NE(fake::Host().printed.find("solar system number without a layout"), std::string::npos) << id;
+  }
 }
 
 TEST_F(SolarKonfiguration, NamesAndParallelLoadingFollowTheCounts) {
@@ -494,6 +502,8 @@ TEST_F(SolarKonfiguration, FlowReturnSensorsAndTheExcessHeatRelayFunction) {
   Konfiguriere(10101);
   const uint16_t ruecklauf = Solar_RuecklaufSensor_TeilRam(Solar_RuecklaufSensor_DescriptorOf(1))->Funktion;
   EXPECT_EQ(Tcc_GetIdByEingangsFunktion(ruecklauf), 6);
+  EXPECT_EQ(ruecklauf, Tcc_ErzeugeEingangsFunktion(6, 0));  // the only one: index 0
+  EXPECT_EQ(vorlauf, Tcc_ErzeugeEingangsFunktion(5, 0));
   EXPECT_NE(Tcc_GetEingangByFunktion(env, ruecklauf, &eingang, &maske), 0);
   EXPECT_EQ(eingang, 5);
   EXPECT_EQ(Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1))->Ueberwaermeabfuhr_Relais1_Funktion,

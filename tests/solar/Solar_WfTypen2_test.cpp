@@ -253,6 +253,38 @@ TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThres
   }
 }
 
+// Its own settings, not the defaults, in either unit: the relay at 90.0 degC
+// (194.0 degF) less 5 K (9 R), the valve at 90.0 degC.
+TEST_F(SolarWf2, TheExcessHeatSwitchesAtItsOwnSettingsInEitherUnit) {
+  Konfiguriere(10101);
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Ueberwaerme_TKolMax_C = 900;
+  p->Ueberwaerme_TKolMax_F = 1940;
+  p->Ueberwaerme_dTKolMaxVentil_K = 50;
+  p->Ueberwaerme_dTKolMaxVentil_R = 90;
+  struct Schritt {
+    int tKol;  // degC; the Fahrenheit reading is the same temperature
+    int relais;
+    uint8_t ventil;
+  } schritte[] = {{700, 0, 0}, {849, 0, 0}, {850, 100, 0}, {899, 100, 0}, {900, 100, 1}};
+  for (int fahrenheit : {0, 1}) {
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    Konfiguriere(10101);
+    ASSERT_EQ(env->temperaturEinheit, static_cast<uint32_t>(fahrenheit));
+    Temperatur(2, 500);
+    for (const Schritt& s : schritte) {
+      Temperatur(1, s.tKol);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+      Laufe(SOLAR_WF_UEBERWAERME);
+      EXPECT_EQ(Eingang(F(17, 1)).wert, s.relais) << fahrenheit << " " << s.tKol;
+      EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, s.ventil)
+          << fahrenheit << " " << s.tKol;
+    }
+  }
+}
+
 // --------------------------------------------------- flow-rate monitoring
 
 struct SolarVolumenstrom : SolarWf2 {
@@ -345,6 +377,18 @@ TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilARe
   EXPECT_EQ(Daten()->gesperrt, 0x01);
 }
 
+// A monitoring time of its own: 5 s without flow pass, the next one blocks.
+TEST_F(SolarVolumenstrom, TheMonitoringTimeIsItsOwnSetting) {
+  Solar_WfParameter(n)->Bezugsrelais1_Nr = 1;
+  Solar_WfParameter(n)->Volumenstromueberwachung_Ueberwachungszeit = 5;
+  Laden(0, 0x01);
+  RelaisEin(1, 100);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 6);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
+}
+
 // ---------------------------------------------------- pressure monitoring
 
 TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShutOffOption) {
@@ -417,6 +461,53 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
   EXPECT_EQ(d->minderdruck, 0);
   EXPECT_EQ(d->gesperrt, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 8);
+}
+
+// Thresholds of its own in each pressure unit, none of them the defaults.
+TEST_F(SolarWf2, PressureMonitoringSwitchesAtItsOwnThresholdsInEitherUnit) {
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 2);  // a digital pressure sensor on S19
+  Konfiguriere(10101);
+  const int n = Erzeuge(SOLAR_WF_DRUCKUEBERWACHUNG);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Druckueberwachung_Sensor1_Nr = 19;
+  p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
+  p->Druckueberwachung_Minderdruck_Optionen = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit;
+  p->Druckueberwachung_Ueberdruck_pEin_Bar = 300;
+  p->Druckueberwachung_Ueberdruck_pAus_Bar = 250;
+  p->Druckueberwachung_Minderdruck_pEin_Bar = 150;
+  p->Druckueberwachung_Minderdruck_pAus_Bar = 200;
+  p->Druckueberwachung_Ueberdruck_pEin_Psi = 600;
+  p->Druckueberwachung_Ueberdruck_pAus_Psi = 500;
+  p->Druckueberwachung_Minderdruck_pEin_Psi = 300;
+  p->Druckueberwachung_Minderdruck_pAus_Psi = 400;
+  Anlage_Reconfigure(env, 1);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  const auto* d = reinterpret_cast<const SolarDruckDaten*>(Solar_GetWf(n)->daten);
+  struct Schritt {
+    int druck;  // in the selected unit; both readings carry the number
+    uint8_t ueber, minder;
+  };
+  const struct {
+    bool psi;
+    Schritt schritte[8];
+  } einheiten[] = {
+      {false, {{225, 0, 0}, {300, 1, 0}, {251, 1, 0}, {250, 0, 0}, {151, 0, 0}, {150, 0, 1}, {199, 0, 1}, {200, 0, 0}}},
+      {true, {{450, 0, 0}, {600, 1, 0}, {501, 1, 0}, {500, 0, 0}, {301, 0, 0}, {300, 0, 1}, {399, 0, 1}, {400, 0, 0}}},
+  };
+  const uint8_t auswahl = Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET];
+  for (const auto& e : einheiten) {
+    Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] =
+        static_cast<uint8_t>(e.psi ? auswahl | 0x08 : auswahl & ~0x08);
+    for (const Schritt& x : e.schritte) {
+      s->Wert_Bar = static_cast<int16_t>(x.druck);
+      s->Wert_Psi = static_cast<int16_t>(x.druck);
+      s->Status = 7;
+      Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+      EXPECT_EQ(d->ueberdruck, x.ueber) << e.psi << " " << x.druck;
+      EXPECT_EQ(d->minderdruck, x.minder) << e.psi << " " << x.druck;
+    }
+  }
+  Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] = auswahl;
 }
 
 // ------------------------------------------------------------------ twin pump
@@ -532,6 +623,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   Pass(0);
   EXPECT_EQ(Zustand(), 5);
   EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 100}));
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr, Aktor_FindByFunktion(bezug));
   Pass(0, 2);
   EXPECT_EQ(Zustand(), 1);
 
@@ -551,6 +643,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Zustand(), 7);
   EXPECT_EQ(Eigen(), (Anfrage{75, 100}));
   EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr, Aktor_FindByFunktion(eigen));
   Pass(0, 2);
   EXPECT_EQ(Zustand(), 3);
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
@@ -693,6 +786,20 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     EXPECT_EQ(d->primaerWarm & 1, s.warm) << s.tp;
     EXPECT_EQ(d->primaerFrost & 1, s.frost) << s.tp;
   }
+  // An invalid store reading clears the warm flag: valid again between the
+  // two differences, the flag stays off.
+  Temperatur(5, 500);
+  Laufe(SOLAR_WF_EXTWT);
+  ASSERT_EQ(d->primaerWarm & 1, 1);
+  Temperatur(2, 0, 3);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerWarm & 1, 0);
+  Temperatur(2, 430);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerWarm & 1, 0);
+  Temperatur(2, 400);
+  Temperatur(5, 70);
+  Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->vorhanden, 0x01);
   EXPECT_EQ(d->gesperrt & 0x01, 0);
   EXPECT_EQ(d->gesperrt & 0x02, 0x02);  // no exchanger for store 2
@@ -810,6 +917,129 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   }
 }
 
+// Settings of its own, none of them the defaults, in either unit: warm from
+// 15 K over the store until 8 K, frost at 10.0 degC until 2 K over it, the
+// store's frost at 20.0 degC until 4 K over it, the target 50.0 degC, a
+// minimum run of one minute and three minutes of run-on.
+TEST_F(SolarWf2, TheExchangerSwitchesAtItsOwnSettingsInEitherUnit) {
+  Konfiguriere(10202);  // stores on S2 and S4, store pumps
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->Sensor2_Nr = 6;
+  e->SpeicherMaske = 1;
+  e->Optionen |= Solar_WfExtWT_OZieltemperatur_Bit;
+  e->dTein_K = 150;
+  e->dTaus_K = 80;
+  e->TFrost_C = 100;
+  e->TSpeicherFrost_C = 200;
+  e->dTSpeicherFrost_K = 40;
+  e->ZieltemperaturSekundaer_C = 500;
+  e->dTein_R = 270;
+  e->dTaus_R = 144;
+  e->TFrost_F = 500;
+  e->TSpeicherFrost_F = 680;
+  e->dTSpeicherFrost_R = 72;
+  e->ZieltemperaturSekundaer_F = 1220;
+  e->Nachlaufzeit = 3;
+  e->Mindestlaufzeit = 1;
+  struct Schritt {
+    int tp, tsp;  // degC
+    uint8_t warm, frost, speicherFrost;
+  };
+  const Schritt schritte[] = {
+      {300, 400, 0, 0, 0}, {540, 400, 0, 0, 0}, {550, 400, 1, 0, 0}, {481, 400, 1, 0, 0}, {480, 400, 0, 0, 0},
+      {101, 400, 0, 0, 0}, {100, 400, 0, 1, 0}, {119, 400, 0, 1, 0}, {120, 400, 0, 0, 0}, {50, 201, 0, 1, 0},
+      {50, 200, 0, 1, 1},  {50, 239, 0, 1, 1},  {50, 240, 0, 1, 0},
+  };
+  const SolarExtWtDaten* d = Solar_GetExtWtRecord();
+  for (int fahrenheit : {0, 1}) {
+    SCOPED_TRACE(fahrenheit);
+    Values_SetRawById(ValueId_TemperatureHysteresisSelector, fahrenheit);
+    Solar_LoescheRecords();
+    Anlage_Reconfigure(env, 1);
+    ASSERT_EQ(env->temperaturEinheit, static_cast<uint32_t>(fahrenheit));
+    Temperatur(1, 300);
+    Temperatur(4, 400);
+    Temperatur(6, 400);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+    for (const Schritt& x : schritte) {
+      Temperatur(5, x.tp);
+      Temperatur(2, x.tsp);
+      Laufe(SOLAR_WF_EXTWT);
+      EXPECT_EQ(d->primaerWarm & 1, x.warm) << x.tp << " " << x.tsp;
+      EXPECT_EQ(d->primaerFrost & 1, x.frost) << x.tp << " " << x.tsp;
+      EXPECT_EQ(d->speicherFrost & 1, x.speicherFrost) << x.tp << " " << x.tsp;
+    }
+    EXPECT_EQ(d->nachlauf[0], 180);
+    // Loaded with the secondary side 12 K over its target: two steps at once,
+    // the next after the minimum run.
+    Temperatur(5, 700);
+    Temperatur(2, 400);
+    Temperatur(6, 620);
+    Laden(0, 0x01);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->drehzahl[0], 2);
+    Laufe(SOLAR_WF_EXTWT, 59);
+    EXPECT_EQ(d->drehzahl[0], 2);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->drehzahl[0], 3);
+    // One step more comes at once, and the minimum run starts again.
+    Laufe(SOLAR_WF_EXTWT, 30);
+    Temperatur(6, 670);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->drehzahl[0], 4);
+    Laufe(SOLAR_WF_EXTWT, 59);
+    EXPECT_EQ(d->drehzahl[0], 4);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->drehzahl[0], 5);
+    // Within one step of the target the speed holds, however long.
+    Temperatur(6, 520);
+    Laufe(SOLAR_WF_EXTWT, 130);
+    EXPECT_EQ(d->drehzahl[0], 5);
+    Laden(0, 0);
+    // The collector's own emergency temperature of 120.0 degC (248.0 degF).
+    Solar_KolTeilA* kol = Solar_Kol_TeilA(Solar_GetKollektor(1));
+    kol->Optionen = static_cast<uint8_t>(kol->Optionen | Solar_Kol_Onot_Bit);
+    kol->Tnot_C = 1200;
+    kol->Tnot_F = 2480;
+    for (const auto& [tp, ueber] : {std::pair{1199, 0}, std::pair{1200, 1}}) {
+      Temperatur(5, tp);
+      Laufe(SOLAR_WF_EXTWT);
+      EXPECT_EQ(d->primaerUeberTnot & 1, ueber) << tp;
+    }
+    kol->Optionen = static_cast<uint8_t>(kol->Optionen & ~Solar_Kol_Onot_Bit);
+  }
+  Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+}
+
+// Five exchangers, one per store: the fifth has entries of its own in the
+// exchangers' record, and deleting it clears them and no other.
+TEST_F(SolarWf2, TheFifthExchangerHasItsOwnEntriesUntilItIsDeleted) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;  // relays beside the layout's five
+  Konfiguriere(10502);
+  int n[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    n[i] = Erzeuge(SOLAR_WF_EXTWT);
+    Solar_WfExtWT_TeilA(Solar_GetWfExtWT(i + 1))->SpeicherMaske = static_cast<int8_t>(1 << i);
+    Anlage_Reconfigure(env, 1);
+  }
+  for (int s = 1; s <= 8; ++s) Temperatur(s, 400);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  Laufe(SOLAR_WF_EXTWT);
+  const SolarExtWtDaten* d = Solar_GetExtWtRecord();
+  EXPECT_EQ(d->vorhanden, 0x1F);
+  EXPECT_EQ(d->speicherMaske[4], 0x10);
+  EXPECT_NE(d->aktorFunktion[4] | d->aktorFunktionSekundaer[4], 0);
+  // With a primary pump in the layout the exchangers drive their secondary side.
+  EXPECT_EQ(d->aktorFunktion[4], 0);
+  EXPECT_EQ(d->aktorFunktionSekundaer[4], F(12, 5));
+  Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n[4])->Name));
+  EXPECT_EQ(d->speicherMaske[4], 0);
+  EXPECT_EQ(d->aktorFunktion[4] | d->aktorFunktionSekundaer[4], 0);
+  EXPECT_EQ(d->speicherMaske[3], 0x08);
+}
+
 // The exchanger's secondary sensor is bound only with the target option: off
 // it gives up its number, on again it binds the number set.
 TEST_F(SolarWf2, TheExchangersSecondarySensorFollowsTheTargetOption) {
@@ -853,6 +1083,7 @@ TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
     EXPECT_EQ(d->primaerWarm & bit, bit);
     EXPECT_EQ(d->gesperrt & bit, 0);
     EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+    EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_Anzeige, 0);
     Temperatur(3, 40);  // primary frost, the store cold as well
     Temperatur(Sp(f.speicher)->Sensor1_Nr, 90);
     Laufe(SOLAR_WF_EXTWT);

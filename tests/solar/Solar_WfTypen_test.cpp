@@ -241,6 +241,35 @@ TEST_F(SolarKuehlung, OnlyTheCollectorsWhoseCandidatesMeetTheResultTakePart) {
   EXPECT_EQ(K()->kollektoren, 0x01);
 }
 
+// The third collector alone: its candidates count in every kind of cooling.
+// The other two stand at the stores' temperature, candidates of none.
+TEST_F(SolarKuehlung, TheThirdCollectorAloneTakesPartInEveryKindOfCooling) {
+  Layout(30202);
+  Erzeuge(SOLAR_WF_BEREITSCHAFT);
+  B()->Vorrang1 = 1;
+  B()->Vorrang2 = 2;
+  for (int s = 1; s <= 2; ++s) Temperatur(Sp(s)->Sensor1_Nr, 650);  // both stores full
+  for (int c = 1; c <= 2; ++c) Temperatur(Kol(c)->Sensor1_Nr, 650);
+  struct Fall {
+    const char* was;
+    uint8_t optionen;
+    uint8_t variante;
+    int kollektor3;
+  } faelle[] = {
+      {"collector cooling, variant 1", 0, 1, 900},
+      {"collector cooling, variant 2", 0, 2, 1000},
+      {"store cooling", Solar_WfBereitschaft_OSpeicherkuehlung_Bit, 0, 300},
+  };
+  for (const Fall& f : faelle) {
+    B()->Optionen = f.optionen;
+    B()->Variante = f.variante;
+    Temperatur(Kol(3)->Sensor1_Nr, f.kollektor3);
+    Zyklus(3);
+    EXPECT_EQ(K()->ergebnis, 0x01) << f.was;
+    EXPECT_EQ(K()->kollektoren, 0x04) << f.was;
+  }
+}
+
 TEST_F(SolarKuehlung, CollectorCoolingStartsOnlyWhenNoStoreCanTakeHeat) {
   Layout(10202);
   const int objekt = Erzeuge(SOLAR_WF_BEREITSCHAFT);
@@ -1245,6 +1274,12 @@ TEST_F(SolarWfTypen, ReheatingSuppressionSwitchesWhileItsStoreLoads) {
   Zyklus();
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(Solar_WfLive(objekt)->Status_Anzeige, 6);
+  // A second one gets only the store the first one leaves.
+  p->NhUnterdrueckung_SpeicherMaske = 0x02;
+  Layout(10202);
+  const int zweite = Erzeuge(SOLAR_WF_NHUNTERDRUECKUNG);
+  EXPECT_EQ(Solar_WfParameter(zweite)->NhUnterdrueckung_SpeicherMaske, 0x01);
+  EXPECT_EQ(Solar_GetAustausch(env)->belegt.nhUnterdrueckung, 0x03);
 }
 
 TEST_F(SolarWfTypen, TheParallelRelayFollowsAnyWorkOnItsStores) {

@@ -257,6 +257,10 @@ TEST_F(SolarWf, CreateQueriesFollowTheLayoutTheTakenMasksAndTheFreeRelays) {
   Neu(20202);
   ASSERT_EQ(Aktor_CountFreeRelais(env, 0), 1);
   for (int t : {2, 6, 7, 9, 10, 11, 12}) EXPECT_NE(NeuerName(t), 0) << t;
+  // Without a solar system no type bound to a collector or a store is offered.
+  Neu(1);
+  for (int t : {7, 8, 10, 11, 13, 14}) EXPECT_NE(NeuerName(t), 0) << t;
+  for (int t : {1, 2, 3, 5, 6, 9, 12}) EXPECT_EQ(NeuerName(t), 0) << t;
 }
 
 // Each type bound to a collector or a store is offered while one of them is

@@ -38,8 +38,9 @@ const KlassenEintrag kKlassen[8] = {
 
 // The number the last configuration of this run built; -1 before the first.
 int32_t letzteSystemId = -1;
-// The last number reported as not buildable; -1 none.
-int32_t gemeldeteSystemId = -1;
+// The last number reported as not buildable, while one is.
+bool gemeldet = false;
+int32_t gemeldeteSystemId = 0;
 
 void SetzeGespeichert(int8_t* feld, int8_t wert) {
   if (*feld == wert) return;
@@ -101,10 +102,11 @@ void Relais(Umgebung* env, SolarAustausch* austausch, int32_t n, uint8_t id, uin
 
 int32_t BaubareSystemId(Umgebung* env, int32_t systemId) {
   if (Solar_IstSystemIdGueltig(systemId)) {
-    gemeldeteSystemId = -1;
+    gemeldet = false;
     return systemId;
   }
-  if (systemId != gemeldeteSystemId) {
+  if (!gemeldet || systemId != gemeldeteSystemId) {
+    gemeldet = true;
     gemeldeteSystemId = systemId;
     Tcc_MeldeFehler(env, "Solar_ConfigureSystem", __FILE__, __LINE__,
                     "solar system number without a layout, layout 1-1-1 used", 0, systemId);
@@ -116,7 +118,7 @@ int32_t BaubareSystemId(Umgebung* env, int32_t systemId) {
 
 void Solar_VergissKonfiguration() {
   letzteSystemId = -1;
-  gemeldeteSystemId = -1;
+  gemeldet = false;
 }
 
 int Solar_RolleVon(uint8_t id, uint8_t index) {
