@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
+#include "fake/FakeThreading.h"
+#include "Tvm_Kernel.h"
 #include "anzeige/Anzeige.h"
 #include "Gfx.h"
 #include "Ui_Resources.h"
@@ -172,6 +176,133 @@ TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   EXPECT_GE(Pass(), 0);
   EXPECT_TRUE(Called("mount()"));
   EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+}
+
+// A card layer may give out handle 0 like any other: the worker's whole round
+// (mount, settings list, cyclic deletion, a new day log, a cut line dropped
+// after a restart with the header's columns kept, the support log, a save and
+// a load) leaves the same card and the same values whichever of its two
+// handles the card gives to the file opened first and to the one opened
+// while it is open.
+TEST_F(SdCard, HandleZeroIsAHandleLikeAnyOther) {
+  struct Outcome {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::set<std::string> folders;
+    std::vector<int32_t> values;
+    std::vector<std::string> names;
+  };
+  auto round = [&](int slots, bool fromTop) {
+    SDKarte_ResetForTest();
+    std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
+    std::memcpy(Persistents_RamBlock, savedRam.data(), savedRam.size());
+    fake::Reset();
+    EXPECT_EQ(File_Create(1, 1), 0);
+    Card().handleSlots = slots;
+    Card().handlesFromTop = fromTop;
+    Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+    Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(2048, 'a');
+    Card().files[kRoot + "/2014/12/20141231.TXT"].data.assign(10, 'b');
+    Card().files[kRoot + "/KQSET004.SET"].data = {1};
+    Card().freeKiB = 2047;
+    Set(ValueId_SDKarte_Logging_Methode, 1);
+    Anzeige_SetAccessLevel(0);
+    Clock(kNoon);
+    Values_SetById(ValueId_Language, 3);
+    Pass();
+    Anzeige_SetAccessLevel(4);
+    Clock(kNoon + 60);
+    Pass();
+    Card().files[kDayLog].data.resize(Card().files[kDayLog].data.size() - 9);
+    SDKarte_ForgetCard();  // as after a restart
+    Clock(kNoon + 120);
+    Pass();
+    Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+    Pass();
+    Values_SetById(ValueId_Language, 1);
+    std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "KQSET005.SET");
+    Set(ValueId_SDKarte_Anfrage_LeseEinstellwerte, 1);
+    Pass();
+    Outcome o;
+    for (const auto& [path, file] : Card().files) o.files[path] = file.data;
+    o.folders = Card().folders;
+    for (ValueId id : {ValueId_Language, ValueId_ModalProgress_Phase, ValueId_ModalProgress_Result,
+                       ValueId_SDKarte_Status_Schreibfehler, ValueId_SDKarte_Status_KarteVoll})
+      o.values.push_back(Get(id));
+    o.values.push_back(SDKarte_GetState());
+    for (int k = 0; k < 10; ++k) o.names.push_back(Name(k));
+    o.names.push_back(NextName());
+    return o;
+  };
+  const Outcome counted = round(0, false);
+  // The round itself: the oldest day deleted for room, the cut line dropped,
+  // a file saved, listed and loaded back.
+  EXPECT_EQ(counted.files.count(kRoot + "/2014/12/20141230.TXT"), 0u);
+  EXPECT_EQ(counted.files.count(kRoot + "/2014/12/20141231.TXT"), 1u);
+  ASSERT_EQ(counted.files.count(kDayLog), 1u);
+  const std::string log(counted.files.at(kDayLog).begin(), counted.files.at(kDayLog).end());
+  const std::vector<std::string> lines = Split(log, "\r\n");
+  ASSERT_EQ(lines.size(), 4u) << "header, the first line, the line after the cut one";
+  for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Tabs(lines[i]), Tabs(lines[0])) << i;
+  EXPECT_EQ(counted.files.count(kRoot + "/2015/SUPPORT.LOG"), 1u);
+  EXPECT_EQ(counted.files.count(kRoot + "/KQSET005.SET"), 1u);
+  EXPECT_EQ(counted.names[0], "KQSET005.SET");
+  EXPECT_EQ(counted.names[1], "KQSET004.SET");
+  EXPECT_EQ(counted.names[10], "KQSET006.SET");
+  EXPECT_EQ(counted.values, (std::vector<int32_t>{3, 1, 0, 0, 0, SdState_Mounted}));
+  for (const bool fromTop : {false, true}) {
+    SCOPED_TRACE(fromTop ? "the higher handle first" : "handle 0 first");
+    const Outcome two = round(2, fromTop);
+    EXPECT_TRUE(two.files == counted.files);
+    for (const auto& [path, data] : counted.files)
+      EXPECT_TRUE(two.files.count(path) != 0 && two.files.at(path) == data) << path;
+    EXPECT_EQ(two.folders, counted.folders);
+    EXPECT_EQ(two.values, counted.values);
+    EXPECT_EQ(two.names, counted.names);
+  }
+  SDKarte_ResetForTest();
+}
+
+// The worker's task stands level with the main cycle's: it runs its pass when
+// the task that signalled it yields, and a long save lets the main cycle run
+// between its pages. Signals given before a pass make one pass, not two.
+Task probe;
+alignas(8) uint8_t probeStack[4096];
+std::vector<std::string> probeSaw;
+int GetStates() { return static_cast<int>(std::count(Card().fileCalls.begin(), Card().fileCalls.end(), "getState()")); }
+
+TEST_F(SdCard, TheWorkerTaskRunsLevelWithTheMainCycle) {
+  probeSaw.clear();
+  Tvm_Kernel_Reset();
+  auto run = [] {
+    Tvm_Task_Create(&probe, [] {
+      probeSaw.push_back("main");
+      Tvm_Task_Sleep(0);  // the worker starts and waits for its signal
+      probeSaw.push_back("passes " + std::to_string(GetStates()));
+      Values_SetRawById(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+      SDKarte_Signal();
+      SDKarte_Signal();
+      probeSaw.push_back("signalled");
+      Tvm_Task_Sleep(0);  // one pass, which saves the settings
+      int between = 0;
+      for (; Values_GetById(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte) != 0 && between < 1000; ++between)
+        Tvm_Task_Sleep(0);
+      probeSaw.push_back(between > 1 ? "ran between the pages" : "the save ran alone");
+      probeSaw.push_back("passes " + std::to_string(GetStates()));
+      Tvm_Task_Sleep(0);  // the worker waits: nothing more
+      probeSaw.push_back("passes " + std::to_string(GetStates()));
+      fake::Finish();
+    }, 10, probeStack, sizeof probeStack);
+    EXPECT_EQ(SDKarte_Start(), 0);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(probeSaw, (std::vector<std::string>{"main", "passes 0", "signalled", "ran between the pages", "passes 1",
+                                                "passes 1"}));
+  ASSERT_FALSE(fake::Threading().started.empty());
+  EXPECT_EQ(fake::Threading().started.front(), &probe);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_EQ(Card().files.count(kRoot + "/KQSET000.SET"), 1u);
+  Tvm_Kernel_Reset();
+  SDKarte_ResetForTest();
 }
 
 // A save or load that cannot run waits: the progress screen shows it failed
@@ -779,6 +910,12 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET999.SET");
   EXPECT_EQ(Name(9), "KQSET000.SET");
+  // Past 999 every number in use is passed over, the second eight of them too.
+  Card().files.clear();
+  PutFile("KQSET999.SET");
+  for (int n = 0; n <= 9; ++n) PutFile("KQSET00" + std::to_string(n) + ".SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "KQSET010.SET");
   // A name outside the pattern (none left free gives an empty one) is never saved.
   for (const char* name : {"", "NOTES.TXT"}) {
     EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;
