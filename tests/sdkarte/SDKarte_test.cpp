@@ -163,6 +163,54 @@ TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
 }
 
+// What each pass leaves of the status bits, from all of them set and from
+// none: -1 where a bit stays as it was.
+TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
+  enum How { kStoreFails, kNoCard, kProtected, kEjected, kNewCard, kMountedCard };
+  const ValueId bits[] = {ValueId_SDKarte_Status_KarteVorhanden, ValueId_SDKarte_Status_KeineKarte,
+                          ValueId_SDKarte_Status_KarteSchreibgeschuetzt, ValueId_SDKarte_Status_KarteVoll,
+                          ValueId_SDKarte_Status_KarteEntfernen, ValueId_SDKarte_Status_Schreibfehler};
+  struct Case {
+    const char* what;
+    How how;
+    int expected[6];  // in the order of bits; -1: as it was
+    SDKarteState state;
+    int32_t restzeit;  // -1: no estimate; 77: as it was
+  } cases[] = {
+      {"file store fails", kStoreFails, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
+      {"no card", kNoCard, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
+      {"write-protected", kProtected, {0, 0, 1, 0, 1, -1}, SdState_Idle, -1},
+      {"ejected, still inside", kEjected, {0, 0, 0, 0, 1, -1}, SdState_Ejected, -1},
+      {"a writable card put in", kNewCard, {1, 0, 0, 0, -1, 0}, SdState_Mounted, 77},
+      {"a writable card mounted", kMountedCard, {1, 0, 0, -1, -1, -1}, SdState_Mounted, 77},
+  };
+  for (const Case& c : cases) {
+    for (const int before : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", bits " << before << " before");
+      SDKarte_ResetForTest();
+      fake::Reset();
+      ASSERT_EQ(File_Create(1, 1), 0);
+      if (c.how == kEjected || c.how == kMountedCard) {
+        Set(ValueId_SDKarte_Anfrage_KarteEntfernen, c.how == kEjected ? 1 : 0);
+        Pass();
+      }
+      if (c.how == kMountedCard) Set(ValueId_SDKarte_Logging_Intervall, 61);  // no day-log line in this minute
+      if (c.how == kStoreFails) fake::Devices().bound.erase("File");
+      if (c.how == kNoCard) Card().cardState = 0;
+      if (c.how == kProtected) Card().cardState = FILE_STATE_PRESENT | FILE_STATE_WRITE_PROTECTED;
+      for (ValueId id : bits) Set(id, before);
+      Set(ValueId_SDKarte_Status_Restzeit, 77);
+      SDKarte_ResetLogCounters();
+      Pass();
+      for (size_t i = 0; i < std::size(bits); ++i)
+        EXPECT_EQ(Get(bits[i]), c.expected[i] < 0 ? before : c.expected[i]) << "bit " << i;
+      EXPECT_EQ(SDKarte_GetState(), c.state);
+      EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), c.restzeit);
+    }
+  }
+  SDKarte_ResetForTest();
+}
+
 TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   Pass();
   fake::Devices().bound.erase("File");
@@ -353,10 +401,13 @@ TEST_F(SdCard, RequestsWaitForACardWithRoom) {
     EXPECT_EQ(Get(c.request), 0);
     EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 1);
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), 0);
-    if (c.request == ValueId_SDKarte_Anfrage_SchreibeEinstellwerte)
+    if (c.request == ValueId_SDKarte_Anfrage_SchreibeEinstellwerte) {
       EXPECT_EQ(Card().files.count(kRoot + "/KQSET008.SET"), 1u);
-    else
+      EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), 100);
+    } else {
       EXPECT_EQ(Get(ValueId_Language), 3);
+      EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_LeseEinstellwerte), 100);
+    }
   }
 }
 
@@ -471,13 +522,19 @@ TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
 
 // The longest interval, 20 minutes: one line per 1200-second bucket of the
 // clock (the first pass after a start writes at once).
+// A stored interval beyond it is taken as 20 minutes.
 TEST_F(SdCard, TheLongestIntervalLogsOncePerTwentyMinutes) {
-  Set(ValueId_SDKarte_Logging_Intervall, 1200);
   ASSERT_EQ(kNoon % 1200, 60u);
-  for (const auto& [t, lines] : {std::pair{kNoon, 1u}, std::pair{kNoon + 1139, 1u}, std::pair{kNoon + 1140, 2u}}) {
-    Clock(t);
-    Pass();
-    EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), lines + 2) << t - kNoon;
+  for (const int32_t interval : {1200, 1201, 5000}) {
+    SCOPED_TRACE(interval);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Set(ValueId_SDKarte_Logging_Intervall, interval);
+    for (const auto& [t, lines] : {std::pair{kNoon, 1u}, std::pair{kNoon + 1139, 1u}, std::pair{kNoon + 1140, 2u}}) {
+      Clock(t);
+      Pass();
+      EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), lines + 2) << t - kNoon;
+    }
   }
 }
 
@@ -574,6 +631,42 @@ TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
   SDKarte_ResetForTest();
 }
 
+// A line goes out through the page buffer of P bytes: in chunks of at least
+// P - 32 bytes, then the rest with its last cell, then its CR LF on its own.
+TEST_F(SdCard, ALineGoesOutInChunksThenItsLastCellThenItsEnd) {
+  for (const uint32_t pageSize : {512u, 64u}) {
+    SCOPED_TRACE(pageSize);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Anzeige_SetAccessLevel(4);  // every column: lines of several pages
+    SDKarte_GetStore()->pageSize = pageSize;
+    Card().fileCalls.clear();
+    Pass();
+    std::vector<std::vector<int>> chunks(1);
+    for (const std::string& call : Card().fileCalls) {
+      if (call.rfind("write(", 0) != 0) continue;
+      const int length = std::stoi(call.substr(call.find(',') + 1));
+      if (length == 2) chunks.emplace_back();
+      else chunks.back().push_back(length);
+    }
+    ASSERT_EQ(chunks.size(), 3u) << "header, value line, nothing after the last CR LF";
+    EXPECT_TRUE(chunks[2].empty());
+    const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t l = 0; l < 2; ++l) {
+      ASSERT_GE(chunks[l].size(), 2u) << l;
+      int sum = 0;
+      for (size_t i = 0; i < chunks[l].size(); ++i) {
+        sum += chunks[l][i];
+        EXPECT_LE(chunks[l][i], static_cast<int>(pageSize)) << l << " " << i;
+        if (i + 1 < chunks[l].size()) EXPECT_GE(chunks[l][i], static_cast<int>(pageSize) - 32) << l << " " << i;
+      }
+      EXPECT_EQ(sum, static_cast<int>(lines[l].size())) << l;
+    }
+  }
+  SDKarte_ResetForTest();
+}
+
 // The columns of a file stay those of its header: a change of the access
 // level during the day, or a restart, never shifts them.
 TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
@@ -594,6 +687,45 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
   const std::vector<std::string> next = Split(Text(kRoot + "/2015/01/20150102.TXT"), "\r\n");
   EXPECT_EQ(Tabs(next[0]), static_cast<size_t>(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count - 1));
   EXPECT_EQ(Tabs(next[1]), Tabs(next[0]));
+}
+
+// A day log found on the card keeps the columns its header names, in their
+// order; a header that names no column in order, or a label longer than any
+// column's, is one this firmware does not know: the file is appended to with
+// the columns shown now, without a second header.
+TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
+  const size_t all = static_cast<size_t>(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count - 1);
+  const std::string longLabel(100, 'x');
+  struct Case {
+    const char* what;
+    std::string header;
+    size_t tabs;  // of the line appended
+  } cases[] = {
+      {"two columns", "Datum\tTemperatur Sensor 1", 1},
+      {"an empty label between them", "Datum\t\tTemperatur Sensor 2", 1},
+      {"a column skipped", "Datum\tTemperatur Sensor 2\tDrehzahl Relais 5", 2},
+      {"out of order", "Temperatur Sensor 1\tDatum", all},
+      {"a label of no column", "Datum\tFoo", all},
+      {"a label longer than the buffer", "Datum\t" + longLabel, all},
+      {"a long label first", longLabel + "\tDatum", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Card().folders = {kRoot, kRoot + "/2015", kRoot + "/2015/01"};
+    const std::string before = c.header + "\r\n";
+    Card().files[kDayLog].data.assign(before.begin(), before.end());
+    Anzeige_SetAccessLevel(4);
+    Pass();
+    const std::string log = Text(kDayLog);
+    ASSERT_EQ(log.rfind(before, 0), 0u);
+    const std::vector<std::string> lines = Split(log.substr(before.size()), "\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("01.01.2015 12:01", 0), 0u);
+    EXPECT_EQ(Tabs(lines[0]), c.tabs);
+  }
+  SDKarte_ResetForTest();
 }
 
 // A power cut while the card takes a line leaves the day log without the
@@ -765,14 +897,22 @@ TEST_F(SdCard, TheOverflowCountStopsAtItsLargestNumber) {
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;
   const ValueRecord* record = Values_FindRecordById(stored);
   ASSERT_NE(record, nullptr);
-  for (const auto& [overflows, shown] : {std::pair{0xFFFEu, 0xFFFEu}, std::pair{0xFFFFu, 0xFFFFu},
-                                         std::pair{0x10000u, 0xFFFFu}, std::pair{0x10001u, 0xFFFFu}}) {
+  // Ten changes fill the slots without an overflow; the eleventh is counted as one.
+  for (const auto& [overflows, shown] : {std::pair{0u, 0u}, std::pair{1u, 1u}, std::pair{0xFFFEu, 0xFFFEu},
+                                         std::pair{0xFFFFu, 0xFFFFu}, std::pair{0x10000u, 0xFFFFu},
+                                         std::pair{0x10001u, 0xFFFFu}}) {
     SCOPED_TRACE(overflows);
     SDKarte_ClearChangeBuffer();
     Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
     for (uint32_t i = 0; i < 10 + overflows; ++i) SDKarte_RecordValueChange(stored, record, static_cast<int32_t>(i));
     ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
     const std::vector<Record> r = SupportRecords();
+    if (overflows == 0) {
+      ASSERT_EQ(r.size(), 10u);
+      EXPECT_EQ(r[9].value, 9u);
+      continue;
+    }
     ASSERT_EQ(r.size(), 12u);
     EXPECT_EQ(r[10].key, 0u);
     EXPECT_EQ(r[10].value, shown);
