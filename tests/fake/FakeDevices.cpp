@@ -281,6 +281,9 @@ int File_Write(int handle, const void* data, int length, int* written) {
   if (int r = Log("write(" + std::to_string(handle) + "," + std::to_string(length) + ")"); r < 0) return r;
   auto it = fake::OpenFiles().find(handle);
   if (it == fake::OpenFiles().end() || !it->second.write || !CardUsable(true) || length < 0) return TVM_ERR_FATAL;
+  if (Devices().writesLeft == 0 && !Devices().shortWrites) return TVM_ERR_CARD_FULL;
+  if (Devices().writesLeft == 0 && length > 0) --length;
+  if (Devices().writesLeft > 0) --Devices().writesLeft;
   auto& bytes = Devices().files[it->second.path].data;
   if (bytes.size() < it->second.position + size_t(length)) bytes.resize(it->second.position + size_t(length));
   if (length > 0) std::memcpy(bytes.data() + it->second.position, data, size_t(length));

@@ -53,6 +53,10 @@ struct DeviceState {
   // free one (the highest with handlesFromTop) and fails when none is free.
   int handleSlots = 0;
   bool handlesFromTop = false;
+  // Writes the card takes whole (-1: no limit); after them it is full: a write
+  // fails with -1022, or with shortWrites takes all bytes but the last and says so.
+  int writesLeft = -1;
+  bool shortWrites = false;
 };
 
 DeviceState& Devices();

@@ -782,6 +782,55 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
   SDKarte_ResetForTest();
 }
 
+// A card that stops taking the day log part-way (a header or a line cut
+// after any of its chunks, or taken short): the write error stops logging,
+// and once the card is put in anew the cut line is dropped before the next
+// one, so every line has the header's fields. A line whose every chunk
+// failed counts as a line of no bytes: no estimate of the remaining time.
+TEST_F(SdCard, ADayLogTheCardStopsTakingLeavesOnlyWholeLines) {
+  Card().fileCalls.clear();
+  Pass();
+  int headerWrites = 0;
+  for (const std::string& call : Card().fileCalls)
+    if (call.rfind("write(", 0) == 0 && ++headerWrites > 0 && call.substr(call.find(',')) == ",2)") break;
+  ASSERT_GE(headerWrites, 2);
+  for (const bool shortWrite : {false, true}) {
+    for (int k = 0; k <= headerWrites + 1; ++k) {
+      SCOPED_TRACE(testing::Message() << k << (shortWrite ? " short" : ""));
+      SDKarte_ResetForTest();
+      Card().files.clear();
+      Card().writesLeft = k;
+      Card().shortWrites = shortWrite;
+      Clock(kNoon);
+      EXPECT_LT(Pass(), 0);
+      EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+      Card().writesLeft = -1;
+      Card().shortWrites = false;
+      Clock(kNoon + 60);
+      Set(ValueId_SDKarte_Status_Restzeit, 77);
+      Pass();  // mounted again, the write error stays
+      const int32_t restzeit = Get(ValueId_SDKarte_Status_Restzeit);
+      if (k < headerWrites) EXPECT_EQ(restzeit, 77) << "no line counted";
+      else if (k == headerWrites) EXPECT_EQ(restzeit, -1) << "a line of no bytes";
+      else EXPECT_GT(restzeit, 77) << "the line's first chunk counted";
+      EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+      Card().cardState = 0;
+      Pass();
+      Card().cardState = 1;
+      Clock(kNoon + 120);
+      EXPECT_GE(Pass(), 0);
+      const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+      ASSERT_GE(lines.size(), 3u);
+      ASSERT_LE(lines.size(), 4u);
+      EXPECT_EQ(lines[0].rfind("Datum\t", 0), 0u);
+      for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Tabs(lines[i]), Tabs(lines[0])) << i;
+      EXPECT_EQ(lines[lines.size() - 2].rfind("01.01.2015 12:03\t", 0), 0u);
+      EXPECT_EQ(lines.back(), "");
+    }
+  }
+  SDKarte_ResetForTest();
+}
+
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   // Beside the days: a folder that is no year (1999), one that is no month
   // (22), and a day of which only the BIN file is left, named in lower case.
@@ -930,6 +979,49 @@ TEST_F(SdCard, AFailedSupportLogFailsThePass) {
   EXPECT_LT(Pass(), 0);
   EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+}
+
+// A card that stops taking the support log part-way: what was written stays,
+// the rest (slots, overflow count, the last overflowing change) waits and
+// follows in order once the card takes writes again. A write the card takes
+// short fails the flush.
+TEST_F(SdCard, ASupportLogTheCardStopsTakingKeepsTheRestForLater) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* record = Values_FindRecordById(stored);
+  struct Case {
+    int writesLeft;
+    bool shortWrite;
+    int result;
+  } cases[] = {{0, false, TVM_ERR_CARD_FULL},  {3, false, TVM_ERR_CARD_FULL}, {9, false, TVM_ERR_CARD_FULL},
+               {10, false, TVM_ERR_CARD_FULL}, {11, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
+               {10, true, TVM_ERR_FATAL},      {11, true, TVM_ERR_FATAL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : ""));
+    SDKarte_ClearChangeBuffer();
+    Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
+    for (int32_t i = 0; i < 15; ++i) SDKarte_RecordValueChange(stored, record, i);
+    Card().writesLeft = c.writesLeft;
+    Card().shortWrites = c.shortWrite;
+    EXPECT_EQ(SDKarte_WriteSupportLog(), c.result);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+    Card().writesLeft = -1;
+    Card().shortWrites = false;
+    if (c.shortWrite) continue;
+    ASSERT_EQ(SupportRecords().size(), static_cast<size_t>(c.writesLeft));
+    ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+    const std::vector<Record> r = SupportRecords();
+    ASSERT_EQ(r.size(), 12u);
+    for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].value, i);
+    EXPECT_EQ(r[10].key, 0u);
+    EXPECT_EQ(r[10].value, 5u);
+    EXPECT_EQ(r[11].key, Values_GetStorageKey(stored));
+    EXPECT_EQ(r[11].value, 14u);
+    // Nothing is written twice.
+    ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SupportRecords().size(), 12u);
+  }
 }
 
 TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
@@ -1132,6 +1224,35 @@ TEST_F(SettingsFiles, ASaveOverALongerFileLeavesNothingOfIt) {
   PutFile("KQSET002.SET", std::vector<uint8_t>(saved.size() + 4096, 0xA5));
   ASSERT_EQ(SDKarte_SaveSettings("KQSET002.SET"), 0);
   EXPECT_EQ(File("KQSET002.SET"), saved);
+}
+
+// A save the card stops taking part-way fails with the card's code, one it
+// takes short with -1024; the progress screen shows which.
+TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
+  const int pages = static_cast<int>(File("KQSET001.SET").size() / STORE_PAGE_SIZE);
+  ASSERT_GE(pages, 3);
+  struct Case {
+    int writesLeft;
+    bool shortWrite;
+    int result;
+  } cases[] = {{0, false, TVM_ERR_CARD_FULL},        {1, false, TVM_ERR_CARD_FULL},
+               {pages - 1, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
+               {pages - 2, true, TVM_ERR_FATAL},      {pages - 1, true, TVM_ERR_FATAL},
+               {pages, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : ""));
+    Pass();
+    Card().writesLeft = c.writesLeft;
+    Card().shortWrites = c.shortWrite;
+    Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+    Pass();
+    Card().writesLeft = -1;
+    Card().shortWrites = false;
+    EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
+    EXPECT_EQ(Get(ValueId_ModalProgress_Phase), c.result < 0 ? 2 : 1);
+    EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
+  }
 }
 
 TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
@@ -1425,6 +1546,32 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
     ++outside;
   }
   ASSERT_GT(outside, 20);
+  // And numbers of every other type the clamp takes, each outside its limits.
+  struct Range {
+    uint16_t type;
+    int64_t lowest, highest;
+    int taken;
+  } ranges[] = {{VALUE_TYPE_I8, -128, 127, 0},
+                {VALUE_TYPE_I16, -32768, 32767, 0},
+                {VALUE_TYPE_U16, 0, 65535, 0},
+                {VALUE_TYPE_32, INT32_MIN, INT32_MAX, 0}};
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->storage.variable == nullptr || r->describe == nullptr) continue;
+    const auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v < Persistents_BlockA || v >= Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) continue;
+    for (Range& range : ranges) {
+      if (r->type != range.type || range.taken >= 10) continue;
+      ValueInfo info{};
+      Values_DescribeClean(id, r, Values_GetRaw(id, r, 0), &info, 0);
+      if (info.min >= info.max) continue;
+      if (range.taken % 2 == 0 && info.max < range.highest) Values_SetRaw(id, r, info.max + 1);
+      else if (info.min > range.lowest) Values_SetRaw(id, r, info.min - 1);
+      else continue;
+      ++range.taken;
+    }
+  }
+  for (const Range& range : ranges) EXPECT_GT(range.taken, 0) << range.type;
   // Bit values away from their defaults: the file then sets single bits of
   // bytes whose other bits it may leave.
   int flipped = 0;
