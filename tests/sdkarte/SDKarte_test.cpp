@@ -538,6 +538,110 @@ TEST_F(SdCard, TheLongestIntervalLogsOncePerTwentyMinutes) {
   }
 }
 
+// ---- Folders ----------------------------------------------------------------------
+
+// An entry counts when its whole name is the one asked for, letters in
+// either case; signs next to the letters are no letters.
+TEST_F(SdCard, AnEntryIsFoundByItsWholeNameInEitherCase) {
+  struct Case {
+    const char* entry;
+    const char* asked;
+    int exists;
+  } cases[] = {{"ABZ.TXT", "abz.txt", 1}, {"abz.txt", "ABZ.TXT", 1}, {"az", "AZ", 1},    {"AZ", "az", 1},
+               {"`{", "@[", 0},          {"@[", "`{", 0},          {"2015", "2015", 1}, {"2015.OLD", "2015", 0},
+               {"2015", "2015.OLD", 0},  {"X", "Y", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry + std::string(" / ") + c.asked);
+    Card().files.clear();
+    Card().folders = {kRoot};
+    Card().files[kRoot + "/" + c.entry].data = {1};
+    int exists = 7;
+    EXPECT_GE(SDKarte_Exists((kRoot + "/" + c.asked).c_str(), &exists), 0);
+    EXPECT_EQ(exists, c.exists);
+  }
+  // The folder above must exist and its path fit 63 characters.
+  const std::string deep = "0:/" + std::string(60, 'D');
+  Card().folders = {kRoot, deep};
+  Card().files[deep + "/F"].data = {1};
+  int exists = 7;
+  EXPECT_GE(SDKarte_Exists((deep + "/F").c_str(), &exists), 0);
+  EXPECT_EQ(exists, 1);
+  Card().folders.insert(deep + "E");
+  EXPECT_EQ(SDKarte_Exists((deep + "E/F").c_str(), &exists), TVM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(exists, 0);
+  EXPECT_LT(SDKarte_Exists((kRoot + "/NONE/F").c_str(), &exists), 0);
+  EXPECT_EQ(SDKarte_Exists("NOSLASH", &exists), TVM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(SDKarte_Exists(kRoot.c_str(), nullptr), TVM_ERR_MISSING);
+}
+
+// Each missing level of a path is made in order; the last part is a folder
+// only when asked. A path must fit 63 characters.
+TEST_F(SdCard, FoldersAreMadeLevelByLevel) {
+  const std::string deep = "0:/" + std::string(60, 'D');
+  struct Case {
+    std::string path;
+    int lastIsFolder;
+    int result;
+    std::vector<std::string> made;
+  } cases[] = {
+      {"0:/A/B/C.TXT", 0, 0, {"mkDir(0:/A)", "mkDir(0:/A/B)"}},
+      {"0:/A/B/C", 1, 0, {"mkDir(0:/A)", "mkDir(0:/A/B)", "mkDir(0:/A/B/C)"}},
+      {"0:/A", 0, 0, {}},
+      {deep, 1, 0, {"mkDir(" + deep + ")"}},
+      {deep + "E", 1, TVM_ERR_BAD_ARGUMENT, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Card().files.clear();
+    Card().folders.clear();
+    SDKarte_ForgetCard();
+    Card().fileCalls.clear();
+    EXPECT_EQ(SDKarte_MakeFolders(c.path.c_str(), c.lastIsFolder), c.result);
+    std::vector<std::string> made;
+    for (const std::string& call : Card().fileCalls)
+      if (call.rfind("mkDir(", 0) == 0) made.push_back(call);
+    EXPECT_EQ(made, c.made);
+  }
+  EXPECT_EQ(SDKarte_MakeFolders(nullptr, 0), TVM_ERR_MISSING);
+}
+
+// The folders of the day log are looked up once while the card stays
+// mounted: a new month or year makes only its own folders, and a card
+// mounted anew is looked at again.
+TEST_F(SdCard, TheDayLogsFoldersAreLookedUpOncePerMount) {
+  Card().folders.clear();
+  struct Step {
+    uint32_t t;
+    bool forget;
+    std::vector<std::string> made;
+    bool looked;  // any folder opened
+  } steps[] = {
+      {kNoon, false, {"mkDir(0:/TAVEX)", "mkDir(0:/TAVEX/2015)", "mkDir(0:/TAVEX/2015/01)"}, true},
+      {kNoon + 60, false, {}, false},
+      {kNoon + 31 * kDay, false, {"mkDir(0:/TAVEX/2015/02)"}, true},
+      {kNoon + 31 * kDay + 60, false, {}, false},
+      {kNoon + 365 * kDay, false, {"mkDir(0:/TAVEX/2016)", "mkDir(0:/TAVEX/2016/01)"}, true},
+      {kNoon + 365 * kDay + 60, true, {}, true},
+      {kNoon + 365 * kDay + 120, false, {}, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.t - kNoon);
+    Clock(step.t);
+    if (step.forget) SDKarte_ForgetCard();
+    Card().fileCalls.clear();
+    EXPECT_GE(Pass(), 0);
+    std::vector<std::string> made;
+    bool looked = false;
+    for (const std::string& call : Card().fileCalls) {
+      if (call.rfind("mkDir(", 0) == 0) made.push_back(call);
+      looked = looked || call.rfind("openDir(", 0) == 0;
+    }
+    EXPECT_EQ(made, step.made);
+    EXPECT_EQ(looked, step.looked);
+  }
+  EXPECT_EQ(Card().files.count(kRoot + "/2016/01/20160101.TXT"), 1u);
+}
+
 // ---- Day log --------------------------------------------------------------------
 
 TEST_F(SdCard, DayLogHasOneHeaderOneLinePerIntervalAndANewFileEachDay) {
@@ -834,11 +938,20 @@ TEST_F(SdCard, ADayLogTheCardStopsTakingLeavesOnlyWholeLines) {
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   // Beside the days: a folder that is no year (1999), one that is no month
   // (22), and a day of which only the BIN file is left, named in lower case.
-  Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12", kRoot + "/2015", kRoot + "/2015/01",
-                    kRoot + "/2015/02", kRoot + "/ABCD", kRoot + "/1999", kRoot + "/1999/12", kRoot + "/2014/22"};
-  for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2014/12/NOTES.TXT", "/2015/01/20150103.TXT",
-                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/1999/12/20000101.TXT",
-                        "/2014/22/20141232.TXT", "/2015/01/20150102.bin"})
+  // Names with a sign next to the digits (":" follows "9") or of another
+  // length are none of them either.
+  Card().folders = {kRoot,           kRoot + "/2014",    kRoot + "/2014/12", kRoot + "/2015",    kRoot + "/2015/01",
+                    kRoot + "/2015/02", kRoot + "/ABCD", kRoot + "/1999",    kRoot + "/1999/12", kRoot + "/2014/22",
+                    kRoot + "/2009",  kRoot + "/2009/09", kRoot + "/2:08",   kRoot + "/2:08/01", kRoot + "/2014/1:",
+                    kRoot + "/20080", kRoot + "/20080/01", kRoot + "/2014/010"};
+  const std::vector<std::string> kept = {"/2014/12/NOTES.TXT",    "/1999/12/20000101.TXT",  "/2014/22/20141232.TXT",
+                                         "/2:08/01/20080101.TXT", "/2014/1:/20141001.TXT",  "/2014/12/2014122:.TXT",
+                                         "/2014/12/20141201.TX",  "/2014/12/20141202_TXT", "/2014/12/20141203.TXTX",
+                                         "/2014/12/20141204.BAK", "/20080/01/20080101.TXT", "/2014/010/20141001.TXT",
+                                         "/2014/12/1014120.TXT"};
+  for (const std::string& f : kept) Card().files[kRoot + f].data = {1};
+  for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2015/01/20150103.TXT",
+                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/2015/01/20150102.bin", "/2009/09/20090929.TXT"})
     Card().files[kRoot + f].data = {1};
   Set(ValueId_SDKarte_Logging_Methode, 1);
   Card().freeKiB = 10;
@@ -848,12 +961,11 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   for (const auto& c : Card().fileCalls)
     if (c.rfind("unlink(", 0) == 0) unlinked.push_back(c.substr(7 + kRoot.size(), c.size() - 8 - kRoot.size()));
   // Only files that are there are deleted; the BIN file's name is found in any case.
-  const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141231.TXT", "/2014/12/20141231.BIN",
+  const std::vector<std::string> expected = {"/2009/09/20090929.TXT", "/2014/12/20141230.TXT", "/2014/12/20141231.TXT",
+                                             "/2014/12/20141231.BIN",
                                              "/2015/01/20150102.BIN", "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
   EXPECT_EQ(unlinked, expected);
-  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/NOTES.TXT"), 1u);
-  EXPECT_EQ(Card().files.count(kRoot + "/1999/12/20000101.TXT"), 1u);
-  EXPECT_EQ(Card().files.count(kRoot + "/2014/22/20141232.TXT"), 1u);
+  for (const std::string& f : kept) EXPECT_EQ(Card().files.count(kRoot + f), 1u) << f;
 }
 
 // Each deleted day gives its files' space back: the deletion stops at the
@@ -876,10 +988,24 @@ TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
 
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
   Pass();  // one line written
+  // A stored interval below 1 s counts as 1 s; no room left, no time.
+  struct Case {
+    int32_t interval;
+    int freeKiB;
+    double seconds;
+  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.interval << " s, " << c.freeKiB << " KiB");
+    Set(ValueId_SDKarte_Logging_Intervall, c.interval);
+    Card().freeKiB = c.freeKiB;
+    Set(ValueId_SDKarte_Status_Restzeit, 77);
+    EXPECT_EQ(SDKarte_CheckFreeSpace(2048), c.freeKiB < 2048 ? TVM_ERR_CARD_FULL : 0);
+    const double expected = c.seconds * (1024.0 / 86400.0) * c.freeKiB * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
+    EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
+  }
+  Set(ValueId_SDKarte_Logging_Intervall, 60);
   Card().freeKiB = 100000;
   ASSERT_EQ(SDKarte_CheckFreeSpace(2048), 0);
-  const double expected = 60.0 * (1024.0 / 86400.0) * 100000.0 * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
-  EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
   Card().freeKiB = 2000000000;
   SDKarte_CheckFreeSpace(2048);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), 9999);
