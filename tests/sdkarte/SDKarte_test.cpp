@@ -1314,6 +1314,34 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
   EXPECT_EQ(Persistents_IsStoreLocked(), 0);
 }
 
+// Files are written and read in pages of the store's page size, whatever it
+// is: the end page of a page size that is no multiple of its 8-byte records
+// ends in padding, and loads back the same.
+TEST_F(SettingsFiles, AFileOfAnyPageSizeLoadsBack) {
+  for (const uint32_t pageSize : {64u, 100u, 511u, 512u}) {
+    SCOPED_TRACE(pageSize);
+    SDKarte_GetStore()->pageSize = pageSize;
+    Values_SetById(language, 3);
+    ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+    EXPECT_EQ(File("KQSET000.SET").size() % pageSize, 0u);
+    if (pageSize % 8 != 0) EXPECT_EQ(File("KQSET000.SET").back(), CBOR_BREAK);
+    Values_SetById(language, 1);
+    EXPECT_EQ(SDKarte_LoadSettings("KQSET000.SET"), 0);
+    EXPECT_EQ(Get(language), 3);
+    // A damaged checksum is found in every page size.
+    std::vector<uint8_t>& file = File("KQSET000.SET");
+    file[file.size() - pageSize + 2 * 8 + 2] ^= 0x01;
+    uint8_t* record = &file[file.size() - pageSize + 2 * 8];
+    const uint16_t crc = Crc16_Compute(record, 6);
+    record[6] = static_cast<uint8_t>(crc);
+    record[7] = static_cast<uint8_t>(crc >> 8);
+    Values_SetById(language, 1);
+    EXPECT_LT(SDKarte_LoadSettings("KQSET000.SET"), 0);
+    EXPECT_EQ(Get(language), 1);
+  }
+  SDKarte_ResetForTest();
+}
+
 // A file holds block A up to its last stored value: the value of the
 // highest id comes back as saved.
 TEST_F(SettingsFiles, AFileBringsBackTheLastValueOfBlockA) {
