@@ -812,7 +812,15 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
       {"a label of no column", "Datum\tFoo", all},
       {"a label longer than the buffer", "Datum\t" + longLabel, all},
       {"a long label first", longLabel + "\tDatum", all},
+      {"a header longer than a page", "", 0},
   };
+  // The last row: the first eighteen columns, read through pages of 64 bytes.
+  for (int k = 1; k <= 9; ++k) cases[std::size(cases) - 1].header += "Temperatur Sensor " + std::to_string(k) + "\t";
+  cases[std::size(cases) - 1].header += "Einstrahlung Sensor 10\tTemperatur Sensor 11\tTemperatur Sensor 12\t"
+                                        "Volumenstrom Sensor 9\tVolumenstrom Sensor 11\tVolumenstrom Sensor 12\t"
+                                        "Druck Sensor 11\tDruck Sensor 12";
+  cases[std::size(cases) - 1].header = "Datum\t" + cases[std::size(cases) - 1].header;
+  cases[std::size(cases) - 1].tabs = 17;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SDKarte_ResetForTest();
@@ -820,6 +828,7 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
     Card().folders = {kRoot, kRoot + "/2015", kRoot + "/2015/01"};
     const std::string before = c.header + "\r\n";
     Card().files[kDayLog].data.assign(before.begin(), before.end());
+    if (c.tabs == 17) SDKarte_GetStore()->pageSize = 64;
     Anzeige_SetAccessLevel(4);
     Pass();
     const std::string log = Text(kDayLog);
@@ -1062,6 +1071,48 @@ TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
   EXPECT_EQ(r[10].build, 0u);
   EXPECT_EQ(r[10].value, 290u);  // no wrap of the count
   EXPECT_EQ(r[11].value, 300u);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+}
+
+// Only writes of stored settings are recorded: a variable anywhere in block A
+// or B, from its first byte to its last, and no redirect, group, record
+// without a variable or value outside the blocks.
+TEST_F(SdCard, OnlyStoredSettingsAreRecordedForTheSupportLog) {
+  const ValueId id = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* real = Values_FindRecordById(id);
+  ASSERT_NE(real, nullptr);
+  auto inBlocks = [](const uint8_t* p) {
+    return (p >= Persistents_BlockA && p < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) ||
+           (p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
+  };
+  struct Case {
+    const char* what;
+    uint8_t* variable;
+    uint16_t type;
+    int recorded;  // -1: as the blocks lie in memory
+  } cases[] = {
+      {"block A, first byte", Persistents_BlockA, real->type, 1},
+      {"block A, last byte", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE - 1, real->type, 1},
+      {"block B, first byte", Persistents_BlockB, real->type, 1},
+      {"block B, last byte", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE - 1, real->type, 1},
+      {"after block A", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE, real->type, -1},
+      {"after block B", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE, real->type, -1},
+      {"the RAM block", Persistents_RamBlock, real->type, 0},
+      {"no variable", nullptr, real->type, 0},
+      {"a redirect", Persistents_BlockA, VALUE_TYPE_REDIRECT, 0},
+      {"a group", Persistents_BlockA, VALUE_TYPE_GROUP, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ValueRecord record = *real;
+    record.storage.variable = c.variable;
+    record.type = c.type;
+    SDKarte_ClearChangeBuffer();
+    EXPECT_EQ(SDKarte_RecordValueChange(id, &record, 5), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), c.recorded >= 0 ? c.recorded : inBlocks(c.variable) ? 1 : 0);
+  }
+  SDKarte_ClearChangeBuffer();
+  EXPECT_EQ(SDKarte_RecordValueChange(id, nullptr, 5), 0);
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
 }
 
