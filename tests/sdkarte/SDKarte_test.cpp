@@ -1258,6 +1258,39 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(-1), nullptr);
 }
 
+// The folder gives its names in any order (here the upper-case names first,
+// then the lower-case ones): the list holds the ten highest numbers, highest
+// first, whatever the order they came in.
+TEST_F(SdCard, TheListHoldsTheTenHighestWhateverTheOrderOfTheFolder) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> listed;
+    std::string next;
+  } cases[] = {
+      {{"KQSET050.SET", "KQSET060.SET", "KQSET999.SET", "kqset001.set", "kqset055.set", "kqset070.set",
+        "kqset002.set", "kqset998.set", "KQSET003.SET", "KQSET100.SET", "kqset004.set", "kqset005.set"},
+       {"KQSET999.SET", "kqset998.set", "KQSET100.SET", "kqset070.set", "KQSET060.SET", "kqset055.set",
+        "KQSET050.SET", "kqset005.set", "kqset004.set", "KQSET003.SET"},
+       "KQSET000.SET"},
+      {{"KQSET009.SET", "kqset003.set", "kqset008.set", "kqset001.set"},
+       {"KQSET009.SET", "kqset008.set", "kqset003.set", "kqset001.set", "", "", "", "", "", ""},
+       "KQSET010.SET"},
+      {{"KQSET001.SET", "KQSET002.SET", "KQSET003.SET", "KQSET004.SET", "KQSET005.SET", "KQSET006.SET",
+        "KQSET007.SET", "KQSET008.SET", "KQSET009.SET", "KQSET010.SET", "kqset011.set"},
+       {"kqset011.set", "KQSET010.SET", "KQSET009.SET", "KQSET008.SET", "KQSET007.SET", "KQSET006.SET",
+        "KQSET005.SET", "KQSET004.SET", "KQSET003.SET", "KQSET002.SET"},
+       "KQSET012.SET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front());
+    Card().files.clear();
+    for (const std::string& f : c.files) PutFile(f);
+    EXPECT_GE(SDKarte_ListSettingsFiles(), 0);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(Name(k), c.listed[static_cast<size_t>(k)]) << k;
+    EXPECT_EQ(NextName(), c.next);
+  }
+}
+
 // The texts the list page draws.
 std::vector<std::string> drawnTexts;
 void ObserveDrawn(const uint16_t* text, uint32_t, uint32_t) {
