@@ -281,7 +281,10 @@ int File_Write(int handle, const void* data, int length, int* written) {
   if (int r = Log("write(" + std::to_string(handle) + "," + std::to_string(length) + ")"); r < 0) return r;
   auto it = fake::OpenFiles().find(handle);
   if (it == fake::OpenFiles().end() || !it->second.write || !CardUsable(true) || length < 0) return TVM_ERR_FATAL;
-  if (Devices().writesLeft == 0 && !Devices().shortWrites) return TVM_ERR_CARD_FULL;
+  if (Devices().writesLeft == 0 && !Devices().shortWrites) {
+    if (Devices().failsOnce) Devices().writesLeft = -1;
+    return TVM_ERR_CARD_FULL;
+  }
   if (Devices().writesLeft == 0 && length > 0) --length;
   if (Devices().writesLeft > 0) --Devices().writesLeft;
   auto& bytes = Devices().files[it->second.path].data;

@@ -57,6 +57,8 @@ struct DeviceState {
   // fails with -1022, or with shortWrites takes all bytes but the last and says so.
   int writesLeft = -1;
   bool shortWrites = false;
+  // The card fails one write only and takes the ones after it again.
+  bool failsOnce = false;
 };
 
 DeviceState& Devices();

@@ -1166,24 +1166,29 @@ TEST_F(SdCard, ASupportLogTheCardStopsTakingKeepsTheRestForLater) {
   Pass();
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;
   const ValueRecord* record = Values_FindRecordById(stored);
+  // A card that fails one write only takes nothing more in that flush.
   struct Case {
     int writesLeft;
-    bool shortWrite;
+    bool shortWrite, once;
     int result;
-  } cases[] = {{0, false, TVM_ERR_CARD_FULL},  {3, false, TVM_ERR_CARD_FULL}, {9, false, TVM_ERR_CARD_FULL},
-               {10, false, TVM_ERR_CARD_FULL}, {11, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
-               {10, true, TVM_ERR_FATAL},      {11, true, TVM_ERR_FATAL}};
+  } cases[] = {{0, false, false, TVM_ERR_CARD_FULL},  {3, false, false, TVM_ERR_CARD_FULL},
+               {9, false, false, TVM_ERR_CARD_FULL},  {10, false, false, TVM_ERR_CARD_FULL},
+               {11, false, false, TVM_ERR_CARD_FULL}, {0, true, false, TVM_ERR_FATAL},
+               {10, true, false, TVM_ERR_FATAL},      {11, true, false, TVM_ERR_FATAL},
+               {3, false, true, TVM_ERR_CARD_FULL},   {10, false, true, TVM_ERR_CARD_FULL}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : ""));
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.once ? " once" : ""));
     SDKarte_ClearChangeBuffer();
     Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
     for (int32_t i = 0; i < 15; ++i) SDKarte_RecordValueChange(stored, record, i);
     Card().writesLeft = c.writesLeft;
     Card().shortWrites = c.shortWrite;
+    Card().failsOnce = c.once;
     EXPECT_EQ(SDKarte_WriteSupportLog(), c.result);
     EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
     Card().writesLeft = -1;
     Card().shortWrites = false;
+    Card().failsOnce = false;
     if (c.shortWrite) continue;
     ASSERT_EQ(SupportRecords().size(), static_cast<size_t>(c.writesLeft));
     ASSERT_GE(SDKarte_WriteSupportLog(), 0);
