@@ -348,6 +348,8 @@ int File_CloseDir(int handle) {
 int File_ReadDir(int handle, char* name, int size) {
   if (int r = Log("readDir(" + std::to_string(handle) + ")"); r < 0) return r;
   if (name == nullptr || size < 1) return TVM_ERR_BUFFER;
+  if (Devices().readDirsLeft == 0) return TVM_ERR_FATAL;
+  if (Devices().readDirsLeft > 0) --Devices().readDirsLeft;
   auto it = fake::OpenDirs().find(handle);
   if (it == fake::OpenDirs().end()) return TVM_ERR_FATAL;
   std::string next;

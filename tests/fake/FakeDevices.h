@@ -59,6 +59,9 @@ struct DeviceState {
   bool shortWrites = false;
   // The card fails one write only and takes the ones after it again.
   bool failsOnce = false;
+  // Folder reads that succeed (-1: no limit); every one after them fails
+  // without giving a name.
+  int readDirsLeft = -1;
 };
 
 DeviceState& Devices();

@@ -977,6 +977,37 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   for (const std::string& f : kept) EXPECT_EQ(Card().files.count(kRoot + f), 1u) << f;
 }
 
+// A folder that fails part-way through its names ends the walk with the
+// failure: the space keeper, the look-up of an entry and the settings list
+// stop and say so, whichever read fails.
+TEST_F(SdCard, AFolderThatFailsPartWayEndsTheWalk) {
+  for (int reads = 0; reads <= 6; ++reads) {
+    SCOPED_TRACE(reads);
+    Card().files.clear();
+    Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+    Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(10, 'a');
+    Card().files[kRoot + "/2014/12/20141231.TXT"].data.assign(10, 'b');
+    Card().files[kRoot + "/KQSET001.SET"].data = {1};
+    Card().files[kRoot + "/KQSET002.SET"].data = {1};
+    Set(ValueId_SDKarte_Logging_Methode, 1);
+    Card().freeKiB = 10;
+    Card().readDirsLeft = reads;
+    const int r = SDKarte_CheckFreeSpace(2048);
+    EXPECT_LT(r, 0);
+    if (reads < 6) EXPECT_NE(r, TVM_ERR_CARD_FULL);
+    Card().readDirsLeft = reads % 3;
+    int exists = 7;
+    EXPECT_LT(SDKarte_Exists((kRoot + "/KQSET002.SET").c_str(), &exists), 0);
+    EXPECT_EQ(exists, 0);
+    // The root found in the card's folder, then its names in order: what was
+    // read before the failure is listed.
+    Card().readDirsLeft = reads;
+    SDKarte_ListSettingsFiles();
+    Card().readDirsLeft = -1;
+    EXPECT_EQ(Name(0), reads >= 4 ? "KQSET002.SET" : reads == 3 ? "KQSET001.SET" : "");
+  }
+}
+
 // Each deleted day gives its files' space back: the deletion stops at the
 // first day after which the free space reaches the limit, and keeps the rest.
 TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
