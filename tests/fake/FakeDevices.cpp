@@ -21,8 +21,13 @@ DeviceState& Devices() {
   return state;
 }
 
+namespace {
+void CloseEverything();
+}  // namespace
+
 void ResetDevices() {
   Devices() = DeviceState{};
+  CloseEverything();
   stage2Bound = false;
   // Nothing the firmware keeps of a former host survives a reset.
   Storage_SetAreaSizes(0, nullptr);
@@ -64,6 +69,29 @@ std::map<int, std::vector<std::string>>& OpenDirs() {
   return dirs;
 }
 int nextHandle = 1;
+
+// The card of a new host has no file or folder open.
+void CloseEverything() {
+  OpenFiles().clear();
+  OpenDirs().clear();
+}
+
+// A handle for an open file or folder; false when the card's table is full.
+bool NewHandle(int* h) {
+  const int slots = Devices().handleSlots;
+  if (slots <= 0) {
+    *h = nextHandle++;
+    return true;
+  }
+  for (int k = 0; k < slots; ++k) {
+    const int c = Devices().handlesFromTop ? slots - 1 - k : k;
+    if (OpenFiles().count(c) == 0 && OpenDirs().count(c) == 0) {
+      *h = c;
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -214,9 +242,10 @@ int File_Open(const char* path, int mode, int* handle) {
   auto& files = Devices().files;
   bool exists = files.count(path) != 0;
   if (!CardUsable(writing) || ((mode & 4) != 0 && !exists)) return TVM_ERR_FATAL;
+  int h = 0;
+  if (!fake::NewHandle(&h)) return TVM_ERR_FATAL;
   if ((mode & 8) != 0) files[path].data.clear();
   if (writing) files[path];
-  int h = fake::nextHandle++;
   size_t position = (mode & 4) != 0 && writing ? files[path].data.size() : 0;
   fake::OpenFiles()[h] = {path, position, writing};
   if (handle != nullptr) *handle = h;
@@ -252,6 +281,12 @@ int File_Write(int handle, const void* data, int length, int* written) {
   if (int r = Log("write(" + std::to_string(handle) + "," + std::to_string(length) + ")"); r < 0) return r;
   auto it = fake::OpenFiles().find(handle);
   if (it == fake::OpenFiles().end() || !it->second.write || !CardUsable(true) || length < 0) return TVM_ERR_FATAL;
+  if (Devices().writesLeft == 0 && !Devices().shortWrites) {
+    if (Devices().failsOnce) Devices().writesLeft = -1;
+    return TVM_ERR_CARD_FULL;
+  }
+  if (Devices().writesLeft == 0 && length > 0) --length;
+  if (Devices().writesLeft > 0) --Devices().writesLeft;
   auto& bytes = Devices().files[it->second.path].data;
   if (bytes.size() < it->second.position + size_t(length)) bytes.resize(it->second.position + size_t(length));
   if (length > 0) std::memcpy(bytes.data() + it->second.position, data, size_t(length));
@@ -299,7 +334,8 @@ int File_OpenDir(const char* path, int* handle) {
   for (auto& [p, f] : Devices().files) collect(p);
   for (auto& p : Devices().folders) collect(p);
   std::sort(names.begin(), names.end());
-  int h = fake::nextHandle++;
+  int h = 0;
+  if (!fake::NewHandle(&h)) return TVM_ERR_FATAL;
   std::reverse(names.begin(), names.end());
   fake::OpenDirs()[h] = names;
   if (handle != nullptr) *handle = h;
@@ -312,6 +348,8 @@ int File_CloseDir(int handle) {
 int File_ReadDir(int handle, char* name, int size) {
   if (int r = Log("readDir(" + std::to_string(handle) + ")"); r < 0) return r;
   if (name == nullptr || size < 1) return TVM_ERR_BUFFER;
+  if (Devices().readDirsLeft == 0) return TVM_ERR_FATAL;
+  if (Devices().readDirsLeft > 0) --Devices().readDirsLeft;
   auto it = fake::OpenDirs().find(handle);
   if (it == fake::OpenDirs().end()) return TVM_ERR_FATAL;
   std::string next;

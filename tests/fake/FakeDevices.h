@@ -48,6 +48,20 @@ struct DeviceState {
   int freeKiB = 1 << 20;   // File_GetFree's answer; a deleted file adds its bytes to it
   size_t freedBytes = 0;    // bytes deleted that do not make a whole KiB yet
   std::vector<std::string> fileCalls;  // every host call, e.g. "open(A/B.TXT,10)"
+  // The card layer's handles, files and folders alike. 0: counted up from 1
+  // for ever. n > 0: a table of n handles 0 .. n-1, each open takes the lowest
+  // free one (the highest with handlesFromTop) and fails when none is free.
+  int handleSlots = 0;
+  bool handlesFromTop = false;
+  // Writes the card takes whole (-1: no limit); after them it is full: a write
+  // fails with -1022, or with shortWrites takes all bytes but the last and says so.
+  int writesLeft = -1;
+  bool shortWrites = false;
+  // The card fails one write only and takes the ones after it again.
+  bool failsOnce = false;
+  // Folder reads that succeed (-1: no limit); every one after them fails
+  // without giving a name.
+  int readDirsLeft = -1;
 };
 
 DeviceState& Devices();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
+#include "fake/FakeThreading.h"
+#include "Tvm_Kernel.h"
 #include "anzeige/Anzeige.h"
 #include "Gfx.h"
 #include "Ui_Resources.h"
@@ -159,6 +163,54 @@ TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
   EXPECT_EQ(Get(ValueId_SDKarte_Status_KarteVorhanden), 1);
 }
 
+// What each pass leaves of the status bits, from all of them set and from
+// none: -1 where a bit stays as it was.
+TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
+  enum How { kStoreFails, kNoCard, kProtected, kEjected, kNewCard, kMountedCard };
+  const ValueId bits[] = {ValueId_SDKarte_Status_KarteVorhanden, ValueId_SDKarte_Status_KeineKarte,
+                          ValueId_SDKarte_Status_KarteSchreibgeschuetzt, ValueId_SDKarte_Status_KarteVoll,
+                          ValueId_SDKarte_Status_KarteEntfernen, ValueId_SDKarte_Status_Schreibfehler};
+  struct Case {
+    const char* what;
+    How how;
+    int expected[6];  // in the order of bits; -1: as it was
+    SDKarteState state;
+    int32_t restzeit;  // -1: no estimate; 77: as it was
+  } cases[] = {
+      {"file store fails", kStoreFails, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
+      {"no card", kNoCard, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
+      {"write-protected", kProtected, {0, 0, 1, 0, 1, -1}, SdState_Idle, -1},
+      {"ejected, still inside", kEjected, {0, 0, 0, 0, 1, -1}, SdState_Ejected, -1},
+      {"a writable card put in", kNewCard, {1, 0, 0, 0, -1, 0}, SdState_Mounted, 77},
+      {"a writable card mounted", kMountedCard, {1, 0, 0, -1, -1, -1}, SdState_Mounted, 77},
+  };
+  for (const Case& c : cases) {
+    for (const int before : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", bits " << before << " before");
+      SDKarte_ResetForTest();
+      fake::Reset();
+      ASSERT_EQ(File_Create(1, 1), 0);
+      if (c.how == kEjected || c.how == kMountedCard) {
+        Set(ValueId_SDKarte_Anfrage_KarteEntfernen, c.how == kEjected ? 1 : 0);
+        Pass();
+      }
+      if (c.how == kMountedCard) Set(ValueId_SDKarte_Logging_Intervall, 61);  // no day-log line in this minute
+      if (c.how == kStoreFails) fake::Devices().bound.erase("File");
+      if (c.how == kNoCard) Card().cardState = 0;
+      if (c.how == kProtected) Card().cardState = FILE_STATE_PRESENT | FILE_STATE_WRITE_PROTECTED;
+      for (ValueId id : bits) Set(id, before);
+      Set(ValueId_SDKarte_Status_Restzeit, 77);
+      SDKarte_ResetLogCounters();
+      Pass();
+      for (size_t i = 0; i < std::size(bits); ++i)
+        EXPECT_EQ(Get(bits[i]), c.expected[i] < 0 ? before : c.expected[i]) << "bit " << i;
+      EXPECT_EQ(SDKarte_GetState(), c.state);
+      EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), c.restzeit);
+    }
+  }
+  SDKarte_ResetForTest();
+}
+
 TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   Pass();
   fake::Devices().bound.erase("File");
@@ -172,6 +224,133 @@ TEST_F(SdCard, FileStoreFailureWhileMountedRemountsOnceItAnswers) {
   EXPECT_GE(Pass(), 0);
   EXPECT_TRUE(Called("mount()"));
   EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+}
+
+// A card layer may give out handle 0 like any other: the worker's whole round
+// (mount, settings list, cyclic deletion, a new day log, a cut line dropped
+// after a restart with the header's columns kept, the support log, a save and
+// a load) leaves the same card and the same values whichever of its two
+// handles the card gives to the file opened first and to the one opened
+// while it is open.
+TEST_F(SdCard, HandleZeroIsAHandleLikeAnyOther) {
+  struct Outcome {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::set<std::string> folders;
+    std::vector<int32_t> values;
+    std::vector<std::string> names;
+  };
+  auto round = [&](int slots, bool fromTop) {
+    SDKarte_ResetForTest();
+    std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
+    std::memcpy(Persistents_RamBlock, savedRam.data(), savedRam.size());
+    fake::Reset();
+    EXPECT_EQ(File_Create(1, 1), 0);
+    Card().handleSlots = slots;
+    Card().handlesFromTop = fromTop;
+    Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+    Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(2048, 'a');
+    Card().files[kRoot + "/2014/12/20141231.TXT"].data.assign(10, 'b');
+    Card().files[kRoot + "/KQSET004.SET"].data = {1};
+    Card().freeKiB = 2047;
+    Set(ValueId_SDKarte_Logging_Methode, 1);
+    Anzeige_SetAccessLevel(0);
+    Clock(kNoon);
+    Values_SetById(ValueId_Language, 3);
+    Pass();
+    Anzeige_SetAccessLevel(4);
+    Clock(kNoon + 60);
+    Pass();
+    Card().files[kDayLog].data.resize(Card().files[kDayLog].data.size() - 9);
+    SDKarte_ForgetCard();  // as after a restart
+    Clock(kNoon + 120);
+    Pass();
+    Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+    Pass();
+    Values_SetById(ValueId_Language, 1);
+    std::strcpy(SDKarte_TextVariable(ValueId_SDKarte_Settings_FileNameSelected, nullptr), "KQSET005.SET");
+    Set(ValueId_SDKarte_Anfrage_LeseEinstellwerte, 1);
+    Pass();
+    Outcome o;
+    for (const auto& [path, file] : Card().files) o.files[path] = file.data;
+    o.folders = Card().folders;
+    for (ValueId id : {ValueId_Language, ValueId_ModalProgress_Phase, ValueId_ModalProgress_Result,
+                       ValueId_SDKarte_Status_Schreibfehler, ValueId_SDKarte_Status_KarteVoll})
+      o.values.push_back(Get(id));
+    o.values.push_back(SDKarte_GetState());
+    for (int k = 0; k < 10; ++k) o.names.push_back(Name(k));
+    o.names.push_back(NextName());
+    return o;
+  };
+  const Outcome counted = round(0, false);
+  // The round itself: the oldest day deleted for room, the cut line dropped,
+  // a file saved, listed and loaded back.
+  EXPECT_EQ(counted.files.count(kRoot + "/2014/12/20141230.TXT"), 0u);
+  EXPECT_EQ(counted.files.count(kRoot + "/2014/12/20141231.TXT"), 1u);
+  ASSERT_EQ(counted.files.count(kDayLog), 1u);
+  const std::string log(counted.files.at(kDayLog).begin(), counted.files.at(kDayLog).end());
+  const std::vector<std::string> lines = Split(log, "\r\n");
+  ASSERT_EQ(lines.size(), 4u) << "header, the first line, the line after the cut one";
+  for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Tabs(lines[i]), Tabs(lines[0])) << i;
+  EXPECT_EQ(counted.files.count(kRoot + "/2015/SUPPORT.LOG"), 1u);
+  EXPECT_EQ(counted.files.count(kRoot + "/KQSET005.SET"), 1u);
+  EXPECT_EQ(counted.names[0], "KQSET005.SET");
+  EXPECT_EQ(counted.names[1], "KQSET004.SET");
+  EXPECT_EQ(counted.names[10], "KQSET006.SET");
+  EXPECT_EQ(counted.values, (std::vector<int32_t>{3, 1, 0, 0, 0, SdState_Mounted}));
+  for (const bool fromTop : {false, true}) {
+    SCOPED_TRACE(fromTop ? "the higher handle first" : "handle 0 first");
+    const Outcome two = round(2, fromTop);
+    EXPECT_TRUE(two.files == counted.files);
+    for (const auto& [path, data] : counted.files)
+      EXPECT_TRUE(two.files.count(path) != 0 && two.files.at(path) == data) << path;
+    EXPECT_EQ(two.folders, counted.folders);
+    EXPECT_EQ(two.values, counted.values);
+    EXPECT_EQ(two.names, counted.names);
+  }
+  SDKarte_ResetForTest();
+}
+
+// The worker's task stands level with the main cycle's: it runs its pass when
+// the task that signalled it yields, and a long save lets the main cycle run
+// between its pages. Signals given before a pass make one pass, not two.
+Task probe;
+alignas(8) uint8_t probeStack[4096];
+std::vector<std::string> probeSaw;
+int GetStates() { return static_cast<int>(std::count(Card().fileCalls.begin(), Card().fileCalls.end(), "getState()")); }
+
+TEST_F(SdCard, TheWorkerTaskRunsLevelWithTheMainCycle) {
+  probeSaw.clear();
+  Tvm_Kernel_Reset();
+  auto run = [] {
+    Tvm_Task_Create(&probe, [] {
+      probeSaw.push_back("main");
+      Tvm_Task_Sleep(0);  // the worker starts and waits for its signal
+      probeSaw.push_back("passes " + std::to_string(GetStates()));
+      Values_SetRawById(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+      SDKarte_Signal();
+      SDKarte_Signal();
+      probeSaw.push_back("signalled");
+      Tvm_Task_Sleep(0);  // one pass, which saves the settings
+      int between = 0;
+      for (; Values_GetById(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte) != 0 && between < 1000; ++between)
+        Tvm_Task_Sleep(0);
+      probeSaw.push_back(between > 1 ? "ran between the pages" : "the save ran alone");
+      probeSaw.push_back("passes " + std::to_string(GetStates()));
+      Tvm_Task_Sleep(0);  // the worker waits: nothing more
+      probeSaw.push_back("passes " + std::to_string(GetStates()));
+      fake::Finish();
+    }, 10, probeStack, sizeof probeStack);
+    EXPECT_EQ(SDKarte_Start(), 0);
+  };
+  ASSERT_TRUE(fake::RunKernel(run));
+  EXPECT_EQ(probeSaw, (std::vector<std::string>{"main", "passes 0", "signalled", "ran between the pages", "passes 1",
+                                                "passes 1"}));
+  ASSERT_FALSE(fake::Threading().started.empty());
+  EXPECT_EQ(fake::Threading().started.front(), &probe);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
+  EXPECT_EQ(Card().files.count(kRoot + "/KQSET000.SET"), 1u);
+  Tvm_Kernel_Reset();
+  SDKarte_ResetForTest();
 }
 
 // A save or load that cannot run waits: the progress screen shows it failed
@@ -222,10 +401,13 @@ TEST_F(SdCard, RequestsWaitForACardWithRoom) {
     EXPECT_EQ(Get(c.request), 0);
     EXPECT_EQ(Get(ValueId_ModalProgress_Phase), 1);
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), 0);
-    if (c.request == ValueId_SDKarte_Anfrage_SchreibeEinstellwerte)
+    if (c.request == ValueId_SDKarte_Anfrage_SchreibeEinstellwerte) {
       EXPECT_EQ(Card().files.count(kRoot + "/KQSET008.SET"), 1u);
-    else
+      EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), 100);
+    } else {
       EXPECT_EQ(Get(ValueId_Language), 3);
+      EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_LeseEinstellwerte), 100);
+    }
   }
 }
 
@@ -340,14 +522,124 @@ TEST_F(SdCard, ZeroLoggingIntervalReachesNoDivision) {
 
 // The longest interval, 20 minutes: one line per 1200-second bucket of the
 // clock (the first pass after a start writes at once).
+// A stored interval beyond it is taken as 20 minutes.
 TEST_F(SdCard, TheLongestIntervalLogsOncePerTwentyMinutes) {
-  Set(ValueId_SDKarte_Logging_Intervall, 1200);
   ASSERT_EQ(kNoon % 1200, 60u);
-  for (const auto& [t, lines] : {std::pair{kNoon, 1u}, std::pair{kNoon + 1139, 1u}, std::pair{kNoon + 1140, 2u}}) {
-    Clock(t);
-    Pass();
-    EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), lines + 2) << t - kNoon;
+  for (const int32_t interval : {1200, 1201, 5000}) {
+    SCOPED_TRACE(interval);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Set(ValueId_SDKarte_Logging_Intervall, interval);
+    for (const auto& [t, lines] : {std::pair{kNoon, 1u}, std::pair{kNoon + 1139, 1u}, std::pair{kNoon + 1140, 2u}}) {
+      Clock(t);
+      Pass();
+      EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), lines + 2) << t - kNoon;
+    }
   }
+}
+
+// ---- Folders ----------------------------------------------------------------------
+
+// An entry counts when its whole name is the one asked for, letters in
+// either case; signs next to the letters are no letters.
+TEST_F(SdCard, AnEntryIsFoundByItsWholeNameInEitherCase) {
+  struct Case {
+    const char* entry;
+    const char* asked;
+    int exists;
+  } cases[] = {{"ABZ.TXT", "abz.txt", 1}, {"abz.txt", "ABZ.TXT", 1}, {"az", "AZ", 1},    {"AZ", "az", 1},
+               {"`{", "@[", 0},          {"@[", "`{", 0},          {"2015", "2015", 1}, {"2015.OLD", "2015", 0},
+               {"2015", "2015.OLD", 0},  {"X", "Y", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry + std::string(" / ") + c.asked);
+    Card().files.clear();
+    Card().folders = {kRoot};
+    Card().files[kRoot + "/" + c.entry].data = {1};
+    int exists = 7;
+    EXPECT_GE(SDKarte_Exists((kRoot + "/" + c.asked).c_str(), &exists), 0);
+    EXPECT_EQ(exists, c.exists);
+  }
+  // The folder above must exist and its path fit 63 characters.
+  const std::string deep = "0:/" + std::string(60, 'D');
+  Card().folders = {kRoot, deep};
+  Card().files[deep + "/F"].data = {1};
+  int exists = 7;
+  EXPECT_GE(SDKarte_Exists((deep + "/F").c_str(), &exists), 0);
+  EXPECT_EQ(exists, 1);
+  Card().folders.insert(deep + "E");
+  EXPECT_EQ(SDKarte_Exists((deep + "E/F").c_str(), &exists), TVM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(exists, 0);
+  EXPECT_LT(SDKarte_Exists((kRoot + "/NONE/F").c_str(), &exists), 0);
+  EXPECT_EQ(SDKarte_Exists("NOSLASH", &exists), TVM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(SDKarte_Exists(kRoot.c_str(), nullptr), TVM_ERR_MISSING);
+}
+
+// Each missing level of a path is made in order; the last part is a folder
+// only when asked. A path must fit 63 characters.
+TEST_F(SdCard, FoldersAreMadeLevelByLevel) {
+  const std::string deep = "0:/" + std::string(60, 'D');
+  struct Case {
+    std::string path;
+    int lastIsFolder;
+    int result;
+    std::vector<std::string> made;
+  } cases[] = {
+      {"0:/A/B/C.TXT", 0, 0, {"mkDir(0:/A)", "mkDir(0:/A/B)"}},
+      {"0:/A/B/C", 1, 0, {"mkDir(0:/A)", "mkDir(0:/A/B)", "mkDir(0:/A/B/C)"}},
+      {"0:/A", 0, 0, {}},
+      {deep, 1, 0, {"mkDir(" + deep + ")"}},
+      {deep + "E", 1, TVM_ERR_BAD_ARGUMENT, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Card().files.clear();
+    Card().folders.clear();
+    SDKarte_ForgetCard();
+    Card().fileCalls.clear();
+    EXPECT_EQ(SDKarte_MakeFolders(c.path.c_str(), c.lastIsFolder), c.result);
+    std::vector<std::string> made;
+    for (const std::string& call : Card().fileCalls)
+      if (call.rfind("mkDir(", 0) == 0) made.push_back(call);
+    EXPECT_EQ(made, c.made);
+  }
+  EXPECT_EQ(SDKarte_MakeFolders(nullptr, 0), TVM_ERR_MISSING);
+}
+
+// The folders of the day log are looked up once while the card stays
+// mounted: a new month or year makes only its own folders, and a card
+// mounted anew is looked at again.
+TEST_F(SdCard, TheDayLogsFoldersAreLookedUpOncePerMount) {
+  Card().folders.clear();
+  struct Step {
+    uint32_t t;
+    bool forget;
+    std::vector<std::string> made;
+    bool looked;  // any folder opened
+  } steps[] = {
+      {kNoon, false, {"mkDir(0:/TAVEX)", "mkDir(0:/TAVEX/2015)", "mkDir(0:/TAVEX/2015/01)"}, true},
+      {kNoon + 60, false, {}, false},
+      {kNoon + 31 * kDay, false, {"mkDir(0:/TAVEX/2015/02)"}, true},
+      {kNoon + 31 * kDay + 60, false, {}, false},
+      {kNoon + 365 * kDay, false, {"mkDir(0:/TAVEX/2016)", "mkDir(0:/TAVEX/2016/01)"}, true},
+      {kNoon + 365 * kDay + 60, true, {}, true},
+      {kNoon + 365 * kDay + 120, false, {}, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.t - kNoon);
+    Clock(step.t);
+    if (step.forget) SDKarte_ForgetCard();
+    Card().fileCalls.clear();
+    EXPECT_GE(Pass(), 0);
+    std::vector<std::string> made;
+    bool looked = false;
+    for (const std::string& call : Card().fileCalls) {
+      if (call.rfind("mkDir(", 0) == 0) made.push_back(call);
+      looked = looked || call.rfind("openDir(", 0) == 0;
+    }
+    EXPECT_EQ(made, step.made);
+    EXPECT_EQ(looked, step.looked);
+  }
+  EXPECT_EQ(Card().files.count(kRoot + "/2016/01/20160101.TXT"), 1u);
 }
 
 // ---- Day log --------------------------------------------------------------------
@@ -443,6 +735,42 @@ TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
   SDKarte_ResetForTest();
 }
 
+// A line goes out through the page buffer of P bytes: in chunks of at least
+// P - 32 bytes, then the rest with its last cell, then its CR LF on its own.
+TEST_F(SdCard, ALineGoesOutInChunksThenItsLastCellThenItsEnd) {
+  for (const uint32_t pageSize : {512u, 64u}) {
+    SCOPED_TRACE(pageSize);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Anzeige_SetAccessLevel(4);  // every column: lines of several pages
+    SDKarte_GetStore()->pageSize = pageSize;
+    Card().fileCalls.clear();
+    Pass();
+    std::vector<std::vector<int>> chunks(1);
+    for (const std::string& call : Card().fileCalls) {
+      if (call.rfind("write(", 0) != 0) continue;
+      const int length = std::stoi(call.substr(call.find(',') + 1));
+      if (length == 2) chunks.emplace_back();
+      else chunks.back().push_back(length);
+    }
+    ASSERT_EQ(chunks.size(), 3u) << "header, value line, nothing after the last CR LF";
+    EXPECT_TRUE(chunks[2].empty());
+    const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t l = 0; l < 2; ++l) {
+      ASSERT_GE(chunks[l].size(), 2u) << l;
+      int sum = 0;
+      for (size_t i = 0; i < chunks[l].size(); ++i) {
+        sum += chunks[l][i];
+        EXPECT_LE(chunks[l][i], static_cast<int>(pageSize)) << l << " " << i;
+        if (i + 1 < chunks[l].size()) EXPECT_GE(chunks[l][i], static_cast<int>(pageSize) - 32) << l << " " << i;
+      }
+      EXPECT_EQ(sum, static_cast<int>(lines[l].size())) << l;
+    }
+  }
+  SDKarte_ResetForTest();
+}
+
 // The columns of a file stay those of its header: a change of the access
 // level during the day, or a restart, never shifts them.
 TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
@@ -463,6 +791,54 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
   const std::vector<std::string> next = Split(Text(kRoot + "/2015/01/20150102.TXT"), "\r\n");
   EXPECT_EQ(Tabs(next[0]), static_cast<size_t>(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count - 1));
   EXPECT_EQ(Tabs(next[1]), Tabs(next[0]));
+}
+
+// A day log found on the card keeps the columns its header names, in their
+// order; a header that names no column in order, or a label longer than any
+// column's, is one this firmware does not know: the file is appended to with
+// the columns shown now, without a second header.
+TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
+  const size_t all = static_cast<size_t>(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count - 1);
+  const std::string longLabel(100, 'x');
+  struct Case {
+    const char* what;
+    std::string header;
+    size_t tabs;  // of the line appended
+  } cases[] = {
+      {"two columns", "Datum\tTemperatur Sensor 1", 1},
+      {"an empty label between them", "Datum\t\tTemperatur Sensor 2", 1},
+      {"a column skipped", "Datum\tTemperatur Sensor 2\tDrehzahl Relais 5", 2},
+      {"out of order", "Temperatur Sensor 1\tDatum", all},
+      {"a label of no column", "Datum\tFoo", all},
+      {"a label longer than the buffer", "Datum\t" + longLabel, all},
+      {"a long label first", longLabel + "\tDatum", all},
+      {"a header longer than a page", "", 0},
+  };
+  // The last row: the first eighteen columns, read through pages of 64 bytes.
+  for (int k = 1; k <= 9; ++k) cases[std::size(cases) - 1].header += "Temperatur Sensor " + std::to_string(k) + "\t";
+  cases[std::size(cases) - 1].header += "Einstrahlung Sensor 10\tTemperatur Sensor 11\tTemperatur Sensor 12\t"
+                                        "Volumenstrom Sensor 9\tVolumenstrom Sensor 11\tVolumenstrom Sensor 12\t"
+                                        "Druck Sensor 11\tDruck Sensor 12";
+  cases[std::size(cases) - 1].header = "Datum\t" + cases[std::size(cases) - 1].header;
+  cases[std::size(cases) - 1].tabs = 17;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Card().folders = {kRoot, kRoot + "/2015", kRoot + "/2015/01"};
+    const std::string before = c.header + "\r\n";
+    Card().files[kDayLog].data.assign(before.begin(), before.end());
+    if (c.tabs == 17) SDKarte_GetStore()->pageSize = 64;
+    Anzeige_SetAccessLevel(4);
+    Pass();
+    const std::string log = Text(kDayLog);
+    ASSERT_EQ(log.rfind(before, 0), 0u);
+    const std::vector<std::string> lines = Split(log.substr(before.size()), "\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("01.01.2015 12:01", 0), 0u);
+    EXPECT_EQ(Tabs(lines[0]), c.tabs);
+  }
+  SDKarte_ResetForTest();
 }
 
 // A power cut while the card takes a line leaves the day log without the
@@ -519,14 +895,72 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
   SDKarte_ResetForTest();
 }
 
+// A card that stops taking the day log part-way (a header or a line cut
+// after any of its chunks, or taken short): the write error stops logging,
+// and once the card is put in anew the cut line is dropped before the next
+// one, so every line has the header's fields. A line whose every chunk
+// failed counts as a line of no bytes: no estimate of the remaining time.
+TEST_F(SdCard, ADayLogTheCardStopsTakingLeavesOnlyWholeLines) {
+  Card().fileCalls.clear();
+  Pass();
+  int headerWrites = 0;
+  for (const std::string& call : Card().fileCalls)
+    if (call.rfind("write(", 0) == 0 && ++headerWrites > 0 && call.substr(call.find(',')) == ",2)") break;
+  ASSERT_GE(headerWrites, 2);
+  for (const bool shortWrite : {false, true}) {
+    for (int k = 0; k <= headerWrites + 1; ++k) {
+      SCOPED_TRACE(testing::Message() << k << (shortWrite ? " short" : ""));
+      SDKarte_ResetForTest();
+      Card().files.clear();
+      Card().writesLeft = k;
+      Card().shortWrites = shortWrite;
+      Clock(kNoon);
+      EXPECT_LT(Pass(), 0);
+      EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+      Card().writesLeft = -1;
+      Card().shortWrites = false;
+      Clock(kNoon + 60);
+      Set(ValueId_SDKarte_Status_Restzeit, 77);
+      Pass();  // mounted again, the write error stays
+      const int32_t restzeit = Get(ValueId_SDKarte_Status_Restzeit);
+      if (k < headerWrites) EXPECT_EQ(restzeit, 77) << "no line counted";
+      else if (k == headerWrites) EXPECT_EQ(restzeit, -1) << "a line of no bytes";
+      else EXPECT_GT(restzeit, 77) << "the line's first chunk counted";
+      EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+      Card().cardState = 0;
+      Pass();
+      Card().cardState = 1;
+      Clock(kNoon + 120);
+      EXPECT_GE(Pass(), 0);
+      const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+      ASSERT_GE(lines.size(), 3u);
+      ASSERT_LE(lines.size(), 4u);
+      EXPECT_EQ(lines[0].rfind("Datum\t", 0), 0u);
+      for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Tabs(lines[i]), Tabs(lines[0])) << i;
+      EXPECT_EQ(lines[lines.size() - 2].rfind("01.01.2015 12:03\t", 0), 0u);
+      EXPECT_EQ(lines.back(), "");
+    }
+  }
+  SDKarte_ResetForTest();
+}
+
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   // Beside the days: a folder that is no year (1999), one that is no month
   // (22), and a day of which only the BIN file is left, named in lower case.
-  Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12", kRoot + "/2015", kRoot + "/2015/01",
-                    kRoot + "/2015/02", kRoot + "/ABCD", kRoot + "/1999", kRoot + "/1999/12", kRoot + "/2014/22"};
-  for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2014/12/NOTES.TXT", "/2015/01/20150103.TXT",
-                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/1999/12/20000101.TXT",
-                        "/2014/22/20141232.TXT", "/2015/01/20150102.bin"})
+  // Names with a sign next to the digits (":" follows "9") or of another
+  // length are none of them either.
+  Card().folders = {kRoot,           kRoot + "/2014",    kRoot + "/2014/12", kRoot + "/2015",    kRoot + "/2015/01",
+                    kRoot + "/2015/02", kRoot + "/ABCD", kRoot + "/1999",    kRoot + "/1999/12", kRoot + "/2014/22",
+                    kRoot + "/2009",  kRoot + "/2009/09", kRoot + "/2:08",   kRoot + "/2:08/01", kRoot + "/2014/1:",
+                    kRoot + "/20080", kRoot + "/20080/01", kRoot + "/2014/010"};
+  const std::vector<std::string> kept = {"/2014/12/NOTES.TXT",    "/1999/12/20000101.TXT",  "/2014/22/20141232.TXT",
+                                         "/2:08/01/20080101.TXT", "/2014/1:/20141001.TXT",  "/2014/12/2014122:.TXT",
+                                         "/2014/12/20141201.TX",  "/2014/12/20141202_TXT", "/2014/12/20141203.TXTX",
+                                         "/2014/12/20141204.BAK", "/20080/01/20080101.TXT", "/2014/010/20141001.TXT",
+                                         "/2014/12/1014120.TXT"};
+  for (const std::string& f : kept) Card().files[kRoot + f].data = {1};
+  for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2015/01/20150103.TXT",
+                        "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/2015/01/20150102.bin", "/2009/09/20090929.TXT"})
     Card().files[kRoot + f].data = {1};
   Set(ValueId_SDKarte_Logging_Methode, 1);
   Card().freeKiB = 10;
@@ -536,12 +970,42 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   for (const auto& c : Card().fileCalls)
     if (c.rfind("unlink(", 0) == 0) unlinked.push_back(c.substr(7 + kRoot.size(), c.size() - 8 - kRoot.size()));
   // Only files that are there are deleted; the BIN file's name is found in any case.
-  const std::vector<std::string> expected = {"/2014/12/20141230.TXT", "/2014/12/20141231.TXT", "/2014/12/20141231.BIN",
+  const std::vector<std::string> expected = {"/2009/09/20090929.TXT", "/2014/12/20141230.TXT", "/2014/12/20141231.TXT",
+                                             "/2014/12/20141231.BIN",
                                              "/2015/01/20150102.BIN", "/2015/01/20150103.TXT", "/2015/02/20150201.TXT"};
   EXPECT_EQ(unlinked, expected);
-  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/NOTES.TXT"), 1u);
-  EXPECT_EQ(Card().files.count(kRoot + "/1999/12/20000101.TXT"), 1u);
-  EXPECT_EQ(Card().files.count(kRoot + "/2014/22/20141232.TXT"), 1u);
+  for (const std::string& f : kept) EXPECT_EQ(Card().files.count(kRoot + f), 1u) << f;
+}
+
+// A folder that fails part-way through its names ends the walk with the
+// failure: the space keeper, the look-up of an entry and the settings list
+// stop and say so, whichever read fails.
+TEST_F(SdCard, AFolderThatFailsPartWayEndsTheWalk) {
+  for (int reads = 0; reads <= 6; ++reads) {
+    SCOPED_TRACE(reads);
+    Card().files.clear();
+    Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+    Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(10, 'a');
+    Card().files[kRoot + "/2014/12/20141231.TXT"].data.assign(10, 'b');
+    Card().files[kRoot + "/KQSET001.SET"].data = {1};
+    Card().files[kRoot + "/KQSET002.SET"].data = {1};
+    Set(ValueId_SDKarte_Logging_Methode, 1);
+    Card().freeKiB = 10;
+    Card().readDirsLeft = reads;
+    const int r = SDKarte_CheckFreeSpace(2048);
+    EXPECT_LT(r, 0);
+    if (reads < 6) EXPECT_NE(r, TVM_ERR_CARD_FULL);
+    Card().readDirsLeft = reads % 3;
+    int exists = 7;
+    EXPECT_LT(SDKarte_Exists((kRoot + "/KQSET002.SET").c_str(), &exists), 0);
+    EXPECT_EQ(exists, 0);
+    // The root found in the card's folder, then its names in order: what was
+    // read before the failure is listed.
+    Card().readDirsLeft = reads;
+    SDKarte_ListSettingsFiles();
+    Card().readDirsLeft = -1;
+    EXPECT_EQ(Name(0), reads >= 4 ? "KQSET002.SET" : reads == 3 ? "KQSET001.SET" : "");
+  }
 }
 
 // Each deleted day gives its files' space back: the deletion stops at the
@@ -564,10 +1028,24 @@ TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
 
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
   Pass();  // one line written
+  // A stored interval below 1 s counts as 1 s; no room left, no time.
+  struct Case {
+    int32_t interval;
+    int freeKiB;
+    double seconds;
+  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.interval << " s, " << c.freeKiB << " KiB");
+    Set(ValueId_SDKarte_Logging_Intervall, c.interval);
+    Card().freeKiB = c.freeKiB;
+    Set(ValueId_SDKarte_Status_Restzeit, 77);
+    EXPECT_EQ(SDKarte_CheckFreeSpace(2048), c.freeKiB < 2048 ? TVM_ERR_CARD_FULL : 0);
+    const double expected = c.seconds * (1024.0 / 86400.0) * c.freeKiB * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
+    EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
+  }
+  Set(ValueId_SDKarte_Logging_Intervall, 60);
   Card().freeKiB = 100000;
   ASSERT_EQ(SDKarte_CheckFreeSpace(2048), 0);
-  const double expected = 60.0 * (1024.0 / 86400.0) * 100000.0 * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
-  EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
   Card().freeKiB = 2000000000;
   SDKarte_CheckFreeSpace(2048);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), 9999);
@@ -627,6 +1105,48 @@ TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
 }
 
+// Only writes of stored settings are recorded: a variable anywhere in block A
+// or B, from its first byte to its last, and no redirect, group, record
+// without a variable or value outside the blocks.
+TEST_F(SdCard, OnlyStoredSettingsAreRecordedForTheSupportLog) {
+  const ValueId id = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* real = Values_FindRecordById(id);
+  ASSERT_NE(real, nullptr);
+  auto inBlocks = [](const uint8_t* p) {
+    return (p >= Persistents_BlockA && p < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) ||
+           (p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
+  };
+  struct Case {
+    const char* what;
+    uint8_t* variable;
+    uint16_t type;
+    int recorded;  // -1: as the blocks lie in memory
+  } cases[] = {
+      {"block A, first byte", Persistents_BlockA, real->type, 1},
+      {"block A, last byte", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE - 1, real->type, 1},
+      {"block B, first byte", Persistents_BlockB, real->type, 1},
+      {"block B, last byte", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE - 1, real->type, 1},
+      {"after block A", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE, real->type, -1},
+      {"after block B", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE, real->type, -1},
+      {"the RAM block", Persistents_RamBlock, real->type, 0},
+      {"no variable", nullptr, real->type, 0},
+      {"a redirect", Persistents_BlockA, VALUE_TYPE_REDIRECT, 0},
+      {"a group", Persistents_BlockA, VALUE_TYPE_GROUP, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ValueRecord record = *real;
+    record.storage.variable = c.variable;
+    record.type = c.type;
+    SDKarte_ClearChangeBuffer();
+    EXPECT_EQ(SDKarte_RecordValueChange(id, &record, 5), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), c.recorded >= 0 ? c.recorded : inBlocks(c.variable) ? 1 : 0);
+  }
+  SDKarte_ClearChangeBuffer();
+  EXPECT_EQ(SDKarte_RecordValueChange(id, nullptr, 5), 0);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+}
+
 // The overflow record carries the count in 16 bits: a count that does not
 // fit shows the largest number, never its low bits.
 TEST_F(SdCard, TheOverflowCountStopsAtItsLargestNumber) {
@@ -634,14 +1154,22 @@ TEST_F(SdCard, TheOverflowCountStopsAtItsLargestNumber) {
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;
   const ValueRecord* record = Values_FindRecordById(stored);
   ASSERT_NE(record, nullptr);
-  for (const auto& [overflows, shown] : {std::pair{0xFFFEu, 0xFFFEu}, std::pair{0xFFFFu, 0xFFFFu},
-                                         std::pair{0x10000u, 0xFFFFu}, std::pair{0x10001u, 0xFFFFu}}) {
+  // Ten changes fill the slots without an overflow; the eleventh is counted as one.
+  for (const auto& [overflows, shown] : {std::pair{0u, 0u}, std::pair{1u, 1u}, std::pair{0xFFFEu, 0xFFFEu},
+                                         std::pair{0xFFFFu, 0xFFFFu}, std::pair{0x10000u, 0xFFFFu},
+                                         std::pair{0x10001u, 0xFFFFu}}) {
     SCOPED_TRACE(overflows);
     SDKarte_ClearChangeBuffer();
     Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
     for (uint32_t i = 0; i < 10 + overflows; ++i) SDKarte_RecordValueChange(stored, record, static_cast<int32_t>(i));
     ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
     const std::vector<Record> r = SupportRecords();
+    if (overflows == 0) {
+      ASSERT_EQ(r.size(), 10u);
+      EXPECT_EQ(r[9].value, 9u);
+      continue;
+    }
     ASSERT_EQ(r.size(), 12u);
     EXPECT_EQ(r[10].key, 0u);
     EXPECT_EQ(r[10].value, shown);
@@ -659,6 +1187,54 @@ TEST_F(SdCard, AFailedSupportLogFailsThePass) {
   EXPECT_LT(Pass(), 0);
   EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+}
+
+// A card that stops taking the support log part-way: what was written stays,
+// the rest (slots, overflow count, the last overflowing change) waits and
+// follows in order once the card takes writes again. A write the card takes
+// short fails the flush.
+TEST_F(SdCard, ASupportLogTheCardStopsTakingKeepsTheRestForLater) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* record = Values_FindRecordById(stored);
+  // A card that fails one write only takes nothing more in that flush.
+  struct Case {
+    int writesLeft;
+    bool shortWrite, once;
+    int result;
+  } cases[] = {{0, false, false, TVM_ERR_CARD_FULL},  {3, false, false, TVM_ERR_CARD_FULL},
+               {9, false, false, TVM_ERR_CARD_FULL},  {10, false, false, TVM_ERR_CARD_FULL},
+               {11, false, false, TVM_ERR_CARD_FULL}, {0, true, false, TVM_ERR_FATAL},
+               {10, true, false, TVM_ERR_FATAL},      {11, true, false, TVM_ERR_FATAL},
+               {3, false, true, TVM_ERR_CARD_FULL},   {10, false, true, TVM_ERR_CARD_FULL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.once ? " once" : ""));
+    SDKarte_ClearChangeBuffer();
+    Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
+    for (int32_t i = 0; i < 15; ++i) SDKarte_RecordValueChange(stored, record, i);
+    Card().writesLeft = c.writesLeft;
+    Card().shortWrites = c.shortWrite;
+    Card().failsOnce = c.once;
+    EXPECT_EQ(SDKarte_WriteSupportLog(), c.result);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+    Card().writesLeft = -1;
+    Card().shortWrites = false;
+    Card().failsOnce = false;
+    if (c.shortWrite) continue;
+    ASSERT_EQ(SupportRecords().size(), static_cast<size_t>(c.writesLeft));
+    ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+    const std::vector<Record> r = SupportRecords();
+    ASSERT_EQ(r.size(), 12u);
+    for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].value, i);
+    EXPECT_EQ(r[10].key, 0u);
+    EXPECT_EQ(r[10].value, 5u);
+    EXPECT_EQ(r[11].key, Values_GetStorageKey(stored));
+    EXPECT_EQ(r[11].value, 14u);
+    // Nothing is written twice.
+    ASSERT_GE(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SupportRecords().size(), 12u);
+  }
 }
 
 TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
@@ -716,6 +1292,39 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   EXPECT_EQ(Name(9), "KQSET020.SET");
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(10), nullptr) << "ten names, no more";
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(-1), nullptr);
+}
+
+// The folder gives its names in any order (here the upper-case names first,
+// then the lower-case ones): the list holds the ten highest numbers, highest
+// first, whatever the order they came in.
+TEST_F(SdCard, TheListHoldsTheTenHighestWhateverTheOrderOfTheFolder) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> listed;
+    std::string next;
+  } cases[] = {
+      {{"KQSET050.SET", "KQSET060.SET", "KQSET999.SET", "kqset001.set", "kqset055.set", "kqset070.set",
+        "kqset002.set", "kqset998.set", "KQSET003.SET", "KQSET100.SET", "kqset004.set", "kqset005.set"},
+       {"KQSET999.SET", "kqset998.set", "KQSET100.SET", "kqset070.set", "KQSET060.SET", "kqset055.set",
+        "KQSET050.SET", "kqset005.set", "kqset004.set", "KQSET003.SET"},
+       "KQSET000.SET"},
+      {{"KQSET009.SET", "kqset003.set", "kqset008.set", "kqset001.set"},
+       {"KQSET009.SET", "kqset008.set", "kqset003.set", "kqset001.set", "", "", "", "", "", ""},
+       "KQSET010.SET"},
+      {{"KQSET001.SET", "KQSET002.SET", "KQSET003.SET", "KQSET004.SET", "KQSET005.SET", "KQSET006.SET",
+        "KQSET007.SET", "KQSET008.SET", "KQSET009.SET", "KQSET010.SET", "kqset011.set"},
+       {"kqset011.set", "KQSET010.SET", "KQSET009.SET", "KQSET008.SET", "KQSET007.SET", "KQSET006.SET",
+        "KQSET005.SET", "KQSET004.SET", "KQSET003.SET", "KQSET002.SET"},
+       "KQSET012.SET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front());
+    Card().files.clear();
+    for (const std::string& f : c.files) PutFile(f);
+    EXPECT_GE(SDKarte_ListSettingsFiles(), 0);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(Name(k), c.listed[static_cast<size_t>(k)]) << k;
+    EXPECT_EQ(NextName(), c.next);
+  }
 }
 
 // The texts the list page draws.
@@ -779,6 +1388,12 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET999.SET");
   EXPECT_EQ(Name(9), "KQSET000.SET");
+  // Past 999 every number in use is passed over, the second eight of them too.
+  Card().files.clear();
+  PutFile("KQSET999.SET");
+  for (int n = 0; n <= 9; ++n) PutFile("KQSET00" + std::to_string(n) + ".SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "KQSET010.SET");
   // A name outside the pattern (none left free gives an empty one) is never saved.
   for (const char* name : {"", "NOTES.TXT"}) {
     EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;
@@ -819,6 +1434,34 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
   EXPECT_EQ(Persistents_IsStoreLocked(), 0);
 }
 
+// Files are written and read in pages of the store's page size, whatever it
+// is: the end page of a page size that is no multiple of its 8-byte records
+// ends in padding, and loads back the same.
+TEST_F(SettingsFiles, AFileOfAnyPageSizeLoadsBack) {
+  for (const uint32_t pageSize : {64u, 100u, 511u, 512u}) {
+    SCOPED_TRACE(pageSize);
+    SDKarte_GetStore()->pageSize = pageSize;
+    Values_SetById(language, 3);
+    ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+    EXPECT_EQ(File("KQSET000.SET").size() % pageSize, 0u);
+    if (pageSize % 8 != 0) EXPECT_EQ(File("KQSET000.SET").back(), CBOR_BREAK);
+    Values_SetById(language, 1);
+    EXPECT_EQ(SDKarte_LoadSettings("KQSET000.SET"), 0);
+    EXPECT_EQ(Get(language), 3);
+    // A damaged checksum is found in every page size.
+    std::vector<uint8_t>& file = File("KQSET000.SET");
+    file[file.size() - pageSize + 2 * 8 + 2] ^= 0x01;
+    uint8_t* record = &file[file.size() - pageSize + 2 * 8];
+    const uint16_t crc = Crc16_Compute(record, 6);
+    record[6] = static_cast<uint8_t>(crc);
+    record[7] = static_cast<uint8_t>(crc >> 8);
+    Values_SetById(language, 1);
+    EXPECT_LT(SDKarte_LoadSettings("KQSET000.SET"), 0);
+    EXPECT_EQ(Get(language), 1);
+  }
+  SDKarte_ResetForTest();
+}
+
 // A file holds block A up to its last stored value: the value of the
 // highest id comes back as saved.
 TEST_F(SettingsFiles, AFileBringsBackTheLastValueOfBlockA) {
@@ -855,6 +1498,35 @@ TEST_F(SettingsFiles, ASaveOverALongerFileLeavesNothingOfIt) {
   PutFile("KQSET002.SET", std::vector<uint8_t>(saved.size() + 4096, 0xA5));
   ASSERT_EQ(SDKarte_SaveSettings("KQSET002.SET"), 0);
   EXPECT_EQ(File("KQSET002.SET"), saved);
+}
+
+// A save the card stops taking part-way fails with the card's code, one it
+// takes short with -1024; the progress screen shows which.
+TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
+  const int pages = static_cast<int>(File("KQSET001.SET").size() / STORE_PAGE_SIZE);
+  ASSERT_GE(pages, 3);
+  struct Case {
+    int writesLeft;
+    bool shortWrite;
+    int result;
+  } cases[] = {{0, false, TVM_ERR_CARD_FULL},        {1, false, TVM_ERR_CARD_FULL},
+               {pages - 1, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
+               {pages - 2, true, TVM_ERR_FATAL},      {pages - 1, true, TVM_ERR_FATAL},
+               {pages, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : ""));
+    Pass();
+    Card().writesLeft = c.writesLeft;
+    Card().shortWrites = c.shortWrite;
+    Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+    Pass();
+    Card().writesLeft = -1;
+    Card().shortWrites = false;
+    EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
+    EXPECT_EQ(Get(ValueId_ModalProgress_Phase), c.result < 0 ? 2 : 1);
+    EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
+  }
 }
 
 TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
@@ -1148,6 +1820,32 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
     ++outside;
   }
   ASSERT_GT(outside, 20);
+  // And numbers of every other type the clamp takes, each outside its limits.
+  struct Range {
+    uint16_t type;
+    int64_t lowest, highest;
+    int taken;
+  } ranges[] = {{VALUE_TYPE_I8, -128, 127, 0},
+                {VALUE_TYPE_I16, -32768, 32767, 0},
+                {VALUE_TYPE_U16, 0, 65535, 0},
+                {VALUE_TYPE_32, INT32_MIN, INT32_MAX, 0}};
+  for (ValueId id = Values_GetNextId(0); id != 0; id = Values_GetNextId(id)) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r == nullptr || r->storage.variable == nullptr || r->describe == nullptr) continue;
+    const auto* v = static_cast<const uint8_t*>(r->storage.variable);
+    if (v < Persistents_BlockA || v >= Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) continue;
+    for (Range& range : ranges) {
+      if (r->type != range.type || range.taken >= 10) continue;
+      ValueInfo info{};
+      Values_DescribeClean(id, r, Values_GetRaw(id, r, 0), &info, 0);
+      if (info.min >= info.max) continue;
+      if (range.taken % 2 == 0 && info.max < range.highest) Values_SetRaw(id, r, info.max + 1);
+      else if (info.min > range.lowest) Values_SetRaw(id, r, info.min - 1);
+      else continue;
+      ++range.taken;
+    }
+  }
+  for (const Range& range : ranges) EXPECT_GT(range.taken, 0) << range.type;
   // Bit values away from their defaults: the file then sets single bits of
   // bytes whose other bits it may leave.
   int flipped = 0;

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kPathSize = 64;
+// A handle no open gave: every open that succeeds writes its own.
+constexpr int kNoHandle = -1;
 // The describe kind of a live reading of the sensor chosen by the value two ids below.
 constexpr uint16_t kKindSensorLive = 184;
 constexpr int32_t kNoValue = 9999;
@@ -95,7 +97,7 @@ bool TakeLabel(ColumnSet& found, const MenuRecord* columns, uint32_t& next, cons
 // every label of the header named a column in order, 0 for an empty file,
 // -1 for a header this firmware does not know (or an unreadable file).
 int ReadHeaderColumns(const char* path, const MenuRecord* columns, uint8_t* buffer, int bufferSize) {
-  int handle = -1;
+  int handle = kNoHandle;
   if (File_Open(path, FILE_MODE_READ_EXISTING, &handle) < 0 || handle < 0) return -1;
   ColumnSet found{};
   Util_CopyString(found.path, path, kPathSize);
@@ -153,7 +155,7 @@ int ReadHeaderColumns(const char* path, const MenuRecord* columns, uint8_t* buff
 // is empty or cannot be read (it is then appended to as it is). The file is
 // read backwards a page at a time, so only its tail is read.
 int WholeLinesLength(const char* path, uint8_t* buffer, int bufferSize) {
-  int handle = -1;
+  int handle = kNoHandle;
   if (File_Open(path, FILE_MODE_READ_EXISTING, &handle) < 0 || handle < 0) return -1;
   int end = 0;
   int result = -1;
@@ -305,7 +307,7 @@ int32_t ParseName(const char* name, NameKind kind) {
 // when there is none. A folder that cannot be opened yields -1024.
 int FindSmallest(const char* folder, NameKind kind, int32_t above, int32_t* found) {
   *found = -1;
-  int handle = -1;
+  int handle = kNoHandle;
   int status = File_OpenDir(folder, &handle);
   if (status < 0 || handle < 0) return TVM_ERR_FATAL;
   char name[32];
@@ -417,7 +419,7 @@ int SDKarte_Exists(const char* path, int* exists) {
   if (n >= sizeof parent) return TVM_ERR_BAD_ARGUMENT;
   std::memcpy(parent, path, n);
   parent[n] = '\0';
-  int handle = -1;
+  int handle = kNoHandle;
   int status = File_OpenDir(parent, &handle);
   if (status < 0) return status;
   if (handle < 0) return TVM_ERR_FATAL;
@@ -499,7 +501,7 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
     if (status < 0) return status;
   }
   bool header = false;
-  int handle = -1;
+  int handle = kNoHandle;
   status = exists != 0 ? File_Open(path, FILE_MODE_APPEND_EXISTING, &handle) : TVM_ERR_FATAL;
   if (status >= 0 && handle >= 0) {
     if (!known) {
@@ -640,7 +642,7 @@ int SDKarte_WriteSupportLog() {
   int exists = 0;
   status = SDKarte_Exists(path, &exists);
   if (status < 0) return status;
-  int handle = -1;
+  int handle = kNoHandle;
   status = exists != 0 ? File_Open(path, FILE_MODE_APPEND_EXISTING, &handle) : TVM_ERR_FATAL;
   if (status < 0 || handle < 0) {
     status = File_Open(path, FILE_MODE_CREATE, &handle);

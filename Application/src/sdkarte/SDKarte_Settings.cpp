@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kPathSize = 64;
+// A handle no open gave: every open that succeeds writes its own.
+constexpr int kNoHandle = -1;
 constexpr int kNameSize = 32;
 constexpr int kNumbers = SDKARTE_SETTINGS_MAX_NUMBER + 1;
 constexpr int kMarkerSize = 8;
@@ -416,7 +418,7 @@ int SDKarte_ListSettingsFiles() {
   // A card without the folder has no settings files yet.
   int exists = 0;
   int status = SDKarte_Exists(root, &exists);
-  int handle = -1;
+  int handle = kNoHandle;
   if (status >= 0 && exists != 0) status = File_OpenDir(root, &handle);
   if (status >= 0 && exists != 0 && handle >= 0) {
     char name[kNameSize];
@@ -486,7 +488,7 @@ int SDKarte_SaveSettings(const char* fileName) {
   char path[kPathSize];
   BuildPath(path, fileName);
 
-  int handle = -1;
+  int handle = kNoHandle;
   int status = File_Open(path, FILE_MODE_WRITE_ALWAYS, &handle);
   if (status < 0) return status;
   if (handle < 0) return TVM_ERR_FATAL;
@@ -530,7 +532,7 @@ int SDKarte_SaveSettings(const char* fileName) {
 
 int SDKarte_CheckSettingsImage(const uint8_t* data, int32_t length) {
   if (data == nullptr || length <= 0) return TVM_ERR_FATAL;
-  PageSource source{-1, data, length, 0};
+  PageSource source{kNoHandle, data, length, 0};
   std::memcpy(scratchA, Persistents_DefaultsA, sizeof scratchA);
   return ReadPages(source, SDKarte_GetStore(), scratchA, false);
 }
@@ -543,7 +545,7 @@ int SDKarte_LoadSettings(const char* fileName) {
   int status = SDKarte_Exists(path, &exists);
   if (status < 0) return status;
   if (exists == 0) return TVM_ERR_FATAL;
-  int handle = -1;
+  int handle = kNoHandle;
   status = File_Open(path, FILE_MODE_READ_EXISTING, &handle);
   if (status < 0) return status;
   if (handle < 0) return TVM_ERR_FATAL;
