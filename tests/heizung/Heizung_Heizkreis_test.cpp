@@ -977,6 +977,66 @@ TEST(HeizkreisKuehlung, RemoteCorrectionCountsAThird) {
   }
 }
 
+// What the cooling remembers between cycles is forgotten where its source
+// goes: the dew point with an unreadable humidity, every state with the
+// cooling switched off, so that switched on again between the outdoor
+// thresholds it waits for the upper one.
+TEST(HeizkreisKuehlung, SwitchedOffOrUnreadableItForgetsItsStates) {
+  HeizkreisParameter p = Rahmen();
+  Kuehlt(p);
+  p.vorlauf = {200, GUELTIG};
+  p.taupunktModus = 2;
+  p.notAusAn = 1;
+  p.feuchteGrenze = 80;
+  p.feuchteAus = 75;
+  p.feuchte = {85, GUELTIG};
+  p.feuchteTemperatur = {250, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(z.taupunktGueltig, 1);
+  ASSERT_NE(z.taupunkt, 0);
+  ASSERT_EQ(p.notAusRelais, 1);
+  p.feuchteTemperatur = {250, FEHLT};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.taupunktGueltig, 0);
+  EXPECT_EQ(z.taupunkt, 0);
+  EXPECT_EQ(p.notAusRelais, 1);
+
+  // Switched off, the dew-point switch's relay, the emergency off and the
+  // outdoor condition end; so does the dew point computed before.
+  p.taupunktModus = 1;
+  p.taupunktSchalter = {1, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.taupunktRelais, 1);
+  ASSERT_EQ(z.kuehlAussen, 1);
+  p.kuehlungAn = 0;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.kuehlModus, 0);
+  EXPECT_EQ(p.taupunktRelais, 0);
+  EXPECT_EQ(z.kuehlAussen, 0);
+  p.kuehlungAn = 1;
+  p.taupunktModus = 2;
+  p.feuchteTemperatur = {250, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_NE(z.taupunkt, 0);
+  ASSERT_EQ(p.notAusRelais, 1);
+  p.kuehlungAn = 0;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.notAusRelais, 0);
+  EXPECT_EQ(z.taupunkt, 0);
+  EXPECT_EQ(z.taupunktGueltig, 0);
+  EXPECT_EQ(z.kuehlAussen, 0);
+
+  // Back on with 23.0 C outside, between 22.0 and 24.0: no cooling until 24.0.
+  p.kuehlungAn = 1;
+  p.taupunktModus = 0;
+  for (const auto& [aussen, kuehlt] : {std::pair{230, 0}, {240, 1}, {230, 1}}) {
+    p.aussen = {static_cast<int16_t>(aussen), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, kuehlt) << aussen;
+  }
+}
+
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   HeizkreisParameter p = Rahmen();
   p.mittelFenster = 300;
@@ -1333,6 +1393,7 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
 // S3 and outdoor sensor S4, read through the fake host's inputs.
 struct HeizkreisZyklus : ValuesStateFixture {
   std::map<int, double> temperaturen;
+  std::map<int, int> milliohm;  // a sensor's raw reading, before its temperature
 
   void SetUp() override {
     ValuesStateFixture::SetUp();
@@ -1340,6 +1401,7 @@ struct HeizkreisZyklus : ValuesStateFixture {
     fake::Devices().bound.insert("Input");
     fake::Host().input = [this](int input, int type) {
       if (type != 32) return 0;
+      if (auto roh = milliohm.find(input + 1); roh != milliohm.end()) return roh->second;
       auto it = temperaturen.find(input + 1);
       if (it == temperaturen.end()) return 100000000;  // open
       const double t = it->second;
@@ -1700,6 +1762,34 @@ TEST_F(HeizkreisZyklus, TheCoolingRelaysFollowTheirOwnStates) {
   pruefe({{p->Kuehlung_Relais1_Nr, 0}, {p->Kuehlung_Taupunkt_NotAus_Relais1_Nr, 100}});
 }
 
+// A valve on a relay of its own runs with the pump, through one request:
+// both while the circuit heats, neither in summer.
+TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  p->Relais4_Funktion = static_cast<int16_t>(Tcc_ErzeugeAktorFunktion(HEIZKREIS_ID_VENTIL, 1));
+  p->Relais4_Nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Relais4_Funktion), 0, 0));
+  ASSERT_NE(regelungtest::AktorA(p->Relais4_Nr)->RelaisNr, 0);
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  auto relais = [&](uint16_t nr) {
+    uint8_t status = 0;
+    return Tcc_LeseRelais(env, static_cast<int8_t>(regelungtest::AktorA(nr)->RelaisNr), &status);
+  };
+  for (const auto& [modus, an] : {std::pair{0, 100}, {3, 0}, {1, 100}}) {
+    Setze("Heizung_Heizkreis1_Betriebsart", modus);
+    Sekunden(3);
+    SCOPED_TRACE(modus);
+    EXPECT_EQ(relais(p->Relais1_Nr), an);
+    EXPECT_EQ(relais(p->Relais4_Nr), an);
+  }
+}
+
 // A circuit still new (not confirmed) is registered but not processed.
 TEST_F(HeizkreisZyklus, ANewCircuitIsNotProcessedUntilConfirmed) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
@@ -1723,6 +1813,45 @@ TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {
     Heizung_OnBetriebsartChange(1, f.modus);
     EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), f.offen) << f.tage << " " << f.modus;
   }
+}
+
+// The operating-mode switch on S6 at "Sommer" replaces the mode it finds and
+// stores it, except a holiday with days, which it leaves running.
+TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
+  Setze("Sensor_Regler_S6_Type", 4);
+  milliohm[6] = 1450000;
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 0;
+  p->Fernzugriff_SensorBAS_Nr = 6;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  const struct {
+    int32_t tage, modus, grund, gespeichert;
+  } faelle[] = {{3, 4, 13, 4}, {0, 0, 10, 3}, {0, 2, 10, 3}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.modus);
+    Setze("Urlaubsfunktion_Tage", f.tage);
+    Setze("Heizung_Heizkreis1_Betriebsart", f.modus);
+    Sekunden(3);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), f.grund);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), f.gespeichert);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_SOMMER);
+    EXPECT_NE(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
+  }
+  // The screed drying keeps its own mode.
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 1);
+  Setze("Heizung_Estrichtrocknung_HeizkreisMaske", 1);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 16);
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 0);
+  // An open switch is no switch: the stored mode runs.
+  Setze("Heizung_Heizkreis1_Betriebsart", 0);
+  milliohm[6] = 100000000;
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_AUTO);
+  EXPECT_EQ(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
 }
 
 TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {

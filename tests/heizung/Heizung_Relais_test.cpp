@@ -328,6 +328,45 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
   EXPECT_EQ(Heizung_VerbindeTemperaturAnforderung(env, 51, 59, 2), 0);
 }
 
+// Switching a heat request, pump or valve on through its setting creates it
+// at once (its settings anew, its relay function assigned); setting the same
+// value again leaves it as it is; switching it off deletes it and its
+// settings with it. The first heat request and the second of each kind.
+TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
+  const struct {
+    const char *aktiviert, *funktion, *hand;
+  } arten[] = {
+      {"Heizung_RelaisAnforderung1_Aktiviert_Modus", "Heizung_RelaisAnforderung1_ARelais1_Funktion",
+       "Heizung_RelaisAnforderung1_Handbetrieb"},
+      {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisAnforderung2_ARelais1_Funktion",
+       "Heizung_RelaisAnforderung2_Handbetrieb"},
+      {"Heizung_RelaisPumpe2_Aktiviert_Modus", "Heizung_RelaisPumpe2_Relais1_Funktion", "Heizung_RelaisPumpe2_Handbetrieb"},
+      {"Heizung_RelaisVentil2_Aktiviert_Modus", "Heizung_RelaisVentil2_Relais1_Funktion",
+       "Heizung_RelaisVentil2_Handbetrieb"},
+  };
+  Sekunde();
+  for (const auto& a : arten) {
+    SCOPED_TRACE(a.aktiviert);
+    const int32_t vorgabe = Lies(a.hand);
+    const int32_t anders = vorgabe == 4 ? 3 : 4;
+    ASSERT_EQ(Lies(a.funktion), 0);
+    Setze(a.hand, anders);
+    Values_SetById(Values_FindIdByName(a.aktiviert), 1);
+    EXPECT_EQ(Lies(a.aktiviert), 1);
+    EXPECT_NE(Lies(a.funktion), 0);
+    EXPECT_EQ(Lies(a.hand), vorgabe);
+    Sekunde();
+    Setze(a.hand, anders);
+    Values_SetById(Values_FindIdByName(a.aktiviert), 1);
+    Sekunde();
+    EXPECT_EQ(Lies(a.hand), anders);
+    Values_SetById(Values_FindIdByName(a.aktiviert), 0);
+    EXPECT_EQ(Lies(a.hand), vorgabe);
+    EXPECT_EQ(Lies(a.funktion), 0);
+    Sekunde();
+  }
+}
+
 // The system optional-function slots.
 TEST_F(HeizungZyklus, RetiredTypeFreesItsSlotAndFullSlotsOfferNoNewFunction) {
   EXPECT_EQ(Anlage_HasFreeWf(), 1);
