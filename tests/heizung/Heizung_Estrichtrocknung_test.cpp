@@ -242,6 +242,46 @@ TEST_F(EstrichTest, MaximumNotAboveTheStartHoldsAfterOneStepDuration) {
   EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
 }
 
+// A maximum lowered below the step reached ends the heating at once and so
+// the cooling; switching the programme off clears its stored progress and
+// both set points.
+TEST_F(EstrichTest, ALoweredMaximumEndsTheStepsAndSwitchingOffClearsTheProgress) {
+  Starten();
+  Zyklen(3 * kStunde + 1);
+  ASSERT_EQ(B()->Stufe, 3);
+  P()->TMax_C = 240;  // the last step is now 1
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 3);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 240);
+  Zyklen(kTag + kStunde);
+  ASSERT_EQ(B()->Phase, 4);
+  ASSERT_EQ(B()->Stufe, 1);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
+  P()->TMax_C = 200;  // the last step is now 0
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 5);
+  Zyklen(1);
+
+  P()->TStart_F = 680;
+  P()->TMax_F = 860;
+  P()->dTAnstieg_R = 36;
+  SetUnitSelectorBit(1, true);
+  Starten();
+  Zyklen(2 * kStunde + 2);
+  ASSERT_EQ(B()->Phase, 2);
+  ASSERT_EQ(B()->Stufe, 2);
+  ASSERT_NE(Live()->TVorlaufSoll_F, 0);
+  Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 0);
+  EXPECT_EQ(B()->Stufe, 0);
+  EXPECT_EQ(B()->StufeTimer, 0u);
+  EXPECT_EQ(B()->PhaseTimer, 0u);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 0);
+  EXPECT_EQ(Live()->TVorlaufSoll_F, 0);
+  SetUnitSelectorBit(1, false);
+}
+
 TEST_F(EstrichTest, ARiseOfZeroStepsByATenthOfAKelvin) {
   P()->dTAnstieg_K = 0;
   Starten();

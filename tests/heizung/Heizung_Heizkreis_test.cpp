@@ -23,6 +23,7 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
+#include "heizung/Anlage_Wf.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
@@ -428,6 +429,87 @@ TEST(HeizkreisArbitration, SummerFlagsByUnitDayWindowAndClamp) {
       Heizung_HeizkreisBerechne(&p, &z);
       EXPECT_EQ(p.betriebsstatus == 10, sommer) << f.name << " at " << aussen;
     }
+  }
+}
+
+// The checks at the end of the arbitration hold in every mode that heats or
+// is off: the chimney sweep runs at the maximum, hot-water priority and a
+// missing flow sensor switch off. Not activated, every mode, the screed's and
+// the cooling's too, switches off and closes the mixer.
+TEST(HeizkreisArbitration, EveryModeEndsWithTheSameChecks) {
+  const struct {
+    const char* name;
+    void (*setze)(HeizkreisParameter&);
+    Ergebnis erwartet;
+  } pruefungen[] = {
+      {"chimney sweep", [](HeizkreisParameter& p) { p.schornsteinfegerAn = p.schornsteinfegerLaeuft = 1; },
+       {600, 6, 10, 1}},
+      {"hot-water priority", [](HeizkreisParameter& p) { p.bwVorrangAn = p.warmwasserAktiv = 1; }, {0, 7, 9, 0}},
+      {"flow sensor missing", [](HeizkreisParameter& p) { p.vorlauf = {9999, FEHLT}; }, {0, 3, 8, 0}},
+      {"not activated", [](HeizkreisParameter& p) { p.aktiviert = 0; }, {0, 2, 6, 0}},
+  };
+  for (const uint8_t modus : {HK_MODUS_AUTO, HK_MODUS_TAG, HK_MODUS_NACHT, HK_MODUS_SOMMER, HK_MODUS_URLAUB,
+                              HK_MODUS_AUS}) {
+    for (const auto& f : pruefungen) {
+      SCOPED_TRACE(testing::Message() << f.name << " in mode " << int{modus});
+      HeizkreisParameter p = Rahmen();
+      p.betriebsart = modus;
+      p.urlaubAktiv = modus == HK_MODUS_URLAUB ? 1 : 0;
+      f.setze(p);
+      HeizkreisZustand z = Zustand();
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.vorlaufSoll, f.erwartet.soll);
+      EXPECT_EQ(p.betriebsstatus, f.erwartet.grund);
+      EXPECT_EQ(p.status, f.erwartet.status);
+      EXPECT_EQ(p.pumpe, f.erwartet.pumpe);
+    }
+  }
+  for (const int art : {0, 1, 2}) {  // heating, screed, cooling
+    SCOPED_TRACE(art);
+    HeizkreisParameter p = Rahmen();
+    if (art == 1) p.betriebsart = HK_MODUS_ESTRICH;
+    if (art == 2) Kuehlt(p);
+    p.aktiviert = 0;
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.betriebsstatus, 2);
+    EXPECT_EQ(p.pumpe, 0);
+    EXPECT_EQ(p.mischerZu.wert, 100);
+    EXPECT_EQ(p.mischerStatus, 2);
+  }
+}
+
+// An unreadable outdoor sensor clears the summer flags of day and night and
+// the outdoor frost flag: read again between their thresholds they stay off.
+// The outdoor frost flag starts the frost protection by outdoor temperature.
+TEST(HeizkreisArbitration, AnUnreadableOutdoorSensorClearsSummerAndFrost) {
+  for (const bool nacht : {false, true}) {
+    SCOPED_TRACE(nacht);
+    HeizkreisParameter p = Rahmen();
+    p.heizgrenzeAn = 1;
+    p.mittelFenster = 0;
+    p.heizgrenze = nacht ? 1 : 0;
+    p.sommerFenster = REGELUNG_ZEITFENSTER_AUSSERHALB;
+    const int16_t grenze = nacht ? p.tSommerNacht : p.tSommerTag;
+    HeizkreisZustand z = Zustand();
+    for (const auto& [aussen, status, sommer] :
+         {std::tuple{grenze, GUELTIG, 1}, {grenze, FEHLT, 0}, {static_cast<int16_t>(grenze - 5), GUELTIG, 0}}) {
+      p.aussen = {aussen, status};
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus == 10, sommer != 0) << aussen << " " << int{status};
+    }
+  }
+  HeizkreisParameter p = Rahmen();
+  p.frostModus = 2;
+  p.mittelFenster = 0;
+  HeizkreisZustand z = Zustand();
+  for (const auto& [aussen, status, flagge, aktiv] :
+       {std::tuple{int16_t{100}, GUELTIG, 0, 0}, {int16_t{40}, GUELTIG, 1, 1}, {int16_t{40}, FEHLT, 0, 1},
+        {int16_t{60}, GUELTIG, 0, 1}}) {
+    p.aussen = {aussen, status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.aussenFrost, flagge) << aussen << " " << int{status};
+    EXPECT_EQ(z.frostAktiv, aktiv) << aussen << " " << int{status};
   }
 }
 
@@ -1037,6 +1119,31 @@ TEST(HeizkreisKuehlung, SwitchedOffOrUnreadableItForgetsItsStates) {
   }
 }
 
+// A reset of the lock starts its count again from the cycle it is taken in,
+// whether the cooling runs then or not: the next cycle below the margin of
+// 11.0 C is the first, the one after locks.
+TEST(HeizkreisKuehlung, AResetStartsTheLockCountAgain) {
+  HeizkreisParameter p = Rahmen();
+  Kuehlt(p);
+  HeizkreisZustand z = Zustand();
+  const struct {
+    int16_t aussen;
+    uint8_t reset;
+    int aktiv, unterMin;
+  } schritte[] = {{300, 0, 1, 0}, {300, 0, 1, 1}, {300, 1, 1, 0}, {300, 0, 1, 1},
+                  {200, 1, 0, 0}, {300, 0, 1, 0}, {300, 0, 1, 1}};
+  int n = 0;
+  for (const auto& s : schritte) {
+    p.aussen = {s.aussen, GUELTIG};
+    p.vorlauf = {110, GUELTIG};
+    p.unterMinReset = s.reset;
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, s.aktiv) << n;
+    EXPECT_EQ(z.unterMin, s.unterMin) << n;
+    ++n;
+  }
+}
+
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   HeizkreisParameter p = Rahmen();
   p.mittelFenster = 300;
@@ -1068,6 +1175,23 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittelStatus, 6);
   EXPECT_EQ(z.mittel, 8888);
+
+  // The sample that closes a window counts in no window: a later one in the
+  // new window leaves the average. After an empty window the first sample
+  // starts afresh and counts in its window's average with the ones after it.
+  p.fahrenheit = 0;
+  z = Zustand();
+  const struct {
+    uint32_t datum;
+    int16_t probe, mittel;
+  } folge[] = {{600, 100, 100},  {900, 200, 100},  {901, 400, 100},   {1500, 600, 400},
+               {2100, 700, 700}, {2101, 900, 700}, {2102, 1100, 700}, {2400, 0, 900}};
+  for (const auto& s : folge) {
+    p.systemdatum = s.datum;
+    p.aussen = {s.probe, GUELTIG};
+    Heizung_MittleAussentemperatur(&p, &z);
+    EXPECT_EQ(z.mittel, s.mittel) << s.datum;
+  }
 
   // Frost by flow: once triggered it runs its run time even when the flow
   // warms up at once, then stops.
@@ -1570,6 +1694,19 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
   EXPECT_EQ(lade().energiesparAus, 90);
   env->temperaturEinheit = 0;
   SetUnitSelectorBit(1, false);
+
+  // A running solid-fuel boiler blocks the backup heating only with the
+  // option and when it is one of the boilers chosen.
+  Anlage_WfParameter(3)->Type = ANLAGE_WF_FESTSTOFFKESSEL;
+  Anlage_WfParameter(3)->Nr = 1;
+  Sekunde();
+  Anlage_WfLive(3)->Status = 10;
+  for (const auto& [option, maske, blockiert] : {std::tuple{false, 0x01, 0}, {true, 0x01, 1}, {true, 0x02, 0}}) {
+    p->Optionen2 = static_cast<uint8_t>(option ? p->Optionen2 | Heizkreis_Nachheizung_OFeststoffkesselAus_Bit
+                                               : p->Optionen2 & ~Heizkreis_Nachheizung_OFeststoffkesselAus_Bit);
+    p->Nachheizung_FeststoffkesselMaske = static_cast<uint8_t>(maske);
+    EXPECT_EQ(lade().nachheizungBlockiert, blockiert) << option << " " << maske;
+  }
 }
 
 // Every temperature and difference the load step takes comes from the field
