@@ -282,6 +282,30 @@ TEST_F(EstrichTest, ALoweredMaximumEndsTheStepsAndSwitchingOffClearsTheProgress)
   SetUnitSelectorBit(1, false);
 }
 
+// A maximum a tenth above a step's temperature adds that step: 20.0 .. 30.0
+// in steps of 2.0 K and a maximum of 30.1 heats six steps before it holds.
+TEST_F(EstrichTest, AMaximumATenthAboveAStepAddsThatStep) {
+  P()->TMax_C = 301;
+  Starten();
+  Zyklen(5 * kStunde + 1);
+  EXPECT_EQ(B()->Phase, 2);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 300);
+  Zyklen(kStunde);
+  EXPECT_EQ(B()->Phase, 3);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 301);
+}
+
+// A circuit no longer in use shows no error, even while still selected.
+TEST_F(EstrichTest, ACircuitNotInUseShowsNoError) {
+  P()->HeizkreisMaske = 0x05;
+  Kreis(3)->Nr = 3;
+  KreisFehler(3)->FehlerMaske = 0x01;
+  KreisFehler(1)->FehlerMaske = 0x01;
+  Starten();
+  Zyklen(1);
+  EXPECT_EQ(static_cast<uint8_t>(Live()->FehlerMaske), 0x01);
+}
+
 TEST_F(EstrichTest, ARiseOfZeroStepsByATenthOfAKelvin) {
   P()->dTAnstieg_K = 0;
   Starten();

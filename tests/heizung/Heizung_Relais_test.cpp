@@ -73,6 +73,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     int16_t tMax = 800;
     bool dauer = false;
     int16_t tMaxF = 1760;
+    bool ausgang = true;
   };
   // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
   // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
@@ -91,6 +92,8 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       {3, 0, 100, 80, 800, 800, true},
       // "Ein" in Fahrenheit with a maximum of 230.0 F: 212.0 F + 10 R.
       {4, 1, 100, 100, 1055, 800, false, 2300},
+      // Without the signal output option the relay alone runs: no set point shows.
+      {4, 0, 100, 0, 9999, 800, false, 1760, false},
   };
   for (const Fall& f : faelle) {
     Setze("TemperatureHysteresisSelector", f.fahrenheit);
@@ -98,6 +101,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     Anforderung(1)->Ausgang_TMax_C = f.tMax;
     Anforderung(1)->Ausgang_TMax_F = f.tMaxF;
     if (f.dauer) Anforderung(1)->Optionen |= HeizungRelaisAnforderung_Ausgang_ODauerSpannung_Bit;
+    if (!f.ausgang) Anforderung(1)->Optionen &= static_cast<uint8_t>(~HeizungRelaisAnforderung_OAusgang1_Bit);
     for (int s = 0; s < 4; ++s) Sekunde();
     SCOPED_TRACE(testing::Message() << "manual mode " << f.hand << " unit " << f.fahrenheit);
     EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, f.relais);
@@ -200,6 +204,22 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
     EXPECT_EQ(r.ausBedingung, f.ausBedingung);
     EXPECT_EQ(r.nachlaufAn, f.nachlauf2);
   }
+  // The second valve: its relay function assigned on its update, loaded with
+  // its activation.
+  HeizungRelaisVentilTeilA* v = HeizungRelaisVentil_TeilA(Heizung_GetRelaisFunktion(6)->ventil);
+  ASSERT_NE(v, nullptr);
+  v->Aktiviert_Modus = 1;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Sekunde();
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZUNG_RELAIS_GRUPPE, 6, &k), 0);
+  EXPECT_NE(v->Relais1_Funktion, 0);
+  ParallelrelaisRahmen r;
+  Parallelrelais_RahmenVorgaben(&r);
+  r.aktiviert = 0;
+  Tcc_LadeParameter(env, &k, &r);
+  EXPECT_EQ(r.aktiviert, 1);
+  EXPECT_EQ(r.anforderungsZiel, static_cast<uint16_t>(v->Relais1_Funktion));
 }
 
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {
@@ -257,6 +277,16 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 3;
   Heizung_RegisterAnforderungQuelle(env, &k, &paar);
   EXPECT_EQ(q->GruppeObjektName, 0u);
+  // Relay 41 is the second request's, once that is activated; a third has none.
+  Anforderung(2)->Aktiviert_Modus = 1;
+  Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 41;
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  EXPECT_EQ(q->GruppeObjektName, 0u);
+  ASSERT_NE(Heizung_GetAnforderungQuelle(2, 1), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(2, 1)->GruppeObjektName, 0x060101u);
+  EXPECT_NE(Heizung_GetAnforderungQuelle(2, HEIZUNG_QUELLEN), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(2, HEIZUNG_QUELLEN + 1), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(3, 1), nullptr);
 }
 
 TEST_F(Quellen, TheRequestAgesItsSourcesInEveryCycle) {
