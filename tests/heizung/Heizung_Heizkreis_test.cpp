@@ -1709,6 +1709,53 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
   }
 }
 
+// The backup heating's timer: with early start it is on up to its minutes
+// before the circuit's timer switches on, with blocking off up to its minutes
+// before it switches off; either only with its option and the backup heating.
+TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(p->SchaltuhrNr, 0);
+  WsuTeilA* programm = Wsu_Get(p->SchaltuhrNr)->programm;
+  programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  for (uint8_t* tag : {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
+                       programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
+                       programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
+                       programm->Schaltuhr_Woche_TagSo_Daten}) {
+    std::memset(tag, 255, 12);
+    tag[0] = 24;  // 06:00
+    tag[1] = 88;  // 22:00
+  }
+  p->Nachheizung_tFruehstart = 10;
+  p->Nachheizung_tBlockierung = 20;
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  constexpr uint8_t NH = Heizkreis_ONachheizung_Bit, FRUEH = Heizkreis_Nachheizung_OFruehstart_Bit,
+                    SPERRE = Heizkreis_Nachheizung_OBlockierung_Bit;
+  const struct {
+    int minute;  // of the day
+    uint8_t optionen;
+    int uhr, nachheizung;
+  } faelle[] = {
+      {5 * 60 + 50, NH | FRUEH, 9, 10}, {5 * 60 + 49, NH | FRUEH, 9, 9},  {5 * 60 + 50, NH | SPERRE, 9, 9},
+      {5 * 60 + 50, FRUEH, 9, 9},       {21 * 60 + 40, NH | SPERRE, 10, 9}, {21 * 60 + 39, NH | SPERRE, 10, 10},
+      {21 * 60 + 40, NH | FRUEH, 10, 10}, {21 * 60 + 40, SPERRE, 10, 10}, {12 * 60, NH | FRUEH | SPERRE, 10, 10},
+  };
+  const uint32_t datum = env->systemdatum;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.minute << " " << int{f.optionen});
+    p->Optionen1 = static_cast<uint8_t>(Heizkreis_Type_Bit | Heizkreis_OSchaltuhr_Bit | f.optionen);
+    env->systemdatum = 86400 * 14 + 60 * static_cast<uint32_t>(f.minute);
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.uhrStatus, f.uhr);
+    EXPECT_EQ(r.uhrStatusNachheizung, f.nachheizung);
+  }
+  env->systemdatum = datum;
+}
+
 // Every temperature and difference the load step takes comes from the field
 // of the selected unit, for the first and the last room thermostat and for
 // the screed drying's range alike.
