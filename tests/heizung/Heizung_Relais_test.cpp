@@ -3,9 +3,13 @@
 // and the system optional-function slots.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "Tcc.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
+#include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "heizung/Anlage_Wf.h"
 #include "heizung/Heizung_Relais.h"
@@ -109,6 +113,53 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     EXPECT_EQ(AnforderungLive(1)->Status, f.relais != 0 ? 10 : 9);
     EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
   }
+}
+
+// Boiler protection on S3, minimum 50.0 C and maximum 80.0 C with 5.0 K
+// between on and off: the minimum runs the relay whatever the demand, from
+// the minimum until 5.0 K above it; the maximum stops relay and signal from
+// the maximum until 5.0 K below it. An unreadable sensor protects nothing.
+TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
+  std::map<int, double> temperaturen;
+  fake::Devices().bound.insert("Input");
+  fake::Host().input = [&](int input, int type) {
+    if (type != 32) return 0;
+    auto it = temperaturen.find(input + 1);
+    if (it == temperaturen.end()) return 100000000;  // open
+    const double t = it->second;
+    return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+  };
+  AnforderungEinrichten(0);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_OKesselschutzMin_Bit |
+                                     HeizungRelaisAnforderung_OKesselschutzMax_Bit);
+  p->Kesselschutz_Sensor1_Nr = 3;
+  p->KesselschutzMin_TMin_C = 500;
+  p->KesselschutzMax_TMax_C = 800;
+  p->Kesselschutz_dTMinMax_K = 50;
+  const struct {
+    int hand;
+    double kessel;  // below -100: unreadable
+    int relais, signal, anzeige;
+  } schritte[] = {
+      {0, 45.0, 100, 0, 29}, {0, 53.0, 100, 0, 29}, {0, 56.0, 0, 0, 9},   {0, 53.0, 0, 0, 9},
+      {0, 45.0, 100, 0, 29}, {0, -200, 0, 0, 9},    {4, 82.0, 0, 0, 29},  {4, 77.0, 0, 0, 29},
+      {4, 74.0, 100, 80, 10}, {4, 77.0, 100, 80, 10}, {4, 82.0, 0, 0, 29}, {4, -200, 100, 80, 10},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.hand << " at " << s.kessel);
+    p->Handbetrieb = static_cast<int8_t>(s.hand);
+    if (s.kessel < -100)
+      temperaturen.erase(3);
+    else
+      temperaturen[3] = s.kessel;
+    for (int i = 0; i < 4; ++i) Sekunde();
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, s.relais);
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal);
+    EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, s.anzeige);
+  }
+  fake::Host().input = nullptr;
+  fake::Devices().bound.erase("Input");
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
