@@ -1880,6 +1880,28 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 167);
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 621);
   }
+  // Without a dew point both show 0.
+  {
+    HeizkreisParameter r{};
+    HeizkreisZustand z{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 0);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 0);
+  }
+  // Each switch-on of the backup heating counts one burner start; the count
+  // goes from 999,999,999 to 0.
+  HeizkreisTeilB* b = Heizkreis_TeilB(Heizung_GetHeizkreisNode(1));
+  ASSERT_NE(b, nullptr);
+  b->Brennerstarts = 999999998u;
+  for (const auto& [an, starts] :
+       {std::pair{1, 999999999u}, {1, 999999999u}, {0, 999999999u}, {1, 0u}, {0, 0u}, {1, 1u}}) {
+    HeizkreisParameter r{};
+    r.nachheizungRelais = static_cast<uint8_t>(an);
+    HeizkreisZustand z{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(b->Brennerstarts, starts);
+    EXPECT_EQ((live->Zustand & Heizkreis_Nachheizung_Zustand_Bit) != 0, an != 0);
+  }
   // While the screed dries, the store step watches the flow against the
   // drying's limits: 25.0 C, 5.0 K below the set point of 30.0 C, is too cold
   // only after the rise time of one hour.
