@@ -3,6 +3,7 @@
 // and the system optional-function slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -37,6 +38,24 @@ struct HeizungZyklus : ValuesStateFixture {
     Values_SetRawById(id, wert);
   }
   static int32_t Lies(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+
+  // Pt1000 sensors read from the temperatures given; the others open.
+  void MitFuehlern() {
+    fake::Devices().bound.insert("Input");
+    fake::Host().input = [this](int input, int type) {
+      if (type != 32) return 0;
+      auto it = temperaturen.find(input + 1);
+      if (it == temperaturen.end()) return 100000000;
+      const double t = it->second;
+      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+    };
+  }
+  void TearDown() override {
+    fake::Host().input = nullptr;
+    fake::Devices().bound.erase("Input");
+    ValuesStateFixture::TearDown();
+  }
+  std::map<int, double> temperaturen;
 
   static void Sekunde() {
     Regelung_Run();
@@ -120,15 +139,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
 // the minimum until 5.0 K above it; the maximum stops relay and signal from
 // the maximum until 5.0 K below it. An unreadable sensor protects nothing.
 TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
-  std::map<int, double> temperaturen;
-  fake::Devices().bound.insert("Input");
-  fake::Host().input = [&](int input, int type) {
-    if (type != 32) return 0;
-    auto it = temperaturen.find(input + 1);
-    if (it == temperaturen.end()) return 100000000;  // open
-    const double t = it->second;
-    return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
-  };
+  MitFuehlern();
   AnforderungEinrichten(0);
   HeizungRelaisAnforderungTeilA* p = Anforderung(1);
   p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_OKesselschutzMin_Bit |
@@ -158,8 +169,36 @@ TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal);
     EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, s.anzeige);
   }
-  fake::Host().input = nullptr;
-  fake::Devices().bound.erase("Input");
+}
+
+// The signal follows the flow on S4 with its option: every 10 s a flow 2.0 K
+// or more below the set point of 80.0 C adds 5 %, one as far above takes 5 %
+// away, up to a signal of 100 %; within the band it holds. Without the
+// option the correction is gone.
+TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
+  MitFuehlern();
+  AnforderungEinrichten(4);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
+  p->Ausgang_Vorlauf_dtIntervall = 10;
+  p->Ausgang_Vorlauf_dTHysterese_K = 20;
+  p->Ausgang_Vorlauf_dVKorrektur = 5;
+  // A request fresh from its start: its interval runs from the first cycle.
+  std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  const struct {
+    double vorlauf;
+    int sekunden, signal;
+  } schritte[] = {{80.0, 10, 80}, {70.0, 10, 85}, {70.0, 10, 90}, {70.0, 30, 100}, {90.0, 10, 100},
+                  {90.0, 10, 95},  {79.0, 20, 95}, {90.0, 10, 90}};
+  for (const auto& s : schritte) {
+    temperaturen[4] = s.vorlauf;
+    for (int i = 0; i < s.sekunden; ++i) Sekunde();
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal) << s.vorlauf;
+  }
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  for (int i = 0; i < 2; ++i) Sekunde();
+  EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
