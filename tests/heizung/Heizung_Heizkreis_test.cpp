@@ -581,6 +581,18 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     Heizung_HeizkreisBerechne(&p, &z);
     EXPECT_EQ(p.mischerStatus, s.status_) << s.kuehlen << " " << s.vorlauf << " " << int{s.status};
   }
+  // A band from 0.0 K to 0.1 K: 0.1 K off either way moves the mixer with
+  // the longest pause; only the set point itself rests.
+  p = Rahmen();
+  p.mischerAus = 0;
+  p.mischerEin = 1;
+  z = Zustand();
+  for (const auto& [vorlauf, status, pause] : {std::tuple{401, 2, 600}, {399, 1, 600}, {400, 0, 0}}) {
+    p.vorlauf = {static_cast<int16_t>(vorlauf), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.mischerStatus, status) << vorlauf;
+    EXPECT_EQ(p.mischerAuf.takt2 + p.mischerZu.takt2, pause) << vorlauf;
+  }
 }
 
 TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
@@ -1620,6 +1632,12 @@ TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   Sekunden(2);
   EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsart"), 5);
   EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsstatus"), 12);
+  // Uncoupled it runs its own mode again.
+  p3->Optionen2 = static_cast<uint8_t>(p3->Optionen2 & ~Heizkreis_Kopplung_Bit);
+  Setze("Heizung_Heizkreis3_Betriebsart", 1);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsart"), 1);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsstatus"), 14);
 
   // Screed drying runs circuit 1 in its own mode but never stores it.
   Setze("Heizung_Heizkreis1_Betriebsart", 2);
