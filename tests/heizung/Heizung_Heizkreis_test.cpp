@@ -1346,6 +1346,10 @@ TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   Heizung_UeberwacheEstrich(&r, false, 200, true, &g);
   EXPECT_EQ(r.FehlerMaske, 0);
   EXPECT_EQ(r.FehlerTimer5, 0u);
+  // Without a record or without limits nothing is watched.
+  Heizung_UeberwacheEstrich(nullptr, true, 0, false, &g);
+  Heizung_UeberwacheEstrich(&r, true, 0, false, nullptr);
+  EXPECT_EQ(r.FehlerTimer1, 0u);
 }
 
 TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThreshold) {
