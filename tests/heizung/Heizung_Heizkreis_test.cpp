@@ -1587,6 +1587,12 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_TVorlaufSoll_C"), Lies("Heizung_Heizkreis1_TVorlaufVorgabe_C"));
+  // The flow reading goes to whoever asks for the circuit's flow; none for no circuit.
+  uint8_t status = 0;
+  EXPECT_EQ(Heizung_GetHeizkreisVorlauf(1, &status), 400);
+  EXPECT_EQ(status, TCC_STATUS_GUELTIG);
+  EXPECT_EQ(Heizung_GetHeizkreisVorlauf(0, &status), 0);
+  EXPECT_EQ(status, 0);
   // Assigned on its first update: pump and both mixer relays.
   const HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   EXPECT_NE(p->Relais1_Nr, 0);
