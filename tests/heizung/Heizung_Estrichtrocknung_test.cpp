@@ -155,8 +155,10 @@ TEST_F(EstrichTest, EachCircuitsErrorShowsUnderItsNumber) {
     KreisFehler(f.slot)->FehlerMaske = 0x01;
     Zyklen(1);
     EXPECT_EQ(static_cast<uint8_t>(Live()->FehlerMaske), bit);
+    // Switched off, the programme shows no error, the circuit's left as it is.
     Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
     Zyklen(1);
+    EXPECT_EQ(Live()->FehlerMaske, 0);
   }
 }
 
