@@ -131,6 +131,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, f.signal);
     EXPECT_EQ(AnforderungLive(1)->Status, f.relais != 0 ? 10 : 9);
     EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
+    if (f.sollC == 9999) EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
   }
 }
 
@@ -377,6 +378,9 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   EXPECT_NE(Heizung_GetAnforderungQuelle(2, HEIZUNG_QUELLEN), nullptr);
   EXPECT_EQ(Heizung_GetAnforderungQuelle(2, HEIZUNG_QUELLEN + 1), nullptr);
   EXPECT_EQ(Heizung_GetAnforderungQuelle(3, 1), nullptr);
+  // Numbers outside 1 to 6 name the empty slot.
+  for (const int n : {-1, 0, HEIZUNG_RELAIS_ANZAHL + 1})
+    EXPECT_EQ(Heizung_GetRelaisFunktion(n)->anforderung, nullptr) << n;
 }
 
 TEST_F(Quellen, TheRequestAgesItsSourcesInEveryCycle) {
