@@ -155,8 +155,10 @@ TEST_F(EstrichTest, EachCircuitsErrorShowsUnderItsNumber) {
     KreisFehler(f.slot)->FehlerMaske = 0x01;
     Zyklen(1);
     EXPECT_EQ(static_cast<uint8_t>(Live()->FehlerMaske), bit);
+    // Switched off, the programme shows no error, the circuit's left as it is.
     Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
     Zyklen(1);
+    EXPECT_EQ(Live()->FehlerMaske, 0);
   }
 }
 
@@ -240,6 +242,70 @@ TEST_F(EstrichTest, MaximumNotAboveTheStartHoldsAfterOneStepDuration) {
   Zyklen(1);
   EXPECT_EQ(B()->Phase, 3);
   EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
+}
+
+// A maximum lowered below the step reached ends the heating at once and so
+// the cooling; switching the programme off clears its stored progress and
+// both set points.
+TEST_F(EstrichTest, ALoweredMaximumEndsTheStepsAndSwitchingOffClearsTheProgress) {
+  Starten();
+  Zyklen(3 * kStunde + 1);
+  ASSERT_EQ(B()->Stufe, 3);
+  P()->TMax_C = 240;  // the last step is now 1
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 3);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 240);
+  Zyklen(kTag + kStunde);
+  ASSERT_EQ(B()->Phase, 4);
+  ASSERT_EQ(B()->Stufe, 1);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 200);
+  P()->TMax_C = 200;  // the last step is now 0
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 5);
+  Zyklen(1);
+
+  P()->TStart_F = 680;
+  P()->TMax_F = 860;
+  P()->dTAnstieg_R = 36;
+  SetUnitSelectorBit(1, true);
+  Starten();
+  Zyklen(2 * kStunde + 2);
+  ASSERT_EQ(B()->Phase, 2);
+  ASSERT_EQ(B()->Stufe, 2);
+  ASSERT_NE(Live()->TVorlaufSoll_F, 0);
+  Values_SetById(Id("Heizung_Estrichtrocknung_Aktiviert"), 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 0);
+  EXPECT_EQ(B()->Stufe, 0);
+  EXPECT_EQ(B()->StufeTimer, 0u);
+  EXPECT_EQ(B()->PhaseTimer, 0u);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 0);
+  EXPECT_EQ(Live()->TVorlaufSoll_F, 0);
+  SetUnitSelectorBit(1, false);
+}
+
+// A maximum a tenth above a step's temperature adds that step: 20.0 .. 30.0
+// in steps of 2.0 K and a maximum of 30.1 heats six steps before it holds.
+TEST_F(EstrichTest, AMaximumATenthAboveAStepAddsThatStep) {
+  P()->TMax_C = 301;
+  Starten();
+  Zyklen(5 * kStunde + 1);
+  EXPECT_EQ(B()->Phase, 2);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 300);
+  Zyklen(kStunde);
+  EXPECT_EQ(B()->Phase, 3);
+  EXPECT_EQ(Live()->TVorlaufSoll_C, 301);
+}
+
+// A circuit no longer in use shows no error, even while still selected.
+TEST_F(EstrichTest, ACircuitNotInUseShowsNoError) {
+  P()->HeizkreisMaske = 0x05;
+  Kreis(3)->Nr = 3;
+  KreisFehler(3)->FehlerMaske = 0x01;
+  KreisFehler(1)->FehlerMaske = 0x01;
+  Starten();
+  Zyklen(1);
+  EXPECT_EQ(static_cast<uint8_t>(Live()->FehlerMaske), 0x01);
 }
 
 TEST_F(EstrichTest, ARiseOfZeroStepsByATenthOfAKelvin) {

@@ -23,6 +23,7 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
+#include "heizung/Anlage_Wf.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
@@ -431,6 +432,87 @@ TEST(HeizkreisArbitration, SummerFlagsByUnitDayWindowAndClamp) {
   }
 }
 
+// The checks at the end of the arbitration hold in every mode that heats or
+// is off: the chimney sweep runs at the maximum, hot-water priority and a
+// missing flow sensor switch off. Not activated, every mode, the screed's and
+// the cooling's too, switches off and closes the mixer.
+TEST(HeizkreisArbitration, EveryModeEndsWithTheSameChecks) {
+  const struct {
+    const char* name;
+    void (*setze)(HeizkreisParameter&);
+    Ergebnis erwartet;
+  } pruefungen[] = {
+      {"chimney sweep", [](HeizkreisParameter& p) { p.schornsteinfegerAn = p.schornsteinfegerLaeuft = 1; },
+       {600, 6, 10, 1}},
+      {"hot-water priority", [](HeizkreisParameter& p) { p.bwVorrangAn = p.warmwasserAktiv = 1; }, {0, 7, 9, 0}},
+      {"flow sensor missing", [](HeizkreisParameter& p) { p.vorlauf = {9999, FEHLT}; }, {0, 3, 8, 0}},
+      {"not activated", [](HeizkreisParameter& p) { p.aktiviert = 0; }, {0, 2, 6, 0}},
+  };
+  for (const uint8_t modus : {HK_MODUS_AUTO, HK_MODUS_TAG, HK_MODUS_NACHT, HK_MODUS_SOMMER, HK_MODUS_URLAUB,
+                              HK_MODUS_AUS}) {
+    for (const auto& f : pruefungen) {
+      SCOPED_TRACE(testing::Message() << f.name << " in mode " << int{modus});
+      HeizkreisParameter p = Rahmen();
+      p.betriebsart = modus;
+      p.urlaubAktiv = modus == HK_MODUS_URLAUB ? 1 : 0;
+      f.setze(p);
+      HeizkreisZustand z = Zustand();
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.vorlaufSoll, f.erwartet.soll);
+      EXPECT_EQ(p.betriebsstatus, f.erwartet.grund);
+      EXPECT_EQ(p.status, f.erwartet.status);
+      EXPECT_EQ(p.pumpe, f.erwartet.pumpe);
+    }
+  }
+  for (const int art : {0, 1, 2}) {  // heating, screed, cooling
+    SCOPED_TRACE(art);
+    HeizkreisParameter p = Rahmen();
+    if (art == 1) p.betriebsart = HK_MODUS_ESTRICH;
+    if (art == 2) Kuehlt(p);
+    p.aktiviert = 0;
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.betriebsstatus, 2);
+    EXPECT_EQ(p.pumpe, 0);
+    EXPECT_EQ(p.mischerZu.wert, 100);
+    EXPECT_EQ(p.mischerStatus, 2);
+  }
+}
+
+// An unreadable outdoor sensor clears the summer flags of day and night and
+// the outdoor frost flag: read again between their thresholds they stay off.
+// The outdoor frost flag starts the frost protection by outdoor temperature.
+TEST(HeizkreisArbitration, AnUnreadableOutdoorSensorClearsSummerAndFrost) {
+  for (const bool nacht : {false, true}) {
+    SCOPED_TRACE(nacht);
+    HeizkreisParameter p = Rahmen();
+    p.heizgrenzeAn = 1;
+    p.mittelFenster = 0;
+    p.heizgrenze = nacht ? 1 : 0;
+    p.sommerFenster = REGELUNG_ZEITFENSTER_AUSSERHALB;
+    const int16_t grenze = nacht ? p.tSommerNacht : p.tSommerTag;
+    HeizkreisZustand z = Zustand();
+    for (const auto& [aussen, status, sommer] :
+         {std::tuple{grenze, GUELTIG, 1}, {grenze, FEHLT, 0}, {static_cast<int16_t>(grenze - 5), GUELTIG, 0}}) {
+      p.aussen = {aussen, status};
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus == 10, sommer != 0) << aussen << " " << int{status};
+    }
+  }
+  HeizkreisParameter p = Rahmen();
+  p.frostModus = 2;
+  p.mittelFenster = 0;
+  HeizkreisZustand z = Zustand();
+  for (const auto& [aussen, status, flagge, aktiv] :
+       {std::tuple{int16_t{100}, GUELTIG, 0, 0}, {int16_t{40}, GUELTIG, 1, 1}, {int16_t{40}, FEHLT, 0, 1},
+        {int16_t{60}, GUELTIG, 0, 1}}) {
+    p.aussen = {aussen, status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.aussenFrost, flagge) << aussen << " " << int{status};
+    EXPECT_EQ(z.frostAktiv, aktiv) << aussen << " " << int{status};
+  }
+}
+
 // The remote correction lasts only while the adjuster is on and readable:
 // switched off or unreadable, the next cycle runs at the plain set point.
 TEST(HeizkreisArbitration, RemoteCorrectionEndsWithTheAdjuster) {
@@ -498,6 +580,18 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     p.vorlauf = {s.vorlauf, s.status};
     Heizung_HeizkreisBerechne(&p, &z);
     EXPECT_EQ(p.mischerStatus, s.status_) << s.kuehlen << " " << s.vorlauf << " " << int{s.status};
+  }
+  // A band from 0.0 K to 0.1 K: 0.1 K off either way moves the mixer with
+  // the longest pause; only the set point itself rests.
+  p = Rahmen();
+  p.mischerAus = 0;
+  p.mischerEin = 1;
+  z = Zustand();
+  for (const auto& [vorlauf, status, pause] : {std::tuple{401, 2, 600}, {399, 1, 600}, {400, 0, 0}}) {
+    p.vorlauf = {static_cast<int16_t>(vorlauf), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.mischerStatus, status) << vorlauf;
+    EXPECT_EQ(p.mischerAuf.takt2 + p.mischerZu.takt2, pause) << vorlauf;
   }
 }
 
@@ -977,6 +1071,91 @@ TEST(HeizkreisKuehlung, RemoteCorrectionCountsAThird) {
   }
 }
 
+// What the cooling remembers between cycles is forgotten where its source
+// goes: the dew point with an unreadable humidity, every state with the
+// cooling switched off, so that switched on again between the outdoor
+// thresholds it waits for the upper one.
+TEST(HeizkreisKuehlung, SwitchedOffOrUnreadableItForgetsItsStates) {
+  HeizkreisParameter p = Rahmen();
+  Kuehlt(p);
+  p.vorlauf = {200, GUELTIG};
+  p.taupunktModus = 2;
+  p.notAusAn = 1;
+  p.feuchteGrenze = 80;
+  p.feuchteAus = 75;
+  p.feuchte = {85, GUELTIG};
+  p.feuchteTemperatur = {250, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(z.taupunktGueltig, 1);
+  ASSERT_NE(z.taupunkt, 0);
+  ASSERT_EQ(p.notAusRelais, 1);
+  p.feuchteTemperatur = {250, FEHLT};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.taupunktGueltig, 0);
+  EXPECT_EQ(z.taupunkt, 0);
+  EXPECT_EQ(p.notAusRelais, 1);
+
+  // Switched off, the dew-point switch's relay, the emergency off and the
+  // outdoor condition end; so does the dew point computed before.
+  p.taupunktModus = 1;
+  p.taupunktSchalter = {1, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.taupunktRelais, 1);
+  ASSERT_EQ(z.kuehlAussen, 1);
+  p.kuehlungAn = 0;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.kuehlModus, 0);
+  EXPECT_EQ(p.taupunktRelais, 0);
+  EXPECT_EQ(z.kuehlAussen, 0);
+  p.kuehlungAn = 1;
+  p.taupunktModus = 2;
+  p.feuchteTemperatur = {250, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_NE(z.taupunkt, 0);
+  ASSERT_EQ(p.notAusRelais, 1);
+  p.kuehlungAn = 0;
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.notAusRelais, 0);
+  EXPECT_EQ(z.taupunkt, 0);
+  EXPECT_EQ(z.taupunktGueltig, 0);
+  EXPECT_EQ(z.kuehlAussen, 0);
+
+  // Back on with 23.0 C outside, between 22.0 and 24.0: no cooling until 24.0.
+  p.kuehlungAn = 1;
+  p.taupunktModus = 0;
+  for (const auto& [aussen, kuehlt] : {std::pair{230, 0}, {240, 1}, {230, 1}}) {
+    p.aussen = {static_cast<int16_t>(aussen), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, kuehlt) << aussen;
+  }
+}
+
+// A reset of the lock starts its count again from the cycle it is taken in,
+// whether the cooling runs then or not: the next cycle below the margin of
+// 11.0 C is the first, the one after locks.
+TEST(HeizkreisKuehlung, AResetStartsTheLockCountAgain) {
+  HeizkreisParameter p = Rahmen();
+  Kuehlt(p);
+  HeizkreisZustand z = Zustand();
+  const struct {
+    int16_t aussen;
+    uint8_t reset;
+    int aktiv, unterMin;
+  } schritte[] = {{300, 0, 1, 0}, {300, 0, 1, 1}, {300, 1, 1, 0}, {300, 0, 1, 1},
+                  {200, 1, 0, 0}, {300, 0, 1, 0}, {300, 0, 1, 1}};
+  int n = 0;
+  for (const auto& s : schritte) {
+    p.aussen = {s.aussen, GUELTIG};
+    p.vorlauf = {110, GUELTIG};
+    p.unterMinReset = s.reset;
+    Heizung_Kuehlung(&p, &z);
+    EXPECT_EQ(z.kuehlAktiv, s.aktiv) << n;
+    EXPECT_EQ(z.unterMin, s.unterMin) << n;
+    ++n;
+  }
+}
+
 TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   HeizkreisParameter p = Rahmen();
   p.mittelFenster = 300;
@@ -1008,6 +1187,23 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittelStatus, 6);
   EXPECT_EQ(z.mittel, 8888);
+
+  // The sample that closes a window counts in no window: a later one in the
+  // new window leaves the average. After an empty window the first sample
+  // starts afresh and counts in its window's average with the ones after it.
+  p.fahrenheit = 0;
+  z = Zustand();
+  const struct {
+    uint32_t datum;
+    int16_t probe, mittel;
+  } folge[] = {{600, 100, 100},  {900, 200, 100},  {901, 400, 100},   {1500, 600, 400},
+               {2100, 700, 700}, {2101, 900, 700}, {2102, 1100, 700}, {2400, 0, 900}};
+  for (const auto& s : folge) {
+    p.systemdatum = s.datum;
+    p.aussen = {s.probe, GUELTIG};
+    Heizung_MittleAussentemperatur(&p, &z);
+    EXPECT_EQ(z.mittel, s.mittel) << s.datum;
+  }
 
   // Frost by flow: once triggered it runs its run time even when the flow
   // warms up at once, then stops.
@@ -1150,6 +1346,10 @@ TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   Heizung_UeberwacheEstrich(&r, false, 200, true, &g);
   EXPECT_EQ(r.FehlerMaske, 0);
   EXPECT_EQ(r.FehlerTimer5, 0u);
+  // Without a record or without limits nothing is watched.
+  Heizung_UeberwacheEstrich(nullptr, true, 0, false, &g);
+  Heizung_UeberwacheEstrich(&r, true, 0, false, nullptr);
+  EXPECT_EQ(r.FehlerTimer1, 0u);
 }
 
 TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThreshold) {
@@ -1333,6 +1533,7 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
 // S3 and outdoor sensor S4, read through the fake host's inputs.
 struct HeizkreisZyklus : ValuesStateFixture {
   std::map<int, double> temperaturen;
+  std::map<int, int> milliohm;  // a sensor's raw reading, before its temperature
 
   void SetUp() override {
     ValuesStateFixture::SetUp();
@@ -1340,6 +1541,7 @@ struct HeizkreisZyklus : ValuesStateFixture {
     fake::Devices().bound.insert("Input");
     fake::Host().input = [this](int input, int type) {
       if (type != 32) return 0;
+      if (auto roh = milliohm.find(input + 1); roh != milliohm.end()) return roh->second;
       auto it = temperaturen.find(input + 1);
       if (it == temperaturen.end()) return 100000000;  // open
       const double t = it->second;
@@ -1385,6 +1587,12 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 10);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_TVorlaufSoll_C"), Lies("Heizung_Heizkreis1_TVorlaufVorgabe_C"));
+  // The flow reading goes to whoever asks for the circuit's flow; none for no circuit.
+  uint8_t status = 0;
+  EXPECT_EQ(Heizung_GetHeizkreisVorlauf(1, &status), 400);
+  EXPECT_EQ(status, TCC_STATUS_GUELTIG);
+  EXPECT_EQ(Heizung_GetHeizkreisVorlauf(0, &status), 0);
+  EXPECT_EQ(status, 0);
   // Assigned on its first update: pump and both mixer relays.
   const HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   EXPECT_NE(p->Relais1_Nr, 0);
@@ -1434,6 +1642,12 @@ TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   Sekunden(2);
   EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsart"), 5);
   EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsstatus"), 12);
+  // Uncoupled it runs its own mode again.
+  p3->Optionen2 = static_cast<uint8_t>(p3->Optionen2 & ~Heizkreis_Kopplung_Bit);
+  Setze("Heizung_Heizkreis3_Betriebsart", 1);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsart"), 1);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Betriebsstatus"), 14);
 
   // Screed drying runs circuit 1 in its own mode but never stores it.
   Setze("Heizung_Heizkreis1_Betriebsart", 2);
@@ -1508,6 +1722,66 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
   EXPECT_EQ(lade().energiesparAus, 90);
   env->temperaturEinheit = 0;
   SetUnitSelectorBit(1, false);
+
+  // A running solid-fuel boiler blocks the backup heating only with the
+  // option and when it is one of the boilers chosen.
+  Anlage_WfParameter(3)->Type = ANLAGE_WF_FESTSTOFFKESSEL;
+  Anlage_WfParameter(3)->Nr = 1;
+  Sekunde();
+  Anlage_WfLive(3)->Status = 10;
+  for (const auto& [option, maske, blockiert] : {std::tuple{false, 0x01, 0}, {true, 0x01, 1}, {true, 0x02, 0}}) {
+    p->Optionen2 = static_cast<uint8_t>(option ? p->Optionen2 | Heizkreis_Nachheizung_OFeststoffkesselAus_Bit
+                                               : p->Optionen2 & ~Heizkreis_Nachheizung_OFeststoffkesselAus_Bit);
+    p->Nachheizung_FeststoffkesselMaske = static_cast<uint8_t>(maske);
+    EXPECT_EQ(lade().nachheizungBlockiert, blockiert) << option << " " << maske;
+  }
+}
+
+// The backup heating's timer: with early start it is on up to its minutes
+// before the circuit's timer switches on, with blocking off up to its minutes
+// before it switches off; either only with its option and the backup heating.
+TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(p->SchaltuhrNr, 0);
+  WsuTeilA* programm = Wsu_Get(p->SchaltuhrNr)->programm;
+  programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  for (uint8_t* tag : {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
+                       programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
+                       programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
+                       programm->Schaltuhr_Woche_TagSo_Daten}) {
+    std::memset(tag, 255, 12);
+    tag[0] = 24;  // 06:00
+    tag[1] = 88;  // 22:00
+  }
+  p->Nachheizung_tFruehstart = 10;
+  p->Nachheizung_tBlockierung = 20;
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  constexpr uint8_t NH = Heizkreis_ONachheizung_Bit, FRUEH = Heizkreis_Nachheizung_OFruehstart_Bit,
+                    SPERRE = Heizkreis_Nachheizung_OBlockierung_Bit;
+  const struct {
+    int minute;  // of the day
+    uint8_t optionen;
+    int uhr, nachheizung;
+  } faelle[] = {
+      {5 * 60 + 50, NH | FRUEH, 9, 10}, {5 * 60 + 49, NH | FRUEH, 9, 9},  {5 * 60 + 50, NH | SPERRE, 9, 9},
+      {5 * 60 + 50, FRUEH, 9, 9},       {21 * 60 + 40, NH | SPERRE, 10, 9}, {21 * 60 + 39, NH | SPERRE, 10, 10},
+      {21 * 60 + 40, NH | FRUEH, 10, 10}, {21 * 60 + 40, SPERRE, 10, 10}, {12 * 60, NH | FRUEH | SPERRE, 10, 10},
+  };
+  const uint32_t datum = env->systemdatum;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.minute << " " << int{f.optionen});
+    p->Optionen1 = static_cast<uint8_t>(Heizkreis_Type_Bit | Heizkreis_OSchaltuhr_Bit | f.optionen);
+    env->systemdatum = 86400 * 14 + 60 * static_cast<uint32_t>(f.minute);
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.uhrStatus, f.uhr);
+    EXPECT_EQ(r.uhrStatusNachheizung, f.nachheizung);
+  }
+  env->systemdatum = datum;
 }
 
 // Every temperature and difference the load step takes comes from the field
@@ -1634,6 +1908,28 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 167);
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 621);
   }
+  // Without a dew point both show 0.
+  {
+    HeizkreisParameter r{};
+    HeizkreisZustand z{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 0);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 0);
+  }
+  // Each switch-on of the backup heating counts one burner start; the count
+  // goes from 999,999,999 to 0.
+  HeizkreisTeilB* b = Heizkreis_TeilB(Heizung_GetHeizkreisNode(1));
+  ASSERT_NE(b, nullptr);
+  b->Brennerstarts = 999999998u;
+  for (const auto& [an, starts] :
+       {std::pair{1, 999999999u}, {1, 999999999u}, {0, 999999999u}, {1, 0u}, {0, 0u}, {1, 1u}}) {
+    HeizkreisParameter r{};
+    r.nachheizungRelais = static_cast<uint8_t>(an);
+    HeizkreisZustand z{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(b->Brennerstarts, starts);
+    EXPECT_EQ((live->Zustand & Heizkreis_Nachheizung_Zustand_Bit) != 0, an != 0);
+  }
   // While the screed dries, the store step watches the flow against the
   // drying's limits: 25.0 C, 5.0 K below the set point of 30.0 C, is too cold
   // only after the rise time of one hour.
@@ -1700,6 +1996,34 @@ TEST_F(HeizkreisZyklus, TheCoolingRelaysFollowTheirOwnStates) {
   pruefe({{p->Kuehlung_Relais1_Nr, 0}, {p->Kuehlung_Taupunkt_NotAus_Relais1_Nr, 100}});
 }
 
+// A valve on a relay of its own runs with the pump, through one request:
+// both while the circuit heats, neither in summer.
+TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  p->Relais4_Funktion = static_cast<int16_t>(Tcc_ErzeugeAktorFunktion(HEIZKREIS_ID_VENTIL, 1));
+  p->Relais4_Nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Relais4_Funktion), 0, 0));
+  ASSERT_NE(regelungtest::AktorA(p->Relais4_Nr)->RelaisNr, 0);
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  auto relais = [&](uint16_t nr) {
+    uint8_t status = 0;
+    return Tcc_LeseRelais(env, static_cast<int8_t>(regelungtest::AktorA(nr)->RelaisNr), &status);
+  };
+  for (const auto& [modus, an] : {std::pair{0, 100}, {3, 0}, {1, 100}}) {
+    Setze("Heizung_Heizkreis1_Betriebsart", modus);
+    Sekunden(3);
+    SCOPED_TRACE(modus);
+    EXPECT_EQ(relais(p->Relais1_Nr), an);
+    EXPECT_EQ(relais(p->Relais4_Nr), an);
+  }
+}
+
 // A circuit still new (not confirmed) is registered but not processed.
 TEST_F(HeizkreisZyklus, ANewCircuitIsNotProcessedUntilConfirmed) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
@@ -1723,6 +2047,45 @@ TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {
     Heizung_OnBetriebsartChange(1, f.modus);
     EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), f.offen) << f.tage << " " << f.modus;
   }
+}
+
+// The operating-mode switch on S6 at "Sommer" replaces the mode it finds and
+// stores it, except a holiday with days, which it leaves running.
+TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
+  Setze("Sensor_Regler_S6_Type", 4);
+  milliohm[6] = 1450000;
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 0;
+  p->Fernzugriff_SensorBAS_Nr = 6;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  const struct {
+    int32_t tage, modus, grund, gespeichert;
+  } faelle[] = {{3, 4, 13, 4}, {0, 0, 10, 3}, {0, 2, 10, 3}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.modus);
+    Setze("Urlaubsfunktion_Tage", f.tage);
+    Setze("Heizung_Heizkreis1_Betriebsart", f.modus);
+    Sekunden(3);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), f.grund);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), f.gespeichert);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_SOMMER);
+    EXPECT_NE(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
+  }
+  // The screed drying keeps its own mode.
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 1);
+  Setze("Heizung_Estrichtrocknung_HeizkreisMaske", 1);
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 16);
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 0);
+  // An open switch is no switch: the stored mode runs.
+  Setze("Heizung_Heizkreis1_Betriebsart", 0);
+  milliohm[6] = 100000000;
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_AUTO);
+  EXPECT_EQ(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
 }
 
 TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {

@@ -3,9 +3,14 @@
 // and the system optional-function slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "Tcc.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
+#include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "heizung/Anlage_Wf.h"
 #include "heizung/Heizung_Relais.h"
@@ -33,6 +38,24 @@ struct HeizungZyklus : ValuesStateFixture {
     Values_SetRawById(id, wert);
   }
   static int32_t Lies(const char* name) { return Values_GetById(Values_FindIdByName(name)); }
+
+  // Pt1000 sensors read from the temperatures given; the others open.
+  void MitFuehlern() {
+    fake::Devices().bound.insert("Input");
+    fake::Host().input = [this](int input, int type) {
+      if (type != 32) return 0;
+      auto it = temperaturen.find(input + 1);
+      if (it == temperaturen.end()) return 100000000;
+      const double t = it->second;
+      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+    };
+  }
+  void TearDown() override {
+    fake::Host().input = nullptr;
+    fake::Devices().bound.erase("Input");
+    ValuesStateFixture::TearDown();
+  }
+  std::map<int, double> temperaturen;
 
   static void Sekunde() {
     Regelung_Run();
@@ -73,6 +96,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     int16_t tMax = 800;
     bool dauer = false;
     int16_t tMaxF = 1760;
+    bool ausgang = true;
   };
   // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
   // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
@@ -91,6 +115,8 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       {3, 0, 100, 80, 800, 800, true},
       // "Ein" in Fahrenheit with a maximum of 230.0 F: 212.0 F + 10 R.
       {4, 1, 100, 100, 1055, 800, false, 2300},
+      // Without the signal output option the relay alone runs: no set point shows.
+      {4, 0, 100, 0, 9999, 800, false, 1760, false},
   };
   for (const Fall& f : faelle) {
     Setze("TemperatureHysteresisSelector", f.fahrenheit);
@@ -98,13 +124,82 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     Anforderung(1)->Ausgang_TMax_C = f.tMax;
     Anforderung(1)->Ausgang_TMax_F = f.tMaxF;
     if (f.dauer) Anforderung(1)->Optionen |= HeizungRelaisAnforderung_Ausgang_ODauerSpannung_Bit;
+    if (!f.ausgang) Anforderung(1)->Optionen &= static_cast<uint8_t>(~HeizungRelaisAnforderung_OAusgang1_Bit);
     for (int s = 0; s < 4; ++s) Sekunde();
     SCOPED_TRACE(testing::Message() << "manual mode " << f.hand << " unit " << f.fahrenheit);
     EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, f.relais);
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, f.signal);
     EXPECT_EQ(AnforderungLive(1)->Status, f.relais != 0 ? 10 : 9);
     EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
+    if (f.sollC == 9999) EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
   }
+}
+
+// Boiler protection on S3, minimum 50.0 C and maximum 80.0 C with 5.0 K
+// between on and off: the minimum runs the relay whatever the demand, from
+// the minimum until 5.0 K above it; the maximum stops relay and signal from
+// the maximum until 5.0 K below it. An unreadable sensor protects nothing.
+TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
+  MitFuehlern();
+  AnforderungEinrichten(0);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_OKesselschutzMin_Bit |
+                                     HeizungRelaisAnforderung_OKesselschutzMax_Bit);
+  p->Kesselschutz_Sensor1_Nr = 3;
+  p->KesselschutzMin_TMin_C = 500;
+  p->KesselschutzMax_TMax_C = 800;
+  p->Kesselschutz_dTMinMax_K = 50;
+  const struct {
+    int hand;
+    double kessel;  // below -100: unreadable
+    int relais, signal, anzeige;
+  } schritte[] = {
+      {0, 45.0, 100, 0, 29}, {0, 53.0, 100, 0, 29}, {0, 56.0, 0, 0, 9},   {0, 53.0, 0, 0, 9},
+      {0, 45.0, 100, 0, 29}, {0, -200, 0, 0, 9},    {4, 82.0, 0, 0, 29},  {4, 77.0, 0, 0, 29},
+      {4, 74.0, 100, 80, 10}, {4, 77.0, 100, 80, 10}, {4, 82.0, 0, 0, 29}, {4, -200, 100, 80, 10},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.hand << " at " << s.kessel);
+    p->Handbetrieb = static_cast<int8_t>(s.hand);
+    if (s.kessel < -100)
+      temperaturen.erase(3);
+    else
+      temperaturen[3] = s.kessel;
+    for (int i = 0; i < 4; ++i) Sekunde();
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, s.relais);
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal);
+    EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, s.anzeige);
+  }
+}
+
+// The signal follows the flow on S4 with its option: every 10 s a flow 2.0 K
+// or more below the set point of 80.0 C adds 5 %, one as far above takes 5 %
+// away, up to a signal of 100 %; within the band it holds. Without the
+// option the correction is gone.
+TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
+  MitFuehlern();
+  AnforderungEinrichten(4);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
+  p->Ausgang_Vorlauf_dtIntervall = 10;
+  p->Ausgang_Vorlauf_dTHysterese_K = 20;
+  p->Ausgang_Vorlauf_dVKorrektur = 5;
+  // A request fresh from its start: its interval runs from the first cycle.
+  std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  const struct {
+    double vorlauf;
+    int sekunden, signal;
+  } schritte[] = {{80.0, 10, 80}, {70.0, 10, 85}, {70.0, 10, 90}, {70.0, 30, 100}, {90.0, 10, 100},
+                  {90.0, 10, 95},  {79.0, 20, 95}, {90.0, 10, 90}};
+  for (const auto& s : schritte) {
+    temperaturen[4] = s.vorlauf;
+    for (int i = 0; i < s.sekunden; ++i) Sekunde();
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal) << s.vorlauf;
+  }
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  for (int i = 0; i < 2; ++i) Sekunde();
+  EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
@@ -200,6 +295,22 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
     EXPECT_EQ(r.ausBedingung, f.ausBedingung);
     EXPECT_EQ(r.nachlaufAn, f.nachlauf2);
   }
+  // The second valve: its relay function assigned on its update, loaded with
+  // its activation.
+  HeizungRelaisVentilTeilA* v = HeizungRelaisVentil_TeilA(Heizung_GetRelaisFunktion(6)->ventil);
+  ASSERT_NE(v, nullptr);
+  v->Aktiviert_Modus = 1;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Sekunde();
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZUNG_RELAIS_GRUPPE, 6, &k), 0);
+  EXPECT_NE(v->Relais1_Funktion, 0);
+  ParallelrelaisRahmen r;
+  Parallelrelais_RahmenVorgaben(&r);
+  r.aktiviert = 0;
+  Tcc_LadeParameter(env, &k, &r);
+  EXPECT_EQ(r.aktiviert, 1);
+  EXPECT_EQ(r.anforderungsZiel, static_cast<uint16_t>(v->Relais1_Funktion));
 }
 
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {
@@ -257,6 +368,19 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 3;
   Heizung_RegisterAnforderungQuelle(env, &k, &paar);
   EXPECT_EQ(q->GruppeObjektName, 0u);
+  // Relay 41 is the second request's, once that is activated; a third has none.
+  Anforderung(2)->Aktiviert_Modus = 1;
+  Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 41;
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  EXPECT_EQ(q->GruppeObjektName, 0u);
+  ASSERT_NE(Heizung_GetAnforderungQuelle(2, 1), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(2, 1)->GruppeObjektName, 0x060101u);
+  EXPECT_NE(Heizung_GetAnforderungQuelle(2, HEIZUNG_QUELLEN), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(2, HEIZUNG_QUELLEN + 1), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(3, 1), nullptr);
+  // Numbers outside 1 to 6 name the empty slot.
+  for (const int n : {-1, 0, HEIZUNG_RELAIS_ANZAHL + 1})
+    EXPECT_EQ(Heizung_GetRelaisFunktion(n)->anforderung, nullptr) << n;
 }
 
 TEST_F(Quellen, TheRequestAgesItsSourcesInEveryCycle) {
@@ -326,6 +450,45 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
   Aktor_TeilA(Aktor_GetRecord(51))->RelaisNr = 3;
   EXPECT_NE(Heizung_VerbindeTemperaturAnforderung(env, 50, 59, 1), 0);
   EXPECT_EQ(Heizung_VerbindeTemperaturAnforderung(env, 51, 59, 2), 0);
+}
+
+// Switching a heat request, pump or valve on through its setting creates it
+// at once (its settings anew, its relay function assigned); setting the same
+// value again leaves it as it is; switching it off deletes it and its
+// settings with it. The first heat request and the second of each kind.
+TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
+  const struct {
+    const char *aktiviert, *funktion, *hand;
+  } arten[] = {
+      {"Heizung_RelaisAnforderung1_Aktiviert_Modus", "Heizung_RelaisAnforderung1_ARelais1_Funktion",
+       "Heizung_RelaisAnforderung1_Handbetrieb"},
+      {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisAnforderung2_ARelais1_Funktion",
+       "Heizung_RelaisAnforderung2_Handbetrieb"},
+      {"Heizung_RelaisPumpe2_Aktiviert_Modus", "Heizung_RelaisPumpe2_Relais1_Funktion", "Heizung_RelaisPumpe2_Handbetrieb"},
+      {"Heizung_RelaisVentil2_Aktiviert_Modus", "Heizung_RelaisVentil2_Relais1_Funktion",
+       "Heizung_RelaisVentil2_Handbetrieb"},
+  };
+  Sekunde();
+  for (const auto& a : arten) {
+    SCOPED_TRACE(a.aktiviert);
+    const int32_t vorgabe = Lies(a.hand);
+    const int32_t anders = vorgabe == 4 ? 3 : 4;
+    ASSERT_EQ(Lies(a.funktion), 0);
+    Setze(a.hand, anders);
+    Values_SetById(Values_FindIdByName(a.aktiviert), 1);
+    EXPECT_EQ(Lies(a.aktiviert), 1);
+    EXPECT_NE(Lies(a.funktion), 0);
+    EXPECT_EQ(Lies(a.hand), vorgabe);
+    Sekunde();
+    Setze(a.hand, anders);
+    Values_SetById(Values_FindIdByName(a.aktiviert), 1);
+    Sekunde();
+    EXPECT_EQ(Lies(a.hand), anders);
+    Values_SetById(Values_FindIdByName(a.aktiviert), 0);
+    EXPECT_EQ(Lies(a.hand), vorgabe);
+    EXPECT_EQ(Lies(a.funktion), 0);
+    Sekunde();
+  }
 }
 
 // The system optional-function slots.

@@ -215,7 +215,6 @@ void Estrich_Phasen(EstrichRahmen* r, EstrichDaten* d) {
     d->phasenTimer = 0;
     stufenNr = 0;
     d->stufenTimer = 0;
-    d->stufe = 0;
   }
   ++d->phasenTimer;
   if (stufenNr != d->stufe) {
