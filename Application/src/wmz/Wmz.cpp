@@ -250,6 +250,10 @@ Wechsel Zeitwechsel(WmzTeilB* b, uint32_t jetzt) {
   return w;
 }
 
+// The counter block changed in a cycle: it goes to the store with its next
+// write, not at once.
+void ZaehlerGeaendert(WmzTeilB* b) { Persistents_NotifyChanged(b, sizeof *b, 1); }
+
 // Adds Wh to a pair of words, carrying each 10^9 Wh into the second word,
 // which stays below 1000.
 void AddiereEnergie(uint32_t* wh, uint32_t* gwh, uint32_t summand) {
@@ -483,7 +487,7 @@ void Wmz_Speichere(const WmzSlot* slot, const WmzRahmen* r, uint32_t jetzt) {
   live->AlternativWert = alternativ >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(alternativ);
   live->Leistung_W = r->leistung;
   if (slot->verlaufPush != nullptr) slot->verlaufPush(b, w.tag, jetzt, b->Wert_Wh);
-  Persistents_NotifyChanged(b, sizeof *b, 1);
+  ZaehlerGeaendert(b);
 }
 
 void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t jetzt) {
@@ -515,7 +519,7 @@ void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t 
   WmzTeilA kopie = *p;
   if (Regelung_GetAktiviertStatus(env, 1, Aktiviert(&kopie)) != SCHALT_STATUS_EIN) {
     live->Impulszaehler_Impulsrate = 0;
-    Persistents_NotifyChanged(b, sizeof *b, 1);
+    ZaehlerGeaendert(b);
     return;
   }
   if (differenz > 0) {
@@ -527,7 +531,7 @@ void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t 
     Tcc_AddiereZaehler(&b->Impulszaehler_ZaehlerstandJahr, dz);
   }
   live->Impulszaehler_Impulsrate = rate;
-  Persistents_NotifyChanged(b, sizeof *b, 1);
+  ZaehlerGeaendert(b);
 }
 
 namespace {
