@@ -152,6 +152,23 @@ TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
   EXPECT_EQ(std::count(daten, daten + WMZ_DATEN_GROESSE, 0), WMZ_DATEN_GROESSE);
 }
 
+// Both classes answer the framework's processing with 0, as every block does.
+TEST_F(WmzTest, BothClassesAnswerTheirProcessingWithZero) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  Zaehler(2, WMZ_KLASSE_IMPULSZAEHLER, 1);
+  Registriere();
+  for (const int n : {1, 2}) {
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, WMZ_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    // The class's descriptor and user table, as the framework's walk hands them on.
+    const TccBlockKlasse& klasse = env->bloecke.klassen[env->bloecke.gruppen[WMZ_GRUPPE - 1].ersteKlasse + k.klasse - 1];
+    k.beschreibung = klasse.beschreibung;
+    k.benutzerFunktionen = klasse.benutzerFunktionen;
+    EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0) << n;
+  }
+  EXPECT_EQ(B(1)->LokaleZeit, env->systemdatum);  // the heat meter's store step ran
+}
+
 // A glycol mixture: the power with its heat capacity at its concentration.
 TEST_F(WmzTest, TheMediumAndItsConcentrationGiveTheHeatCapacity) {
   FesterDurchfluss();
@@ -376,15 +393,25 @@ TEST_F(WmzTest, RegistrationListsTheMetersAndOffersAtMostThreePulseCounters) {
   Zaehler(5, 2, 2);
   A(5)->Optionen |= Wmz_NeueFunktion_Bit;
   Registriere();
+  // What the last position held before is cleared as well.
+  Values_SetRawById(ValueId_Wmz_SortierterWmz7_Name, 0x0101);
+  Values_SetRawById(ValueId_Wmz_SortierterWmz7_MenuId, 979);
+  Values_SetRawById(ValueId_Wmz_SortierterWmz7_StatusMenuId, 963);
   Wmz_RefreshList(env);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_Name), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_MenuId), 0xFFFF);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_StatusMenuId), 0xFFFF);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_Name), 1 | 0 << 8);  // the only heat meter: number 0
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_MenuId), 973 + 1);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_StatusMenuId), 957 + 1);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_Name), 2 | 1 << 8);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_MenuId), 980 + 3);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz3_Name), 2 | 2 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_StatusMenuId), 964 + 3);
+  EXPECT_EQ(Live(4)->MenuId, 980 + 3);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_Name), 0);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_MenuId), 0xFFFF);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_StatusMenuId), 0xFFFF);
   EXPECT_EQ(Live(4)->Name, 2 | 1 << 8);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeWmz_Name), 1 | 2 << 8);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeImpulszaehler_Name), 2 | 3 << 8);
@@ -430,6 +457,7 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   ASSERT_GT(obj, 0);
   const WmzTeilA* p = A(obj);
   EXPECT_EQ(p->Type, 1);
+  EXPECT_EQ(p->Nr, 2);  // the class's next instance: meter 3 has the first
   EXPECT_EQ(p->Aktiviert_Modus, 1);
   EXPECT_EQ(p->Durchfluss_LpMin, 30u);
   EXPECT_EQ(p->Durchfluss_GpMin, 7u);
@@ -496,12 +524,36 @@ TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandMonat, 2u);
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandJahr, 2u);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  // Another input: counting starts again from that input's total.
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_GetRecord(14))->TotalWertInternal_L = 5000;
+  SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(14))->Wert_LpH = 9;
+  A(2)->Impulszaehler_Sensor1_Nr = 14;
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 9u);
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_GetRecord(14))->TotalWertInternal_L = 5003;
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 20u);
   // Without its input the counter shows no rate and counts nothing.
   A(2)->Impulszaehler_Sensor1_Nr = 0;
   Zyklus();
   Zyklus();
   EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 0u);
-  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 20u);
+}
+
+// A value id names the meter whose range of ids holds it, from its base id to
+// the id before the next meter's; ids outside all seven name none.
+TEST_F(WmzTest, AValueIdNamesTheMeterOfItsRange) {
+  const int32_t abstand = Wmz_IdOf(2) - Wmz_IdOf(1);
+  const struct {
+    int32_t id;
+    int32_t n;
+  } faelle[] = {
+      {Wmz_IdOf(1) - 1, -1}, {Wmz_IdOf(1), 1}, {Wmz_IdOf(2) - 1, 1}, {Wmz_IdOf(2), 2},
+      {Wmz_IdOf(7), 7},      {Wmz_IdOf(7) + abstand - 1, 7},        {Wmz_IdOf(7) + abstand, -1},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(Wmz_NummerVonWert(static_cast<ValueId>(f.id)), f.n) << f.id;
 }
 
 // A counter block whose local time is not yet valid takes now as its time:
@@ -697,6 +749,30 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+}
+
+// An entry outside 0..999,999,999 is brought inside before it is split.
+TEST_F(WmzTest, TransfersBringTheEntryIntoTheCountersRange) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  const struct {
+    int32_t eingabe;
+    uint32_t wh, gwh, impulse;
+  } faelle[] = {
+      {-1, 0, 0, 0},
+      {0, 0, 0, 0},
+      {999999999, 999999000u, 999, 999999999u},
+      {1000000000, 999999000u, 999, 999999999u},
+      {INT32_MAX, 999999000u, 999, 999999999u},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.eingabe);
+    B(1)->Wert_Wh = B(1)->Wert_GWh = B(1)->Impulszaehler_Zaehlerstand = 7;
+    Wmz_WertUebertragen(1, f.eingabe);
+    Wmz_ImpulszaehlerUebertragen(1, f.eingabe);
+    EXPECT_EQ(B(1)->Wert_Wh, f.wh);
+    EXPECT_EQ(B(1)->Wert_GWh, f.gwh);
+    EXPECT_EQ(B(1)->Impulszaehler_Zaehlerstand, f.impulse);
+  }
 }
 
 // A carry-over reaches only a meter that exists, of either class. For a slot

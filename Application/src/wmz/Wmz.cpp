@@ -145,6 +145,11 @@ uint16_t Binde(Umgebung* env, bool aktiv, const int8_t* sensorNr, uint16_t maske
   return Tcc_DefiniereEingangsFunktion(env, nr, maske, id, index);
 }
 
+// The switch that activates the meter, of either class.
+void BindeAktiviert(Umgebung* env, WmzTeilA* p) {
+  Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+}
+
 void AktualisiereWmz(Umgebung* env, const BlockKontext* kontext) {
   WmzTeilA* p = Parameter(kontext->objekt);
   WmzTeilRam* live = Live(kontext->objekt);
@@ -154,7 +159,7 @@ void AktualisiereWmz(Umgebung* env, const BlockKontext* kontext) {
   live->Sensor2_Funktion = Binde(env, true, &p->Sensor2_Nr, SENSOR_FAEHIGKEIT_TEMPERATUR, kIdRuecklauf, index);
   live->Sensor3_Funktion = Binde(env, (p->Optionen & Wmz_OVolumenstromSensor_Bit) != 0, &p->Sensor3_Nr,
                                  SENSOR_FAEHIGKEIT_VOLUMENSTROM, kIdVolumenstrom, index);
-  Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+  BindeAktiviert(env, p);
 }
 
 void AktualisiereImpuls(Umgebung* env, const BlockKontext* kontext) {
@@ -163,7 +168,7 @@ void AktualisiereImpuls(Umgebung* env, const BlockKontext* kontext) {
   if (p == nullptr || live == nullptr) return;
   live->Impulszaehler_Sensor1_Funktion = Binde(env, true, &p->Impulszaehler_Sensor1_Nr, SENSOR_FAEHIGKEIT_VOLUMENSTROM,
                                                kIdImpulszaehler, kontext->benutzerNr);
-  Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+  BindeAktiviert(env, p);
 }
 
 // The running total and the current flow of the flow sensor on an input.
