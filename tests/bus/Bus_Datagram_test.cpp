@@ -41,6 +41,7 @@ const ValueId kWeekBlob = Id("Wsu0_Schaltuhr_Woche_TagMo_Daten");  // 12-byte bl
 const ValueId kMinDrehzahl = Id("Relais_Regler_R1_MinDrehzahl");   // i8 percent, at least 20
 const ValueId kSystemzeit = Id("Systemzeit");                       // RAM block
 const ValueId kBetriebssekunden = Id("Betriebssekunden");           // 32-bit counter without limits
+const ValueId kInB = Id("Wmz1_Wert_Wh");                            // 32-bit counter in block B
 
 struct Frame {
   uint16_t destination, source, command, parameter;
@@ -67,7 +68,7 @@ struct Datagrams : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
     for (ValueId id : {kComputed, kText, kGroup, kRedirect, kSignature, kWeekBlob, kMinDrehzahl, kSystemzeit,
-                       kBetriebssekunden})
+                       kBetriebssekunden, kInB})
       ASSERT_NE(id, 0);
     fake::Reset();
     Fifo* tx[2] = {Tvm_Fifo_Init(txMemory[0], 144), Tvm_Fifo_Init(txMemory[1], 144)};
@@ -272,7 +273,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   // Leaving brings what was written into its limits, frees the store and
   // holds the next sweep off.
   Bus_GetRemoteState()->datagramHoldOff = 0;
-  EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Ask(0x1402, 0, 0), (std::vector<Frame>{{kPeer, kOwn, 0x1403, 0, 0}}));
   EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
   EXPECT_FALSE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Values_GetById(kLanguage), info.max);
@@ -439,6 +440,8 @@ TEST_F(Datagrams, ChecksumOverRangesOfValues) {
       {"id, key and value", 0x010E, range(53, 55),
        crc({54, 0, uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24), 3, 0, 0, 0})},
       {"a block-B mask leaves block A out", 0x0202, range(54, 54), 0},
+      {"id of a block-B value", 0x0202, range(kInB, kInB), crc({uint8_t(kInB), uint8_t(kInB >> 8)})},
+      {"a block-A mask leaves block B out", 0x0102, range(kInB, kInB), 0},
       {"bit values add no value bytes", 0x0108, range(60, 67), 0},
       {"a text up to its zero", 0x0408, range(kText, kText), crc({'A', 'B', 0})},
       {"a blob whole", 0x0108, range(kSignature, kSignature), crc(sig)},
@@ -544,6 +547,11 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   // whose sync byte was lost is not taken.
   Bus_OpenChannel1();
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
+  // Each channel has a FIFO of its own: bytes of the sensors' port stay there.
+  Bus_OnReceiveByte(0, 0x55);
+  EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
+  EXPECT_EQ(Tvm_Fifo_GetCount(Bus_GetReceiveFifo(0)), 1u);
+  Bus_OpenChannel0();
   wire.clear();
   BusPortState peer{};
   Bus_WriteDatagram(&kPeerOps, &peer, kOwn, kPeer, 0x1300, 0, 0);
@@ -581,9 +589,31 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   }
   main->sendHoldOff = 2;
   sensors->sendHoldOff = 1;
-  for (int i = 0; i < 3; ++i) Bus_AgePackets();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Bus_AgePackets(), 0);
   EXPECT_EQ(main->sendHoldOff, 0) << "never below 0";
   EXPECT_EQ(sensors->sendHoldOff, 0);
+}
+
+// The main loop stops its pass at a negative answer: every entry of the bus
+// answers 0, in and out of remote mode.
+TEST_F(Datagrams, TheBusEntriesAnswerZero) {
+  uint32_t wait = 0;
+  AskValue(0x1400, 0, 2);
+  EXPECT_EQ(Bus_OnReceiveByte(1, 0x01), 0);
+  EXPECT_EQ(Bus_SendMain(&wait), 0);
+  EXPECT_EQ(Bus_SendSensors(&wait), 0);
+  EXPECT_EQ(Bus_SendAll(&wait), 0);
+  EXPECT_EQ(Bus_AgeModules(), 0);
+  EXPECT_EQ(Bus_AgeSensors(), 0);
+  EXPECT_EQ(Bus_AgePackets(), 0);
+  EXPECT_EQ(Bus_StartSendRound(0), 0);
+  EXPECT_EQ(Bus_RecordValueChange(kLanguage, Values_FindRecordById(kLanguage), 3), 0);
+  for (int s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(Bus_Tick1s(), 0);
+  }
+  EXPECT_FALSE(Bus_IsRemoteModeOn());
+  EXPECT_EQ(Bus_Tick1s(), 0);
 }
 
 TEST_F(Datagrams, OutputRequestFrames) {

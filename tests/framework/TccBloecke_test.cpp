@@ -132,14 +132,19 @@ TEST_F(Bloecke, ClassDefinitionMisuseIsReportedWithFunctionFileAndLine) {
   EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, nullptr), 0);
   ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1331, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 0);
   BlockKontext k{};
-  Tcc_VerarbeiteBlockDirekt(env, &k);
+  EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0);
   ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1333, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 1);
   k.beschreibung = &klasse5;
-  Tcc_VerarbeiteBlockDirekt(env, &k);
+  EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0);
   ErwarteMeldung("Tcc_VerarbeiteBlockDirekt", 1335, "TCC_FEHLER_UNGUELTIGERBLOCKKONTEXT", -16377, 2);
   k.benutzerFunktionen = &benutzer;
-  Tcc_VerarbeiteBlockDirekt(env, &k);
+  EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0);
   EXPECT_EQ(protokoll, (Liste{"obj(0,0,0,0,0)"}));
+  // A class without a processing step answers 0 and runs nothing.
+  const BlockKlassenBeschreibung ohneVerarbeitung = {nullptr, Prio5, nullptr, nullptr, Beginn, Ende};
+  k.beschreibung = &ohneVerarbeitung;
+  EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0);
+  EXPECT_EQ(protokoll.size(), 1u);
 }
 
 TEST_F(Bloecke, ClassPriorityOutsideTheWalkedRangeIsReportedAndStillProcessed) {

@@ -62,6 +62,27 @@ TEST_F(Phasen, APhaseRunsOnlyWhenTheBudgetCoversItsEstimate) {
   EXPECT_EQ(protokoll.back(), "p2");
 }
 
+// A plan has work while a task's cycle is asked for or runs, the last task's
+// as well as the first's; once every cycle has ended it has none.
+TEST_F(Phasen, APlanHasWorkWhileACycleIsAskedForOrRuns) {
+  PhasenZustand zustand2{};
+  PhasenAufgabe aufgaben[2] = {aufgabe, PhasenAufgabe{0, nullptr, 2, eintraege, &zustand2, nullptr}};
+  PhasenPlan zwei{const_cast<char*>("ctx"), 2, aufgaben};
+  Tcc_InitialisierePhasen(&zwei);
+  EXPECT_FALSE(Tcc_HatPhasenArbeit(&zwei));
+  Tcc_StartePhasenZyklus(&zwei, &aufgaben[1]);
+  EXPECT_TRUE(Tcc_HatPhasenArbeit(&zwei));
+  Tcc_VerarbeitePhasenAufgabe(&zwei, &aufgaben[1], 1000);
+  ASSERT_NE(zustand2.aktuellePhase, 0u);
+  EXPECT_TRUE(Tcc_HatPhasenArbeit(&zwei));
+  for (int i = 0; i < 10 && zustand2.aktuellePhase != 0; ++i) Tcc_VerarbeitePhasenAufgabe(&zwei, &aufgaben[1], 1000);
+  EXPECT_EQ(zustand2.aktuellePhase, 0u);
+  EXPECT_FALSE(Tcc_HatPhasenArbeit(&zwei));
+  // A start asked for while no cycle runs (a period that came due) is work too.
+  zustand2.startAnforderung = 1;
+  EXPECT_TRUE(Tcc_HatPhasenArbeit(&zwei));
+}
+
 // A phase without an operation, and a task without a phase table, count as
 // finished at once: the cycle moves on.
 TEST_F(Phasen, APhaseWithoutAnOperationIsPassed) {

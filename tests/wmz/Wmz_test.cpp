@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Menu_Tables.h"
 #include "Persistents_Settings.h"
 #include "Tvm_Calendar.h"
+#include "Values_Callbacks.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
@@ -150,6 +152,23 @@ TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
   EXPECT_EQ(std::count(daten, daten + WMZ_DATEN_GROESSE, 0), WMZ_DATEN_GROESSE);
 }
 
+// Both classes answer the framework's processing with 0, as every block does.
+TEST_F(WmzTest, BothClassesAnswerTheirProcessingWithZero) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  Zaehler(2, WMZ_KLASSE_IMPULSZAEHLER, 1);
+  Registriere();
+  for (const int n : {1, 2}) {
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, WMZ_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    // The class's descriptor and user table, as the framework's walk hands them on.
+    const TccBlockKlasse& klasse = env->bloecke.klassen[env->bloecke.gruppen[WMZ_GRUPPE - 1].ersteKlasse + k.klasse - 1];
+    k.beschreibung = klasse.beschreibung;
+    k.benutzerFunktionen = klasse.benutzerFunktionen;
+    EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0) << n;
+  }
+  EXPECT_EQ(B(1)->LokaleZeit, env->systemdatum);  // the heat meter's store step ran
+}
+
 // A glycol mixture: the power with its heat capacity at its concentration.
 TEST_F(WmzTest, TheMediumAndItsConcentrationGiveTheHeatCapacity) {
   FesterDurchfluss();
@@ -280,6 +299,9 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   b->Wert_Wh = 5000;
   b->Verlauf0_Wh = 4990;
   b->Verlauf1_Wh = 4000;
+  b->Verlauf6_Wh = 600;
+  b->Verlauf7_Wh = 700;
+  b->WertWoche_GWh = 7;
   WmzRahmen r{};
   r.energie = 10;
   r.liter = 1;
@@ -297,6 +319,9 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->Verlauf0_Wh, 5010);
   EXPECT_EQ(b->Verlauf1_Wh, 4990);
   EXPECT_EQ(b->Verlauf2_Wh, 4000);
+  EXPECT_EQ(b->Verlauf7_Wh, 600);  // the oldest sample gives way
+  EXPECT_EQ(b->WertVorwoche_GWh, 7u);
+  EXPECT_EQ(b->WertWoche_GWh, 0u);
   EXPECT_EQ(b->LokaleZeit, sonntag + 1);
 
   // A day inside the week turns only the day; the new year turns all.
@@ -305,12 +330,18 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertVorwoche_Wh, 777u);
   EXPECT_EQ(b->WertWoche_Wh, 60u);
   b->WertJahr_Wh = 9;
+  b->WertJahr_GWh = 4;
+  b->WertMonat_GWh = 3;
   b->VolumenJahr_L = 99;
   b->VolumenMonat_L = 33;
   b->LokaleZeit = Time_MakeSeconds(2026, 12, 31, 23, 59, 59);
   Wmz_Speichere(Wmz_Get(1), &r, Time_MakeSeconds(2027, 1, 1, 0, 0, 0));
   EXPECT_EQ(b->WertVorjahr_Wh, 9u);
+  EXPECT_EQ(b->WertVorjahr_GWh, 4u);
   EXPECT_EQ(b->WertJahr_Wh, 10u);
+  EXPECT_EQ(b->WertJahr_GWh, 0u);
+  EXPECT_EQ(b->WertVormonat_GWh, 3u);
+  EXPECT_EQ(b->WertMonat_GWh, 0u);
   EXPECT_EQ(b->WertMonat_Wh, 10u);
   EXPECT_EQ(b->VolumenVorjahr_L, 99u);
   EXPECT_EQ(b->VolumenJahr_L, 1u);
@@ -362,15 +393,25 @@ TEST_F(WmzTest, RegistrationListsTheMetersAndOffersAtMostThreePulseCounters) {
   Zaehler(5, 2, 2);
   A(5)->Optionen |= Wmz_NeueFunktion_Bit;
   Registriere();
+  // What the last position held before is cleared as well.
+  Values_SetRawById(ValueId_Wmz_SortierterWmz7_Name, 0x0101);
+  Values_SetRawById(ValueId_Wmz_SortierterWmz7_MenuId, 979);
+  Values_SetRawById(ValueId_Wmz_SortierterWmz7_StatusMenuId, 963);
   Wmz_RefreshList(env);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_Name), 0);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_MenuId), 0xFFFF);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_StatusMenuId), 0xFFFF);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_Name), 1 | 0 << 8);  // the only heat meter: number 0
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_MenuId), 973 + 1);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_StatusMenuId), 957 + 1);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_Name), 2 | 1 << 8);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_MenuId), 980 + 3);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz3_Name), 2 | 2 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz2_StatusMenuId), 964 + 3);
+  EXPECT_EQ(Live(4)->MenuId, 980 + 3);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_Name), 0);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_MenuId), 0xFFFF);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_StatusMenuId), 0xFFFF);
   EXPECT_EQ(Live(4)->Name, 2 | 1 << 8);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeWmz_Name), 1 | 2 << 8);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeImpulszaehler_Name), 2 | 3 << 8);
@@ -394,6 +435,15 @@ TEST_F(WmzTest, AMeterInTheFirstOrTheLastSlotRegistersAndIsListed) {
     Wmz_RefreshList(env);
     EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz1_Name), 1);
     EXPECT_EQ(Live(slot)->Name, 1);
+    // and counts with its own instance data: a litre in 20 s of fixed flow.
+    A(slot)->Sensor1_Nr = 1;
+    A(slot)->Sensor2_Nr = 2;
+    A(slot)->Bezugsrelais1_Nr = 1;
+    Registriere();
+    Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    B(slot)->Volumen_L = 0;
+    for (int s = 0; s < 20; ++s) Zyklus();
+    EXPECT_EQ(B(slot)->Volumen_L, 1u);
   }
 }
 
@@ -407,6 +457,7 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   ASSERT_GT(obj, 0);
   const WmzTeilA* p = A(obj);
   EXPECT_EQ(p->Type, 1);
+  EXPECT_EQ(p->Nr, 2);  // the class's next instance: meter 3 has the first
   EXPECT_EQ(p->Aktiviert_Modus, 1);
   EXPECT_EQ(p->Durchfluss_LpMin, 30u);
   EXPECT_EQ(p->Durchfluss_GpMin, 7u);
@@ -473,12 +524,220 @@ TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandMonat, 2u);
   EXPECT_EQ(B(2)->Impulszaehler_ZaehlerstandJahr, 2u);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  // Another input: counting starts again from that input's total.
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_GetRecord(14))->TotalWertInternal_L = 5000;
+  SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(14))->Wert_LpH = 9;
+  A(2)->Impulszaehler_Sensor1_Nr = 14;
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 9u);
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_GetRecord(14))->TotalWertInternal_L = 5003;
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 20u);
   // Without its input the counter shows no rate and counts nothing.
   A(2)->Impulszaehler_Sensor1_Nr = 0;
   Zyklus();
   Zyklus();
   EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 0u);
-  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 17u);
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 20u);
+}
+
+// A value id names the meter whose range of ids holds it, from its base id to
+// the id before the next meter's; ids outside all seven name none.
+TEST_F(WmzTest, AValueIdNamesTheMeterOfItsRange) {
+  const int32_t abstand = Wmz_IdOf(2) - Wmz_IdOf(1);
+  const struct {
+    int32_t id;
+    int32_t n;
+  } faelle[] = {
+      {Wmz_IdOf(1) - 1, -1}, {Wmz_IdOf(1), 1}, {Wmz_IdOf(2) - 1, 1}, {Wmz_IdOf(2), 2},
+      {Wmz_IdOf(7), 7},      {Wmz_IdOf(7) + abstand - 1, 7},        {Wmz_IdOf(7) + abstand, -1},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(Wmz_NummerVonWert(static_cast<ValueId>(f.id)), f.n) << f.id;
+}
+
+// A counter block whose local time is not yet valid takes now as its time:
+// the first step turns no day, week, month or year, whatever time it held.
+TEST_F(WmzTest, TheFirstStepWithoutAValidTimeTurnsNothing) {
+  for (const int klasse : {WMZ_KLASSE_WMZ, WMZ_KLASSE_IMPULSZAEHLER}) {
+    SCOPED_TRACE(klasse);
+    Neustart();
+    Zaehler(1, klasse, 1);
+    WmzTeilB* b = B(1);
+    b->Status = 0;
+    b->LokaleZeit = Time_MakeSeconds(2025, 6, 1, 12, 0, 0);
+    b->WertHeute_Wh = 111;
+    b->VolumenWoche_L = 22;
+    b->Impulszaehler_ZaehlerstandHeute = 33;
+    b->Impulszaehler_ZaehlerstandJahr = 44;
+    b->Verlauf0_Wh = 5;
+    b->Verlauf1_Wh = 4;
+    if (klasse == WMZ_KLASSE_WMZ) {
+      WmzRahmen r{};
+      Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+      EXPECT_EQ(b->Verlauf1_Wh, 4);  // no day turned: the history stays
+    } else {
+      WmzImpulsDaten d{};
+      Wmz_ImpulszaehlerSchritt(env, 1, &d, env->systemdatum);
+    }
+    EXPECT_EQ(b->WertHeute_Wh, 111u);
+    EXPECT_EQ(b->WertGestern_Wh, 0u);
+    EXPECT_EQ(b->VolumenWoche_L, 22u);
+    EXPECT_EQ(b->Impulszaehler_ZaehlerstandHeute, 33u);
+    EXPECT_EQ(b->Impulszaehler_ZaehlerstandJahr, 44u);
+    EXPECT_EQ(b->LokaleZeit, env->systemdatum);
+    EXPECT_NE(b->Status & Wmz_LokaleZeitGueltig_Bit, 0);
+  }
+}
+
+// A meter switched off counts nothing and shows no power; switched on again
+// with a flow sensor it starts from the sensor's total of that moment, so the
+// litres that passed while it was off are not counted afterwards.
+TEST_F(WmzTest, AMeterSwitchedOffCountsNothingAndStartsAfreshWhenOnAgain) {
+  FesterDurchfluss();
+  A(1)->Sensor3_Nr = 13;
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+  Registriere();
+  Durchfluss(1000, 600);
+  Zyklus();
+  Durchfluss(1004, 600);
+  Zyklus();
+  ASSERT_EQ(B(1)->Volumen_L, 4u);
+  const uint32_t wh = B(1)->Wert_Wh;
+  ASSERT_GT(wh, 0u);
+  A(1)->Aktiviert_Modus = 0;
+  for (int s = 0; s < 5; ++s) {
+    Durchfluss(1010 + 10 * s, 600);
+    Zyklus();
+  }
+  EXPECT_EQ(B(1)->Volumen_L, 4u);
+  EXPECT_EQ(B(1)->Wert_Wh, wh);
+  EXPECT_EQ(Live(1)->Leistung_W, 0u);
+  A(1)->Aktiviert_Modus = 1;
+  Durchfluss(1100, 600);
+  Zyklus();
+  Durchfluss(1102, 600);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 6u);
+
+  // With the fixed flow as well: nothing counted while off, with the relay running.
+  Neustart();
+  Wmz_Reset();
+  Temperatur(1, 600);
+  Temperatur(2, 400);
+  FesterDurchfluss();
+  A(1)->Aktiviert_Modus = 0;
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 45; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 0u);
+  EXPECT_EQ(B(1)->Wert_Wh, 0u);
+  EXPECT_EQ(Live(1)->Leistung_W, 0u);
+}
+
+// Flows and the alternative display at the ends of their words: a flow beyond
+// 16 bits counts as the largest flow, and the alternative value is exact up to
+// its largest value.
+TEST_F(WmzTest, FlowsAndTheAlternativeValueStopAtTheEndsOfTheirWords) {
+  const double jeLiter = (600 - 400) * Wmz_GetWaermekapazitaet(60, 40, 0, 40) / 10.0;
+  struct Fall {
+    bool sensor;
+    uint32_t wert;  // the sensor's l/h, or the fixed flow in 0.1 l/min
+    uint32_t lph;   // the flow the power follows
+  };
+  const Fall faelle[] = {
+      {true, 65535, 65535}, {true, 65536, 65535}, {true, 70000, 65535},
+      {false, 65535, 65535 * 6u}, {false, 65536, 65535 * 6u}, {false, 70000, 65535 * 6u},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.wert);
+    SCOPED_TRACE(f.sensor);
+    Neustart();
+    Wmz_Reset();
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    FesterDurchfluss();
+    if (f.sensor) {
+      A(1)->Sensor3_Nr = 13;
+      A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+      Registriere();
+      Durchfluss(0, f.wert);
+    } else {
+      A(1)->Durchfluss_LpMin = f.wert;
+      Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    }
+    Zyklus();
+    EXPECT_EQ(Live(1)->Leistung_W, static_cast<uint32_t>(jeLiter * f.lph));
+  }
+  Zaehler(1, 1, 1);
+  WmzTeilB* b = B(1);
+  b->Status = Wmz_LokaleZeitGueltig_Bit;
+  b->LokaleZeit = env->systemdatum;
+  A(1)->AlternativAnzeigeFaktor = 5000000;  // half the total
+  b->Wert_GWh = 8;
+  b->Wert_Wh = 589934589;
+  WmzRahmen r{};
+  Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+  EXPECT_EQ(Live(1)->AlternativWert, 4294967294u);
+  b->Wert_Wh = 589934591;
+  Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+  EXPECT_EQ(Live(1)->AlternativWert, 0xFFFFFFFFu);
+}
+
+// A cycle's counts go to the store with its next write; entered totals, a
+// reset from the menu, a created and a deleted meter are written at once.
+TEST_F(WmzTest, CountsWaitForTheStoreWhileEntriesAndDeletesAreWrittenAtOnce) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  Zaehler(2, WMZ_KLASSE_IMPULSZAEHLER, 1);
+  A(2)->Impulszaehler_Sensor1_Nr = 13;
+  Registriere();
+  Durchfluss(100, 5);
+  const MenuItem zeile{nullptr, 0, 0, 0, static_cast<uint16_t>(Wmz_IdOf(2)), nullptr};
+  const struct {
+    const char* was;
+    std::function<void()> schritt;
+    bool a, b;
+  } schritte[] = {
+      {"heat meter cycle", [&] { Zyklus(); }, false, false},
+      {"store step", [&] { WmzRahmen r{}; r.energie = 5; Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum); },
+       false, false},
+      {"pulse counter step", [&] { WmzImpulsDaten d{}; Wmz_ImpulszaehlerSchritt(env, 2, &d, env->systemdatum); },
+       false, false},
+      {"pulse counter step switched off",
+       [&] {
+         A(2)->Aktiviert_Modus = 0;
+         WmzImpulsDaten d{};
+         Wmz_ImpulszaehlerSchritt(env, 2, &d, env->systemdatum);
+         A(2)->Aktiviert_Modus = 1;
+       },
+       false, false},
+      {"energy entered", [] { Wmz_WertUebertragen(1, 5); }, false, true},
+      {"pulses entered", [] { Wmz_ImpulszaehlerUebertragen(2, 5); }, false, true},
+      {"pulses reset from the menu",
+       [&] {
+         Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&zeile);
+         MenuConfirmCallback frage = Menu_GetOpenQuestion(nullptr);
+         ASSERT_NE(frage, nullptr);
+         frage(&zeile, 1);
+         Menu_Return(0, 1);
+       },
+       false, true},
+      // The create resets the slot's counters and then writes its settings.
+      {"meter created", [&] { ASSERT_GT(Tcc_BlockObjektNeu(env, WMZ_GRUPPE, WMZ_KLASSE_WMZ, 0), 0); }, true, true},
+      {"meter deleted", [&] { Tcc_LoescheBlockObjekt(env, WMZ_GRUPPE, 1); }, true, true},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.was);
+    StoreRequestLog::Entries().clear();
+    s.schritt();
+    // Written at once: the block's last request is a write, not a seal alone.
+    bool a = false, b = false;
+    for (const auto& e : StoreRequestLog::Entries()) {
+      if (e.a != 0) a = e.write;
+      if (e.b != 0) b = e.write;
+    }
+    EXPECT_EQ(a, s.a);
+    EXPECT_EQ(b, s.b);
+  }
 }
 
 TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
@@ -490,6 +749,30 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+}
+
+// An entry outside 0..999,999,999 is brought inside before it is split.
+TEST_F(WmzTest, TransfersBringTheEntryIntoTheCountersRange) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  const struct {
+    int32_t eingabe;
+    uint32_t wh, gwh, impulse;
+  } faelle[] = {
+      {-1, 0, 0, 0},
+      {0, 0, 0, 0},
+      {999999999, 999999000u, 999, 999999999u},
+      {1000000000, 999999000u, 999, 999999999u},
+      {INT32_MAX, 999999000u, 999, 999999999u},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.eingabe);
+    B(1)->Wert_Wh = B(1)->Wert_GWh = B(1)->Impulszaehler_Zaehlerstand = 7;
+    Wmz_WertUebertragen(1, f.eingabe);
+    Wmz_ImpulszaehlerUebertragen(1, f.eingabe);
+    EXPECT_EQ(B(1)->Wert_Wh, f.wh);
+    EXPECT_EQ(B(1)->Wert_GWh, f.gwh);
+    EXPECT_EQ(B(1)->Impulszaehler_Zaehlerstand, f.impulse);
+  }
 }
 
 // A carry-over reaches only a meter that exists, of either class. For a slot

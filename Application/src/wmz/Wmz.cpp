@@ -145,6 +145,11 @@ uint16_t Binde(Umgebung* env, bool aktiv, const int8_t* sensorNr, uint16_t maske
   return Tcc_DefiniereEingangsFunktion(env, nr, maske, id, index);
 }
 
+// The switch that activates the meter, of either class.
+void BindeAktiviert(Umgebung* env, WmzTeilA* p) {
+  Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+}
+
 void AktualisiereWmz(Umgebung* env, const BlockKontext* kontext) {
   WmzTeilA* p = Parameter(kontext->objekt);
   WmzTeilRam* live = Live(kontext->objekt);
@@ -154,7 +159,7 @@ void AktualisiereWmz(Umgebung* env, const BlockKontext* kontext) {
   live->Sensor2_Funktion = Binde(env, true, &p->Sensor2_Nr, SENSOR_FAEHIGKEIT_TEMPERATUR, kIdRuecklauf, index);
   live->Sensor3_Funktion = Binde(env, (p->Optionen & Wmz_OVolumenstromSensor_Bit) != 0, &p->Sensor3_Nr,
                                  SENSOR_FAEHIGKEIT_VOLUMENSTROM, kIdVolumenstrom, index);
-  Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+  BindeAktiviert(env, p);
 }
 
 void AktualisiereImpuls(Umgebung* env, const BlockKontext* kontext) {
@@ -163,7 +168,7 @@ void AktualisiereImpuls(Umgebung* env, const BlockKontext* kontext) {
   if (p == nullptr || live == nullptr) return;
   live->Impulszaehler_Sensor1_Funktion = Binde(env, true, &p->Impulszaehler_Sensor1_Nr, SENSOR_FAEHIGKEIT_VOLUMENSTROM,
                                                kIdImpulszaehler, kontext->benutzerNr);
-  Regelung_BindAktiviertSchalter(env, 1, Aktiviert(p));
+  BindeAktiviert(env, p);
 }
 
 // The running total and the current flow of the flow sensor on an input.
@@ -249,6 +254,10 @@ Wechsel Zeitwechsel(WmzTeilB* b, uint32_t jetzt) {
   b->LokaleZeit = jetzt;
   return w;
 }
+
+// The counter block changed in a cycle: it goes to the store with its next
+// write, not at once.
+void ZaehlerGeaendert(WmzTeilB* b) { Persistents_NotifyChanged(b, sizeof *b, 1); }
 
 // Adds Wh to a pair of words, carrying each 10^9 Wh into the second word,
 // which stays below 1000.
@@ -483,7 +492,7 @@ void Wmz_Speichere(const WmzSlot* slot, const WmzRahmen* r, uint32_t jetzt) {
   live->AlternativWert = alternativ >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(alternativ);
   live->Leistung_W = r->leistung;
   if (slot->verlaufPush != nullptr) slot->verlaufPush(b, w.tag, jetzt, b->Wert_Wh);
-  Persistents_NotifyChanged(b, sizeof *b, 1);
+  ZaehlerGeaendert(b);
 }
 
 void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t jetzt) {
@@ -515,7 +524,7 @@ void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t 
   WmzTeilA kopie = *p;
   if (Regelung_GetAktiviertStatus(env, 1, Aktiviert(&kopie)) != SCHALT_STATUS_EIN) {
     live->Impulszaehler_Impulsrate = 0;
-    Persistents_NotifyChanged(b, sizeof *b, 1);
+    ZaehlerGeaendert(b);
     return;
   }
   if (differenz > 0) {
@@ -527,7 +536,7 @@ void Wmz_ImpulszaehlerSchritt(Umgebung* env, int n, WmzImpulsDaten* d, uint32_t 
     Tcc_AddiereZaehler(&b->Impulszaehler_ZaehlerstandJahr, dz);
   }
   live->Impulszaehler_Impulsrate = rate;
-  Persistents_NotifyChanged(b, sizeof *b, 1);
+  ZaehlerGeaendert(b);
 }
 
 namespace {
