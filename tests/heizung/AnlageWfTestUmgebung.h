@@ -5,6 +5,8 @@
 // blocks leave are read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Tcc.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -56,6 +58,19 @@ struct Fixture : regelungtest::GestarteteRegelung {
   }
   // Rebuilds the environment from the stored slots.
   void Neuaufbau() { Anlage_Reconfigure(env, 1); }
+  // Input s as a switch, closed or open.
+  void AlsSchalter(int s) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Sensor_Regler_S%d_Type", s);
+    Values_SetRawById(Values_FindIdByName(name), 6);
+    Neuaufbau();
+  }
+  static void Schalter(int s, bool zu) {
+    SensorSchalterTeilRam* live = SensorSchalter_TeilRam(SensorSchalter_GetRecord(static_cast<int8_t>(s)));
+    ASSERT_NE(live, nullptr);
+    live->Zustand = static_cast<uint8_t>(zu ? live->Zustand | SensorSchalter_Wert_Bit
+                                            : live->Zustand & ~SensorSchalter_Wert_Bit);
+  }
   // One pass of block group 3.
   void Zyklus(int k = 1) {
     for (int i = 0; i < k; ++i) Tcc_VerarbeiteBloecke(env, ANLAGE_WF_GRUPPE, 0, 0);

@@ -14,19 +14,6 @@
 namespace {
 
 struct HeizungBausteine : anlagetest::Fixture {
-  // Input s as a switch, closed or open.
-  void AlsSchalter(int s) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Sensor_Regler_S%d_Type", s);
-    Values_SetRawById(Values_FindIdByName(name), 6);
-    Neuaufbau();
-  }
-  static void Schalter(int s, bool zu) {
-    SensorSchalterTeilRam* live = SensorSchalter_TeilRam(SensorSchalter_GetRecord(static_cast<int8_t>(s)));
-    ASSERT_NE(live, nullptr);
-    live->Zustand = static_cast<uint8_t>(zu ? live->Zustand | SensorSchalter_Wert_Bit
-                                            : live->Zustand & ~SensorSchalter_Wert_Bit);
-  }
 };
 
 // Off when not enabled; mode 1 on; mode 2 follows a readable closed switch;

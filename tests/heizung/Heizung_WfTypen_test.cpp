@@ -50,19 +50,6 @@ struct HeizungWfTypen : anlagetest::Fixture {
     ASSERT_NE(Aktor_TeilA(Aktor_GetRecord(*nr))->RelaisNr, 0);
   }
   int32_t Wert(int16_t funktion) { return An(funktion).wert; }
-  // Input s as a switch, closed or open.
-  void AlsSchalter(int s) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Sensor_Regler_S%d_Type", s);
-    Values_SetRawById(Values_FindIdByName(name), 6);
-    Neuaufbau();
-  }
-  static void Schalter(int s, bool zu) {
-    SensorSchalterTeilRam* live = SensorSchalter_TeilRam(SensorSchalter_GetRecord(static_cast<int8_t>(s)));
-    ASSERT_NE(live, nullptr);
-    live->Zustand = static_cast<uint8_t>(zu ? live->Zustand | SensorSchalter_Wert_Bit
-                                            : live->Zustand & ~SensorSchalter_Wert_Bit);
-  }
 };
 
 // ---- thermal disinfection --------------------------------------------------------------
