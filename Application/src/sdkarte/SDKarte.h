@@ -98,6 +98,8 @@ inline constexpr uint32_t SDKARTE_UPDATE_MAGIC = 0x1337AFFEu;
 // Lists the ten highest-numbered settings files and names the next free one.
 int SDKarte_ListSettingsFiles();
 int SDKarte_SaveSettings(const char* fileName);
+// Forgets which settings file this run saved last (as a restart does).
+void SDKarte_ForgetLastSaved();
 // Loads a settings file: the whole file is checked first, as far as its
 // format allows; only a file that passes is applied, else the settings stay
 // as they were.

@@ -399,6 +399,8 @@ char* SDKarte_GetSettingsFileNameSlot(int32_t k) {
 
 // ---- List ---------------------------------------------------------------------
 
+void SDKarte_ForgetLastSaved() { lastSaved = -1; }
+
 int SDKarte_ListSettingsFiles() {
   struct Entry {
     int32_t number;

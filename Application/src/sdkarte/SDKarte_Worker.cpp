@@ -205,6 +205,7 @@ void SDKarte_ResetForTest() {
   SDKarte_ResetLogCounters();
   SDKarte_ForgetCard();
   SDKarte_ClearChangeBuffer();
+  SDKarte_ForgetLastSaved();
 }
 
 SDKarteState SDKarte_GetState() { return state; }
