@@ -1216,6 +1216,9 @@ TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   Start();
   CommitBoth(1);
   const auto committed = fake::StorageArea().areas;
+  // Block B's copy, in the second half of the area, reads too.
+  store.requests |= STORE_REQ_READ_KV_B;
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
   for (uint32_t p = 0; p < 10; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
