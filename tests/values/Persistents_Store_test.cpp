@@ -1386,6 +1386,23 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   EXPECT_EQ(store.writesCompletedB, 2u);
   EXPECT_EQ(store.writesCompletedA, 1u);
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
+  // A start that reads no copy of block A keeps its defaults: a later save of
+  // block A still has both its copies verified hourly.
+  for (uint32_t p = 0; p < kRawPagesA; ++p) {
+    BreakPage(p * kPage);
+    BreakPage(kBackup + p * kPage);
+  }
+  for (uint32_t p = 0; p < 12; ++p) {
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(6);
+  BreakPage(kBackup + 7 * kPage);
+  Ticks(3600);
+  Settle();
+  EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
 }
 
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
