@@ -1387,7 +1387,9 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   EXPECT_EQ(store.writesCompletedA, 1u);
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
   // A start that reads no copy of block A keeps its defaults: a later save of
-  // block A still has both its copies verified hourly.
+  // block A still has both its copies verified hourly, and block B, read
+  // whole, has its copies verified after its first hourly save (a page of its
+  // backup that cannot be read has it written again at once).
   for (uint32_t p = 0; p < kRawPagesA; ++p) {
     BreakPage(p * kPage);
     BreakPage(kBackup + p * kPage);
@@ -1400,9 +1402,12 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   Persistents_RequestWrite(&store, 1, 0);
   Ticks(6);
   BreakPage(kBackup + 7 * kPage);
+  fake::StorageArea().unreadable = {static_cast<int>(kHalf + kBackup + 2 * kPage + 100)};
   Ticks(3600);
   Settle();
+  fake::StorageArea().unreadable.clear();
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
+  EXPECT_EQ(store.writesCompletedB, 2u);
 }
 
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
