@@ -298,6 +298,9 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
     store.heldBitMap = bits;
     EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
     EXPECT_EQ(Persistents_CountUnheld(&store), 0);
+    // A bit value that did not come back is lost though the other bit of its byte did.
+    bits[10] = 0x01;
+    EXPECT_EQ(Persistents_CountUnheld(&store), 1);
     EXPECT_EQ(Values_ReadNumber(target + 4, VALUE_TYPE_32), c.keys ? 0 : static_cast<int32_t>(0xDEADDEADu));
     EXPECT_EQ(target[8], 0xFF);
     store.codecTarget = nullptr;

@@ -1216,6 +1216,9 @@ TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   Start();
   CommitBoth(1);
   const auto committed = fake::StorageArea().areas;
+  // Block B's copy, in the second half of the area, reads too.
+  store.requests |= STORE_REQ_READ_KV_B;
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
   for (uint32_t p = 0; p < 10; ++p) {
     BreakPage(kKeyValue + p * kPage);
     BreakPage(kBackup + kKeyValue + p * kPage);
@@ -1383,6 +1386,28 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   EXPECT_EQ(store.writesCompletedB, 2u);
   EXPECT_EQ(store.writesCompletedA, 1u);
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
+  // A start that reads no copy of block A keeps its defaults: a later save of
+  // block A still has both its copies verified hourly, and block B, read
+  // whole, has its copies verified after its first hourly save (a page of its
+  // backup that cannot be read has it written again at once).
+  for (uint32_t p = 0; p < kRawPagesA; ++p) {
+    BreakPage(p * kPage);
+    BreakPage(kBackup + p * kPage);
+  }
+  for (uint32_t p = 0; p < 12; ++p) {
+    BreakPage(kKeyValue + p * kPage);
+    BreakPage(kBackup + kKeyValue + p * kPage);
+  }
+  EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+  Persistents_RequestWrite(&store, 1, 0);
+  Ticks(6);
+  BreakPage(kBackup + 7 * kPage);
+  fake::StorageArea().unreadable = {static_cast<int>(kHalf + kBackup + 2 * kPage + 100)};
+  Ticks(3600);
+  Settle();
+  fake::StorageArea().unreadable.clear();
+  EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
+  EXPECT_EQ(store.writesCompletedB, 2u);
 }
 
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
