@@ -82,6 +82,11 @@ TEST_F(AktorRegistry, OnlyTheFirstSixtyRecordsAreHandedOut) {
   EXPECT_EQ(Aktor_CountFree(), 0);
   EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 0);
   for (int n = 61; n <= 100; ++n) EXPECT_EQ(AktorA(n)->Funktion, 0) << n;
+  // Record 60 is the last one handed out and found.
+  Belege(60, 0);
+  EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 60);
+  EXPECT_EQ(Aktor_FindByFunktion(F), 60);
+  Belege(60, (uint16_t)((60 << 8) | 1));
   // Record 5 free and record 9 holding the function: record 9.
   Belege(5, 0);
   Belege(9, F);

@@ -615,6 +615,12 @@ TEST_F(SolarLadesteuerungTest, StageFourHoldsNoStoreBehindAnExchangerAside) {
     ASSERT_EQ(Ls()->pendelZustand, 2);
     EXPECT_EQ(Ls()->summe[SOLAR_LS_H3], 0x02);
     EXPECT_EQ(Ls()->summe[SOLAR_LS_H4], mitWt != 0 ? 0 : 0x02);
+    // With the pause speed each stage keeps the demand of its own held mask.
+    Values_SetRawById(ValueId_Solar_OPausendrehzahl, 1);
+    Zyklus();
+    ASSERT_EQ(Ls()->pendelZustand, 2);
+    EXPECT_EQ(Ls()->verzoegert[2], 0x02);
+    EXPECT_EQ(Ls()->verzoegert[3], mitWt != 0 ? 0 : 0x02);
   }
 }
 

@@ -289,6 +289,7 @@ TEST_F(SolarKontrolle, NightCirculationThresholdsAndWindowInBothUnits) {
       {0, 120, 381, false, 1, 2},
       {0, 120, 380, false, 0, 0},  // 2 K below
       {0, 120, 400, false, 1, 1},
+      {0, 120, 400, true, 1, 1},   // a reset above the threshold counts from one again
       {0, 120, 390, true, 0, 0},   // a reset inside the hysteresis clears it
       {0, 22 * 60 + 59, 450, false, 0, 0},
       {0, 23 * 60, 450, false, 1, 1},  // the window opens at 23:00

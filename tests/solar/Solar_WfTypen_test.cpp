@@ -768,6 +768,11 @@ TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitc
   BlockKontext k{};
   ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
   EXPECT_EQ(L()->Sensor1_Funktion, Tcc_ErzeugeEingangsFunktion(7, k.benutzerNr));
+  // The valve's inverted option leaves the pump variant a pump.
+  P()->Optionen = Solar_WfBypass_VentilInvertiert_Bit;
+  Zyklus();
+  EXPECT_EQ(D()->pumpeFunktion[0], F(9, 1));
+  EXPECT_EQ(D()->ventilFunktion[0], 0);
   // The valve variant: function 10 on the same actuator record.
   P()->Optionen = Solar_WfBypass_Variante_Bit;
   Layout(10101);

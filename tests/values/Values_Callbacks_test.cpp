@@ -221,6 +221,7 @@ TEST_F(Callbacks, SolarSystemNumber) {
       {20304, 2, 20301, 20305, 1, 0},
       {1, 1, 1, 1, 0, 0},               // no solar system: 0-0-1 only
       {50101, 1, 0, 0, 0, 1},           // no layout with a = 5
+      {1010101, 1, 10100, 10499, 100, 1}, // digits above the six read as 1-1-1
   };
   for (const auto& c : cases) {
     ValueInfo info{};
