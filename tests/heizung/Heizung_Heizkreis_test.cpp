@@ -1063,7 +1063,7 @@ TEST(HeizkreisKuehlung, RemoteCorrectionCountsAThird) {
   Kuehlt(p);
   p.vorlauf = {200, GUELTIG};
   p.fernverstellerAn = 1;
-  for (const auto& [korrektur, soll] : {std::pair{40, 193}, {-40, 167}, {2, 180}, {120, 220}}) {
+  for (const auto& [korrektur, soll] : {std::pair{40, 193}, {-40, 167}, {2, 180}, {120, 220}, {-150, 160}}) {
     p.fernversteller = {static_cast<int16_t>(korrektur), GUELTIG};
     const Ergebnis e = Rechne(p);
     EXPECT_EQ(e.grund, 18) << korrektur;
@@ -1331,6 +1331,7 @@ TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
   for (int zyklus = 1; zyklus <= 10; ++zyklus) Heizung_UeberwacheEstrich(&r, true, 0, false, &g);
   EXPECT_EQ(r.FehlerMaske, 0);
+  EXPECT_EQ(r.Status, 0);
   Heizung_UeberwacheEstrich(&r, true, 0, false, &g);
   EXPECT_EQ(r.FehlerMaske, 1);
   EXPECT_EQ(r.Status, 1);
