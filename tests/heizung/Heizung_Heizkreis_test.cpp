@@ -1063,7 +1063,7 @@ TEST(HeizkreisKuehlung, RemoteCorrectionCountsAThird) {
   Kuehlt(p);
   p.vorlauf = {200, GUELTIG};
   p.fernverstellerAn = 1;
-  for (const auto& [korrektur, soll] : {std::pair{40, 193}, {-40, 167}, {2, 180}, {120, 220}}) {
+  for (const auto& [korrektur, soll] : {std::pair{40, 193}, {-40, 167}, {2, 180}, {120, 220}, {-150, 160}}) {
     p.fernversteller = {static_cast<int16_t>(korrektur), GUELTIG};
     const Ergebnis e = Rechne(p);
     EXPECT_EQ(e.grund, 18) << korrektur;
@@ -1331,6 +1331,7 @@ TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
   for (int zyklus = 1; zyklus <= 10; ++zyklus) Heizung_UeberwacheEstrich(&r, true, 0, false, &g);
   EXPECT_EQ(r.FehlerMaske, 0);
+  EXPECT_EQ(r.Status, 0);
   Heizung_UeberwacheEstrich(&r, true, 0, false, &g);
   EXPECT_EQ(r.FehlerMaske, 1);
   EXPECT_EQ(r.Status, 1);
@@ -2146,6 +2147,24 @@ TEST_F(HeizkreisZyklus, RoomInfluenceCountsFiveRoomsThreeTimesTheirMeanDeviation
     EXPECT_EQ(z->raumAbweichung, 20);
     EXPECT_EQ(z->raumEinfluss, f.einfluss);
   }
+  // The first room, below its set point, asks for heat: its relay is requested on.
+  Umgebung* env = Regelung_GetUmgebung();
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  p->Raumthermostat1_Relais1_Nr =
+      static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Raumthermostat1_Relais1_Funktion), 0, 0));
+  ASSERT_NE(regelungtest::AktorA(p->Raumthermostat1_Relais1_Nr)->RelaisNr, 0);
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Sekunden(3);
+  uint8_t prioritaet = 0;
+  int32_t wert = 0;
+  EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(p->Raumthermostat1_Relais1_Funktion), 1,
+                                               &prioritaet, &wert),
+            0);
+  EXPECT_EQ(wert, 100);
 }
 
 // Frost protection on the flow keeps the circuit running for its run time in

@@ -272,10 +272,14 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
   while (n <= HEIZUNG_RELAIS_ANZAHL && HeizungRelaisPumpe_TeilA(Heizung_GetRelaisFunktion(n)->pumpe) == nullptr) ++n;
   ASSERT_LE(n, HEIZUNG_RELAIS_ANZAHL);
   HeizungRelaisPumpeTeilA* p = HeizungRelaisPumpe_TeilA(Heizung_GetRelaisFunktion(n)->pumpe);
+  // Activated without a relay function (as from a settings file): the update
+  // gives it one.
   p->Aktiviert_Modus = 1;
+  p->Relais1_Funktion = 0;
   Regelung_Initialize();
   Regelung_SetAnlaufZyklen(0);
   Sekunde();
+  EXPECT_NE(p->Relais1_Funktion, 0);
   BlockKontext k{};
   ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZUNG_RELAIS_GRUPPE, static_cast<int8_t>(n), &k), 0);
   const struct {
@@ -358,6 +362,9 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, 1);
   EXPECT_EQ(q->GruppeObjektName, 0x060101u);
   EXPECT_EQ(q->Zustaende & 1, 1);
+  // Asking again, the consumer keeps its one record.
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(1, 2)->GruppeObjektName, 0u);
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(Heizung_AltereQuellen(1), 1) << i;
     EXPECT_EQ(q->GruppeObjektName, 0x060101u) << i;

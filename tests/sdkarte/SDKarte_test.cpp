@@ -31,6 +31,7 @@
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
 #include "regelung/Regelung_Zyklus.h"
+#include "regelung/Variant.h"
 #include "sdkarte/SDKarte.h"
 #include "sdkarte/SDKarte_Aenderungen.h"
 #include "values/ValuesTestState.h"
@@ -848,14 +849,15 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
 // whole log is appended to as it is. A line longer than the page buffer is
 // looked through page by page.
 TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
-  enum Cut { kWhole, kInTheLastCells, kBetweenCrAndLf, kAfterTheFirstByteOfALine, kInTheHeader };
+  enum Cut { kWhole, kInTheLastCells, kBetweenCrAndLf, kAfterTheFirstByteOfALine, kInTheHeader, kAfterTheHeadersFirstByte };
   struct Case {
     Cut cut;
     int level;           // access level: 4 shows every column, a line beyond the page
     size_t linesBefore;  // whole value lines left of the two written
   };
   const Case cases[] = {{kWhole, 0, 2},          {kInTheLastCells, 0, 1},          {kBetweenCrAndLf, 0, 1},
-                        {kAfterTheFirstByteOfALine, 0, 2}, {kInTheHeader, 0, 0}, {kInTheLastCells, 4, 1}};
+                        {kAfterTheFirstByteOfALine, 0, 2}, {kInTheHeader, 0, 0}, {kInTheLastCells, 4, 1},
+                        {kAfterTheHeadersFirstByte, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cut " << c.cut << " level " << c.level);
     SDKarte_ResetForTest();
@@ -875,6 +877,7 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
       case kBetweenCrAndLf: data.pop_back(); break;
       case kAfterTheFirstByteOfALine: data.push_back('1'); break;
       case kInTheHeader: data.resize(20); break;
+      case kAfterTheHeadersFirstByte: data.resize(1); break;
     }
     if (c.level == 4) ASSERT_GT(lines[2].size(), static_cast<size_t>(SDKarte_GetStore()->pageSize));
     SDKarte_ForgetCard();  // as after a restart
@@ -957,7 +960,7 @@ TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
                                          "/2:08/01/20080101.TXT", "/2014/1:/20141001.TXT",  "/2014/12/2014122:.TXT",
                                          "/2014/12/20141201.TX",  "/2014/12/20141202_TXT", "/2014/12/20141203.TXTX",
                                          "/2014/12/20141204.BAK", "/20080/01/20080101.TXT", "/2014/010/20141001.TXT",
-                                         "/2014/12/1014120.TXT"};
+                                         "/2014/12/1014120.TXT",  "/2009/09/20090930.CSV", "/2009/09/00000008.TXT"};
   for (const std::string& f : kept) Card().files[kRoot + f].data = {1};
   for (const char* f : {"/2014/12/20141231.TXT", "/2014/12/20141231.bin", "/2015/01/20150103.TXT",
                         "/2015/02/20150201.TXT", "/2014/12/20141230.TXT", "/2015/01/20150102.bin", "/2009/09/20090929.TXT"})
@@ -1908,9 +1911,13 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
           .bytes;
   twoPages.insert(twoPages.end(), second.begin(), second.end());
 
+  // The variant whose reset applies fixed presets, its pump's relay among them.
+  VariantDescriptor presets = *Variant_GetDescriptor();
+  presets.calvantisPb = 1;
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    const VariantDescriptor* variant = nullptr;
   };
   const std::vector<Case> cases = {
       {"the defaults' file", defaults},
@@ -1924,10 +1931,12 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
       {"an unknown id among known ones, bits, texts, numbers as byte strings", twoPages},
       {"only an unknown id", PageOf().Number(unknown, 9).bytes},
       {"storage keys", PageOf(true).Number(static_cast<int32_t>(languageKey), 4).bytes},
+      {"one value, after a reset with fixed presets", PageOf().Number(language, 4).bytes, &presets},
   };
   int loaded = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Variant_SetDescriptor(c.variant);
     // A controller whose settings are not the defaults, nor the file's.
     std::memcpy(Persistents_BlockA, savedA.data(), savedA.size());
     Values_SetById(language, 5);
@@ -1951,7 +1960,10 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
       App_ClearFlags(0xFF);
       StoreRequestLog::Entries().clear();
       fake::Host().printed.clear();
-      File("KQSET001.SET") = c.bytes;
+      char root[32];
+      SDKarte_BuildRoot(root, sizeof root);  // each variant has its own folder
+      Card().folders.insert(root);
+      Card().files[std::string(root) + "/KQSET001.SET"].data = c.bytes;
       Outcome o;
       o.code = plain ? PlainLoad(c.bytes) : SDKarte_LoadSettings("KQSET001.SET");
       o.a = SavedA();
@@ -1987,7 +1999,8 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
       EXPECT_NE(Get(language), 5);
     }
   }
-  EXPECT_EQ(loaded, 6);
+  Variant_SetDescriptor(nullptr);
+  EXPECT_EQ(loaded, 7);
 }
 
 TEST_F(SettingsFiles, WorkerRunsSaveAndLoadRequestsAndReportsThem) {
