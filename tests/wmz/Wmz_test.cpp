@@ -540,6 +540,10 @@ TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
   Zyklus();
   EXPECT_EQ(Live(2)->Impulszaehler_Impulsrate, 0u);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 20u);
+  // No new litres leave even a count written beyond the counter's range alone.
+  B(2)->Impulszaehler_Zaehlerstand = 1000000020;
+  Zyklus();
+  EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 1000000020u);
 }
 
 // A value id names the meter whose range of ids holds it, from its base id to
