@@ -202,6 +202,17 @@ TEST_F(Datagrams, ASingleWriteKeepsTheLimitsOfTheValue) {
   const uint32_t answer = AskValue(0x0200, kRedirect, 0x7FFFFFFF);
   EXPECT_EQ(static_cast<int32_t>(answer), info.max);
   EXPECT_EQ(Values_GetById(variant), info.max);
+  // A bit value with a describe keeps the bit it is written.
+  ValueId bit = 0;
+  for (ValueId id = 1; id < 0xFFFF && bit == 0; ++id) {
+    const ValueRecord* r = Values_FindRecordById(id);
+    if (r != nullptr && Values_IsBitType(r->type) && r->describe != nullptr) bit = id;
+  }
+  ASSERT_NE(bit, 0);
+  EXPECT_EQ(AskValue(0x0200, bit, 1), 1u);
+  EXPECT_EQ(Values_GetById(bit), 1);
+  EXPECT_EQ(AskValue(0x0200, bit, 0), 0u);
+  EXPECT_EQ(Values_GetById(bit), 0);
 }
 
 TEST_F(Datagrams, BlobsAreReadAndWrittenInBlocksOfFourBytes) {

@@ -456,6 +456,25 @@ TEST_F(Aktoren, AStuckPassSettlesOneLinkOnly) {
   EXPECT_EQ(std::vector<int>(tiefe, tiefe + 8), (std::vector<int>{1, 1, 1, 1, 3, 7, 5, 5}));
 }
 
+// A slot freed by ageing right before a link into a sender leaves that link's
+// depth counted.
+TEST_F(Aktoren, ALinkAfterAFreedSlotStillCountsInTheDepth) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  const uint16_t d = Aktor(4);
+  Tcc_VerbindeAktoren(env, c, 1, d, 1);  // position 4, ages out
+  Tcc_VerbindeAktoren(env, a, 1, b, 1);  // 5
+  Tcc_VerbindeAktoren(env, b, 1, c, 1);  // 6
+  Tcc_InvalidiereAktoren(env);
+  Tcc_VerbindeAktoren(env, a, 1, b, 1);
+  Tcc_VerbindeAktoren(env, b, 1, c, 1);
+  Tcc_InvalidiereAktoren(env);
+  Tcc_VerarbeiteAktoren(env);
+  const int8_t* tiefe = env->aktoren.tiefe;
+  EXPECT_EQ(std::vector<int>(tiefe, tiefe + 7), (std::vector<int>{1, 1, 1, 1, -1, 2, 4}));
+}
+
 // A rebuild defines the actuators afresh while their links stay in the state
 // block: a redefined sender is due by its definition alone.
 TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {

@@ -121,6 +121,11 @@ TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {
 
   EXPECT_EQ(Tcc_SchreibeRelaisByFunktion(env, fid, 60), TCC_STATUS_EIN);
   EXPECT_EQ(Rec().liste.back(), "relais(5,60,1,0,0)");
+  // A function on the first relay writes through it as well.
+  Tcc_DefiniereRelais(env, 1, 2);
+  const uint16_t ersteFid = Tcc_DefiniereRelaisFunktion(env, 1, 20, 2);
+  EXPECT_EQ(Tcc_SchreibeRelaisByFunktion(env, ersteFid, 60), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste.back(), "relais(1,60,1,0,0)");
 }
 
 TEST_F(Relais, SignalOutputs) {
