@@ -40,6 +40,17 @@ struct SolarWf2 : SolarFixture {
     Anlage_Reconfigure(env, 1);
     return n;
   }
+  // A pressure monitor on the digital pressure sensor at S19, layout 10101,
+  // watching for over-pressure.
+  int DruckueberwachungAufS19() {
+    Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 2);
+    Konfiguriere(10101);
+    const int n = Erzeuge(SOLAR_WF_DRUCKUEBERWACHUNG);
+    Solar_WfTeilA* p = Solar_WfParameter(n);
+    p->Druckueberwachung_Sensor1_Nr = 19;
+    p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
+    return n;
+  }
   void Laufe(uint8_t typ, int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
   }
@@ -392,13 +403,9 @@ TEST_F(SolarVolumenstrom, TheMonitoringTimeIsItsOwnSetting) {
 // ---------------------------------------------------- pressure monitoring
 
 TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShutOffOption) {
-  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 2);  // a digital pressure sensor on S19
-  Konfiguriere(10101);
   // No relay of its own: it can be created with every relay taken.
-  const int n = Erzeuge(SOLAR_WF_DRUCKUEBERWACHUNG);
+  const int n = DruckueberwachungAufS19();
   Solar_WfTeilA* p = Solar_WfParameter(n);
-  p->Druckueberwachung_Sensor1_Nr = 19;
-  p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
   p->Druckueberwachung_Minderdruck_Optionen = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit |
                                               Solar_Wf_Druckueberwachung_Minderdruck_OAbschaltung_Bit;
   Anlage_Reconfigure(env, 1);
@@ -465,12 +472,8 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesInThePressureUnitAndBlocksWithTheShut
 
 // Thresholds of its own in each pressure unit, none of them the defaults.
 TEST_F(SolarWf2, PressureMonitoringSwitchesAtItsOwnThresholdsInEitherUnit) {
-  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S19_Type"), 2);  // a digital pressure sensor on S19
-  Konfiguriere(10101);
-  const int n = Erzeuge(SOLAR_WF_DRUCKUEBERWACHUNG);
+  const int n = DruckueberwachungAufS19();
   Solar_WfTeilA* p = Solar_WfParameter(n);
-  p->Druckueberwachung_Sensor1_Nr = 19;
-  p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
   p->Druckueberwachung_Minderdruck_Optionen = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit;
   p->Druckueberwachung_Ueberdruck_pEin_Bar = 300;
   p->Druckueberwachung_Ueberdruck_pAus_Bar = 250;
