@@ -1790,6 +1790,34 @@ TEST_F(PersistentsStore, JobsArePickedByTheFirstRequestInTheirOrder) {
   store.requests = 0;
 }
 
+// The main cycle may pass over its passes while the store says it has no
+// step work: the timer and written marks alone are the tick's, every other
+// request and a running job need the step.
+TEST_F(PersistentsStore, StepWorkIsEveryRequestButTheTicksMarksAndEveryRunningJob) {
+  PersistentStore empty{};
+  EXPECT_TRUE(Persistents_HasStepWork(nullptr));
+  EXPECT_TRUE(Persistents_HasStepWork(&empty));
+  StartStored();
+  ASSERT_EQ(store.job, static_cast<uint32_t>(STORE_JOB_IDLE));
+  store.requests = 0;
+  EXPECT_FALSE(Persistents_HasStepWork(&store));
+  for (uint32_t bit = 0; bit < 20; ++bit) {
+    const uint32_t flag = 1u << bit;
+    const bool tickOnly = flag == STORE_REQ_START_TIMER_A || flag == STORE_REQ_START_TIMER_B ||
+                          flag == STORE_REQ_WRITTEN_A || flag == STORE_REQ_WRITTEN_B;
+    store.requests = flag | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
+    EXPECT_EQ(Persistents_HasStepWork(&store), !tickOnly) << "request bit " << bit;
+  }
+  store.requests = STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
+  EXPECT_FALSE(Persistents_HasStepWork(&store));
+  for (uint32_t job : {STORE_JOB_SAVE, STORE_JOB_READ, STORE_JOB_READ_KV, STORE_JOB_RAM_CHECK, STORE_JOB_VERIFY}) {
+    store.job = job;
+    EXPECT_TRUE(Persistents_HasStepWork(&store)) << "job " << job;
+  }
+  store.job = STORE_JOB_IDLE;
+  store.requests = 0;
+}
+
 TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   PersistentStore empty{};
   EXPECT_EQ(Persistents_OpenStore(nullptr), -1023);
