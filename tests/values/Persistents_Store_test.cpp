@@ -1410,6 +1410,43 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   EXPECT_EQ(store.writesCompletedB, 2u);
 }
 
+// Every counter of the statistics has its own two bytes in the stored
+// record, little-endian in the record's order, and a start reads each back
+// into its own field.
+TEST_F(PersistentsStore, EveryStatisticsCounterIsStoredInItsOwnPlace) {
+  StartStored();
+  StorageStatistics* st = Persistents_MutableStatistics();
+  *st = StorageStatistics{0, 0x0102, 0x0304, 0x0506, 0x0708, 0x090A, 0x0B0C, 0x0D0E, 0x0F10, 0x1112, 0};
+  store.requests |= STORE_REQ_WRITE_STATS;
+  Settle();
+  const uint16_t expected[10] = {0, 0x0102, 0x0304, 0x0506, 0x0708, 0x090A, 0x0B0C, 0x0D0E, 0x0F10, 0x1112};
+  for (uint32_t base : {0u, 524288u / 2}) {
+    const Bytes p = ReadArea(0, base, kPage);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(p[2 * i], expected[i] & 0xFF) << "copy at " << base << " field " << i;
+      EXPECT_EQ(p[2 * i + 1], expected[i] >> 8) << "copy at " << base << " field " << i;
+    }
+    const uint16_t crc = Crc16_Compute(p.data(), 20);
+    EXPECT_EQ(p[20], crc & 0xFF);
+    EXPECT_EQ(p[21], crc >> 8);
+  }
+  *st = StorageStatistics{};
+  Start();
+  EXPECT_EQ(Persistents_StatisticsWereStored(), 1);
+  st = Persistents_MutableStatistics();
+  // Only this start's own counts move on from what was read.
+  const StorageStatistics read = *st;
+  EXPECT_EQ(read.starts, 0x0103);
+  EXPECT_EQ(read.writeRequestsA, 0x0304);
+  EXPECT_EQ(read.checkFailuresA, 0x0506);
+  EXPECT_EQ(read.failuresLeftA, 0x0708);
+  EXPECT_EQ(read.ramCheckFailuresA, 0x090A);
+  EXPECT_EQ(read.writeRequestsB, 0x0B0C);
+  EXPECT_EQ(read.checkFailuresB, 0x0D0E);
+  EXPECT_EQ(read.failuresLeftB, 0x0F10);
+  EXPECT_EQ(read.ramCheckFailuresB, 0x1112);
+}
+
 TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
   struct Case {
     const char* name;
