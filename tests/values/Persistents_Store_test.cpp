@@ -1132,6 +1132,53 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
 }
 
+// A store that tolerates the version of one block takes a block of another
+// version as read wrong only in its version: that block starts from its
+// defaults, written back at once, and is never refilled from its key-value
+// copy; the other block is refilled as ever.
+TEST_F(PersistentsStore, AToleratedVersionGivesTheDefaultsOfThatBlockOnly) {
+  struct Case {
+    const char* name;
+    uint32_t toleranceA;
+    uint32_t toleranceB;
+  };
+  const Case cases[] = {{"block A tolerated", 1, 0}, {"block B tolerated", 0, 1}};
+  Start();
+  const Bytes defaultsA = ImageA();
+  const Bytes defaultsB = ImageB();
+  PersistentStoreDescriptor older = *descriptor;
+  older.version = 0x1234;
+  store.descriptor = &older;
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  const auto stored = fake::StorageArea().areas;
+  const StorageStatistics before = *Persistents_GetStatistics();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::StorageArea().areas = stored;
+    PersistentStoreDescriptor tolerant = *Persistents_GetStoreDescriptor();
+    tolerant.toleranceA = c.toleranceA;
+    tolerant.toleranceB = c.toleranceB;
+    descriptor = &tolerant;
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, c.toleranceA ? defaultsA : a, c.toleranceA ? defaultsA : a), 0);
+    EXPECT_EQ(Strangers(valuesB, Persistents_BlockB, c.toleranceB ? defaultsB : b, c.toleranceB ? defaultsB : b), 0);
+    EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
+    EXPECT_EQ(Persistents_GetStatistics()->checkFailuresB, before.checkFailuresB + 1);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, before.failuresLeftA);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftB, before.failuresLeftB);
+    // Both blocks are written back at once: the next start is clean and reads them so.
+    Settle();
+    const Bytes mendedA = ImageA();
+    const Bytes mendedB = ImageB();
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(ImageA(), mendedA);
+    EXPECT_EQ(ImageB(), mendedB);
+  }
+  descriptor = Persistents_GetStoreDescriptor();
+}
+
 // Page 3 of both raw copies of block A broken (or unreadable to the device),
 // and the key-value copies from their third page on. Where the device failed
 // a read of the block's storage, even one that only the start's look at what
