@@ -346,6 +346,59 @@ TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockAWritesItAgain) {
 // Whether the save notices a change of the live block depends on the bytes
 // alone: none, one changed and put back before the next page, one changed
 // (sealed or not), and a byte outside the checksum (the check word itself).
+// One tick of the timers from each state: what it requests, where it leaves
+// the timers, and the statistics that wait for the first write of defaults
+// (they follow the first of the blocks' writes, and only that one).
+TEST_F(PersistentsStore, EachTickRequestsWhatItsTimersReach) {
+  struct Case {
+    const char* name;
+    uint32_t requests;
+    int32_t timerA;
+    int32_t timerB;
+    uint8_t afterDefaults;
+    uint32_t requested;  // besides the RAM checks
+    int32_t timerAAfter;
+    int32_t timerBAfter;
+    uint8_t afterDefaultsAfter;
+  };
+  constexpr uint32_t kWriteStats = STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS;
+  constexpr uint32_t kHourly = STORE_REQ_WRITE_B | kWriteStats | STORE_REQ_ARM_VERIFY;
+  const Case cases[] = {
+      {"timers running", 0, 3, 100, 0, 0, 2, 99, 0},
+      {"block A due", 0, 1, 100, 0, STORE_REQ_WRITE_A | STORE_REQ_SEAL_A, 0, 99, 0},
+      {"block A due, the statistics waiting", 0, 1, 100, 1, STORE_REQ_WRITE_A | STORE_REQ_SEAL_A | kWriteStats, 0, 99,
+       0},
+      {"block B due", 0, 0, 1, 0, kHourly, 0, 0, 0},
+      {"block B due, the statistics waiting", 0, 0, 1, 1, kHourly, 0, 0, 0},
+      {"both due, the statistics waiting", 0, 1, 1, 1,
+       STORE_REQ_WRITE_A | STORE_REQ_SEAL_A | kHourly, 0, 0, 0},
+      {"nothing due, the statistics waiting", 0, 0, 100, 1, 0, 0, 99, 1},
+      {"block B written: the hour begins", 0, 0, 0, 0, 0, 0, 3600, 0},
+      {"a block B timer below 0", 0, 0, -3, 0, 0, 0, 3600, 0},
+      {"a block A timer below 0 stays", 0, -2, 100, 0, 0, -2, 99, 0},
+      {"block A started", STORE_REQ_START_TIMER_A, 0, 100, 0, 0, 4, 99, 0},
+      {"block A started again", STORE_REQ_START_TIMER_A, 1, 100, 0, 0, 4, 99, 0},
+      {"block B started", STORE_REQ_START_TIMER_B, 0, 3000, 0, 0, 0, 4, 0},
+      {"both started", STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B, 2, 2, 1, 0, 4, 4, 1},
+  };
+  StartStored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.requests = c.requests;
+    store.timerA = c.timerA;
+    store.timerB = c.timerB;
+    store.statisticsAfterDefaults = c.afterDefaults;
+    EXPECT_EQ(Persistents_Tick1s(&store), 0);
+    EXPECT_EQ(store.requests, c.requested | STORE_REQ_RAM_CHECK_A | STORE_REQ_RAM_CHECK_B);
+    EXPECT_EQ(store.timerA, c.timerAAfter);
+    EXPECT_EQ(store.timerB, c.timerBAfter);
+    EXPECT_EQ(store.statisticsAfterDefaults, c.afterDefaultsAfter);
+  }
+  store.requests = 0;
+  store.timerA = store.timerB = 0;
+  store.statisticsAfterDefaults = 0;
+}
+
 TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) {
   struct Case {
     const char* name;
