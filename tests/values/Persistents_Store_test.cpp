@@ -1622,6 +1622,8 @@ TEST_F(PersistentsStore, StatusBytesOfEveryPhaseAndPendingSave) {
   const Case cases[] = {
       {"idle", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 0, 0, 0x00, 0x00},
       {"B requested", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_START_TIMER_B, 0, 0, 0x07, 0x08},
+      {"A requested", STORE_JOB_IDLE, 0, STORE_DATA_B, STORE_REQ_START_TIMER_A, 0, 0, 0x07, 0x02},
+      {"A's timer at 1, B's at 6", STORE_JOB_IDLE, 0, STORE_DATA_A, 0, 1, 6, 0x07, 0x02},
       {"A to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_A, 0, 0, 0x07, 0x02},
       {"B to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_B, 0, 0, 0x07, 0x08},
       {"statistics to write", STORE_JOB_IDLE, 0, STORE_DATA_A, STORE_REQ_WRITE_STATS, 0, 0, 0x87, 0x00},
