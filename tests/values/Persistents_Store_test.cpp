@@ -1081,6 +1081,8 @@ TEST_F(PersistentsStore, ABlockLostWithNothingButASavesBeginningGetsItsDefaultsW
     bool written;
   };
   const Case cases[] = {
+      // The statistics tell that block A was read whole at an earlier start.
+      {"nothing at all", {}, true},
       {"the first page", {0}, true},
       // A cut tears one page, the last the save reached.
       {"the first two pages", {0, 1}, false},
