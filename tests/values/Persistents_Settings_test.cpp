@@ -65,6 +65,68 @@ TEST_F(Settings, RangesResetOnlyInsideTheirBlock) {
   EXPECT_TRUE(StoreRequestLog::Entries().empty());
 }
 
+// Each range reset or restore of defaults: which bytes come back from which
+// block's defaults, and what the store is asked for (a seal only while the
+// commit is put off, else a write of the block).
+TEST_F(Settings, EachRangeResetTakesItsOwnBlocksDefaultsAndAsksForItsBlock) {
+  enum Op { kRestore, kReset };
+  struct Case {
+    const char* name;
+    Op op;
+    uint8_t* at;
+    uint32_t length;
+    int32_t defer;
+    const uint8_t* defaults;  // null: the bytes are zeroed
+    bool done;
+    std::vector<StoreRequestLog::Entry> asked;
+    uint32_t inside = 0;  // of a range past its block's end: its bytes in the block
+  };
+  uint8_t* a = Persistents_BlockA;
+  uint8_t* b = Persistents_BlockB;
+  uint8_t* ram = Persistents_RamBlock;
+  const uint32_t sizeA = PERSISTENTS_BLOCK_A_SIZE;
+  const uint32_t sizeB = PERSISTENTS_BLOCK_B_SIZE;
+  const Case cases[] = {
+      {"restore in A, put off", kRestore, a + 400, 8, 1, Persistents_DefaultsA + 400, true, {{false, 1, 0}}},
+      {"restore in A", kRestore, a + 400, 8, 0, Persistents_DefaultsA + 400, true, {{false, 1, 0}, {true, 1, 0}}},
+      {"restore of A's last bytes", kRestore, a + sizeA - 4, 4, 0, Persistents_DefaultsA + sizeA - 4, true,
+       {{false, 1, 0}, {true, 1, 0}}},
+      {"restore of A's first byte", kRestore, a, 1, 0, Persistents_DefaultsA, true, {{false, 1, 0}, {true, 1, 0}}},
+      {"restore in B: not A's", kRestore, b + 16, 4, 0, nullptr, false, {}},
+      {"reset in A", kReset, a + 600, 4, 0, Persistents_DefaultsA + 600, true, {{false, 1, 0}, {true, 1, 0}}},
+      {"reset in A, put off", kReset, a + 600, 4, 1, Persistents_DefaultsA + 600, true, {{false, 1, 0}}},
+      {"reset of A's last bytes", kReset, a + sizeA - 4, 4, 0, Persistents_DefaultsA + sizeA - 4, true,
+       {{false, 1, 0}, {true, 1, 0}}},
+      {"reset in B, put off", kReset, b + 16, 4, 1, Persistents_DefaultsB + 16, true, {{false, 0, 1}}},
+      {"reset of B's last bytes", kReset, b + sizeB - 2, 2, 0, Persistents_DefaultsB + sizeB - 2, true,
+       {{false, 0, 1}, {true, 0, 1}}},
+      {"reset past B's end", kReset, b + sizeB - 2, 4, 0, nullptr, false, {}, 2},
+      {"reset of the RAM block's last bytes", kReset, ram + PERSISTENTS_RAM_BLOCK_SIZE - 4, 4, 0, nullptr, true, {}},
+      {"reset past the RAM block's end", kReset, ram + PERSISTENTS_RAM_BLOCK_SIZE - 4, 8, 0, nullptr, false, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t bytes = c.inside != 0 ? c.inside : c.length;
+    std::memset(c.at, 0x5A, bytes);
+    StoreRequestLog::Entries().clear();
+    if (c.op == kRestore)
+      Persistents_RestoreDefaults(c.at, c.length, c.defer);
+    else
+      EXPECT_EQ(Persistents_ResetRange(c.at, c.length, c.defer), 0);
+    for (uint32_t i = 0; i < bytes; ++i) {
+      const uint8_t expected = !c.done ? 0x5A : c.defaults != nullptr ? c.defaults[i] : 0;
+      EXPECT_EQ(c.at[i], expected) << "byte " << i;
+    }
+    const auto& asked = StoreRequestLog::Entries();
+    ASSERT_EQ(asked.size(), c.asked.size());
+    for (size_t i = 0; i < asked.size(); ++i) {
+      EXPECT_EQ(asked[i].write, c.asked[i].write) << "request " << i;
+      EXPECT_EQ(asked[i].a, c.asked[i].a) << "request " << i;
+      EXPECT_EQ(asked[i].b, c.asked[i].b) << "request " << i;
+    }
+  }
+}
+
 TEST_F(Settings, FactoryResetOfBlockBOnly) {
   std::memset(Persistents_BlockA + 500, 0x5A, 4);
   std::memset(Persistents_BlockB + 500, 0x5A, 4);
