@@ -131,8 +131,16 @@ TEST_F(Settings, FactoryResetOfBlockBOnly) {
   std::memset(Persistents_BlockA + 500, 0x5A, 4);
   std::memset(Persistents_BlockB + 500, 0x5A, 4);
   std::memset(Persistents_RamBlock + 500, 0x5A, 4);
+  // Neither block A's after-defaults flag nor the clock is touched.
+  const ValueId abort = Values_FindIdByName("Heizung_Estrichtrocknung_AbbruchAnfrage");
+  Values_SetRawById(abort, 0);
   Persistents_FactoryReset(0, 1, 0);
   EXPECT_EQ(Persistents_BlockA[500], 0x5A);
+  EXPECT_EQ(Values_GetById(abort), 0);
+  // The clock lies in the RAM block: cleared with it, never set to the factory date.
+  EXPECT_EQ(ClockValues_GetSystemdatum(), 0u);
+  EXPECT_EQ(ClockValues_GetSystemzeit(), 0);
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_WRITE | APP_FLAG_CLOCK_VALID), 0);
   EXPECT_EQ(std::memcmp(Persistents_BlockB, Persistents_DefaultsB, PERSISTENTS_BLOCK_B_SIZE), 0);
   // The RAM block is cleared; the after-defaults step then sets IsParameterizationOnly
   // and the identity values.
@@ -171,6 +179,7 @@ TEST_F(Settings, FactoryResetGivesTheNamedDefaults) {
   EXPECT_EQ(Get("Blockierschutz_dtLaufzeit"), 10);
   EXPECT_EQ(Get("InbetriebnahmeAbgeschlossen"), 0);
   EXPECT_EQ(Get("Relais_Regler_R1_Betriebssekunden"), 0);
+  EXPECT_EQ(Get("Heizung_Estrichtrocknung_AbbruchAnfrage"), 1);
   EXPECT_EQ(Get("Sensor_Regler_S1_MinimumWert_C"), 9999);
   // The clock: first 2015-01-01 12:01, then the after-defaults step's 2019-01-01 12:01.
   EXPECT_EQ(ClockValues_GetSystemdatum(), 568036860u);
