@@ -343,9 +343,6 @@ TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockAWritesItAgain) {
   (void)after;
 }
 
-// Whether the save notices a change of the live block depends on the bytes
-// alone: none, one changed and put back before the next page, one changed
-// (sealed or not), and a byte outside the checksum (the check word itself).
 // One tick of the timers from each state: what it requests, where it leaves
 // the timers, and the statistics that wait for the first write of defaults
 // (they follow the first of the blocks' writes, and only that one).
@@ -399,6 +396,9 @@ TEST_F(PersistentsStore, EachTickRequestsWhatItsTimersReach) {
   store.statisticsAfterDefaults = 0;
 }
 
+// Whether the save notices a change of the live block depends on the bytes
+// alone: none, one changed and put back before the next page, one changed
+// (sealed or not), and a byte outside the checksum (the check word itself).
 TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) {
   struct Case {
     const char* name;
@@ -440,6 +440,16 @@ TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) 
     Persistents_RequestSeal(&store, 1, 0);
     Persistents_RunUntilIdle(&store);
   }
+  // A save that begins over a check word that is not its bytes' (asked for
+  // without a seal, as a failed verification asks) writes the block again.
+  Start();
+  Settle();
+  Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
+  store.requests |= STORE_REQ_WRITE_A;
+  Persistents_RunUntilIdle(&store);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  EXPECT_EQ(store.timerA, 5);
+  Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
 }
 
 TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
