@@ -109,6 +109,80 @@ TEST(PersistentsCodec, ItemsThatDoNotFitOrAreNotAcceptedLeaveThePosition) {
   EXPECT_EQ(p, 0);
 }
 
+// The item helpers at their edges: every head size exactly at the limit and
+// one byte past it, each major type of three bits and none of more, missing
+// buffers, positions and bytes, and byte strings longer than their room.
+TEST(PersistentsCodec, ItemHelpersAtTheirEdges) {
+  struct Head {
+    int position;
+    uint32_t argument;
+    uint8_t major;
+    int written;  // 0: refused, the position kept
+    uint8_t first;
+  };
+  const Head heads[] = {
+      {7, 23, 0, 1, 0x17}, {8, 23, 0, 0, 0},     {6, 24, 1, 1, 0x38},   {7, 255, 1, 0, 0},
+      {5, 256, 2, 1, 0x59}, {6, 65535, 2, 0, 0}, {3, 65536, 0, 1, 0x1A}, {4, 0x80000000u, 0, 0, 0},
+      {0, 1, 7, 1, 0xE1},   {0, 1, 8, 0, 0},     {-1, 1, 0, 0, 0},
+  };
+  for (const Head& h : heads) {
+    SCOPED_TRACE(testing::Message() << "argument " << h.argument << " at " << h.position);
+    uint8_t b[8] = {};
+    int p = h.position;
+    EXPECT_EQ(Cbor_WriteHead(b, 8, &p, h.argument, h.major), h.written);
+    if (h.written != 0) {
+      EXPECT_EQ(b[h.position], h.first);
+      EXPECT_EQ(p, 8 - (h.position == 0 ? 7 : 0));
+    } else {
+      EXPECT_EQ(p, h.position);
+    }
+  }
+  uint8_t b[8] = {};
+  int p = 0;
+  EXPECT_EQ(Cbor_WriteHead(nullptr, 8, &p, 1, 0), 0);
+  EXPECT_EQ(Cbor_WriteHead(b, 8, nullptr, 1, 0), 0);
+  EXPECT_EQ(p, 0);
+
+  // Byte strings written: no bytes for a length, the empty string, and one too
+  // long for any item.
+  EXPECT_EQ(Cbor_WriteByteString(b, 8, &p, nullptr, 2), 0);
+  EXPECT_EQ(Cbor_WriteByteString(b, 8, nullptr, b, 2), 0);
+  EXPECT_EQ(p, 0);
+  EXPECT_EQ(Cbor_WriteByteString(b, 8, &p, nullptr, 0), 1);
+  EXPECT_EQ(p, 1);
+  EXPECT_EQ(b[0], 0x40);
+  std::vector<uint8_t> big(0x10010, 0);
+  const std::vector<uint8_t> bytes(0x10000, 0x77);
+  p = 0;
+  EXPECT_EQ(Cbor_WriteByteString(big.data(), static_cast<int>(big.size()), &p, bytes.data(), 0x10000), 0);
+  EXPECT_EQ(p, 0);
+  EXPECT_EQ(big[0], 0);
+
+  // Byte strings read: into too little room, into none, and the empty string.
+  const uint8_t three[] = {0x43, 1, 2, 3};
+  uint8_t dest[3] = {};
+  uint32_t copied = 99;
+  p = 0;
+  EXPECT_EQ(Cbor_ReadByteString(three, 4, &p, dest, 2, &copied), 0);
+  EXPECT_EQ(Cbor_ReadByteString(three, 4, &p, nullptr, 3, &copied), 0);
+  EXPECT_EQ(Cbor_ReadByteString(three, 4, nullptr, dest, 3, &copied), 0);
+  EXPECT_EQ(p, 0);
+  EXPECT_EQ(copied, 99u);
+  EXPECT_EQ(Cbor_ReadByteString(three, 4, &p, dest, 3, &copied), 1);
+  EXPECT_EQ(p, 4);
+  EXPECT_EQ(copied, 3u);
+  EXPECT_EQ(dest[2], 3);
+  const uint8_t empty[] = {0x40};
+  p = 0;
+  EXPECT_EQ(Cbor_ReadByteString(empty, 1, &p, nullptr, 0, &copied), 1);
+  EXPECT_EQ(p, 1);
+  EXPECT_EQ(copied, 0u);
+  const uint8_t number[] = {0x03};
+  p = 0;
+  EXPECT_EQ(Cbor_ReadByteString(number, 1, &p, dest, 3, &copied), 0);
+  EXPECT_EQ(p, 0);
+}
+
 TEST(PersistentsCodec, AByteStringReadAsANumberGivesItsLength) {
   const uint8_t in[] = {0x43, 7, 8, 9, 0x05};
   int p = 0;
