@@ -134,6 +134,53 @@ TEST_F(Locks, UnlockWithOtherSlotsHeldOnlyReseals) {
   EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
 }
 
+// Each change notified: the block its first byte lies in is sealed, and the
+// blocks changed are written at once, or, while a slot is held, marked pending
+// each by its own flag and written together when the last slot is freed.
+TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
+  struct Case {
+    const char* name;
+    const uint8_t* at;
+    uint32_t length;
+    bool locked;
+    std::vector<StoreRequestLog::Entry> asked;
+    uint8_t pending;  // flags left while the slot is held
+    Writes onUnlock;
+  };
+  const uint8_t* a = Persistents_BlockA;
+  const uint8_t* b = Persistents_BlockB;
+  const Case cases[] = {
+      {"A's first byte", a, 1, false, {{false, 1, 0}, {true, 1, 0}}, 0, {}},
+      {"A's last byte", a + PERSISTENTS_BLOCK_A_SIZE - 1, 1, false, {{false, 1, 0}, {true, 1, 0}}, 0, {}},
+      {"B's first byte", b, 2, false, {{false, 0, 1}, {true, 0, 1}}, 0, {}},
+      {"B's last byte", b + PERSISTENTS_BLOCK_B_SIZE - 1, 1, false, {{false, 0, 1}, {true, 0, 1}}, 0, {}},
+      {"nothing changed", a, 0, false, {}, 0, {}},
+      {"A while held", a + 10, 2, true, {{false, 1, 0}}, APP_FLAG_PENDING_A, {{1, 0}}},
+      {"B while held", b + 10, 2, true, {{false, 0, 1}}, APP_FLAG_PENDING_B, {{0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App_ClearFlags(APP_FLAG_PENDING_A | APP_FLAG_PENDING_B);
+    uint8_t& handle = Handle(0);
+    if (c.locked) Persistents_LockSlot(&handle);
+    StoreRequestLog::Entries().clear();
+    EXPECT_EQ(Persistents_NotifyChanged(c.at, c.length, 0), 0);
+    const auto& asked = StoreRequestLog::Entries();
+    ASSERT_EQ(asked.size(), c.asked.size());
+    for (size_t i = 0; i < asked.size(); ++i) {
+      EXPECT_EQ(asked[i].write, c.asked[i].write) << "request " << i;
+      EXPECT_EQ(asked[i].a, c.asked[i].a) << "request " << i;
+      EXPECT_EQ(asked[i].b, c.asked[i].b) << "request " << i;
+    }
+    EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), c.pending);
+    if (!c.locked) continue;
+    StoreRequestLog::Entries().clear();
+    Persistents_UnlockSlot(&handle);
+    EXPECT_EQ(StoreRequestLog::Writes(), c.onUnlock);
+    EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
+  }
+}
+
 TEST_F(Locks, DeferredNotificationOnlySeals) {
   Persistents_NotifyChanged(Persistents_BlockB + 10, 4, 1);
   ASSERT_EQ(StoreRequestLog::Entries().size(), 1u);
