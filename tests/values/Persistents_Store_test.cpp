@@ -223,6 +223,19 @@ TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
   for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
 }
 
+// What a clean start leaves the engine to do: verify each block's copies on
+// their own, and write the statistics it counted; nothing to write or time.
+TEST_F(PersistentsStore, ACleanStartAsksForTheVerificationOfBothBlocksAndTheStatistics) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(store.requests, STORE_REQ_VERIFY_A | STORE_REQ_VERIFY_B | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B |
+                                STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS);
+  EXPECT_EQ(store.statisticsAfterDefaults, 0);
+  EXPECT_EQ(store.timerA, 0);
+  EXPECT_EQ(store.timerB, 0);
+}
+
 TEST_F(PersistentsStore, PagesAndCopiesSitAtTheirPlaces) {
   Start();
   CommitBoth(1);
