@@ -223,17 +223,50 @@ TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
   for (auto [area, offset] : fake::StorageArea().writeLog) EXPECT_EQ(area, 0) << offset;
 }
 
-// What a clean start leaves the engine to do: verify each block's copies on
-// their own, and write the statistics it counted; nothing to write or time.
-TEST_F(PersistentsStore, ACleanStartAsksForTheVerificationOfBothBlocksAndTheStatistics) {
-  Start();
-  CommitBoth(1);
-  ASSERT_EQ(Start(), 0);
-  EXPECT_EQ(store.requests, STORE_REQ_VERIFY_A | STORE_REQ_VERIFY_B | STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B |
-                                STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS);
-  EXPECT_EQ(store.statisticsAfterDefaults, 0);
-  EXPECT_EQ(store.timerA, 0);
-  EXPECT_EQ(store.timerB, 0);
+// What a start leaves the engine to do. A clean one: verify each block's
+// copies on their own and write the statistics it counted. A first one: the
+// defaults written after the usual delay, the statistics after them. One
+// that refilled block A from its key-value copy: block A written at once,
+// block B verified.
+TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
+  constexpr uint32_t kStatistics = STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS;
+  constexpr uint32_t kWritten = STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
+  struct Case {
+    const char* name;
+    int stored;  // 0 nothing, 1 committed, 2 committed with block A of another version
+    uint32_t requests;
+    uint8_t afterDefaults;
+  };
+  const Case cases[] = {
+      {"clean", 1, STORE_REQ_VERIFY_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
+      {"first", 0,
+       STORE_REQ_SEAL_A | STORE_REQ_SEAL_B | STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B |
+           STORE_REQ_RESEAL_STATS,
+       1},
+      {"block A refilled", 2, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    if (c.stored != 0) {
+      Start();
+      PersistentStoreDescriptor older = *descriptor;
+      older.version = 0x1234;
+      if (c.stored == 2) store.descriptor = &older;
+      CommitBoth(1);
+      if (c.stored == 2) {
+        // Block B of this version again, block A left of the other.
+        store.descriptor = descriptor;
+        Persistents_RequestWrite(&store, 0, 1);
+        Ticks(6);
+      }
+    }
+    Start();
+    EXPECT_EQ(store.requests, c.requests);
+    EXPECT_EQ(store.statisticsAfterDefaults, c.afterDefaults);
+    EXPECT_EQ(store.timerA, 0);
+    EXPECT_EQ(store.timerB, 0);
+  }
 }
 
 TEST_F(PersistentsStore, PagesAndCopiesSitAtTheirPlaces) {
