@@ -157,6 +157,11 @@ TEST(PersistentsCodec, ItemHelpersAtTheirEdges) {
   EXPECT_EQ(Cbor_WriteByteString(big.data(), static_cast<int>(big.size()), &p, bytes.data(), 0x10000), 0);
   EXPECT_EQ(p, 0);
   EXPECT_EQ(big[0], 0);
+  // The longest string an item carries: a head of three bytes.
+  EXPECT_EQ(Cbor_WriteByteString(big.data(), static_cast<int>(big.size()), &p, bytes.data(), 0xFFFF), 1);
+  EXPECT_EQ(p, 3 + 0xFFFF);
+  EXPECT_EQ(big[0], 0x59);
+  EXPECT_EQ(big[3 + 0xFFFE], 0x77);
 
   // Byte strings read: into too little room, into none, and the empty string.
   const uint8_t three[] = {0x43, 1, 2, 3};
