@@ -498,6 +498,28 @@ TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) 
   Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
 }
 
+// A raw page that fails to write starts its copy again from the first page:
+// both raw copies then hold the new image whole.
+TEST_F(PersistentsStore, AFailedRawPageWriteStartsItsCopyAgain) {
+  StartStored();
+  SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 2);
+  Persistents_RequestWrite(&store, 1, 0);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  Persistents_StoreStep(&store);  // seals and starts the save
+  fake::StorageArea().failWrites = 1;
+  Persistents_RunUntilIdle(&store);
+  EXPECT_EQ(store.writesCompletedA, 1u);
+  const Bytes a = ImageA();
+  for (uint32_t copy : {0u, kBackup}) {
+    for (uint32_t p = 0; p < kRawPagesA; ++p) {
+      const Bytes page = ReadArea(1, copy + p * kPage, kPage);
+      ASSERT_TRUE(Persistents_IsPageValid(page.data(), kPage)) << "copy " << copy << " page " << p;
+      const uint32_t chunk = std::min(kPayload, PERSISTENTS_BLOCK_A_SIZE - p * kPayload);
+      ASSERT_EQ(std::memcmp(page.data(), a.data() + p * kPayload, chunk), 0) << "copy " << copy << " page " << p;
+    }
+  }
+}
+
 TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
   Start();
   CommitBoth(1);
