@@ -350,6 +350,7 @@ TEST_F(SdCard, TheWorkerTaskRunsLevelWithTheMainCycle) {
   EXPECT_EQ(fake::Threading().started.front(), &probe);
   EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
   EXPECT_EQ(Card().files.count(kRoot + "/KQSET000.SET"), 1u);
+  EXPECT_EQ(Card().files.count(kDayLog), 0u) << "the first pass after the start waits for valid measurements";
   Tvm_Kernel_Reset();
   SDKarte_ResetForTest();
 }
@@ -1011,6 +1012,30 @@ TEST_F(SdCard, AFolderThatFailsPartWayEndsTheWalk) {
   }
 }
 
+// A folder that cannot be closed after its names were read fails its walk
+// just the same: the look-up of an entry, and the space keeper, which then
+// deletes nothing and says so rather than calling the card full.
+TEST_F(SdCard, AFolderThatCannotBeClosedFailsItsWalk) {
+  Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+  Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(10, 'a');
+  Card().files[kRoot + "/KQSET001.SET"].data = {1};
+  Card().closeDirsLeft = 0;
+  int exists = 7;
+  EXPECT_EQ(SDKarte_Exists((kRoot + "/KQSET001.SET").c_str(), &exists), TVM_ERR_FATAL);
+  Set(ValueId_SDKarte_Logging_Methode, 1);
+  Card().freeKiB = 10;
+  // The root's own look-up closes, then each walk of a folder's names fails to.
+  for (const int closes : {1, 2, 3}) {
+    SCOPED_TRACE(closes);
+    Card().closeDirsLeft = closes;
+    EXPECT_EQ(SDKarte_CheckFreeSpace(2048), TVM_ERR_FATAL);
+    EXPECT_EQ(Card().files.count(kRoot + "/2014/12/20141230.TXT"), 1u);
+  }
+  Card().closeDirsLeft = -1;
+  EXPECT_EQ(SDKarte_CheckFreeSpace(2048), TVM_ERR_CARD_FULL);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/20141230.TXT"), 0u);
+}
+
 // Each deleted day gives its files' space back: the deletion stops at the
 // first day after which the free space reaches the limit, and keeps the rest.
 TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
@@ -1147,6 +1172,12 @@ TEST_F(SdCard, OnlyStoredSettingsAreRecordedForTheSupportLog) {
   }
   SDKarte_ClearChangeBuffer();
   EXPECT_EQ(SDKarte_RecordValueChange(id, nullptr, 5), 0);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+  // A value without a storage key could not be named in the log, wherever it lies.
+  ValueId unnamed = Values_GetNextId(0);
+  while (unnamed != 0 && Values_GetStorageKey(unnamed) != 0) unnamed = Values_GetNextId(unnamed);
+  ASSERT_NE(unnamed, 0);
+  EXPECT_EQ(SDKarte_RecordValueChange(unnamed, real, 5), 0);
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
 }
 
@@ -1523,10 +1554,12 @@ TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
     Card().writesLeft = c.writesLeft;
     Card().shortWrites = c.shortWrite;
     Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+    Set(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte, 55);  // left by an earlier save
     Pass();
     Card().writesLeft = -1;
     Card().shortWrites = false;
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
+    EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), c.result < 0 ? 0 : 100);
     EXPECT_EQ(Get(ValueId_ModalProgress_Phase), c.result < 0 ? 2 : 1);
     EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
   }
@@ -1574,6 +1607,8 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
     EXPECT_LT(SDKarte_CheckSettingsImage(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), 0);
   }
   EXPECT_EQ(SDKarte_LoadSettings("KQSET999.SET"), TVM_ERR_FATAL);  // no such file
+  EXPECT_EQ(SDKarte_LoadSettings(""), TVM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(SDKarte_LoadSettings(nullptr), TVM_ERR_BAD_ARGUMENT);
   EXPECT_TRUE(SavedA() == before);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
 }
