@@ -733,19 +733,23 @@ TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
     std::string expected;
     for (size_t i = 0; i < c.whole; ++i) expected += labels[i] + "\t";
     EXPECT_EQ(lines[0], expected + c.cut);
+    // The cut ends the header only: the value line has its cells.
+    EXPECT_EQ(lines[1].rfind("01.01.2015 12:01\t", 0), 0u);
   }
   SDKarte_ResetForTest();
 }
 
 // A line goes out through the page buffer of P bytes: in chunks of at least
 // P - 32 bytes, then the rest with its last cell, then its CR LF on its own.
+// A page size of none, or beyond the buffer, is taken as the buffer's.
 TEST_F(SdCard, ALineGoesOutInChunksThenItsLastCellThenItsEnd) {
-  for (const uint32_t pageSize : {512u, 64u}) {
-    SCOPED_TRACE(pageSize);
+  for (const auto& [storePageSize, pageSize] :
+       {std::pair{512u, 512u}, std::pair{64u, 64u}, std::pair{0u, 512u}, std::pair{513u, 512u}}) {
+    SCOPED_TRACE(storePageSize);
     SDKarte_ResetForTest();
     Card().files.clear();
     Anzeige_SetAccessLevel(4);  // every column: lines of several pages
-    SDKarte_GetStore()->pageSize = pageSize;
+    SDKarte_GetStore()->pageSize = storePageSize;
     Card().fileCalls.clear();
     Pass();
     std::vector<std::vector<int>> chunks(1);
@@ -1324,6 +1328,11 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET029.SET");
   EXPECT_EQ(Name(9), "KQSET020.SET");
+  // A file saved among the ten highest is listed once, in its place.
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET030.SET"), 0);
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(0), "KQSET030.SET");
+  EXPECT_EQ(Name(9), "KQSET021.SET");
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(10), nullptr) << "ten names, no more";
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(-1), nullptr);
 }
@@ -1428,6 +1437,11 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   for (int n = 0; n <= 9; ++n) PutFile("KQSET00" + std::to_string(n) + ".SET");
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(NextName(), "KQSET010.SET");
+  // Every number in use: no name.
+  for (int n = 10; n < 999; ++n) PutFile("KQSET" + std::string(n < 100 ? "0" : "") + std::to_string(n) + ".SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "");
+  EXPECT_EQ(Name(0), "KQSET999.SET");
   // A name outside the pattern (none left free gives an empty one) is never saved.
   for (const char* name : {"", "NOTES.TXT"}) {
     EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;
@@ -1470,11 +1484,13 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
 
 // Files are written and read in pages of the store's page size, whatever it
 // is: the end page of a page size that is no multiple of its 8-byte records
-// ends in padding, and loads back the same.
+// ends in padding, and loads back the same. A page size below 64 bytes or
+// beyond the buffer is taken as the buffer's.
 TEST_F(SettingsFiles, AFileOfAnyPageSizeLoadsBack) {
-  for (const uint32_t pageSize : {64u, 100u, 511u, 512u}) {
-    SCOPED_TRACE(pageSize);
-    SDKarte_GetStore()->pageSize = pageSize;
+  for (const auto& [storePageSize, pageSize] : {std::pair{64u, 64u}, std::pair{100u, 100u}, std::pair{511u, 511u},
+                                                std::pair{512u, 512u}, std::pair{63u, 512u}, std::pair{513u, 512u}}) {
+    SCOPED_TRACE(storePageSize);
+    SDKarte_GetStore()->pageSize = storePageSize;
     Values_SetById(language, 3);
     ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
     EXPECT_EQ(File("KQSET000.SET").size() % pageSize, 0u);
