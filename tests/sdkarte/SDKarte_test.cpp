@@ -1623,6 +1623,7 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
     EXPECT_LT(SDKarte_CheckSettingsImage(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), 0);
   }
   EXPECT_EQ(SDKarte_LoadSettings("KQSET999.SET"), TVM_ERR_FATAL);  // no such file
+  EXPECT_EQ(SDKarte_LoadSettings("A"), TVM_ERR_FATAL);  // a name of one letter, and no such file
   EXPECT_EQ(SDKarte_LoadSettings(""), TVM_ERR_BAD_ARGUMENT);
   EXPECT_EQ(SDKarte_LoadSettings(nullptr), TVM_ERR_BAD_ARGUMENT);
   EXPECT_TRUE(SavedA() == before);
