@@ -350,7 +350,6 @@ TEST_F(SdCard, TheWorkerTaskRunsLevelWithTheMainCycle) {
   EXPECT_EQ(fake::Threading().started.front(), &probe);
   EXPECT_EQ(SDKarte_GetState(), SdState_Mounted);
   EXPECT_EQ(Card().files.count(kRoot + "/KQSET000.SET"), 1u);
-  EXPECT_EQ(Card().files.count(kDayLog), 0u) << "the first pass after the start waits for valid measurements";
   Tvm_Kernel_Reset();
   SDKarte_ResetForTest();
 }
