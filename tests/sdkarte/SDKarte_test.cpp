@@ -1310,7 +1310,7 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
 }
 
 TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
-  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(SDKarte_ListSettingsFiles(), 0) << "a card without the folder has no files, and no fault";
   for (int k = 0; k < 10; ++k) EXPECT_EQ(Name(k), "");
   EXPECT_EQ(NextName(), "KQSET000.SET");
 
