@@ -343,7 +343,10 @@ int File_OpenDir(const char* path, int* handle) {
 }
 int File_CloseDir(int handle) {
   if (int r = Log("closeDir(" + std::to_string(handle) + ")"); r < 0) return r;
-  return fake::OpenDirs().erase(handle) != 0 ? 0 : TVM_ERR_FATAL;
+  const bool open = fake::OpenDirs().erase(handle) != 0;
+  if (Devices().closeDirsLeft == 0) return TVM_ERR_FATAL;
+  if (Devices().closeDirsLeft > 0) --Devices().closeDirsLeft;
+  return open ? 0 : TVM_ERR_FATAL;
 }
 int File_ReadDir(int handle, char* name, int size) {
   if (int r = Log("readDir(" + std::to_string(handle) + ")"); r < 0) return r;

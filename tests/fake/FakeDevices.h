@@ -62,6 +62,9 @@ struct DeviceState {
   // Folder reads that succeed (-1: no limit); every one after them fails
   // without giving a name.
   int readDirsLeft = -1;
+  // Folder closes that succeed (-1: no limit); every one after them fails,
+  // the folder closed all the same.
+  int closeDirsLeft = -1;
 };
 
 DeviceState& Devices();

@@ -732,19 +732,23 @@ TEST_F(SdCard, ACellThatDoesNotFitEndsTheLineWithDots) {
     std::string expected;
     for (size_t i = 0; i < c.whole; ++i) expected += labels[i] + "\t";
     EXPECT_EQ(lines[0], expected + c.cut);
+    // The cut ends the header only: the value line has its cells.
+    EXPECT_EQ(lines[1].rfind("01.01.2015 12:01\t", 0), 0u);
   }
   SDKarte_ResetForTest();
 }
 
 // A line goes out through the page buffer of P bytes: in chunks of at least
 // P - 32 bytes, then the rest with its last cell, then its CR LF on its own.
+// A page size of none, or beyond the buffer, is taken as the buffer's.
 TEST_F(SdCard, ALineGoesOutInChunksThenItsLastCellThenItsEnd) {
-  for (const uint32_t pageSize : {512u, 64u}) {
-    SCOPED_TRACE(pageSize);
+  for (const auto& [storePageSize, pageSize] :
+       {std::pair{512u, 512u}, std::pair{64u, 64u}, std::pair{0u, 512u}, std::pair{513u, 512u}}) {
+    SCOPED_TRACE(storePageSize);
     SDKarte_ResetForTest();
     Card().files.clear();
     Anzeige_SetAccessLevel(4);  // every column: lines of several pages
-    SDKarte_GetStore()->pageSize = pageSize;
+    SDKarte_GetStore()->pageSize = storePageSize;
     Card().fileCalls.clear();
     Pass();
     std::vector<std::vector<int>> chunks(1);
@@ -1011,6 +1015,30 @@ TEST_F(SdCard, AFolderThatFailsPartWayEndsTheWalk) {
   }
 }
 
+// A folder that cannot be closed after its names were read fails its walk
+// just the same: the look-up of an entry, and the space keeper, which then
+// deletes nothing and says so rather than calling the card full.
+TEST_F(SdCard, AFolderThatCannotBeClosedFailsItsWalk) {
+  Card().folders = {kRoot, kRoot + "/2014", kRoot + "/2014/12"};
+  Card().files[kRoot + "/2014/12/20141230.TXT"].data.assign(10, 'a');
+  Card().files[kRoot + "/KQSET001.SET"].data = {1};
+  Card().closeDirsLeft = 0;
+  int exists = 7;
+  EXPECT_EQ(SDKarte_Exists((kRoot + "/KQSET001.SET").c_str(), &exists), TVM_ERR_FATAL);
+  Set(ValueId_SDKarte_Logging_Methode, 1);
+  Card().freeKiB = 10;
+  // The root's own look-up closes, then each walk of a folder's names fails to.
+  for (const int closes : {1, 2, 3}) {
+    SCOPED_TRACE(closes);
+    Card().closeDirsLeft = closes;
+    EXPECT_EQ(SDKarte_CheckFreeSpace(2048), TVM_ERR_FATAL);
+    EXPECT_EQ(Card().files.count(kRoot + "/2014/12/20141230.TXT"), 1u);
+  }
+  Card().closeDirsLeft = -1;
+  EXPECT_EQ(SDKarte_CheckFreeSpace(2048), TVM_ERR_CARD_FULL);
+  EXPECT_EQ(Card().files.count(kRoot + "/2014/12/20141230.TXT"), 0u);
+}
+
 // Each deleted day gives its files' space back: the deletion stops at the
 // first day after which the free space reaches the limit, and keeps the rest.
 TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
@@ -1148,6 +1176,12 @@ TEST_F(SdCard, OnlyStoredSettingsAreRecordedForTheSupportLog) {
   SDKarte_ClearChangeBuffer();
   EXPECT_EQ(SDKarte_RecordValueChange(id, nullptr, 5), 0);
   EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+  // A value without a storage key could not be named in the log, wherever it lies.
+  ValueId unnamed = Values_GetNextId(0);
+  while (unnamed != 0 && Values_GetStorageKey(unnamed) != 0) unnamed = Values_GetNextId(unnamed);
+  ASSERT_NE(unnamed, 0);
+  EXPECT_EQ(SDKarte_RecordValueChange(unnamed, real, 5), 0);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
 }
 
 // The overflow record carries the count in 16 bits: a count that does not
@@ -1276,7 +1310,7 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
 }
 
 TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
-  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(SDKarte_ListSettingsFiles(), 0) << "a card without the folder has no files, and no fault";
   for (int k = 0; k < 10; ++k) EXPECT_EQ(Name(k), "");
   EXPECT_EQ(NextName(), "KQSET000.SET");
 
@@ -1293,6 +1327,11 @@ TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET029.SET");
   EXPECT_EQ(Name(9), "KQSET020.SET");
+  // A file saved among the ten highest is listed once, in its place.
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET030.SET"), 0);
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(0), "KQSET030.SET");
+  EXPECT_EQ(Name(9), "KQSET021.SET");
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(10), nullptr) << "ten names, no more";
   EXPECT_EQ(SDKarte_GetSettingsFileNameSlot(-1), nullptr);
 }
@@ -1397,6 +1436,11 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   for (int n = 0; n <= 9; ++n) PutFile("KQSET00" + std::to_string(n) + ".SET");
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(NextName(), "KQSET010.SET");
+  // Every number in use: no name.
+  for (int n = 10; n < 999; ++n) PutFile("KQSET" + std::string(n < 100 ? "0" : "") + std::to_string(n) + ".SET");
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(NextName(), "");
+  EXPECT_EQ(Name(0), "KQSET999.SET");
   // A name outside the pattern (none left free gives an empty one) is never saved.
   for (const char* name : {"", "NOTES.TXT"}) {
     EXPECT_EQ(SDKarte_SaveSettings(name), TVM_ERR_BAD_ARGUMENT) << name;
@@ -1439,11 +1483,13 @@ TEST_F(SettingsFiles, SaveAndLoadRoundTripKeepsTheClockAndClampsValues) {
 
 // Files are written and read in pages of the store's page size, whatever it
 // is: the end page of a page size that is no multiple of its 8-byte records
-// ends in padding, and loads back the same.
+// ends in padding, and loads back the same. A page size below 64 bytes or
+// beyond the buffer is taken as the buffer's.
 TEST_F(SettingsFiles, AFileOfAnyPageSizeLoadsBack) {
-  for (const uint32_t pageSize : {64u, 100u, 511u, 512u}) {
-    SCOPED_TRACE(pageSize);
-    SDKarte_GetStore()->pageSize = pageSize;
+  for (const auto& [storePageSize, pageSize] : {std::pair{64u, 64u}, std::pair{100u, 100u}, std::pair{511u, 511u},
+                                                std::pair{512u, 512u}, std::pair{63u, 512u}, std::pair{513u, 512u}}) {
+    SCOPED_TRACE(storePageSize);
+    SDKarte_GetStore()->pageSize = storePageSize;
     Values_SetById(language, 3);
     ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
     EXPECT_EQ(File("KQSET000.SET").size() % pageSize, 0u);
@@ -1523,10 +1569,12 @@ TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
     Card().writesLeft = c.writesLeft;
     Card().shortWrites = c.shortWrite;
     Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
+    Set(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte, 55);  // left by an earlier save
     Pass();
     Card().writesLeft = -1;
     Card().shortWrites = false;
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
+    EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), c.result < 0 ? 0 : 100);
     EXPECT_EQ(Get(ValueId_ModalProgress_Phase), c.result < 0 ? 2 : 1);
     EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
   }
@@ -1574,6 +1622,9 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
     EXPECT_LT(SDKarte_CheckSettingsImage(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), 0);
   }
   EXPECT_EQ(SDKarte_LoadSettings("KQSET999.SET"), TVM_ERR_FATAL);  // no such file
+  EXPECT_EQ(SDKarte_LoadSettings("A"), TVM_ERR_FATAL);  // a name of one letter, and no such file
+  EXPECT_EQ(SDKarte_LoadSettings(""), TVM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(SDKarte_LoadSettings(nullptr), TVM_ERR_BAD_ARGUMENT);
   EXPECT_TRUE(SavedA() == before);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
 }
