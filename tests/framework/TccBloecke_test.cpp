@@ -188,8 +188,10 @@ TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
   protokoll.clear();
   BlockIterator it;
   Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 3, 0, 0, &it);
+  // Every step that did something answers 1, as the callers that loop while 1 expect.
   int schritte = 0;
-  while (it.schritt(&it) != 0) {
+  for (int r = it.schritt(&it); r != 0; r = it.schritt(&it)) {
+    ASSERT_EQ(r, 1) << schritte;
     ++schritte;
     ASSERT_LT(schritte, 100);
   }
@@ -219,7 +221,10 @@ TEST_F(Bloecke, AClassWithoutADescriptionIsWalkedWithoutCalls) {
   BlockIterator it;
   Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 2, 0, 0, &it);
   int schritte = 0;
-  while (it.schritt(&it) != 0) ASSERT_LT(++schritte, 100);
+  for (int r = it.schritt(&it); r != 0; r = it.schritt(&it)) {
+    ASSERT_EQ(r, 1) << schritte;
+    ASSERT_LT(++schritte, 100);
+  }
   EXPECT_EQ(protokoll, erwartet);
   EXPECT_EQ(schritte, 2 * 3 + 2);  // per class: find, begin, end; and one step per object
 }
@@ -373,6 +378,26 @@ TEST_F(Bloecke, CreationFailuresAndDeletion) {
   ErwarteMeldung("Tcc_LoescheBlockObjekt", 1358, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 2);
 }
 
+// A class without user functions, or whose table has no delete hook, has its
+// objects deleted all the same: nothing is called, nothing is reported.
+TEST_F(Bloecke, DeletingAnObjectOfAClassWithoutADeleteHookCallsNothing) {
+  const BlockKlassenBenutzerFunktionen ohneLoeschen = {Erlaubt, Erzeugt, nullptr, nullptr, nullptr, nullptr, nullptr};
+  Tcc_DefiniereBlockGruppe(env, 4, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 4, 1, 1, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 4, 2, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 4, 2, &ohneLoeschen);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 4, 1, 1, 1), 1);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 4, 2, 2, 1), 2);
+  Tcc_AktualisiereBloecke(env, 4, 0, 0);
+  protokoll.clear();
+  for (const int8_t objekt : {1, 2}) {
+    SCOPED_TRACE(int{objekt});
+    Tcc_LoescheBlockObjekt(env, 4, objekt);
+    EXPECT_TRUE(protokoll.empty());
+    EXPECT_TRUE(Rec().meldungen.empty());
+  }
+}
+
 TEST_F(Bloecke, UpdateHooksRunInOrderWithTheRunningMarkAndResume) {
   Tcc_DefiniereBlockGruppe(env, 5, 2, 4);
   Tcc_DefiniereBlockKlasse(env, 5, 1, 2, &klasse5);
@@ -395,7 +420,10 @@ TEST_F(Bloecke, UpdateHooksRunInOrderWithTheRunningMarkAndResume) {
   BlockIterator it;
   Tcc_ErzeugeIterator_AktualisiereBloecke(env, 5, 0, 1, &it);
   int schritte = 0;
-  while (it.schritt(&it) != 0) ++schritte;
+  for (int r = it.schritt(&it); r != 0; r = it.schritt(&it)) {
+    ASSERT_EQ(r, 1) << schritte;
+    ++schritte;
+  }
   EXPECT_EQ(protokoll, erwartet);
   EXPECT_EQ(schritte, 2 + 3 + 2);  // recount per class, update per object, next instance per class
 }
