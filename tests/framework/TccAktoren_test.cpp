@@ -398,8 +398,12 @@ TEST_F(Aktoren, ATypeWithoutAControlOrEventFunctionIsPassedOver) {
   const AktorRegelungsFunktionen ohneEreignis = {Weiter, nullptr};
   Tcc_DefiniereAktorTyp(env, 2, &ohneRegelung);
   Tcc_DefiniereAktorTyp(env, 3, &ohneEreignis);
-  ASSERT_NE(Tcc_DefiniereAktor(env, 2, 0, 4, 4, nullptr), 0);
-  ASSERT_NE(Tcc_DefiniereAktor(env, 3, 0, 5, 5, nullptr), 0);
+  const uint16_t ohne = Tcc_DefiniereAktor(env, 2, 0, 4, 4, nullptr);
+  const uint16_t mit = Tcc_DefiniereAktor(env, 3, 0, 5, 5, nullptr);
+  ASSERT_NE(ohne, 0);
+  ASSERT_NE(mit, 0);
+  // The first is also the sender of a link into the second: due, it still runs nothing.
+  Tcc_VerbindeAktoren(env, ohne, 1, mit, 1);
   EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 1);
   EXPECT_EQ(laeufe, (Liste{"5"}));
   EXPECT_EQ(Tcc_SendeAktorEreignis(env, 4), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,70 @@ TEST_F(Bloecke, ClassDefinitionMisuseIsReportedWithFunctionFileAndLine) {
   k.beschreibung = &ohneVerarbeitung;
   EXPECT_EQ(Tcc_VerarbeiteBlockDirekt(env, &k), 0);
   EXPECT_EQ(protokoll.size(), 1u);
+}
+
+// Every walk checks its range: a group beyond 8, a class without a group and a
+// class beyond its group are reported by the walks that name themselves, each
+// at its own line; the silent walks report nothing. No walk visits anything.
+TEST_F(Bloecke, WalksOutsideTheirRangeAreReportedAtTheirOwnLines) {
+  Tcc_DefiniereBlockGruppe(env, 2, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 1, &klasse5);
+  Tcc_DefiniereBlockKlasse(env, 2, 2, 1, &klasse5);
+  Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1);
+  Liste besucht;
+  BlockIterator it{};
+  const struct {
+    const char* fn;
+    int32_t zeile;  // the group's line; the class without group and the class beyond follow 2 and 4 later
+    std::function<void(int8_t, int8_t)> lauf;
+  } walks[] = {
+      {"Tcc_IteriereKlassenSortiertNachPrioritaet", 1071,
+       [&](int8_t g, int8_t k) { Tcc_IteriereKlassenSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht); }},
+      {"Tcc_AktualisiereBloecke", 1273, [&](int8_t g, int8_t k) { Tcc_AktualisiereBloecke(env, g, k, 1); }},
+      {"Tcc_ErzeugeIterator_AktualisiereBloecke", 1288,
+       [&](int8_t g, int8_t k) { Tcc_ErzeugeIterator_AktualisiereBloecke(env, g, k, 1, &it); }},
+      {"Tcc_VerarbeiteBloecke", 1303, [&](int8_t g, int8_t k) { Tcc_VerarbeiteBloecke(env, g, k, 0); }},
+      {"Tcc_ErzeugeIterator_VerarbeiteBloecke", 1318,
+       [&](int8_t g, int8_t k) { Tcc_ErzeugeIterator_VerarbeiteBloecke(env, g, k, 0, &it); }},
+      {nullptr, 0, [&](int8_t g, int8_t k) { Tcc_IteriereObjekteSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht); }},
+      {nullptr, 0,
+       [&](int8_t g, int8_t k) {
+         Tcc_ErzeugeIterator_KlassenSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht, &it);
+       }},
+      {nullptr, 0,
+       [&](int8_t g, int8_t k) {
+         Tcc_ErzeugeIterator_ObjekteSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht, &it);
+       }},
+  };
+  const struct {
+    int8_t gruppe, klasse;
+    int32_t versatz;
+    const char* fehler;
+    int32_t code, wert;
+  } bereiche[] = {
+      {9, 0, 0, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 9},
+      {0, 1, 2, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 1},
+      {2, 3, 4, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 3},
+  };
+  for (const auto& w : walks) {
+    for (const auto& b : bereiche) {
+      SCOPED_TRACE(std::string(w.fn ? w.fn : "silent") + " " + std::to_string(b.gruppe) + "/" +
+                   std::to_string(b.klasse));
+      Rec().meldungen.clear();
+      protokoll.clear();
+      besucht.clear();
+      it = BlockIterator{};
+      w.lauf(b.gruppe, b.klasse);
+      EXPECT_EQ(it.schritt, nullptr);
+      EXPECT_TRUE(protokoll.empty());
+      EXPECT_TRUE(besucht.empty());
+      if (w.fn == nullptr) {
+        EXPECT_TRUE(Rec().meldungen.empty());
+      } else {
+        ErwarteMeldung(w.fn, w.zeile + b.versatz, b.fehler, b.code, b.wert);
+      }
+    }
+  }
 }
 
 TEST_F(Bloecke, ClassPriorityOutsideTheWalkedRangeIsReportedAndStillProcessed) {
@@ -581,6 +646,27 @@ TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
 }
 
+// A signature is found at any class of the group asked, the last as well as
+// the first, and only there; group 0 asks every group.
+TEST_F(Bloecke, ASignatureIsFoundAtAnyClassOfItsGroupOnly) {
+  Tcc_DefiniereBlockGruppe(env, 5, 1, 1);
+  Tcc_DefiniereBlockGruppe(env, 6, 2, 1);
+  Tcc_DefiniereBlockKlasse(env, 5, 1, 1, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 6, 1, 1, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 6, 2, 1, &klasseMinus22);
+  const struct {
+    int8_t gruppe;
+    int gefunden;
+  } faelle[] = {{6, 1}, {0, 1}, {5, 0}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.gruppe});
+    BlockKontext k;
+    ASSERT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, f.gruppe, 0xABCD, &k), f.gefunden);
+    EXPECT_EQ(k.gruppe, f.gefunden ? 6 : 0);
+    EXPECT_EQ(k.klasse, f.gefunden ? 2 : 0);
+  }
+}
+
 TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   Tcc_DefiniereBlockGruppe(env, 6, 1, 1);
   Tcc_DefiniereBlockKlasse(env, 6, 1, 1, &klasseMinus22);
@@ -594,6 +680,16 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   EXPECT_EQ(k.gruppe, 6);
   EXPECT_EQ(Tcc_GetBlockKlassenSignatur(env, &k), 0xABCDu);
   EXPECT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 6, 0x1234, &k), 0);
+  // No key, or a key outside the groups, finds no object.
+  Tcc_DefiniereBlockObjekt(env, 6, 1, 1, 1);
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, nullptr), 0);
+  for (const uint8_t gruppe : {0, 9, 0xFF}) {
+    BlockKontext schluessel = Schluessel(gruppe, 1, 1, 0xFF);
+    EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 0) << int{gruppe};
+    EXPECT_EQ(Tcc_GetBlockObjektInfo(env, &schluessel), 0) << int{gruppe};
+  }
+  BlockKontext gefunden = Schluessel(6, 1, 1, 0xFF);
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &gefunden), 1);
   EXPECT_TRUE(Rec().meldungen.empty());
 }
 
