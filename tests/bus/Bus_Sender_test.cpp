@@ -374,6 +374,19 @@ TEST_F(Senders, ModulePacketsFillWordsAndAges) {
   EXPECT_EQ(Bus_GetModulPraesenz(2), 1);
   for (int i = 0; i < 30010; ++i) Bus_AgeModules();
   EXPECT_EQ(Bus_GetModulPraesenz(2), 30000);
+
+  // The last module is heard and aged as the first: its age runs from 0.
+  Receive(1, ModulePacket(0x6655, 6, 6, 500));
+  Pass(1);
+  EXPECT_EQ(Bus_GetModulPraesenz(5), 1);
+  Bus_AgeModules();
+  EXPECT_EQ(Bus_GetModulPraesenz(5), 2);
+  EXPECT_EQ(Bus_GetModulMesswert(51), 505u);
+  // Opening the channel again forgets every module's words and marks, the last's too.
+  Bus_OpenChannel1();
+  EXPECT_EQ(Bus_GetModulPraesenz(5), 30000);
+  EXPECT_EQ(Bus_GetModulMesswert(46), 0xFFFFFFFFu);
+  EXPECT_EQ(Bus_GetModulMesswert(BUS_MODUL_SENSOR_LETZTER), 0xFFFFFFFFu);
 }
 
 // ------------------------------------------------------ the channel-1 sweep

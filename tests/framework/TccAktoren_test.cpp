@@ -391,6 +391,25 @@ TEST_F(Aktoren, ConfirmingAValidLinkMakesItsReceiverDueAndKeepsItsRequest) {
   EXPECT_EQ(Link(k).prioritaet, 30);
 }
 
+// A type without a control function runs nothing and counts no run; one
+// without an event function handles no event. The others go on as usual.
+TEST_F(Aktoren, ATypeWithoutAControlOrEventFunctionIsPassedOver) {
+  const AktorRegelungsFunktionen ohneRegelung = {nullptr, Ereignis};
+  const AktorRegelungsFunktionen ohneEreignis = {Weiter, nullptr};
+  Tcc_DefiniereAktorTyp(env, 2, &ohneRegelung);
+  Tcc_DefiniereAktorTyp(env, 3, &ohneEreignis);
+  const uint16_t ohne = Tcc_DefiniereAktor(env, 2, 0, 4, 4, nullptr);
+  const uint16_t mit = Tcc_DefiniereAktor(env, 3, 0, 5, 5, nullptr);
+  ASSERT_NE(ohne, 0);
+  ASSERT_NE(mit, 0);
+  // The first is also the sender of a link into the second: due, it still runs nothing.
+  Tcc_VerbindeAktoren(env, ohne, 1, mit, 1);
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 1);
+  EXPECT_EQ(laeufe, (Liste{"5"}));
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, 4), 1);
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, 5), 0);
+}
+
 TEST_F(Aktoren, TheFifthTypeSlotAndFunctionZero) {
   Tcc_DefiniereAktorTyp(env, 5, &typ);
   EXPECT_TRUE(Rec().meldungen.empty());

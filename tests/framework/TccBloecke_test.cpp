@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,70 @@ TEST_F(Bloecke, ClassDefinitionMisuseIsReportedWithFunctionFileAndLine) {
   EXPECT_EQ(protokoll.size(), 1u);
 }
 
+// Every walk checks its range: a group beyond 8, a class without a group and a
+// class beyond its group are reported by the walks that name themselves, each
+// at its own line; the silent walks report nothing. No walk visits anything.
+TEST_F(Bloecke, WalksOutsideTheirRangeAreReportedAtTheirOwnLines) {
+  Tcc_DefiniereBlockGruppe(env, 2, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 1, &klasse5);
+  Tcc_DefiniereBlockKlasse(env, 2, 2, 1, &klasse5);
+  Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1);
+  Liste besucht;
+  BlockIterator it{};
+  const struct {
+    const char* fn;
+    int32_t zeile;  // the group's line; the class without group and the class beyond follow 2 and 4 later
+    std::function<void(int8_t, int8_t)> lauf;
+  } walks[] = {
+      {"Tcc_IteriereKlassenSortiertNachPrioritaet", 1071,
+       [&](int8_t g, int8_t k) { Tcc_IteriereKlassenSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht); }},
+      {"Tcc_AktualisiereBloecke", 1273, [&](int8_t g, int8_t k) { Tcc_AktualisiereBloecke(env, g, k, 1); }},
+      {"Tcc_ErzeugeIterator_AktualisiereBloecke", 1288,
+       [&](int8_t g, int8_t k) { Tcc_ErzeugeIterator_AktualisiereBloecke(env, g, k, 1, &it); }},
+      {"Tcc_VerarbeiteBloecke", 1303, [&](int8_t g, int8_t k) { Tcc_VerarbeiteBloecke(env, g, k, 0); }},
+      {"Tcc_ErzeugeIterator_VerarbeiteBloecke", 1318,
+       [&](int8_t g, int8_t k) { Tcc_ErzeugeIterator_VerarbeiteBloecke(env, g, k, 0, &it); }},
+      {nullptr, 0, [&](int8_t g, int8_t k) { Tcc_IteriereObjekteSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht); }},
+      {nullptr, 0,
+       [&](int8_t g, int8_t k) {
+         Tcc_ErzeugeIterator_KlassenSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht, &it);
+       }},
+      {nullptr, 0,
+       [&](int8_t g, int8_t k) {
+         Tcc_ErzeugeIterator_ObjekteSortiertNachPrioritaet(env, g, k, 0, Sammle, &besucht, &it);
+       }},
+  };
+  const struct {
+    int8_t gruppe, klasse;
+    int32_t versatz;
+    const char* fehler;
+    int32_t code, wert;
+  } bereiche[] = {
+      {9, 0, 0, "TCC_FEHLER_UNGUELTIGEBLOCKGRUPPENNR", -16382, 9},
+      {0, 1, 2, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 1},
+      {2, 3, 4, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 3},
+  };
+  for (const auto& w : walks) {
+    for (const auto& b : bereiche) {
+      SCOPED_TRACE(std::string(w.fn ? w.fn : "silent") + " " + std::to_string(b.gruppe) + "/" +
+                   std::to_string(b.klasse));
+      Rec().meldungen.clear();
+      protokoll.clear();
+      besucht.clear();
+      it = BlockIterator{};
+      w.lauf(b.gruppe, b.klasse);
+      EXPECT_EQ(it.schritt, nullptr);
+      EXPECT_TRUE(protokoll.empty());
+      EXPECT_TRUE(besucht.empty());
+      if (w.fn == nullptr) {
+        EXPECT_TRUE(Rec().meldungen.empty());
+      } else {
+        ErwarteMeldung(w.fn, w.zeile + b.versatz, b.fehler, b.code, b.wert);
+      }
+    }
+  }
+}
+
 TEST_F(Bloecke, ClassPriorityOutsideTheWalkedRangeIsReportedAndStillProcessed) {
   Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
   Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse120);
@@ -188,8 +253,10 @@ TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
   protokoll.clear();
   BlockIterator it;
   Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 3, 0, 0, &it);
+  // Every step that did something answers 1, as the callers that loop while 1 expect.
   int schritte = 0;
-  while (it.schritt(&it) != 0) {
+  for (int r = it.schritt(&it); r != 0; r = it.schritt(&it)) {
+    ASSERT_EQ(r, 1) << schritte;
     ++schritte;
     ASSERT_LT(schritte, 100);
   }
@@ -219,7 +286,10 @@ TEST_F(Bloecke, AClassWithoutADescriptionIsWalkedWithoutCalls) {
   BlockIterator it;
   Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 2, 0, 0, &it);
   int schritte = 0;
-  while (it.schritt(&it) != 0) ASSERT_LT(++schritte, 100);
+  for (int r = it.schritt(&it); r != 0; r = it.schritt(&it)) {
+    ASSERT_EQ(r, 1) << schritte;
+    ASSERT_LT(++schritte, 100);
+  }
   EXPECT_EQ(protokoll, erwartet);
   EXPECT_EQ(schritte, 2 * 3 + 2);  // per class: find, begin, end; and one step per object
 }
@@ -373,6 +443,26 @@ TEST_F(Bloecke, CreationFailuresAndDeletion) {
   ErwarteMeldung("Tcc_LoescheBlockObjekt", 1358, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 2);
 }
 
+// A class without user functions, or whose table has no delete hook, has its
+// objects deleted all the same: nothing is called, nothing is reported.
+TEST_F(Bloecke, DeletingAnObjectOfAClassWithoutADeleteHookCallsNothing) {
+  const BlockKlassenBenutzerFunktionen ohneLoeschen = {Erlaubt, Erzeugt, nullptr, nullptr, nullptr, nullptr, nullptr};
+  Tcc_DefiniereBlockGruppe(env, 4, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 4, 1, 1, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 4, 2, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 4, 2, &ohneLoeschen);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 4, 1, 1, 1), 1);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 4, 2, 2, 1), 2);
+  Tcc_AktualisiereBloecke(env, 4, 0, 0);
+  protokoll.clear();
+  for (const int8_t objekt : {1, 2}) {
+    SCOPED_TRACE(int{objekt});
+    Tcc_LoescheBlockObjekt(env, 4, objekt);
+    EXPECT_TRUE(protokoll.empty());
+    EXPECT_TRUE(Rec().meldungen.empty());
+  }
+}
+
 TEST_F(Bloecke, UpdateHooksRunInOrderWithTheRunningMarkAndResume) {
   Tcc_DefiniereBlockGruppe(env, 5, 2, 4);
   Tcc_DefiniereBlockKlasse(env, 5, 1, 2, &klasse5);
@@ -395,7 +485,10 @@ TEST_F(Bloecke, UpdateHooksRunInOrderWithTheRunningMarkAndResume) {
   BlockIterator it;
   Tcc_ErzeugeIterator_AktualisiereBloecke(env, 5, 0, 1, &it);
   int schritte = 0;
-  while (it.schritt(&it) != 0) ++schritte;
+  for (int r = it.schritt(&it); r != 0; r = it.schritt(&it)) {
+    ASSERT_EQ(r, 1) << schritte;
+    ++schritte;
+  }
   EXPECT_EQ(protokoll, erwartet);
   EXPECT_EQ(schritte, 2 + 3 + 2);  // recount per class, update per object, next instance per class
 }
@@ -553,6 +646,27 @@ TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
 }
 
+// A signature is found at any class of the group asked, the last as well as
+// the first, and only there; group 0 asks every group.
+TEST_F(Bloecke, ASignatureIsFoundAtAnyClassOfItsGroupOnly) {
+  Tcc_DefiniereBlockGruppe(env, 5, 1, 1);
+  Tcc_DefiniereBlockGruppe(env, 6, 2, 1);
+  Tcc_DefiniereBlockKlasse(env, 5, 1, 1, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 6, 1, 1, &klasse0);
+  Tcc_DefiniereBlockKlasse(env, 6, 2, 1, &klasseMinus22);
+  const struct {
+    int8_t gruppe;
+    int gefunden;
+  } faelle[] = {{6, 1}, {0, 1}, {5, 0}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.gruppe});
+    BlockKontext k;
+    ASSERT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, f.gruppe, 0xABCD, &k), f.gefunden);
+    EXPECT_EQ(k.gruppe, f.gefunden ? 6 : 0);
+    EXPECT_EQ(k.klasse, f.gefunden ? 2 : 0);
+  }
+}
+
 TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   Tcc_DefiniereBlockGruppe(env, 6, 1, 1);
   Tcc_DefiniereBlockKlasse(env, 6, 1, 1, &klasseMinus22);
@@ -566,6 +680,16 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   EXPECT_EQ(k.gruppe, 6);
   EXPECT_EQ(Tcc_GetBlockKlassenSignatur(env, &k), 0xABCDu);
   EXPECT_EQ(Tcc_GetBlockKlassenInfoBySignatur(env, 6, 0x1234, &k), 0);
+  // No key, or a key outside the groups, finds no object.
+  Tcc_DefiniereBlockObjekt(env, 6, 1, 1, 1);
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, nullptr), 0);
+  for (const uint8_t gruppe : {0, 9, 0xFF}) {
+    BlockKontext schluessel = Schluessel(gruppe, 1, 1, 0xFF);
+    EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 0) << int{gruppe};
+    EXPECT_EQ(Tcc_GetBlockObjektInfo(env, &schluessel), 0) << int{gruppe};
+  }
+  BlockKontext gefunden = Schluessel(6, 1, 1, 0xFF);
+  EXPECT_EQ(Tcc_FindeBlockObjekt(env, &gefunden), 1);
   EXPECT_TRUE(Rec().meldungen.empty());
 }
 

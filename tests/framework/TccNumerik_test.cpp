@@ -78,7 +78,10 @@ TEST(Numerik, InterpolationNeverAnswersNaN) {
     const float y = Tcc_Interpoliere(f.x1, f.y1, f.x2, f.y2, f.x, f.ohne);
     EXPECT_TRUE(std::isfinite(y)) << f.x1 << " " << f.x2 << " " << f.x;
   }
-  EXPECT_FLOAT_EQ(Tcc_Interpoliere(5, 20, 5, 40, 5, 0), 20.0f);
+  // Equal x values: the line has no slope, every x answers y1, on either side.
+  for (const float x : {3.0f, 5.0f, 7.0f})
+    for (const uint8_t ohne : {0, 1}) EXPECT_FLOAT_EQ(Tcc_Interpoliere(5, 20, 5, 40, x, ohne), 20.0f) << x;
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 40, 0, 20, 1, 0), 40.0f);
 }
 
 TEST(Numerik, LowestBitAndWeekdays) {

@@ -272,6 +272,12 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
   Zyklus();
   EXPECT_EQ(B(1)->Volumen_L, 7u);
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
+  // and the sensor's litres count again while it runs.
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  Durchfluss(523, 600);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 10u);
+  EXPECT_EQ(Live(1)->Leistung_W, static_cast<uint32_t>(20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40) * 600));
 
   // A switch that activates the meter stays bound to its input.
   A(1)->Aktiviert_Modus = AKTIVIERT_MODUS_SCHALTER;
@@ -544,6 +550,99 @@ TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {
   B(2)->Impulszaehler_Zaehlerstand = 1000000020;
   Zyklus();
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 1000000020u);
+}
+
+// The history's sample of yesterday: a sample of 0 Wh is a value and stays;
+// only a missing sample (-1) takes today's value, on a day's turn or within a day.
+TEST_F(WmzTest, AHistorySampleOfZeroStaysAndOnlyAMissingOneTakesTodaysValue) {
+  const uint32_t gestern = Time_MakeSeconds(2026, 3, 4, 23, 59, 59);
+  const struct {
+    int32_t verlauf0, verlauf1;
+    uint32_t jetzt;
+    int32_t erwartet1;
+  } faelle[] = {
+      {0, 7, gestern + 1, 0},     // the day turns: yesterday's 0 moves down and stays
+      {-1, 7, gestern + 1, 10},   // the day turns from a missing sample
+      {10, 0, gestern, 0},        // within the day a 0 stays
+      {10, -1, gestern, 10},      // within the day a missing sample takes today's
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.verlauf0);
+    SCOPED_TRACE(f.verlauf1);
+    Zaehler(1, WMZ_KLASSE_WMZ, 1);
+    WmzTeilB* b = B(1);
+    b->Status = Wmz_LokaleZeitGueltig_Bit;
+    b->LokaleZeit = gestern;
+    b->Wert_Wh = 0;
+    b->Wert_GWh = 0;
+    b->Verlauf0_Wh = f.verlauf0;
+    b->Verlauf1_Wh = f.verlauf1;
+    WmzRahmen r{};
+    r.energie = 10;
+    Wmz_Speichere(Wmz_Get(1), &r, f.jetzt);
+    EXPECT_EQ(b->Verlauf0_Wh, 10);
+    EXPECT_EQ(b->Verlauf1_Wh, f.erwartet1);
+  }
+}
+
+// A number outside 1..7 names no meter: it gives the empty slot, and a total
+// entered for it changes no meter's counts.
+TEST_F(WmzTest, ANumberOutsideTheSevenMetersGivesTheEmptySlot) {
+  for (int n = 1; n <= WMZ_ANZAHL; ++n) {
+    Zaehler(n, WMZ_KLASSE_WMZ, n);
+    B(n)->Wert_Wh = 42;
+    B(n)->Impulszaehler_Zaehlerstand = 5;
+  }
+  for (const int n : {-128, -1, 0, 8, 127}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Wmz_Get(n), Wmz_Get(0));
+    EXPECT_EQ(Wmz_Get(n)->gespeichert, nullptr);
+    Wmz_WertUebertragen(n, 1234567);
+    Wmz_ImpulszaehlerUebertragen(n, 4711);
+  }
+  for (int n = 1; n <= WMZ_ANZAHL; ++n) {
+    EXPECT_EQ(B(n)->Wert_Wh, 42u) << n;
+    EXPECT_EQ(B(n)->Impulszaehler_Zaehlerstand, 5u) << n;
+  }
+}
+
+// A meter set to a flow sensor counts only the sensor: until the sensor is
+// bound it counts no fixed flow, not even behind its running gate relay.
+TEST_F(WmzTest, AMeterOnAFlowSensorNotYetBoundCountsNoFixedFlow) {
+  FesterDurchfluss();
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit | Wmz_OBezugsrelais1_Bit;
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 600; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 0u);
+  EXPECT_EQ(Live(1)->Leistung_W, 0u);
+}
+
+// A cycle's frame holds that cycle's litres, energy and power alone, whatever
+// it held before: switched off it holds nothing and the running data are
+// forgotten; switched on without a flow or readings nothing is counted.
+TEST_F(WmzTest, ACycleWritesOnlyItsOwnCountsIntoTheFrame) {
+  for (const uint8_t aktiviert : {0, 1}) {
+    SCOPED_TRACE(int{aktiviert});
+    WmzRahmen r{};
+    r.aktiviert = aktiviert;
+    r.status = 10;
+    r.leistung = 500;
+    r.durchfluss = 100;
+    r.liter = 3;
+    r.energie = 9;
+    WmzDaten d{};
+    d.letzterTotal = 77;
+    d.bruchLiter = 0.5;
+    d.bruchWh = 0.25;
+    Wmz_Berechne(env, &r, &d);
+    EXPECT_EQ(r.status, aktiviert ? 8 : 6);  // on: no temperature reading
+    EXPECT_EQ(r.leistung, 0u);
+    EXPECT_EQ(r.durchfluss, 0u);
+    EXPECT_EQ(r.liter, 0u);
+    EXPECT_EQ(r.energie, 0u);
+    EXPECT_EQ(d.letzterTotal, aktiviert ? 77u : 0u);
+    EXPECT_EQ(d.bruchWh, aktiviert ? 0.25 : 0.0);
+  }
 }
 
 // A value id names the meter whose range of ids holds it, from its base id to
