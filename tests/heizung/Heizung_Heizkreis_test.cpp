@@ -1442,6 +1442,16 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     EXPECT_EQ(p->Relais2_Funktion, 1 << 8 | 41);
     EXPECT_EQ(p->Relais3_Funktion, 1 << 8 | 42);
     EXPECT_EQ(p->Relais6_Funktion, 1 << 8 | 43);
+    // The functions without a relay: the loading pump, each room thermostat,
+    // the cooling, the dew point and the emergency off.
+    EXPECT_EQ(p->Relais5_Funktion, 1 << 8 | 44);
+    const int16_t raeume[] = {p->Raumthermostat1_Relais1_Funktion, p->Raumthermostat2_Relais1_Funktion,
+                              p->Raumthermostat3_Relais1_Funktion, p->Raumthermostat4_Relais1_Funktion,
+                              p->Raumthermostat5_Relais1_Funktion};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(raeume[i], 1 << 8 | (45 + i)) << i;
+    EXPECT_EQ(p->Kuehlung_Relais1_Funktion, 1 << 8 | 50);
+    EXPECT_EQ(p->Kuehlung_Taupunkt_Relais1_Funktion, 1 << 8 | 51);
+    EXPECT_EQ(p->Kuehlung_Taupunkt_NotAus_Relais1_Funktion, 1 << 8 | 69);
     // The loading pump and the backup heating wait for a relay chosen in the menu.
     EXPECT_EQ(p->Relais5_Nr, 0);
     EXPECT_EQ(p->Relais6_Nr, 0);
@@ -1685,6 +1695,23 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
     p->Aktiviert_Modus = static_cast<int8_t>(modus);
     EXPECT_EQ(lade().aktiviert, aktiviert) << modus;
   }
+  // The heating kind by the heating system: 1 curve, 2 constant, 3 line; the
+  // curve with room influence and the room alone are curves of kinds 2 and 3.
+  // A circuit that only cools has none.
+  const struct {
+    int8_t system, heizsystem;
+    uint8_t heizart, kurvenart;
+  } arten[] = {{0, 1, 1, 1}, {0, 2, 2, 1}, {2, 3, 3, 1}, {0, 4, 1, 3}, {2, 5, 1, 2}, {1, 2, 0, 1}, {0, 0, 0, 1}};
+  for (const auto& a : arten) {
+    p->System = a.system;
+    p->Heizsystem = a.heizsystem;
+    const HeizkreisParameter r = lade();
+    EXPECT_EQ(r.heizart, a.heizart) << int{a.system} << " " << int{a.heizsystem};
+    EXPECT_EQ(r.kurvenart, a.kurvenart) << int{a.system} << " " << int{a.heizsystem};
+    EXPECT_EQ(r.heizungAn, a.system != 1 ? 1 : 0) << int{a.system};
+    EXPECT_EQ(r.kuehlungAn, a.system != 0 ? 1 : 0) << int{a.system};
+  }
+  p->Heizsystem = 2;
   p->System = 2;
   for (const auto& [modus, aussen, ext] : {std::tuple{0, 1, 0}, {1, 0, 1}, {2, 1, 1}}) {
     p->Kuehlung_Modus = static_cast<int8_t>(modus);
@@ -1786,8 +1813,8 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) 
 }
 
 // Every temperature and difference the load step takes comes from the field
-// of the selected unit, for the first and the last room thermostat and for
-// the screed drying's range alike.
+// of the selected unit, for each room thermostat and for the screed
+// drying's range alike.
 TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
   Umgebung* env = Regelung_GetUmgebung();
   Sekunde();
@@ -1809,8 +1836,14 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
    },                                                                                                \
    [](const HeizkreisParameter& r) { return r.feld; }}
       EINHEIT(Raumthermostat1_TRaum_C, Raumthermostat1_TRaum_F, raumSoll[0]),
+      EINHEIT(Raumthermostat2_TRaum_C, Raumthermostat2_TRaum_F, raumSoll[1]),
+      EINHEIT(Raumthermostat3_TRaum_C, Raumthermostat3_TRaum_F, raumSoll[2]),
+      EINHEIT(Raumthermostat4_TRaum_C, Raumthermostat4_TRaum_F, raumSoll[3]),
       EINHEIT(Raumthermostat5_TRaum_C, Raumthermostat5_TRaum_F, raumSoll[4]),
       EINHEIT(Raumthermostat1_dTAbsenkung_K, Raumthermostat1_dTAbsenkung_R, raumAbsenkung[0]),
+      EINHEIT(Raumthermostat2_dTAbsenkung_K, Raumthermostat2_dTAbsenkung_R, raumAbsenkung[1]),
+      EINHEIT(Raumthermostat3_dTAbsenkung_K, Raumthermostat3_dTAbsenkung_R, raumAbsenkung[2]),
+      EINHEIT(Raumthermostat4_dTAbsenkung_K, Raumthermostat4_dTAbsenkung_R, raumAbsenkung[3]),
       EINHEIT(Raumthermostat5_dTAbsenkung_K, Raumthermostat5_dTAbsenkung_R, raumAbsenkung[4]),
       EINHEIT(TFrostschutzVorlaufSoll_C, TFrostschutzVorlaufSoll_F, frostSoll),
       EINHEIT(dTTageskorrektur_K, dTTageskorrektur_R, dTTag),
@@ -1917,6 +1950,14 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 0);
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 0);
   }
+  // The mixer's movement shows as it was decided.
+  for (const int mischer : {1, 2, 0}) {
+    HeizkreisParameter r{};
+    r.mischerStatus = static_cast<uint8_t>(mischer);
+    HeizkreisZustand z{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(live->MischerStatus, mischer);
+  }
   // Each switch-on of the backup heating counts one burner start; the count
   // goes from 999,999,999 to 0.
   HeizkreisTeilB* b = Heizkreis_TeilB(Heizung_GetHeizkreisNode(1));
@@ -1951,6 +1992,32 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
   EXPECT_EQ(fehler->FehlerMaske, 0);
   Tcc_SpeichereErgebnisse(env, &k, &r, &z);
   EXPECT_EQ(fehler->FehlerMaske, 1 << 4);
+  // Each limit in the selected unit: the circuit's maximum + 5.0 K (9.0 R)
+  // after 300 s, the drying's maximum + its rise after 1800 s, the set point
+  // + the rise after 7200 s, the set point - the rise after the rise time.
+  e->TMax_F = 1220;
+  e->dTAnstieg_R = 90;
+  e->dtAnstiegszeit = 2;
+  Estrichtrocknung_TeilRam(Estrichtrocknung_DescriptorOf(1))->TVorlaufSoll_F = 860;
+  Heizung_HeizkreisParameter(1)->TVorlaufMax_F = 1400;
+  const struct {
+    bool fahrenheit;
+    int16_t vorlauf;
+    int grenze, bit;
+  } grenzen[] = {{false, 650, 300, 1}, {false, 649, 1800, 2}, {false, 549, 7200, 3}, {false, 250, 7200, 4},
+                 {true, 1490, 300, 1},  {true, 1489, 1800, 2},  {true, 1309, 7200, 3},  {true, 770, 7200, 4}};
+  for (const auto& g : grenzen) {
+    SCOPED_TRACE(testing::Message() << g.fahrenheit << " " << g.vorlauf);
+    env->temperaturEinheit = g.fahrenheit ? 1 : 0;
+    *fehler = EstrichtrocknungHeizkreisTeilRam{};
+    r.fahrenheit = g.fahrenheit ? 1 : 0;
+    r.vorlauf = {g.vorlauf, GUELTIG};
+    for (int i = 0; i < g.grenze; ++i) Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(fehler->FehlerMaske, 0);
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(fehler->FehlerMaske, 1 << g.bit);
+  }
+  env->temperaturEinheit = 0;
 }
 
 // The cooling relays of a circuit that may cool: with the dew-point switch
@@ -2025,6 +2092,150 @@ TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
   }
 }
 
+// A record that lacks a function the circuit needs (from an older settings
+// file) gets it back on its update: the loading pump, each room thermostat,
+// the dew point and the emergency off, under the circuit's number.
+TEST_F(HeizkreisZyklus, TheUpdatePutsBackTheFunctionsAnOlderRecordLacks) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(3);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
+  p->Nr = 3;
+  p->Sensor1_Nr = 3;
+  Sekunde();
+  int16_t* funktionen[] = {&p->Relais5_Funktion,
+                           &p->Raumthermostat1_Relais1_Funktion,
+                           &p->Raumthermostat2_Relais1_Funktion,
+                           &p->Raumthermostat3_Relais1_Funktion,
+                           &p->Raumthermostat4_Relais1_Funktion,
+                           &p->Raumthermostat5_Relais1_Funktion,
+                           &p->Kuehlung_Taupunkt_Relais1_Funktion,
+                           &p->Kuehlung_Taupunkt_NotAus_Relais1_Funktion};
+  const int ids[] = {44, 45, 46, 47, 48, 49, 51, 69};
+  for (int16_t* f : funktionen) *f = 0;
+  Sekunde();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(*funktionen[i], 3 << 8 | ids[i]) << ids[i];
+}
+
+// Each input is named on the update only while its option and mode use it,
+// under its own id and the circuit's number (a sensor not chosen yet still
+// gets its function).
+TEST_F(HeizkreisZyklus, EachInputIsNamedOnlyWhileItsOptionAndModeUseIt) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  const HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  Sekunde();
+  const HeizkreisTeilA grund = *p;
+  using Setze = void (*)(HeizkreisTeilA*);
+  using Feld = uint16_t (*)(const HeizkreisTeilRam*);
+  const struct {
+    const char* was;
+    Setze setze;
+    Feld feld;
+    uint8_t id;  // 0: none
+  } zeilen[] = {
+      {"backup heating by one sensor", [](HeizkreisTeilA* a) { a->Optionen1 |= Heizkreis_ONachheizung_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Sensor4_Funktion; }, 53},
+      {"backup heating by two sensors, the second",
+       [](HeizkreisTeilA* a) {
+         a->Optionen1 |= Heizkreis_ONachheizung_Bit;
+         a->Nachheizung_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Sensor5_Funktion; }, 54},
+      {"backup heating by one sensor, no second",
+       [](HeizkreisTeilA* a) { a->Optionen1 |= Heizkreis_ONachheizung_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Sensor5_Funktion; }, 0},
+      {"backup heating with the pump, no sensor",
+       [](HeizkreisTeilA* a) {
+         a->Optionen1 |= Heizkreis_ONachheizung_Bit;
+         a->Nachheizung_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Sensor4_Funktion; }, 0},
+      {"no backup heating", [](HeizkreisTeilA* a) { a->Nachheizung_Modus = 1; },
+       [](const HeizkreisTeilRam* l) { return l->Sensor4_Funktion; }, 0},
+      {"energy saving", [](HeizkreisTeilA* a) { a->Optionen4 |= Heizkreis_OEnergiesparbetrieb_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Energiesparbetrieb_Sensor1_Funktion; }, 61},
+      {"no energy saving", [](HeizkreisTeilA*) {},
+       [](const HeizkreisTeilRam* l) { return l->Energiesparbetrieb_Sensor1_Funktion; }, 0},
+      {"surplus heat", [](HeizkreisTeilA* a) { a->Optionen3 |= Heizkreis_OUeberwaermeabfuhr_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Ueberwaermeabfuhr_Sensor1_Funktion; }, 62},
+      {"no surplus heat", [](HeizkreisTeilA*) {},
+       [](const HeizkreisTeilRam* l) { return l->Ueberwaermeabfuhr_Sensor1_Funktion; }, 0},
+      {"cooling by the external switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_ExtSchalter_Sensor1_Funktion; }, 63},
+      {"cooling by the outdoor temperature",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Modus = 0;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_ExtSchalter_Sensor1_Funktion; }, 0},
+      {"no cooling",
+       [](HeizkreisTeilA* a) {
+         a->System = 0;
+         a->Kuehlung_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_ExtSchalter_Sensor1_Funktion; }, 0},
+      {"dew-point switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorSchalter1_Funktion; }, 64},
+      {"dew point by humidity, no switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorSchalter1_Funktion; }, 0},
+      {"dew point by humidity",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_LuftfeuchtigkeitFunktion; },
+       73},
+      {"dew point by humidity, the humidity",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Funktion; }, 73},
+      {"dew point by humidity without cooling",
+       [](HeizkreisTeilA* a) {
+         a->System = 0;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Funktion; }, 0},
+      {"remote adjuster",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
+      {"remote adjuster switched off", [](HeizkreisTeilA* a) { a->Fernzugriff_Modus = 1; },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 0},
+      {"room thermostat 5 by its sensor", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x01; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_Sensor1_Funktion; }, 60},
+      {"room thermostat 5 by its switch, no sensor", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x05; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_Sensor1_Funktion; }, 0},
+      {"room thermostat 5 by its switch", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x05; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_SensorSchalter1_Funktion; }, 60},
+      {"room thermostat 2 by its sensor", [](HeizkreisTeilA* a) { a->Raumthermostat2_Optionen = 0x01; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat2_Sensor1_Funktion; }, 57},
+      {"room thermostat 5 not in use", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x04; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_SensorSchalter1_Funktion; }, 0},
+  };
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.was);
+    *p = grund;
+    z.setze(p);
+    Sekunde();
+    EXPECT_EQ(z.feld(live), z.id != 0 ? Tcc_ErzeugeEingangsFunktion(z.id, 1) : 0);
+  }
+  *p = grund;
+}
+
 // A circuit still new (not confirmed) is registered but not processed.
 TEST_F(HeizkreisZyklus, ANewCircuitIsNotProcessedUntilConfirmed) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
@@ -2087,6 +2298,20 @@ TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_AUTO);
   EXPECT_EQ(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
+  // Each other position of the switch runs and stores its own mode.
+  const struct {
+    int milliohm;
+    int32_t modus, grund;
+  } stellungen[] = {{2050000, HK_MODUS_AUS, 12}, {870000, HK_MODUS_NACHT, 13}, {286000, HK_MODUS_AUTO, 14}};
+  Setze("Heizung_Heizkreis1_Betriebsart", HK_MODUS_TAG);
+  for (const auto& s : stellungen) {
+    SCOPED_TRACE(s.milliohm);
+    milliohm[6] = s.milliohm;
+    Sekunden(3);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), s.modus);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), s.grund);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), s.modus);
+  }
 }
 
 TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {
@@ -2147,24 +2372,28 @@ TEST_F(HeizkreisZyklus, RoomInfluenceCountsFiveRoomsThreeTimesTheirMeanDeviation
     EXPECT_EQ(z->raumAbweichung, 20);
     EXPECT_EQ(z->raumEinfluss, f.einfluss);
   }
-  // The first room, below its set point, asks for heat: its relay is requested on.
+  // The first and the last room, below their set points, ask for heat: their
+  // relays are requested on.
   Umgebung* env = Regelung_GetUmgebung();
   for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
     Aktor_Release(env, *nr);
     *nr = 0;
   }
-  p->Raumthermostat1_Relais1_Nr =
-      static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Raumthermostat1_Relais1_Funktion), 0, 0));
-  ASSERT_NE(regelungtest::AktorA(p->Raumthermostat1_Relais1_Nr)->RelaisNr, 0);
+  Sekunde();
+  for (const auto& [funktion, nr] : {std::pair{&p->Raumthermostat1_Relais1_Funktion, &p->Raumthermostat1_Relais1_Nr},
+                                     std::pair{&p->Raumthermostat5_Relais1_Funktion, &p->Raumthermostat5_Relais1_Nr}}) {
+    *nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(*funktion), 0, 0));
+    ASSERT_NE(regelungtest::AktorA(*nr)->RelaisNr, 0);
+  }
   Regelung_Initialize();
   Regelung_SetAnlaufZyklen(0);
   Sekunden(3);
-  uint8_t prioritaet = 0;
-  int32_t wert = 0;
-  EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(p->Raumthermostat1_Relais1_Funktion), 1,
-                                               &prioritaet, &wert),
-            0);
-  EXPECT_EQ(wert, 100);
+  for (const int16_t funktion : {p->Raumthermostat1_Relais1_Funktion, p->Raumthermostat5_Relais1_Funktion}) {
+    uint8_t prioritaet = 0;
+    int32_t wert = 0;
+    EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &prioritaet, &wert), 0);
+    EXPECT_EQ(wert, 100) << funktion;
+  }
 }
 
 // Frost protection on the flow keeps the circuit running for its run time in

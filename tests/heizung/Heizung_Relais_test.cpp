@@ -13,6 +13,7 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "heizung/Anlage_Wf.h"
+#include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Parallelrelais.h"
 #include "regelung/Aktor_Kanal.h"
@@ -131,7 +132,11 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, f.signal);
     EXPECT_EQ(AnforderungLive(1)->Status, f.relais != 0 ? 10 : 9);
     EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
-    if (f.sollC == 9999) EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
+    // The Fahrenheit display shows the same temperature.
+    if (f.sollC == 9999)
+      EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
+    else
+      EXPECT_NEAR(Heizung_FahrenheitZuCelsius(AnforderungLive(1)->Status_SollTemperatur_F), f.sollC, 1);
   }
 }
 
@@ -262,6 +267,10 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   EXPECT_EQ(sekunden, 60);
   // Fifty-nine seconds of activation are no full minute yet.
   EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 0);
+  // A request of its own counts its full minutes from its start.
+  Anforderung(1)->Handbetrieb = 4;
+  for (int s = 0; s < 121; ++s) Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 2);
 }
 
 // A pump's start and run-on modes as its load step takes them: mode 1 waits
@@ -390,6 +399,21 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
     EXPECT_EQ(Heizung_GetRelaisFunktion(n)->anforderung, nullptr) << n;
 }
 
+// A request with a source asking shows "Aktiv", even while its minimum run
+// time runs; without one it shows the minimum run time.
+TEST_F(Quellen, ARequestingSourceShowsActiveBeforeTheMinimumRunTime) {
+  Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
+  Anforderung(1)->Mindestlaufzeit_tMin = 1;
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 28);
+  const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
+  const BlockKontext k = Kontext(6, 1, 1);
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 10);
+}
+
 TEST_F(Quellen, TheRequestAgesItsSourcesInEveryCycle) {
   const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
   const BlockKontext k = Kontext(6, 1, 1);
@@ -462,7 +486,7 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
 // Switching a heat request, pump or valve on through its setting creates it
 // at once (its settings anew, its relay function assigned); setting the same
 // value again leaves it as it is; switching it off deletes it and its
-// settings with it. The first heat request and the second of each kind.
+// settings with it. Each heat request, pump and valve.
 TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
   const struct {
     const char *aktiviert, *funktion, *hand;
@@ -471,7 +495,10 @@ TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
        "Heizung_RelaisAnforderung1_Handbetrieb"},
       {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisAnforderung2_ARelais1_Funktion",
        "Heizung_RelaisAnforderung2_Handbetrieb"},
+      {"Heizung_RelaisPumpe1_Aktiviert_Modus", "Heizung_RelaisPumpe1_Relais1_Funktion", "Heizung_RelaisPumpe1_Handbetrieb"},
       {"Heizung_RelaisPumpe2_Aktiviert_Modus", "Heizung_RelaisPumpe2_Relais1_Funktion", "Heizung_RelaisPumpe2_Handbetrieb"},
+      {"Heizung_RelaisVentil1_Aktiviert_Modus", "Heizung_RelaisVentil1_Relais1_Funktion",
+       "Heizung_RelaisVentil1_Handbetrieb"},
       {"Heizung_RelaisVentil2_Aktiviert_Modus", "Heizung_RelaisVentil2_Relais1_Funktion",
        "Heizung_RelaisVentil2_Handbetrieb"},
   };
@@ -496,6 +523,29 @@ TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
     EXPECT_EQ(Lies(a.funktion), 0);
     Sekunde();
   }
+}
+
+// The list names each function switched on by its class (request 1, pump 2,
+// valve 3) and its number within the class; one switched off shows no name.
+TEST_F(HeizungZyklus, TheListNamesEachActiveFunctionByClassAndNumber) {
+  Sekunde();
+  const auto name = [](int n) -> uint16_t* {
+    const HeizungRelaisSlot* s = Heizung_GetRelaisFunktion(n);
+    if (HeizungRelaisAnforderungTeilRam* a = HeizungRelaisAnforderung_TeilRam(s->anforderung)) return &a->Name;
+    if (HeizungRelaisPumpeTeilRam* p = HeizungRelaisPumpe_TeilRam(s->pumpe)) return &p->Name;
+    return &HeizungRelaisVentil_TeilRam(s->ventil)->Name;
+  };
+  const char* aktiviert[] = {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisPumpe1_Aktiviert_Modus",
+                             "Heizung_RelaisVentil2_Aktiviert_Modus"};
+  for (const char* a : aktiviert) Values_SetById(Values_FindIdByName(a), 1);
+  for (int n = 1; n <= HEIZUNG_RELAIS_ANZAHL; ++n) *name(n) = 0x5555;
+  Heizung_RefreshRelaisFunktionList(Regelung_GetUmgebung());
+  const uint16_t erwartet[HEIZUNG_RELAIS_ANZAHL] = {0, 0x0201, 0x0102, 0, 0, 0x0203};
+  for (int n = 1; n <= HEIZUNG_RELAIS_ANZAHL; ++n) EXPECT_EQ(*name(n), erwartet[n - 1]) << n;
+  Values_SetById(Values_FindIdByName(aktiviert[2]), 0);
+  Heizung_RefreshRelaisFunktionList(Regelung_GetUmgebung());
+  EXPECT_EQ(*name(6), 0);
+  EXPECT_EQ(*name(3), 0x0102);
 }
 
 // The system optional-function slots.
