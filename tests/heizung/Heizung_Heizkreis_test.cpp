@@ -1632,6 +1632,21 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 8);
 }
 
+// With two circuits each shows its number in its name, and its menus are its
+// slot's.
+TEST_F(HeizkreisZyklus, TwoCircuitsShowTheirNumbersAndTheirSlotsMenus) {
+  HeizkreisTeilA* p3 = Heizung_HeizkreisParameter(3);
+  p3->Optionen1 = static_cast<uint8_t>(p3->Optionen1 | Heizkreis_Type_Bit);
+  p3->Nr = 2;
+  p3->Sensor1_Nr = 3;
+  Sekunden(2);
+  Heizung_RefreshHeizkreisList(Regelung_GetUmgebung());
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Name"), 0x0101);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Name"), 0x0201);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_MenuId"), 269);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_StatusMenuId"), 747);
+}
+
 TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   // Holiday without days falls back to Auto and is stored, unless the
   // display's days edit is open.
@@ -2093,14 +2108,15 @@ TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
 }
 
 // A record that lacks a function the circuit needs (from an older settings
-// file) gets it back on its update: the loading pump, each room thermostat,
-// the dew point and the emergency off, under the circuit's number.
+// file) gets it back on its update: its number, the loading pump, each room
+// thermostat, the dew point and the emergency off, under the circuit's number.
 TEST_F(HeizkreisZyklus, TheUpdatePutsBackTheFunctionsAnOlderRecordLacks) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(3);
   p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
-  p->Nr = 3;
+  p->Nr = 0;  // a record without its number takes its slot's
   p->Sensor1_Nr = 3;
   Sekunde();
+  EXPECT_EQ(p->Nr, 3);
   int16_t* funktionen[] = {&p->Relais5_Funktion,
                            &p->Raumthermostat1_Relais1_Funktion,
                            &p->Raumthermostat2_Relais1_Funktion,
@@ -2215,6 +2231,24 @@ TEST_F(HeizkreisZyklus, EachInputIsNamedOnlyWhileItsOptionAndModeUseIt) {
        [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
       {"remote adjuster switched off", [](HeizkreisTeilA* a) { a->Fernzugriff_Modus = 1; },
        [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 0},
+      {"remote adjuster of a room unit not chosen",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 0;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
+      {"mode switch of a room unit not chosen",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 0;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorBAS_Funktion; }, 0},
+      {"remote adjuster by remote access",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
       {"room thermostat 5 by its sensor", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x01; },
        [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_Sensor1_Funktion; }, 60},
       {"room thermostat 5 by its switch, no sensor", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x05; },
@@ -2232,6 +2266,102 @@ TEST_F(HeizkreisZyklus, EachInputIsNamedOnlyWhileItsOptionAndModeUseIt) {
     z.setze(p);
     Sekunde();
     EXPECT_EQ(z.feld(live), z.id != 0 ? Tcc_ErzeugeEingangsFunktion(z.id, 1) : 0);
+  }
+  *p = grund;
+}
+
+// Each relay keeps its actuator only while its function is in use; one no
+// longer used is given back on the update.
+TEST_F(HeizkreisZyklus, EachRelayKeepsItsActuatorOnlyWhileItsFunctionIsUsed) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  const HeizkreisTeilA grund = *p;
+  using Setze = void (*)(HeizkreisTeilA*);
+  using Relais = uint16_t* (*)(HeizkreisTeilA*);
+  using Funktion = int16_t (*)(const HeizkreisTeilA*);
+  const auto nh = [](HeizkreisTeilA* a) { a->Optionen1 |= Heizkreis_ONachheizung_Bit; };
+  const auto nichts = [](HeizkreisTeilA*) {};
+  const Relais ladepumpe = [](HeizkreisTeilA* a) { return &a->Relais5_Nr; };
+  const Funktion ladepumpeF = [](const HeizkreisTeilA* a) { return a->Relais5_Funktion; };
+  const Relais brenner = [](HeizkreisTeilA* a) { return &a->Relais6_Nr; };
+  const Funktion brennerF = [](const HeizkreisTeilA* a) { return a->Relais6_Funktion; };
+  const Relais kuehlung = [](HeizkreisTeilA* a) { return &a->Kuehlung_Relais1_Nr; };
+  const Funktion kuehlungF = [](const HeizkreisTeilA* a) { return a->Kuehlung_Relais1_Funktion; };
+  const Relais taupunkt = [](HeizkreisTeilA* a) { return &a->Kuehlung_Taupunkt_Relais1_Nr; };
+  const Funktion taupunktF = [](const HeizkreisTeilA* a) { return a->Kuehlung_Taupunkt_Relais1_Funktion; };
+  const Relais notAus = [](HeizkreisTeilA* a) { return &a->Kuehlung_Taupunkt_NotAus_Relais1_Nr; };
+  const Funktion notAusF = [](const HeizkreisTeilA* a) { return a->Kuehlung_Taupunkt_NotAus_Relais1_Funktion; };
+  const Relais raum3 = [](HeizkreisTeilA* a) { return &a->Raumthermostat3_Relais1_Nr; };
+  const Funktion raum3F = [](const HeizkreisTeilA* a) { return a->Raumthermostat3_Relais1_Funktion; };
+  const Relais raum5 = [](HeizkreisTeilA* a) { return &a->Raumthermostat5_Relais1_Nr; };
+  const Funktion raum5F = [](const HeizkreisTeilA* a) { return a->Raumthermostat5_Relais1_Funktion; };
+  const struct {
+    const char* was;
+    Setze setze;
+    Relais relais;
+    Funktion funktion;
+    bool behalten;
+  } zeilen[] = {
+      {"loading pump with the backup heating", nh, ladepumpe, ladepumpeF, true},
+      {"loading pump without it", nichts, ladepumpe, ladepumpeF, false},
+      {"burner with the backup heating", nh, brenner, brennerF, true},
+      {"burner without it", nichts, brenner, brennerF, false},
+      {"cooling relay of a circuit that cools", [](HeizkreisTeilA* a) { a->System = 1; }, kuehlung, kuehlungF, true},
+      {"cooling relay of a circuit that heats", nichts, kuehlung, kuehlungF, false},
+      {"dew-point relay by its switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 1;
+       },
+       taupunkt, taupunktF, true},
+      {"dew-point relay by the humidity",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       taupunkt, taupunktF, false},
+      {"dew-point relay without cooling", [](HeizkreisTeilA* a) { a->Kuehlung_Taupunkt_Modus = 1; }, taupunkt,
+       taupunktF, false},
+      {"emergency-off relay",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+         a->Optionen3 |= Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit;
+       },
+       notAus, notAusF, true},
+      {"emergency-off relay without its option",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       notAus, notAusF, false},
+      {"emergency-off relay by the dew-point switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 1;
+         a->Optionen3 |= Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit;
+       },
+       notAus, notAusF, false},
+      {"emergency-off relay without cooling",
+       [](HeizkreisTeilA* a) {
+         a->Kuehlung_Taupunkt_Modus = 2;
+         a->Optionen3 |= Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit;
+       },
+       notAus, notAusF, false},
+      {"room thermostat 3 in use", [](HeizkreisTeilA* a) { a->Raumthermostat3_Optionen = 0x01; }, raum3, raum3F, true},
+      {"room thermostat 5 in use", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x01; }, raum5, raum5F, true},
+      {"room thermostat 5 not in use", nichts, raum5, raum5F, false},
+  };
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.was);
+    *p = grund;
+    z.setze(p);
+    ASSERT_NE(z.funktion(p), 0);
+    *z.relais(p) = static_cast<uint16_t>(Aktor_AssignRelais(env, static_cast<uint16_t>(z.funktion(p)), 0));
+    ASSERT_NE(*z.relais(p), 0);
+    Sekunde();
+    EXPECT_EQ(*z.relais(p) != 0, z.behalten);
   }
   *p = grund;
 }
@@ -2468,6 +2598,7 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     Sekunde();
     SCOPED_TRACE(s.t);
     EXPECT_EQ(anfrage(live->Relais6_TemperaturAktorFunktion), std::pair(s.prioritaet, s.temperatur));
+    EXPECT_EQ(anfrage(p->Relais6_Funktion).second, s.prioritaet == 75 ? 100 : 0);
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
     EXPECT_EQ(b->Brennerstarts - starts, s.starts);
   }

@@ -326,6 +326,42 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
   EXPECT_EQ(r.anforderungsZiel, static_cast<uint16_t>(v->Relais1_Funktion));
 }
 
+// Each sensor is named on the update only while an option uses it: the
+// boiler's by either protection, the flow's by the flow correction, the
+// pump's by a start or run-on that waits for the temperature.
+TEST_F(HeizungZyklus, EachSensorIsNamedOnlyWhileAnOptionUsesIt) {
+  AnforderungEinrichten(0);
+  HeizungRelaisAnforderungTeilA* a = Anforderung(1);
+  const HeizungRelaisAnforderungTeilRam* live = AnforderungLive(1);
+  HeizungRelaisPumpeTeilA* pumpe = HeizungRelaisPumpe_TeilA(Heizung_GetRelaisFunktion(3)->pumpe);
+  const HeizungRelaisPumpeTeilRam* pumpeLive = HeizungRelaisPumpe_TeilRam(Heizung_GetRelaisFunktion(3)->pumpe);
+  ASSERT_NE(pumpe, nullptr);
+  pumpe->Aktiviert_Modus = 1;
+  const uint8_t basis = a->Optionen;
+  const struct {
+    uint8_t optionen;
+    int8_t anlauf, nachlauf;
+    bool kessel, vorlauf, pumpeSensor;
+  } faelle[] = {
+      {0, 0, 0, false, false, false},
+      {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 1, 0, true, false, true},
+      {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 0, 1, true, false, true},
+      {HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit, 2, 2, false, true, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.optionen} << " " << int{f.anlauf} << " " << int{f.nachlauf});
+    a->Optionen = static_cast<uint8_t>(basis | f.optionen);
+    pumpe->Anlauf_Modus = f.anlauf;
+    pumpe->Nachlauf_Modus = f.nachlauf;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+    Sekunde();
+    EXPECT_EQ(live->Kesselschutz_Sensor1_Funktion, f.kessel ? Tcc_ErzeugeEingangsFunktion(39, 1) : 0);
+    EXPECT_EQ(live->Ausgang_Vorlauf_Sensor1_Funktion, f.vorlauf ? Tcc_ErzeugeEingangsFunktion(40, 1) : 0);
+    EXPECT_EQ(pumpeLive->AnlaufNachlauf_Sensor1_Funktion, f.pumpeSensor ? Tcc_ErzeugeEingangsFunktion(72, 1) : 0);
+  }
+}
+
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {
   EXPECT_EQ(Heizung_AnforderungSpannung(450, 100, 800, 10, 80), 45);
   EXPECT_EQ(Heizung_AnforderungSpannung(100, 100, 800, 10, 80), 10);
