@@ -16,6 +16,7 @@
 
 #include "Config_Image.h"
 #include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Tcc.h"
 #include "Tvm_Config.h"
 #include "Tvm_Util.h"
@@ -35,6 +36,15 @@
 #include "values/ValuesTestState.h"
 
 namespace {
+
+// The store's write requests, counted.
+int schreibAnfragen = 0;
+int Versiegeln(PersistentStore*, int, int) { return 0; }
+int Schreiben(PersistentStore*, int, int) {
+  ++schreibAnfragen;
+  return 0;
+}
+const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
 
 constexpr uint8_t GUELTIG = TCC_STATUS_GUELTIG;
 constexpr uint8_t FEHLT = TCC_STATUS_KEIN_WERT;
@@ -593,6 +603,16 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     EXPECT_EQ(p.mischerStatus, status) << vorlauf;
     EXPECT_EQ(p.mischerAuf.takt2 + p.mischerZu.takt2, pause) << vorlauf;
   }
+  // While the circuit is off the band is not kept: a flow of 0.5 C then
+  // leaves no rest behind, and heating 1.5 K below the set point moves.
+  p = Rahmen();
+  z = Zustand();
+  for (const auto& [modus, vorlauf, status] : {std::tuple{HK_MODUS_SOMMER, 5, 2}, {HK_MODUS_AUTO, 385, 1}}) {
+    p.betriebsart = static_cast<uint8_t>(modus);
+    p.vorlauf = {static_cast<int16_t>(vorlauf), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.mischerStatus, status) << vorlauf;
+  }
 }
 
 TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
@@ -658,6 +678,9 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"zones: one unreadable", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
       {"zones: readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
       {"on/off with the pump", true, 2, 10, 0, 0, 0, {}, {}, 1, 1, 400},
+      // The sensor's flag follows the pump too: back on one sensor between
+      // the thresholds the demand holds.
+      {"one sensor again, between the thresholds", false, 0, 10, 0, 0, 0, mitte, {}, 1, 1, 430},
   };
   HeizkreisParameter p = Rahmen();
   HeizkreisZustand z = Zustand();
@@ -1204,6 +1227,25 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
     Heizung_MittleAussentemperatur(&p, &z);
     EXPECT_EQ(z.mittel, s.mittel) << s.datum;
   }
+  // Averaging switched off takes each sample as it is; switched on again it
+  // starts afresh, the samples from before forgotten.
+  p.systemdatum = 3000;
+  p.aussen = {100, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  p.systemdatum = 3001;
+  p.aussen = {300, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  p.mittelFenster = 0;
+  p.aussen = {500, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 500);
+  EXPECT_EQ(z.mittelStatus, 6);
+  p.mittelFenster = 300;
+  p.systemdatum = 3300;
+  p.aussen = {600, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 600);
+  EXPECT_EQ(z.mittelStatus, 10);
 
   // Frost by flow: once triggered it runs its run time even when the flow
   // warms up at once, then stops.
@@ -1632,6 +1674,19 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 8);
 }
 
+// The screed drying runs the seventh circuit by the mask's last bit.
+TEST_F(HeizkreisZyklus, TheScreedDryingRunsTheSeventhCircuit) {
+  HeizkreisTeilA* p7 = Heizung_HeizkreisParameter(7);
+  p7->Optionen1 = static_cast<uint8_t>(p7->Optionen1 | Heizkreis_Type_Bit);
+  p7->Nr = 7;
+  p7->Sensor1_Nr = 3;
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 1);
+  Setze("Heizung_Estrichtrocknung_HeizkreisMaske", 0x40);
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsstatus"), 16);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+}
+
 // With two circuits each shows its number in its name, and its menus are its
 // slot's.
 TEST_F(HeizkreisZyklus, TwoCircuitsShowTheirNumbersAndTheirSlotsMenus) {
@@ -1713,16 +1768,27 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
   // The heating kind by the heating system: 1 curve, 2 constant, 3 line; the
   // curve with room influence and the room alone are curves of kinds 2 and 3.
   // A circuit that only cools has none.
+  // The room weighs three times in both, at most five rooms and by its factor
+  // (1.5) in the curve with room influence.
   const struct {
     int8_t system, heizsystem;
-    uint8_t heizart, kurvenart;
-  } arten[] = {{0, 1, 1, 1}, {0, 2, 2, 1}, {2, 3, 3, 1}, {0, 4, 1, 3}, {2, 5, 1, 2}, {1, 2, 0, 1}, {0, 0, 0, 1}};
+    uint8_t heizart, kurvenart, gewicht, faktor, raeume;
+  } arten[] = {{0, 1, 1, 1, 0, 0, 0}, {0, 2, 2, 1, 0, 0, 0}, {2, 3, 3, 1, 0, 0, 0}, {0, 4, 1, 3, 3, 0, 0},
+               {2, 5, 1, 2, 3, 150, 5}, {1, 2, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}};
+  p->Heizsystem_Raumeinfluss_Faktor = 15;
+  p->Heizsystem_Raumeinfluss_Abweichung = 3;
+  p->MischerIntervall = 7;
   for (const auto& a : arten) {
     p->System = a.system;
     p->Heizsystem = a.heizsystem;
     const HeizkreisParameter r = lade();
     EXPECT_EQ(r.heizart, a.heizart) << int{a.system} << " " << int{a.heizsystem};
     EXPECT_EQ(r.kurvenart, a.kurvenart) << int{a.system} << " " << int{a.heizsystem};
+    EXPECT_EQ(r.raumGewicht, a.gewicht) << int{a.heizsystem};
+    EXPECT_EQ(r.raumFaktor, a.faktor) << int{a.heizsystem};
+    EXPECT_EQ(r.raumMax, a.raeume) << int{a.heizsystem};
+    EXPECT_EQ(r.raumAuswahl, 3);
+    EXPECT_EQ(r.mischerIntervall, 7);
     EXPECT_EQ(r.heizungAn, a.system != 1 ? 1 : 0) << int{a.system};
     EXPECT_EQ(r.kuehlungAn, a.system != 0 ? 1 : 0) << int{a.system};
   }
@@ -1778,6 +1844,61 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
     p->Nachheizung_FeststoffkesselMaske = static_cast<uint8_t>(maske);
     EXPECT_EQ(lade().nachheizungBlockiert, blockiert) << option << " " << maske;
   }
+}
+
+// Each option the load step takes comes from its own bit of its own byte.
+TEST_F(HeizkreisZyklus, TheLoadStepTakesEachOptionFromItsOwnBit) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  const HeizkreisTeilA grund = *p;
+  using Feld = uint8_t (*)(const HeizkreisParameter&);
+  const struct {
+    const char* name;
+    int byte;
+    uint8_t bit;
+    Feld feld;
+  } zeilen[] = {
+      {"backup heating", 1, Heizkreis_ONachheizung_Bit, [](const HeizkreisParameter& r) { return r.nachheizungAn; }},
+      {"timer off switches off", 1, Heizkreis_ModusSchaltuhr_Bit,
+       [](const HeizkreisParameter& r) { return r.modusSchaltuhr; }},
+      {"chimney sweep", 1, Heizkreis_OSchornsteinfeger_Bit,
+       [](const HeizkreisParameter& r) { return r.schornsteinfegerAn; }},
+      {"hot-water priority", 2, Heizkreis_OBwVorrang_Bit, [](const HeizkreisParameter& r) { return r.bwVorrangAn; }},
+      {"heating limit", 2, Heizkreis_OHeizgrenze_Bit, [](const HeizkreisParameter& r) { return r.heizgrenzeAn; }},
+      {"heating limit by night", 2, Heizkreis_Heizgrenze_Bit, [](const HeizkreisParameter& r) { return r.heizgrenze; }},
+      {"thermostats switch off", 2, Heizkreis_RTH_HKaus_Bit, [](const HeizkreisParameter& r) { return r.rthHkAus; }},
+      {"surplus heat", 3, Heizkreis_OUeberwaermeabfuhr_Bit, [](const HeizkreisParameter& r) { return r.ueberwaermeAn; }},
+      {"inverted cooling switch", 3, Heizkreis_Kuehlung_ExtSchalter_Invertiert_Bit,
+       [](const HeizkreisParameter& r) { return r.kuehlInvertiert; }},
+      {"cooling line", 3, Heizkreis_Kuehlung_Kuehlsystem_Bit, [](const HeizkreisParameter& r) { return r.kuehlGerade; }},
+      {"cooling timer", 3, Heizkreis_Kuehlung_OTimer_Bit, [](const HeizkreisParameter& r) { return r.kuehlTimerAn; }},
+      {"emergency off", 3, Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit,
+       [](const HeizkreisParameter& r) { return r.notAusAn; }},
+      {"energy saving", 4, Heizkreis_OEnergiesparbetrieb_Bit, [](const HeizkreisParameter& r) { return r.energiesparAn; }},
+  };
+  const auto optionen = [](HeizkreisTeilA* a, int byte) -> uint8_t* {
+    switch (byte) {
+      case 1: return &a->Optionen1;
+      case 2: return &a->Optionen2;
+      case 3: return &a->Optionen3;
+      default: return &a->Optionen4;
+    }
+  };
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.name);
+    for (const bool an : {true, false}) {
+      *p = grund;
+      uint8_t* o = optionen(p, z.byte);
+      *o = static_cast<uint8_t>(an ? *o | z.bit : *o & ~z.bit);
+      HeizkreisParameter r{};
+      Tcc_LadeParameter(env, &k, &r);
+      EXPECT_EQ(z.feld(r), an ? 1 : 0) << an;
+    }
+  }
+  *p = grund;
 }
 
 // The backup heating's timer: with early start it is on up to its minutes
@@ -1973,20 +2094,26 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
     Tcc_SpeichereErgebnisse(env, &k, &r, &z);
     EXPECT_EQ(live->MischerStatus, mischer);
   }
-  // Each switch-on of the backup heating counts one burner start; the count
-  // goes from 999,999,999 to 0.
+  // Each switch-on of the backup heating counts one burner start, written at
+  // once; the count goes from 999,999,999 to 0.
   HeizkreisTeilB* b = Heizkreis_TeilB(Heizung_GetHeizkreisNode(1));
   ASSERT_NE(b, nullptr);
   b->Brennerstarts = 999999998u;
+  Persistents_SetStoreRequests(&kSpeicher);
+  bool warAn = false;
   for (const auto& [an, starts] :
        {std::pair{1, 999999999u}, {1, 999999999u}, {0, 999999999u}, {1, 0u}, {0, 0u}, {1, 1u}}) {
     HeizkreisParameter r{};
     r.nachheizungRelais = static_cast<uint8_t>(an);
     HeizkreisZustand z{};
+    schreibAnfragen = 0;
     Tcc_SpeichereErgebnisse(env, &k, &r, &z);
     EXPECT_EQ(b->Brennerstarts, starts);
     EXPECT_EQ((live->Zustand & Heizkreis_Nachheizung_Zustand_Bit) != 0, an != 0);
+    EXPECT_EQ(schreibAnfragen != 0, an != 0 && !warAn) << starts;
+    warAn = an != 0;
   }
+  Persistents_SetStoreRequests(nullptr);
   // While the screed dries, the store step watches the flow against the
   // drying's limits: 25.0 C, 5.0 K below the set point of 30.0 C, is too cold
   // only after the rise time of one hour.
@@ -2593,12 +2720,18 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     uint32_t starts;
   } schritte[] = {{30.0, 75, 400 + 100, 100, 0}, {55.0, 85, -9999, 100, 0}, {55.0, 85, -9999, 0, 0},
                   {30.0, 75, 400 + 100, 100, 1}, {30.0, 75, 400 + 100, 100, 1}};
+  int vorigePrioritaet = 75;
   for (const auto& s : schritte) {
     temperaturen[5] = s.t;
     Sekunde();
     SCOPED_TRACE(s.t);
     EXPECT_EQ(anfrage(live->Relais6_TemperaturAktorFunktion), std::pair(s.prioritaet, s.temperatur));
     EXPECT_EQ(anfrage(p->Relais6_Funktion).second, s.prioritaet == 75 ? 100 : 0);
+    // The heat request sees the temperature asked while the burner runs, in
+    // its next cycle.
+    EXPECT_EQ(HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung)->Status,
+              vorigePrioritaet == 75 ? 10 : 9);
+    vorigePrioritaet = s.prioritaet;
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
     EXPECT_EQ(b->Brennerstarts - starts, s.starts);
   }
