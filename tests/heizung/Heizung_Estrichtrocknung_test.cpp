@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Menu_Tables.h"
+#include "Persistents_Locks.h"
 #include "heizung/Heizung_Estrichtrocknung.h"
 #include "menu/Menu_Engine.h"
 #include "regelung/Regelung_Dialoge.h"
@@ -15,6 +16,15 @@ constexpr uint32_t kStunde = 3600;
 constexpr uint32_t kTag = 86400;
 
 ValueId Id(const char* name) { return Values_FindIdByName(name); }
+
+// The store's write requests, counted.
+int schreibAnfragen = 0;
+int Versiegeln(PersistentStore*, int, int) { return 0; }
+int Schreiben(PersistentStore*, int, int) {
+  ++schreibAnfragen;
+  return 0;
+}
+const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
 
 struct EstrichTest : regelungtest::Fixture {
   void SetUp() override {
@@ -103,10 +113,27 @@ TEST_F(EstrichTest, ProgrammeStepsUpHoldsStepsDownAndSwitchesItselfOff) {
   Zyklen(1);
   EXPECT_EQ(B()->Phase, 5);  // "Fertig"
   EXPECT_EQ(P()->Optionen & Estrichtrocknung_Aktiviert_Bit, 0);
+  EXPECT_EQ(Live()->FehlerMaske, 0);
   Zyklen(1);
   EXPECT_EQ(B()->Phase, 0);
   EXPECT_EQ(Live()->Status, 6);
   EXPECT_EQ(Live()->dtRestzeit, 0u);
+}
+
+// The progress of a running programme waits for the store's next write; the
+// end, which switches the programme off, is written at once.
+TEST_F(EstrichTest, TheEndIsWrittenAtOnceTheProgressLater) {
+  Starten();
+  Zyklen(10 * kStunde + kTag - 1);
+  ASSERT_EQ(B()->Phase, 4);
+  Persistents_SetStoreRequests(&kSpeicher);
+  schreibAnfragen = 0;
+  Zyklen(1);
+  EXPECT_EQ(schreibAnfragen, 0);
+  Zyklen(1);
+  EXPECT_EQ(B()->Phase, 5);
+  EXPECT_GE(schreibAnfragen, 1);
+  Persistents_SetStoreRequests(nullptr);
 }
 
 TEST_F(EstrichTest, AllSelectedCircuitsInErrorCancelTheProgrammeWhichStaysActivated) {

@@ -16,6 +16,7 @@
 
 #include "Config_Image.h"
 #include "Persistents_Blocks.h"
+#include "Persistents_Locks.h"
 #include "Tcc.h"
 #include "Tvm_Config.h"
 #include "Tvm_Util.h"
@@ -35,6 +36,15 @@
 #include "values/ValuesTestState.h"
 
 namespace {
+
+// The store's write requests, counted.
+int schreibAnfragen = 0;
+int Versiegeln(PersistentStore*, int, int) { return 0; }
+int Schreiben(PersistentStore*, int, int) {
+  ++schreibAnfragen;
+  return 0;
+}
+const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
 
 constexpr uint8_t GUELTIG = TCC_STATUS_GUELTIG;
 constexpr uint8_t FEHLT = TCC_STATUS_KEIN_WERT;
@@ -593,6 +603,16 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     EXPECT_EQ(p.mischerStatus, status) << vorlauf;
     EXPECT_EQ(p.mischerAuf.takt2 + p.mischerZu.takt2, pause) << vorlauf;
   }
+  // While the circuit is off the band is not kept: a flow of 0.5 C then
+  // leaves no rest behind, and heating 1.5 K below the set point moves.
+  p = Rahmen();
+  z = Zustand();
+  for (const auto& [modus, vorlauf, status] : {std::tuple{HK_MODUS_SOMMER, 5, 2}, {HK_MODUS_AUTO, 385, 1}}) {
+    p.betriebsart = static_cast<uint8_t>(modus);
+    p.vorlauf = {static_cast<int16_t>(vorlauf), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.mischerStatus, status) << vorlauf;
+  }
 }
 
 TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
@@ -658,6 +678,9 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"zones: one unreadable", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
       {"zones: readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
       {"on/off with the pump", true, 2, 10, 0, 0, 0, {}, {}, 1, 1, 400},
+      // The sensor's flag follows the pump too: back on one sensor between
+      // the thresholds the demand holds.
+      {"one sensor again, between the thresholds", false, 0, 10, 0, 0, 0, mitte, {}, 1, 1, 430},
   };
   HeizkreisParameter p = Rahmen();
   HeizkreisZustand z = Zustand();
@@ -1204,6 +1227,25 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
     Heizung_MittleAussentemperatur(&p, &z);
     EXPECT_EQ(z.mittel, s.mittel) << s.datum;
   }
+  // Averaging switched off takes each sample as it is; switched on again it
+  // starts afresh, the samples from before forgotten.
+  p.systemdatum = 3000;
+  p.aussen = {100, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  p.systemdatum = 3001;
+  p.aussen = {300, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  p.mittelFenster = 0;
+  p.aussen = {500, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 500);
+  EXPECT_EQ(z.mittelStatus, 6);
+  p.mittelFenster = 300;
+  p.systemdatum = 3300;
+  p.aussen = {600, GUELTIG};
+  Heizung_MittleAussentemperatur(&p, &z);
+  EXPECT_EQ(z.mittel, 600);
+  EXPECT_EQ(z.mittelStatus, 10);
 
   // Frost by flow: once triggered it runs its run time even when the flow
   // warms up at once, then stops.
@@ -1442,6 +1484,16 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     EXPECT_EQ(p->Relais2_Funktion, 1 << 8 | 41);
     EXPECT_EQ(p->Relais3_Funktion, 1 << 8 | 42);
     EXPECT_EQ(p->Relais6_Funktion, 1 << 8 | 43);
+    // The functions without a relay: the loading pump, each room thermostat,
+    // the cooling, the dew point and the emergency off.
+    EXPECT_EQ(p->Relais5_Funktion, 1 << 8 | 44);
+    const int16_t raeume[] = {p->Raumthermostat1_Relais1_Funktion, p->Raumthermostat2_Relais1_Funktion,
+                              p->Raumthermostat3_Relais1_Funktion, p->Raumthermostat4_Relais1_Funktion,
+                              p->Raumthermostat5_Relais1_Funktion};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(raeume[i], 1 << 8 | (45 + i)) << i;
+    EXPECT_EQ(p->Kuehlung_Relais1_Funktion, 1 << 8 | 50);
+    EXPECT_EQ(p->Kuehlung_Taupunkt_Relais1_Funktion, 1 << 8 | 51);
+    EXPECT_EQ(p->Kuehlung_Taupunkt_NotAus_Relais1_Funktion, 1 << 8 | 69);
     // The loading pump and the backup heating wait for a relay chosen in the menu.
     EXPECT_EQ(p->Relais5_Nr, 0);
     EXPECT_EQ(p->Relais6_Nr, 0);
@@ -1622,6 +1674,34 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 8);
 }
 
+// The screed drying runs the seventh circuit by the mask's last bit.
+TEST_F(HeizkreisZyklus, TheScreedDryingRunsTheSeventhCircuit) {
+  HeizkreisTeilA* p7 = Heizung_HeizkreisParameter(7);
+  p7->Optionen1 = static_cast<uint8_t>(p7->Optionen1 | Heizkreis_Type_Bit);
+  p7->Nr = 7;
+  p7->Sensor1_Nr = 3;
+  Setze("Heizung_Estrichtrocknung_Aktiviert", 1);
+  Setze("Heizung_Estrichtrocknung_HeizkreisMaske", 0x40);
+  Sekunden(3);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsstatus"), 16);
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+}
+
+// With two circuits each shows its number in its name, and its menus are its
+// slot's.
+TEST_F(HeizkreisZyklus, TwoCircuitsShowTheirNumbersAndTheirSlotsMenus) {
+  HeizkreisTeilA* p3 = Heizung_HeizkreisParameter(3);
+  p3->Optionen1 = static_cast<uint8_t>(p3->Optionen1 | Heizkreis_Type_Bit);
+  p3->Nr = 2;
+  p3->Sensor1_Nr = 3;
+  Sekunden(2);
+  Heizung_RefreshHeizkreisList(Regelung_GetUmgebung());
+  EXPECT_EQ(Lies("Heizung_Heizkreis1_Name"), 0x0101);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_Name"), 0x0201);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_MenuId"), 269);
+  EXPECT_EQ(Lies("Heizung_Heizkreis3_StatusMenuId"), 747);
+}
+
 TEST_F(HeizkreisZyklus, StoredModeFollowsHolidayCouplingAndNotTheScreed) {
   // Holiday without days falls back to Auto and is stored, unless the
   // display's days edit is open.
@@ -1685,6 +1765,34 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
     p->Aktiviert_Modus = static_cast<int8_t>(modus);
     EXPECT_EQ(lade().aktiviert, aktiviert) << modus;
   }
+  // The heating kind by the heating system: 1 curve, 2 constant, 3 line; the
+  // curve with room influence and the room alone are curves of kinds 2 and 3.
+  // A circuit that only cools has none.
+  // The room weighs three times in both, at most five rooms and by its factor
+  // (1.5) in the curve with room influence.
+  const struct {
+    int8_t system, heizsystem;
+    uint8_t heizart, kurvenart, gewicht, faktor, raeume;
+  } arten[] = {{0, 1, 1, 1, 0, 0, 0}, {0, 2, 2, 1, 0, 0, 0}, {2, 3, 3, 1, 0, 0, 0}, {0, 4, 1, 3, 3, 0, 0},
+               {2, 5, 1, 2, 3, 150, 5}, {1, 2, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}};
+  p->Heizsystem_Raumeinfluss_Faktor = 15;
+  p->Heizsystem_Raumeinfluss_Abweichung = 3;
+  p->MischerIntervall = 7;
+  for (const auto& a : arten) {
+    p->System = a.system;
+    p->Heizsystem = a.heizsystem;
+    const HeizkreisParameter r = lade();
+    EXPECT_EQ(r.heizart, a.heizart) << int{a.system} << " " << int{a.heizsystem};
+    EXPECT_EQ(r.kurvenart, a.kurvenart) << int{a.system} << " " << int{a.heizsystem};
+    EXPECT_EQ(r.raumGewicht, a.gewicht) << int{a.heizsystem};
+    EXPECT_EQ(r.raumFaktor, a.faktor) << int{a.heizsystem};
+    EXPECT_EQ(r.raumMax, a.raeume) << int{a.heizsystem};
+    EXPECT_EQ(r.raumAuswahl, 3);
+    EXPECT_EQ(r.mischerIntervall, 7);
+    EXPECT_EQ(r.heizungAn, a.system != 1 ? 1 : 0) << int{a.system};
+    EXPECT_EQ(r.kuehlungAn, a.system != 0 ? 1 : 0) << int{a.system};
+  }
+  p->Heizsystem = 2;
   p->System = 2;
   for (const auto& [modus, aussen, ext] : {std::tuple{0, 1, 0}, {1, 0, 1}, {2, 1, 1}}) {
     p->Kuehlung_Modus = static_cast<int8_t>(modus);
@@ -1738,6 +1846,61 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesTheCircuitsSettings) {
   }
 }
 
+// Each option the load step takes comes from its own bit of its own byte.
+TEST_F(HeizkreisZyklus, TheLoadStepTakesEachOptionFromItsOwnBit) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  const HeizkreisTeilA grund = *p;
+  using Feld = uint8_t (*)(const HeizkreisParameter&);
+  const struct {
+    const char* name;
+    int byte;
+    uint8_t bit;
+    Feld feld;
+  } zeilen[] = {
+      {"backup heating", 1, Heizkreis_ONachheizung_Bit, [](const HeizkreisParameter& r) { return r.nachheizungAn; }},
+      {"timer off switches off", 1, Heizkreis_ModusSchaltuhr_Bit,
+       [](const HeizkreisParameter& r) { return r.modusSchaltuhr; }},
+      {"chimney sweep", 1, Heizkreis_OSchornsteinfeger_Bit,
+       [](const HeizkreisParameter& r) { return r.schornsteinfegerAn; }},
+      {"hot-water priority", 2, Heizkreis_OBwVorrang_Bit, [](const HeizkreisParameter& r) { return r.bwVorrangAn; }},
+      {"heating limit", 2, Heizkreis_OHeizgrenze_Bit, [](const HeizkreisParameter& r) { return r.heizgrenzeAn; }},
+      {"heating limit by night", 2, Heizkreis_Heizgrenze_Bit, [](const HeizkreisParameter& r) { return r.heizgrenze; }},
+      {"thermostats switch off", 2, Heizkreis_RTH_HKaus_Bit, [](const HeizkreisParameter& r) { return r.rthHkAus; }},
+      {"surplus heat", 3, Heizkreis_OUeberwaermeabfuhr_Bit, [](const HeizkreisParameter& r) { return r.ueberwaermeAn; }},
+      {"inverted cooling switch", 3, Heizkreis_Kuehlung_ExtSchalter_Invertiert_Bit,
+       [](const HeizkreisParameter& r) { return r.kuehlInvertiert; }},
+      {"cooling line", 3, Heizkreis_Kuehlung_Kuehlsystem_Bit, [](const HeizkreisParameter& r) { return r.kuehlGerade; }},
+      {"cooling timer", 3, Heizkreis_Kuehlung_OTimer_Bit, [](const HeizkreisParameter& r) { return r.kuehlTimerAn; }},
+      {"emergency off", 3, Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit,
+       [](const HeizkreisParameter& r) { return r.notAusAn; }},
+      {"energy saving", 4, Heizkreis_OEnergiesparbetrieb_Bit, [](const HeizkreisParameter& r) { return r.energiesparAn; }},
+  };
+  const auto optionen = [](HeizkreisTeilA* a, int byte) -> uint8_t* {
+    switch (byte) {
+      case 1: return &a->Optionen1;
+      case 2: return &a->Optionen2;
+      case 3: return &a->Optionen3;
+      default: return &a->Optionen4;
+    }
+  };
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.name);
+    for (const bool an : {true, false}) {
+      *p = grund;
+      uint8_t* o = optionen(p, z.byte);
+      *o = static_cast<uint8_t>(an ? *o | z.bit : *o & ~z.bit);
+      HeizkreisParameter r{};
+      Tcc_LadeParameter(env, &k, &r);
+      EXPECT_EQ(z.feld(r), an ? 1 : 0) << an;
+    }
+  }
+  *p = grund;
+}
+
 // The backup heating's timer: with early start it is on up to its minutes
 // before the circuit's timer switches on, with blocking off up to its minutes
 // before it switches off; either only with its option and the backup heating.
@@ -1786,8 +1949,8 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) 
 }
 
 // Every temperature and difference the load step takes comes from the field
-// of the selected unit, for the first and the last room thermostat and for
-// the screed drying's range alike.
+// of the selected unit, for each room thermostat and for the screed
+// drying's range alike.
 TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
   Umgebung* env = Regelung_GetUmgebung();
   Sekunde();
@@ -1809,8 +1972,14 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
    },                                                                                                \
    [](const HeizkreisParameter& r) { return r.feld; }}
       EINHEIT(Raumthermostat1_TRaum_C, Raumthermostat1_TRaum_F, raumSoll[0]),
+      EINHEIT(Raumthermostat2_TRaum_C, Raumthermostat2_TRaum_F, raumSoll[1]),
+      EINHEIT(Raumthermostat3_TRaum_C, Raumthermostat3_TRaum_F, raumSoll[2]),
+      EINHEIT(Raumthermostat4_TRaum_C, Raumthermostat4_TRaum_F, raumSoll[3]),
       EINHEIT(Raumthermostat5_TRaum_C, Raumthermostat5_TRaum_F, raumSoll[4]),
       EINHEIT(Raumthermostat1_dTAbsenkung_K, Raumthermostat1_dTAbsenkung_R, raumAbsenkung[0]),
+      EINHEIT(Raumthermostat2_dTAbsenkung_K, Raumthermostat2_dTAbsenkung_R, raumAbsenkung[1]),
+      EINHEIT(Raumthermostat3_dTAbsenkung_K, Raumthermostat3_dTAbsenkung_R, raumAbsenkung[2]),
+      EINHEIT(Raumthermostat4_dTAbsenkung_K, Raumthermostat4_dTAbsenkung_R, raumAbsenkung[3]),
       EINHEIT(Raumthermostat5_dTAbsenkung_K, Raumthermostat5_dTAbsenkung_R, raumAbsenkung[4]),
       EINHEIT(TFrostschutzVorlaufSoll_C, TFrostschutzVorlaufSoll_F, frostSoll),
       EINHEIT(dTTageskorrektur_K, dTTageskorrektur_R, dTTag),
@@ -1917,20 +2086,34 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_C, 0);
     EXPECT_EQ(live->Kuehlung_Taupunkt_Wert_F, 0);
   }
-  // Each switch-on of the backup heating counts one burner start; the count
-  // goes from 999,999,999 to 0.
+  // The mixer's movement shows as it was decided.
+  for (const int mischer : {1, 2, 0}) {
+    HeizkreisParameter r{};
+    r.mischerStatus = static_cast<uint8_t>(mischer);
+    HeizkreisZustand z{};
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(live->MischerStatus, mischer);
+  }
+  // Each switch-on of the backup heating counts one burner start, written at
+  // once; the count goes from 999,999,999 to 0.
   HeizkreisTeilB* b = Heizkreis_TeilB(Heizung_GetHeizkreisNode(1));
   ASSERT_NE(b, nullptr);
   b->Brennerstarts = 999999998u;
+  Persistents_SetStoreRequests(&kSpeicher);
+  bool warAn = false;
   for (const auto& [an, starts] :
        {std::pair{1, 999999999u}, {1, 999999999u}, {0, 999999999u}, {1, 0u}, {0, 0u}, {1, 1u}}) {
     HeizkreisParameter r{};
     r.nachheizungRelais = static_cast<uint8_t>(an);
     HeizkreisZustand z{};
+    schreibAnfragen = 0;
     Tcc_SpeichereErgebnisse(env, &k, &r, &z);
     EXPECT_EQ(b->Brennerstarts, starts);
     EXPECT_EQ((live->Zustand & Heizkreis_Nachheizung_Zustand_Bit) != 0, an != 0);
+    EXPECT_EQ(schreibAnfragen != 0, an != 0 && !warAn) << starts;
+    warAn = an != 0;
   }
+  Persistents_SetStoreRequests(nullptr);
   // While the screed dries, the store step watches the flow against the
   // drying's limits: 25.0 C, 5.0 K below the set point of 30.0 C, is too cold
   // only after the rise time of one hour.
@@ -1951,6 +2134,32 @@ TEST_F(HeizkreisZyklus, TheStoreStepShowsTheCoolingLocksAndTheDewPoint) {
   EXPECT_EQ(fehler->FehlerMaske, 0);
   Tcc_SpeichereErgebnisse(env, &k, &r, &z);
   EXPECT_EQ(fehler->FehlerMaske, 1 << 4);
+  // Each limit in the selected unit: the circuit's maximum + 5.0 K (9.0 R)
+  // after 300 s, the drying's maximum + its rise after 1800 s, the set point
+  // + the rise after 7200 s, the set point - the rise after the rise time.
+  e->TMax_F = 1220;
+  e->dTAnstieg_R = 90;
+  e->dtAnstiegszeit = 2;
+  Estrichtrocknung_TeilRam(Estrichtrocknung_DescriptorOf(1))->TVorlaufSoll_F = 860;
+  Heizung_HeizkreisParameter(1)->TVorlaufMax_F = 1400;
+  const struct {
+    bool fahrenheit;
+    int16_t vorlauf;
+    int grenze, bit;
+  } grenzen[] = {{false, 650, 300, 1}, {false, 649, 1800, 2}, {false, 549, 7200, 3}, {false, 250, 7200, 4},
+                 {true, 1490, 300, 1},  {true, 1489, 1800, 2},  {true, 1309, 7200, 3},  {true, 770, 7200, 4}};
+  for (const auto& g : grenzen) {
+    SCOPED_TRACE(testing::Message() << g.fahrenheit << " " << g.vorlauf);
+    env->temperaturEinheit = g.fahrenheit ? 1 : 0;
+    *fehler = EstrichtrocknungHeizkreisTeilRam{};
+    r.fahrenheit = g.fahrenheit ? 1 : 0;
+    r.vorlauf = {g.vorlauf, GUELTIG};
+    for (int i = 0; i < g.grenze; ++i) Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(fehler->FehlerMaske, 0);
+    Tcc_SpeichereErgebnisse(env, &k, &r, &z);
+    EXPECT_EQ(fehler->FehlerMaske, 1 << g.bit);
+  }
+  env->temperaturEinheit = 0;
 }
 
 // The cooling relays of a circuit that may cool: with the dew-point switch
@@ -2025,6 +2234,265 @@ TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
   }
 }
 
+// A record that lacks a function the circuit needs (from an older settings
+// file) gets it back on its update: its number, the loading pump, each room
+// thermostat, the dew point and the emergency off, under the circuit's number.
+TEST_F(HeizkreisZyklus, TheUpdatePutsBackTheFunctionsAnOlderRecordLacks) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(3);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
+  p->Nr = 0;  // a record without its number takes its slot's
+  p->Sensor1_Nr = 3;
+  Sekunde();
+  EXPECT_EQ(p->Nr, 3);
+  int16_t* funktionen[] = {&p->Relais5_Funktion,
+                           &p->Raumthermostat1_Relais1_Funktion,
+                           &p->Raumthermostat2_Relais1_Funktion,
+                           &p->Raumthermostat3_Relais1_Funktion,
+                           &p->Raumthermostat4_Relais1_Funktion,
+                           &p->Raumthermostat5_Relais1_Funktion,
+                           &p->Kuehlung_Taupunkt_Relais1_Funktion,
+                           &p->Kuehlung_Taupunkt_NotAus_Relais1_Funktion};
+  const int ids[] = {44, 45, 46, 47, 48, 49, 51, 69};
+  for (int16_t* f : funktionen) *f = 0;
+  Sekunde();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(*funktionen[i], 3 << 8 | ids[i]) << ids[i];
+}
+
+// Each input is named on the update only while its option and mode use it,
+// under its own id and the circuit's number (a sensor not chosen yet still
+// gets its function).
+TEST_F(HeizkreisZyklus, EachInputIsNamedOnlyWhileItsOptionAndModeUseIt) {
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  const HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  Sekunde();
+  const HeizkreisTeilA grund = *p;
+  using Setze = void (*)(HeizkreisTeilA*);
+  using Feld = uint16_t (*)(const HeizkreisTeilRam*);
+  const struct {
+    const char* was;
+    Setze setze;
+    Feld feld;
+    uint8_t id;  // 0: none
+  } zeilen[] = {
+      {"backup heating by one sensor", [](HeizkreisTeilA* a) { a->Optionen1 |= Heizkreis_ONachheizung_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Sensor4_Funktion; }, 53},
+      {"backup heating by two sensors, the second",
+       [](HeizkreisTeilA* a) {
+         a->Optionen1 |= Heizkreis_ONachheizung_Bit;
+         a->Nachheizung_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Sensor5_Funktion; }, 54},
+      {"backup heating by one sensor, no second",
+       [](HeizkreisTeilA* a) { a->Optionen1 |= Heizkreis_ONachheizung_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Sensor5_Funktion; }, 0},
+      {"backup heating with the pump, no sensor",
+       [](HeizkreisTeilA* a) {
+         a->Optionen1 |= Heizkreis_ONachheizung_Bit;
+         a->Nachheizung_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Sensor4_Funktion; }, 0},
+      {"no backup heating", [](HeizkreisTeilA* a) { a->Nachheizung_Modus = 1; },
+       [](const HeizkreisTeilRam* l) { return l->Sensor4_Funktion; }, 0},
+      {"energy saving", [](HeizkreisTeilA* a) { a->Optionen4 |= Heizkreis_OEnergiesparbetrieb_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Energiesparbetrieb_Sensor1_Funktion; }, 61},
+      {"no energy saving", [](HeizkreisTeilA*) {},
+       [](const HeizkreisTeilRam* l) { return l->Energiesparbetrieb_Sensor1_Funktion; }, 0},
+      {"surplus heat", [](HeizkreisTeilA* a) { a->Optionen3 |= Heizkreis_OUeberwaermeabfuhr_Bit; },
+       [](const HeizkreisTeilRam* l) { return l->Ueberwaermeabfuhr_Sensor1_Funktion; }, 62},
+      {"no surplus heat", [](HeizkreisTeilA*) {},
+       [](const HeizkreisTeilRam* l) { return l->Ueberwaermeabfuhr_Sensor1_Funktion; }, 0},
+      {"cooling by the external switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_ExtSchalter_Sensor1_Funktion; }, 63},
+      {"cooling by the outdoor temperature",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Modus = 0;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_ExtSchalter_Sensor1_Funktion; }, 0},
+      {"no cooling",
+       [](HeizkreisTeilA* a) {
+         a->System = 0;
+         a->Kuehlung_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_ExtSchalter_Sensor1_Funktion; }, 0},
+      {"dew-point switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorSchalter1_Funktion; }, 64},
+      {"dew point by humidity, no switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorSchalter1_Funktion; }, 0},
+      {"dew point by humidity",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_LuftfeuchtigkeitFunktion; },
+       73},
+      {"dew point by humidity, the humidity",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Funktion; }, 73},
+      {"dew point by humidity without cooling",
+       [](HeizkreisTeilA* a) {
+         a->System = 0;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Funktion; }, 0},
+      {"remote adjuster",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 1;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
+      {"remote adjuster switched off", [](HeizkreisTeilA* a) { a->Fernzugriff_Modus = 1; },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 0},
+      {"remote adjuster of a room unit not chosen",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 0;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
+      {"mode switch of a room unit not chosen",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 0;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorBAS_Funktion; }, 0},
+      {"remote adjuster by remote access",
+       [](HeizkreisTeilA* a) {
+         a->Optionen3 |= Heizkreis_OFernzugriff_Bit;
+         a->Fernzugriff_Modus = 2;
+       },
+       [](const HeizkreisTeilRam* l) { return l->Fernzugriff_SensorFV_Funktion; }, 51},
+      {"room thermostat 5 by its sensor", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x01; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_Sensor1_Funktion; }, 60},
+      {"room thermostat 5 by its switch, no sensor", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x05; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_Sensor1_Funktion; }, 0},
+      {"room thermostat 5 by its switch", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x05; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_SensorSchalter1_Funktion; }, 60},
+      {"room thermostat 2 by its sensor", [](HeizkreisTeilA* a) { a->Raumthermostat2_Optionen = 0x01; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat2_Sensor1_Funktion; }, 57},
+      {"room thermostat 5 not in use", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x04; },
+       [](const HeizkreisTeilRam* l) { return l->Raumthermostat5_SensorSchalter1_Funktion; }, 0},
+  };
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.was);
+    *p = grund;
+    z.setze(p);
+    Sekunde();
+    EXPECT_EQ(z.feld(live), z.id != 0 ? Tcc_ErzeugeEingangsFunktion(z.id, 1) : 0);
+  }
+  *p = grund;
+}
+
+// Each relay keeps its actuator only while its function is in use; one no
+// longer used is given back on the update.
+TEST_F(HeizkreisZyklus, EachRelayKeepsItsActuatorOnlyWhileItsFunctionIsUsed) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  const HeizkreisTeilA grund = *p;
+  using Setze = void (*)(HeizkreisTeilA*);
+  using Relais = uint16_t* (*)(HeizkreisTeilA*);
+  using Funktion = int16_t (*)(const HeizkreisTeilA*);
+  const auto nh = [](HeizkreisTeilA* a) { a->Optionen1 |= Heizkreis_ONachheizung_Bit; };
+  const auto nichts = [](HeizkreisTeilA*) {};
+  const Relais ladepumpe = [](HeizkreisTeilA* a) { return &a->Relais5_Nr; };
+  const Funktion ladepumpeF = [](const HeizkreisTeilA* a) { return a->Relais5_Funktion; };
+  const Relais brenner = [](HeizkreisTeilA* a) { return &a->Relais6_Nr; };
+  const Funktion brennerF = [](const HeizkreisTeilA* a) { return a->Relais6_Funktion; };
+  const Relais kuehlung = [](HeizkreisTeilA* a) { return &a->Kuehlung_Relais1_Nr; };
+  const Funktion kuehlungF = [](const HeizkreisTeilA* a) { return a->Kuehlung_Relais1_Funktion; };
+  const Relais taupunkt = [](HeizkreisTeilA* a) { return &a->Kuehlung_Taupunkt_Relais1_Nr; };
+  const Funktion taupunktF = [](const HeizkreisTeilA* a) { return a->Kuehlung_Taupunkt_Relais1_Funktion; };
+  const Relais notAus = [](HeizkreisTeilA* a) { return &a->Kuehlung_Taupunkt_NotAus_Relais1_Nr; };
+  const Funktion notAusF = [](const HeizkreisTeilA* a) { return a->Kuehlung_Taupunkt_NotAus_Relais1_Funktion; };
+  const Relais raum3 = [](HeizkreisTeilA* a) { return &a->Raumthermostat3_Relais1_Nr; };
+  const Funktion raum3F = [](const HeizkreisTeilA* a) { return a->Raumthermostat3_Relais1_Funktion; };
+  const Relais raum5 = [](HeizkreisTeilA* a) { return &a->Raumthermostat5_Relais1_Nr; };
+  const Funktion raum5F = [](const HeizkreisTeilA* a) { return a->Raumthermostat5_Relais1_Funktion; };
+  const struct {
+    const char* was;
+    Setze setze;
+    Relais relais;
+    Funktion funktion;
+    bool behalten;
+  } zeilen[] = {
+      {"loading pump with the backup heating", nh, ladepumpe, ladepumpeF, true},
+      {"loading pump without it", nichts, ladepumpe, ladepumpeF, false},
+      {"burner with the backup heating", nh, brenner, brennerF, true},
+      {"burner without it", nichts, brenner, brennerF, false},
+      {"cooling relay of a circuit that cools", [](HeizkreisTeilA* a) { a->System = 1; }, kuehlung, kuehlungF, true},
+      {"cooling relay of a circuit that heats", nichts, kuehlung, kuehlungF, false},
+      {"dew-point relay by its switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 1;
+       },
+       taupunkt, taupunktF, true},
+      {"dew-point relay by the humidity",
+       [](HeizkreisTeilA* a) {
+         a->System = 2;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       taupunkt, taupunktF, false},
+      {"dew-point relay without cooling", [](HeizkreisTeilA* a) { a->Kuehlung_Taupunkt_Modus = 1; }, taupunkt,
+       taupunktF, false},
+      {"emergency-off relay",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+         a->Optionen3 |= Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit;
+       },
+       notAus, notAusF, true},
+      {"emergency-off relay without its option",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 2;
+       },
+       notAus, notAusF, false},
+      {"emergency-off relay by the dew-point switch",
+       [](HeizkreisTeilA* a) {
+         a->System = 1;
+         a->Kuehlung_Taupunkt_Modus = 1;
+         a->Optionen3 |= Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit;
+       },
+       notAus, notAusF, false},
+      {"emergency-off relay without cooling",
+       [](HeizkreisTeilA* a) {
+         a->Kuehlung_Taupunkt_Modus = 2;
+         a->Optionen3 |= Heizkreis_Kuehlung_Taupunkt_ONotAus_Bit;
+       },
+       notAus, notAusF, false},
+      {"room thermostat 3 in use", [](HeizkreisTeilA* a) { a->Raumthermostat3_Optionen = 0x01; }, raum3, raum3F, true},
+      {"room thermostat 5 in use", [](HeizkreisTeilA* a) { a->Raumthermostat5_Optionen = 0x01; }, raum5, raum5F, true},
+      {"room thermostat 5 not in use", nichts, raum5, raum5F, false},
+  };
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.was);
+    *p = grund;
+    z.setze(p);
+    ASSERT_NE(z.funktion(p), 0);
+    *z.relais(p) = static_cast<uint16_t>(Aktor_AssignRelais(env, static_cast<uint16_t>(z.funktion(p)), 0));
+    ASSERT_NE(*z.relais(p), 0);
+    Sekunde();
+    EXPECT_EQ(*z.relais(p) != 0, z.behalten);
+  }
+  *p = grund;
+}
+
 // A circuit still new (not confirmed) is registered but not processed.
 TEST_F(HeizkreisZyklus, ANewCircuitIsNotProcessedUntilConfirmed) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
@@ -2087,6 +2555,20 @@ TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_AUTO);
   EXPECT_EQ(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
+  // Each other position of the switch runs and stores its own mode.
+  const struct {
+    int milliohm;
+    int32_t modus, grund;
+  } stellungen[] = {{2050000, HK_MODUS_AUS, 12}, {870000, HK_MODUS_NACHT, 13}, {286000, HK_MODUS_AUTO, 14}};
+  Setze("Heizung_Heizkreis1_Betriebsart", HK_MODUS_TAG);
+  for (const auto& s : stellungen) {
+    SCOPED_TRACE(s.milliohm);
+    milliohm[6] = s.milliohm;
+    Sekunden(3);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), s.modus);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), s.grund);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), s.modus);
+  }
 }
 
 TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {
@@ -2147,24 +2629,28 @@ TEST_F(HeizkreisZyklus, RoomInfluenceCountsFiveRoomsThreeTimesTheirMeanDeviation
     EXPECT_EQ(z->raumAbweichung, 20);
     EXPECT_EQ(z->raumEinfluss, f.einfluss);
   }
-  // The first room, below its set point, asks for heat: its relay is requested on.
+  // The first and the last room, below their set points, ask for heat: their
+  // relays are requested on.
   Umgebung* env = Regelung_GetUmgebung();
   for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
     Aktor_Release(env, *nr);
     *nr = 0;
   }
-  p->Raumthermostat1_Relais1_Nr =
-      static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Raumthermostat1_Relais1_Funktion), 0, 0));
-  ASSERT_NE(regelungtest::AktorA(p->Raumthermostat1_Relais1_Nr)->RelaisNr, 0);
+  Sekunde();
+  for (const auto& [funktion, nr] : {std::pair{&p->Raumthermostat1_Relais1_Funktion, &p->Raumthermostat1_Relais1_Nr},
+                                     std::pair{&p->Raumthermostat5_Relais1_Funktion, &p->Raumthermostat5_Relais1_Nr}}) {
+    *nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(*funktion), 0, 0));
+    ASSERT_NE(regelungtest::AktorA(*nr)->RelaisNr, 0);
+  }
   Regelung_Initialize();
   Regelung_SetAnlaufZyklen(0);
   Sekunden(3);
-  uint8_t prioritaet = 0;
-  int32_t wert = 0;
-  EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(p->Raumthermostat1_Relais1_Funktion), 1,
-                                               &prioritaet, &wert),
-            0);
-  EXPECT_EQ(wert, 100);
+  for (const int16_t funktion : {p->Raumthermostat1_Relais1_Funktion, p->Raumthermostat5_Relais1_Funktion}) {
+    uint8_t prioritaet = 0;
+    int32_t wert = 0;
+    EXPECT_NE(Tcc_GetEingangsWertByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &prioritaet, &wert), 0);
+    EXPECT_EQ(wert, 100) << funktion;
+  }
 }
 
 // Frost protection on the flow keeps the circuit running for its run time in
@@ -2234,11 +2720,18 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     uint32_t starts;
   } schritte[] = {{30.0, 75, 400 + 100, 100, 0}, {55.0, 85, -9999, 100, 0}, {55.0, 85, -9999, 0, 0},
                   {30.0, 75, 400 + 100, 100, 1}, {30.0, 75, 400 + 100, 100, 1}};
+  int vorigePrioritaet = 75;
   for (const auto& s : schritte) {
     temperaturen[5] = s.t;
     Sekunde();
     SCOPED_TRACE(s.t);
     EXPECT_EQ(anfrage(live->Relais6_TemperaturAktorFunktion), std::pair(s.prioritaet, s.temperatur));
+    EXPECT_EQ(anfrage(p->Relais6_Funktion).second, s.prioritaet == 75 ? 100 : 0);
+    // The heat request sees the temperature asked while the burner runs, in
+    // its next cycle.
+    EXPECT_EQ(HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung)->Status,
+              vorigePrioritaet == 75 ? 10 : 9);
+    vorigePrioritaet = s.prioritaet;
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
     EXPECT_EQ(b->Brennerstarts - starts, s.starts);
   }

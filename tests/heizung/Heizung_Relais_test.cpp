@@ -7,21 +7,33 @@
 #include <cmath>
 #include <map>
 
+#include "Persistents_Locks.h"
 #include "Tcc.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "heizung/Anlage_Wf.h"
+#include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Parallelrelais.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
 
 namespace {
+
+// The store's write requests, counted.
+int schreibAnfragen = 0;
+int Versiegeln(PersistentStore*, int, int) { return 0; }
+int Schreiben(PersistentStore*, int, int) {
+  ++schreibAnfragen;
+  return 0;
+}
+const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
 
 struct HeizungZyklus : ValuesStateFixture {
   void SetUp() override {
@@ -105,6 +117,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       {4, 1, 100, 77, 800},   // "Ein" in Fahrenheit: 212.0 F + 10 R, clamped to 176.0 F
       {3, 0, 100, 80, 800},   // "Max.": TMax
       {1, 0, 100, 15, 150},   // "Min.": TMin 10.0 C + 5 K = 15.0 C
+      {1, 1, 100, 15, 155},   // "Min." in Fahrenheit: 50.0 F + 10 R = 60.0 F
       {0, 0, 0, 0, 9999},     // "Aus"
       {2, 0, 0, 0, 9999},     // "Auto" without any consumer
       // With a maximum of 110.0 C "Max." asks for it, "Ein" for 100.0 C + 5 K.
@@ -131,7 +144,11 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, f.signal);
     EXPECT_EQ(AnforderungLive(1)->Status, f.relais != 0 ? 10 : 9);
     EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
-    if (f.sollC == 9999) EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
+    // The Fahrenheit display shows the same temperature.
+    if (f.sollC == 9999)
+      EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
+    else
+      EXPECT_NEAR(Heizung_FahrenheitZuCelsius(AnforderungLive(1)->Status_SollTemperatur_F), f.sollC, 1);
   }
 }
 
@@ -170,6 +187,36 @@ TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal);
     EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, s.anzeige);
   }
+  // Each protection only with its own option, and in Fahrenheit from its
+  // own fields: minimum 132.0 F, maximum 194.0 F.
+  const uint8_t basis = static_cast<uint8_t>(HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit);
+  p->KesselschutzMin_TMin_F = 1320;
+  p->KesselschutzMax_TMax_F = 1940;
+  p->Kesselschutz_dTMinMax_R = 90;
+  const struct {
+    uint8_t option;
+    int hand;
+    double kessel;
+    int relais;
+    int fahrenheit = 0;
+  } allein[] = {{HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 45.0, 100},
+                {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 4, 85.0, 100},
+                {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 0, 45.0, 0},
+                {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 85.0, 0},
+                {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 54.0, 100, 1},
+                {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 88.0, 100, 1},
+                {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 91.0, 0, 1}};
+  for (const auto& a : allein) {
+    SCOPED_TRACE(testing::Message() << "option " << int{a.option} << " " << a.hand << " at " << a.kessel << " unit "
+                                    << a.fahrenheit);
+    Setze("TemperatureHysteresisSelector", a.fahrenheit);
+    p->Optionen = static_cast<uint8_t>(basis | a.option);
+    p->Handbetrieb = static_cast<int8_t>(a.hand);
+    temperaturen[3] = a.kessel;
+    for (int i = 0; i < 4; ++i) Sekunde();
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, a.relais);
+  }
+  Setze("TemperatureHysteresisSelector", 0);
 }
 
 // The signal follows the flow on S4 with its option: every 10 s a flow 2.0 K
@@ -197,6 +244,14 @@ TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
     for (int i = 0; i < s.sekunden; ++i) Sekunde();
     EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal) << s.vorlauf;
   }
+  // Switched off, the request forgets its correction: on again, it starts
+  // from the plain signal.
+  temperaturen[4] = 80.0;
+  p->Handbetrieb = 0;
+  Sekunde();
+  p->Handbetrieb = 4;
+  for (int i = 0; i < 2; ++i) Sekunde();
+  EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
   p->Optionen = static_cast<uint8_t>(p->Optionen & ~HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
   for (int i = 0; i < 2; ++i) Sekunde();
   EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
@@ -212,10 +267,15 @@ TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
   EXPECT_EQ(eins->Optionen & Relais_ODrehzahl_Bit, 0);
   const auto zaehler = [] { return HeizungRelaisAnforderung_TeilB(Heizung_GetRelaisFunktion(1)->anforderung); };
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 0);
+  // The count waits for the store's next write.
+  Persistents_SetStoreRequests(&kSpeicher);
+  schreibAnfragen = 0;
   Anforderung(1)->Handbetrieb = 4;
   Sekunde();
   Sekunde();
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  EXPECT_EQ(schreibAnfragen, 0);
+  Persistents_SetStoreRequests(nullptr);
   Anforderung(1)->Handbetrieb = 0;
   Sekunde();
   Anforderung(1)->Handbetrieb = 4;
@@ -262,6 +322,10 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   EXPECT_EQ(sekunden, 60);
   // Fifty-nine seconds of activation are no full minute yet.
   EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 0);
+  // A request of its own counts its full minutes from its start.
+  Anforderung(1)->Handbetrieb = 4;
+  for (int s = 0; s < 121; ++s) Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 2);
 }
 
 // A pump's start and run-on modes as its load step takes them: mode 1 waits
@@ -299,6 +363,29 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
     EXPECT_EQ(r.ausBedingung, f.ausBedingung);
     EXPECT_EQ(r.nachlaufAn, f.nachlauf2);
   }
+  // Its times, its thresholds in the selected unit, its relay's function and
+  // its sensor's.
+  p->Anlauf_TAnlauf_C = 301;
+  p->Anlauf_TAnlauf_F = 862;
+  p->Anlauf_dtAnlauf = 17;
+  p->Nachlauf_TNachlauf_C = 402;
+  p->Nachlauf_TNachlauf_F = 1044;
+  p->Nachlauf_dtNachlauf = 23;
+  const HeizungRelaisPumpeTeilRam* pumpeLive = HeizungRelaisPumpe_TeilRam(Heizung_GetRelaisFunktion(n)->pumpe);
+  for (const bool fahrenheit : {false, true}) {
+    SCOPED_TRACE(fahrenheit);
+    env->temperaturEinheit = fahrenheit ? 1 : 0;
+    ParallelrelaisRahmen r;
+    Parallelrelais_RahmenVorgaben(&r);
+    Tcc_LadeParameter(env, &k, &r);
+    env->temperaturEinheit = 0;
+    EXPECT_EQ(r.verzoegerungsZeit, 17);
+    EXPECT_EQ(r.nachlaufZeit, 23);
+    EXPECT_EQ(r.einSchwelle, fahrenheit ? 862 : 301);
+    EXPECT_EQ(r.ausSchwelle, fahrenheit ? 1044 : 402);
+    EXPECT_EQ(r.anforderungsZiel, static_cast<uint16_t>(p->Relais1_Funktion));
+    EXPECT_EQ(r.eingangsFunktion, static_cast<uint16_t>(pumpeLive->AnlaufNachlauf_Sensor1_Funktion));
+  }
   // The second valve: its relay function assigned on its update, loaded with
   // its activation.
   HeizungRelaisVentilTeilA* v = HeizungRelaisVentil_TeilA(Heizung_GetRelaisFunktion(6)->ventil);
@@ -315,6 +402,79 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
   Tcc_LadeParameter(env, &k, &r);
   EXPECT_EQ(r.aktiviert, 1);
   EXPECT_EQ(r.anforderungsZiel, static_cast<uint16_t>(v->Relais1_Funktion));
+}
+
+// Each sensor is named on the update only while an option uses it: the
+// boiler's by either protection, the flow's by the flow correction, the
+// pump's by a start or run-on that waits for the temperature.
+TEST_F(HeizungZyklus, EachSensorIsNamedOnlyWhileAnOptionUsesIt) {
+  AnforderungEinrichten(0);
+  HeizungRelaisAnforderungTeilA* a = Anforderung(1);
+  const HeizungRelaisAnforderungTeilRam* live = AnforderungLive(1);
+  HeizungRelaisPumpeTeilA* pumpe = HeizungRelaisPumpe_TeilA(Heizung_GetRelaisFunktion(3)->pumpe);
+  const HeizungRelaisPumpeTeilRam* pumpeLive = HeizungRelaisPumpe_TeilRam(Heizung_GetRelaisFunktion(3)->pumpe);
+  ASSERT_NE(pumpe, nullptr);
+  pumpe->Aktiviert_Modus = 1;
+  const uint8_t basis = a->Optionen;
+  const struct {
+    uint8_t optionen;
+    int8_t anlauf, nachlauf;
+    bool kessel, vorlauf, pumpeSensor;
+  } faelle[] = {
+      {0, 0, 0, false, false, false},
+      {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 1, 0, true, false, true},
+      {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 0, 1, true, false, true},
+      {HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit, 2, 2, false, true, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.optionen} << " " << int{f.anlauf} << " " << int{f.nachlauf});
+    a->Optionen = static_cast<uint8_t>(basis | f.optionen);
+    pumpe->Anlauf_Modus = f.anlauf;
+    pumpe->Nachlauf_Modus = f.nachlauf;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+    Sekunde();
+    EXPECT_EQ(live->Kesselschutz_Sensor1_Funktion, f.kessel ? Tcc_ErzeugeEingangsFunktion(39, 1) : 0);
+    EXPECT_EQ(live->Ausgang_Vorlauf_Sensor1_Funktion, f.vorlauf ? Tcc_ErzeugeEingangsFunktion(40, 1) : 0);
+    EXPECT_EQ(pumpeLive->AnlaufNachlauf_Sensor1_Funktion, f.pumpeSensor ? Tcc_ErzeugeEingangsFunktion(72, 1) : 0);
+  }
+}
+
+// A heat request whose record lacks its relay's or its output's function
+// (from an older settings file) gets both on its update.
+TEST_F(HeizungZyklus, TheUpdatePutsBackARequestsMissingFunction) {
+  AnforderungEinrichten(0);
+  Sekunde();
+  HeizungRelaisAnforderungTeilA* a = Anforderung(1);
+  const int16_t relais = a->ARelais1_Funktion;
+  const int16_t ausgang = a->AAusgang1_Funktion;
+  ASSERT_NE(relais, 0);
+  ASSERT_NE(ausgang, 0);
+  for (int16_t* fehlt : {&a->ARelais1_Funktion, &a->AAusgang1_Funktion}) {
+    *fehlt = 0;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+    Sekunde();
+    EXPECT_EQ(a->ARelais1_Funktion, relais);
+    EXPECT_EQ(a->AAusgang1_Funktion, ausgang);
+  }
+}
+
+// A pump, valve or heat request can be created while at least one relay is
+// there, the last relay number included.
+class RelaisErzeugen : public regelungtest::Fixture {};
+
+TEST_F(RelaisErzeugen, AFunctionIsCreatedOnlyWithARelay) {
+  for (const auto& [relais, erzeugt] : {std::pair{0, false}, {TCC_MAX_RELAIS, true}, {1, true}}) {
+    SCOPED_TRACE(relais);
+    Neustart();
+    Tcc_InitialisiereUmgebung(env, 0);
+    Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
+    Tcc_SetBenutzerDaten(env, &zustand);
+    if (relais != 0) Tcc_DefiniereRelais(env, static_cast<int8_t>(relais), 1);
+    Heizung_RegisterRelaisFunktionen(env);
+    EXPECT_EQ(Tcc_BlockObjektNeu(env, HEIZUNG_RELAIS_GRUPPE, HEIZUNG_KLASSE_PUMPE, 0) != 0, erzeugt);
+  }
 }
 
 TEST(HeizungSpannung, LinearMapWithEqualTemperaturesGivingTheFirstLevel) {
@@ -390,6 +550,21 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
     EXPECT_EQ(Heizung_GetRelaisFunktion(n)->anforderung, nullptr) << n;
 }
 
+// A request with a source asking shows "Aktiv", even while its minimum run
+// time runs; without one it shows the minimum run time.
+TEST_F(Quellen, ARequestingSourceShowsActiveBeforeTheMinimumRunTime) {
+  Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
+  Anforderung(1)->Mindestlaufzeit_tMin = 1;
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 28);
+  const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
+  const BlockKontext k = Kontext(6, 1, 1);
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 10);
+}
+
 TEST_F(Quellen, TheRequestAgesItsSourcesInEveryCycle) {
   const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
   const BlockKontext k = Kontext(6, 1, 1);
@@ -462,7 +637,7 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
 // Switching a heat request, pump or valve on through its setting creates it
 // at once (its settings anew, its relay function assigned); setting the same
 // value again leaves it as it is; switching it off deletes it and its
-// settings with it. The first heat request and the second of each kind.
+// settings with it. Each heat request, pump and valve.
 TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
   const struct {
     const char *aktiviert, *funktion, *hand;
@@ -471,11 +646,18 @@ TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
        "Heizung_RelaisAnforderung1_Handbetrieb"},
       {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisAnforderung2_ARelais1_Funktion",
        "Heizung_RelaisAnforderung2_Handbetrieb"},
+      {"Heizung_RelaisPumpe1_Aktiviert_Modus", "Heizung_RelaisPumpe1_Relais1_Funktion", "Heizung_RelaisPumpe1_Handbetrieb"},
       {"Heizung_RelaisPumpe2_Aktiviert_Modus", "Heizung_RelaisPumpe2_Relais1_Funktion", "Heizung_RelaisPumpe2_Handbetrieb"},
+      {"Heizung_RelaisVentil1_Aktiviert_Modus", "Heizung_RelaisVentil1_Relais1_Funktion",
+       "Heizung_RelaisVentil1_Handbetrieb"},
       {"Heizung_RelaisVentil2_Aktiviert_Modus", "Heizung_RelaisVentil2_Relais1_Funktion",
        "Heizung_RelaisVentil2_Handbetrieb"},
   };
   Sekunde();
+  // Creating puts no function on a relay: relay 1 keeps its speed option.
+  RelaisTeilA* eins = Relais_TeilA(Relais_GetRecord(1));
+  ASSERT_NE(eins, nullptr);
+  eins->Optionen = static_cast<uint8_t>(eins->Optionen & ~Relais_ODrehzahl_Bit);
   for (const auto& a : arten) {
     SCOPED_TRACE(a.aktiviert);
     const int32_t vorgabe = Lies(a.hand);
@@ -486,6 +668,7 @@ TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
     EXPECT_EQ(Lies(a.aktiviert), 1);
     EXPECT_NE(Lies(a.funktion), 0);
     EXPECT_EQ(Lies(a.hand), vorgabe);
+    EXPECT_EQ(eins->Optionen & Relais_ODrehzahl_Bit, 0);
     Sekunde();
     Setze(a.hand, anders);
     Values_SetById(Values_FindIdByName(a.aktiviert), 1);
@@ -496,6 +679,29 @@ TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
     EXPECT_EQ(Lies(a.funktion), 0);
     Sekunde();
   }
+}
+
+// The list names each function switched on by its class (request 1, pump 2,
+// valve 3) and its number within the class; one switched off shows no name.
+TEST_F(HeizungZyklus, TheListNamesEachActiveFunctionByClassAndNumber) {
+  Sekunde();
+  const auto name = [](int n) -> uint16_t* {
+    const HeizungRelaisSlot* s = Heizung_GetRelaisFunktion(n);
+    if (HeizungRelaisAnforderungTeilRam* a = HeizungRelaisAnforderung_TeilRam(s->anforderung)) return &a->Name;
+    if (HeizungRelaisPumpeTeilRam* p = HeizungRelaisPumpe_TeilRam(s->pumpe)) return &p->Name;
+    return &HeizungRelaisVentil_TeilRam(s->ventil)->Name;
+  };
+  const char* aktiviert[] = {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisPumpe1_Aktiviert_Modus",
+                             "Heizung_RelaisVentil2_Aktiviert_Modus"};
+  for (const char* a : aktiviert) Values_SetById(Values_FindIdByName(a), 1);
+  for (int n = 1; n <= HEIZUNG_RELAIS_ANZAHL; ++n) *name(n) = 0x5555;
+  Heizung_RefreshRelaisFunktionList(Regelung_GetUmgebung());
+  const uint16_t erwartet[HEIZUNG_RELAIS_ANZAHL] = {0, 0x0201, 0x0102, 0, 0, 0x0203};
+  for (int n = 1; n <= HEIZUNG_RELAIS_ANZAHL; ++n) EXPECT_EQ(*name(n), erwartet[n - 1]) << n;
+  Values_SetById(Values_FindIdByName(aktiviert[2]), 0);
+  Heizung_RefreshRelaisFunktionList(Regelung_GetUmgebung());
+  EXPECT_EQ(*name(6), 0);
+  EXPECT_EQ(*name(3), 0x0102);
 }
 
 // The system optional-function slots.

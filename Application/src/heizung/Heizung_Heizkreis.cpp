@@ -802,11 +802,6 @@ void Heizung_OnBetriebsartChange(int32_t n, int32_t neu) {
 void Heizung_SetUrlaubEingabeOffen(int32_t offen) { urlaubEingabe = offen != 0 ? kUrlaubEingabeZyklen : 0; }
 int32_t Heizung_IsUrlaubEingabeOffen() { return urlaubEingabe != 0 ? 1 : 0; }
 
-int32_t Heizung_IsEstrichFuerHeizkreis(int32_t n) {
-  const HeizkreisTeilA* p = Heizung_HeizkreisParameter(n);
-  return p != nullptr && Bit(p->Optionen1, Heizkreis_Type_Bit) && EstrichAktiv(p->Nr) ? 1 : 0;
-}
-
 int32_t Heizung_GetHeizkreisVorlauf(int32_t n, uint8_t* status) {
   const HeizkreisZustand* z = Zustand(n);
   if (status != nullptr) *status = z != nullptr ? z->vorlaufStatus : 0;

@@ -65,8 +65,6 @@ void Heizung_SetUrlaubEingabeOffen(int32_t offen);
 int32_t Heizung_IsUrlaubEingabeOffen();
 
 // ---- hooks of the screed drying -------------------------------------------
-// 1 while screed drying runs for circuit n (activated and the circuit's bit set).
-int32_t Heizung_IsEstrichFuerHeizkreis(int32_t n);
 // The circuit's flow reading of its last cycle; *status 7 when valid.
 int32_t Heizung_GetHeizkreisVorlauf(int32_t n, uint8_t* status);
 // One cycle of the five monitoring timers of a screed record: flow reading and
