@@ -245,6 +245,32 @@ TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
   EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0);
 }
 
+// The third collector is the last of the mask; the status shows whether the
+// relay dissipates.
+TEST_F(SolarWf2, TheExcessHeatWatchesTheThirdCollectorAndShowsWhetherItDissipates) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;  // relays to spare
+  Konfiguriere(30202);  // three collectors
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(Solar_WfParameter(n)->Ueberwaerme_KollektorMaske, 0x07);
+  Solar_WfParameter(n)->Ueberwaerme_KollektorMaske = 0x04;
+  for (int s = 1; s <= 8; ++s) Temperatur(s, 500);
+  auto Abfuhr = [&] {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+  };
+  Abfuhr();
+  Abfuhr();
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  Temperatur(Kol(3)->Sensor1_Nr, 1100);
+  Abfuhr();
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
+  EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0x04);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);
+}
+
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
   // The set-up takes the unit from the selector: readings, settings and the
   // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF,
@@ -396,8 +422,21 @@ TEST_F(SolarVolumenstrom, TheMonitoringTimeIsItsOwnSetting) {
   RelaisEin(1, 100);
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 6);
   EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);  // the reference relay runs, no fault yet
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0x01);
+}
+
+// Without a store chosen every store is watched and a fault is reported for
+// the store that was loaded.
+TEST_F(SolarVolumenstrom, WithoutAStoreChosenTheFaultOfTheLoadedStoreIsReported) {
+  Solar_WfParameter(n)->Bezugsrelais1_Nr = 1;
+  Solar_WfParameter(n)->Volumenstromueberwachung_SpeicherMaske = 0;
+  Laden(0, 0x01);
+  RelaisEin(1, 100);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 32);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
+  EXPECT_EQ(Solar_WfLive(n)->Volumenstromueberwachung_Status_Gesperrt, 0x01);
 }
 
 // ---------------------------------------------------- pressure monitoring
@@ -511,6 +550,60 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesAtItsOwnThresholdsInEitherUnit) {
     }
   }
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] = auswahl;
+}
+
+// Overpressure with its shut-off option blocks every store like underpressure
+// does, the function monitoring's overpressure reset clears it, and a monitor
+// switched off clears both checks and shows itself off.
+TEST_F(SolarWf2, OverpressureBlocksWithItsShutOffAndASwitchedOffMonitorClearsAll) {
+  const int n = DruckueberwachungAufS19();
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit |
+                                             Solar_Wf_Druckueberwachung_Ueberdruck_OAbschaltung_Bit;
+  p->Druckueberwachung_Minderdruck_Optionen = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit;
+  Anlage_Reconfigure(env, 1);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  const auto* d = reinterpret_cast<const SolarDruckDaten*>(Solar_GetWf(n)->daten);
+  s->Wert_Bar = 600;
+  s->Status = 7;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 1);
+  EXPECT_EQ(d->ueberdruckMaske, 0xFF);
+  EXPECT_EQ(d->gesperrt, 0xFF);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  // Underpressure without its shut-off option blocks nothing.
+  s->Wert_Bar = 50;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 1);
+  EXPECT_EQ(d->gesperrt, 0);
+  // The overpressure reset clears only the overpressure check.
+  s->Wert_Bar = 600;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  ASSERT_EQ(d->gesperrt, 0xFF);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 0);
+  s->Wert_Bar = 50;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  ASSERT_EQ(d->minderdruck, 1);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 1);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 0);
+  // Switched off: both checks cleared, status and display 6.
+  s->Wert_Bar = 600;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  ASSERT_EQ(d->gesperrt, 0xFF);
+  p->Aktiviert_Modus = 0;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 0);
+  EXPECT_EQ(d->ueberdruckMaske, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
 }
 
 // ------------------------------------------------------------------ twin pump
@@ -763,6 +856,10 @@ TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
   EXPECT_EQ(Solar_WfExtWT_Benutzer.erzeugenErlaubt(env, &klasse), 1);
   env->anwendungsBytes[SOLAR_UB_ANORDNUNG] = 0;
   EXPECT_EQ(Solar_WfExtWT_Benutzer.erzeugenErlaubt(env, &klasse), 0);
+  // Created all the same under an arrangement without exchanger pump, the
+  // controller stops and names the arrangement.
+  env->anwendungsBytes[SOLAR_UB_ANORDNUNG] = 5;
+  EXPECT_DEATH(Solar_WfExtWT_Benutzer.objektErzeugt(env, &klasse), "ExtWT: pump arrangement 5");
 }
 
 TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
@@ -1275,8 +1372,9 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   EXPECT_EQ(D()->zustand[0], 3);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
-  // Without the option its relay is released.
-  E()->Optionen = static_cast<uint8_t>(E()->Optionen & ~Solar_WfDrainBack_OBooster_Bit);
+  // Without the option its relay is released, whatever other option is set.
+  E()->Optionen = static_cast<uint8_t>((E()->Optionen & ~Solar_WfDrainBack_OBooster_Bit) |
+                                       Solar_WfDrainBack_ODrainImpuls_Bit);
   Anlage_Reconfigure(env, 1);
   EXPECT_EQ(E()->Relais1_Nr, 0);
 }
@@ -1385,6 +1483,18 @@ TEST_F(SolarDrainBack, ACollectorFillsForEachKindOfLoadingRequest) {
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->fuellen, 0x03);
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 59);
+}
+
+// A collector state out of range (a record not cleared) goes back to off and
+// fills on the next request.
+TEST_F(SolarDrainBack, AStateOutOfRangeGoesBackToOff) {
+  Laden(0, 0);
+  Solar_GetDrainBackRecord()->zustand[0] = 7;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 0);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 1);
 }
 
 // Only a drainback that runs is present: the class clears the flag before

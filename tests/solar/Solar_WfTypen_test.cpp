@@ -1359,26 +1359,43 @@ TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
 // A collector function created from the menu starts from its defaults,
 // whatever its settings held, and deleting it puts them back.
 TEST_F(SolarWfTypen, ACollectorFunctionStartsFromItsDefaultsAndDeletingPutsThemBack) {
+  // A setting with its default, and a status value of the live record that
+  // only a pass writes (it starts cleared, not from a past function's value).
   struct Typ {
     int typ;
     int16_t* (*feld)();
     int16_t vorgabe;
+    void (*liveSetzen)();
+    int (*live)();
   } typen[] = {
-      {SOLAR_WF_BYPASS,
-       [] { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->dTein_R; }, 120},
-      {SOLAR_WF_KTBYPASS, [] { return &Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->Verzoegerung; }, 120},
+      {SOLAR_WF_BYPASS, [] { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->dTein_R; }, 120,
+       [] { Solar_WfBypass_TeilRam(Solar_WfBypass_DescriptorOf(1))->Status_Anzeige = 6; },
+       [] { return int{Solar_WfBypass_TeilRam(Solar_WfBypass_DescriptorOf(1))->Status_Anzeige}; }},
+      {SOLAR_WF_KTBYPASS, [] { return &Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->Verzoegerung; }, 120,
+       [] { Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Verzoegerung = 77; },
+       [] { return int{Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Verzoegerung}; }},
       {SOLAR_WF_FROSTSCHUTZ,
-       [] { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->TKolEin_C; }, 40},
+       [] { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->TKolEin_C; }, 40,
+       [] { Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_dtDauerSekunden = 7700; },
+       [] { return static_cast<int>(Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_dtDauerSekunden); }},
+      {SOLAR_WF_ROEHRENKOLLEKTOR,
+       [] { return &Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(1))->tBeginn; }, 480,
+       [] { Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(1))->Status_ProgressCountdown = 77; },
+       [] { return int{Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(1))->Status_ProgressCountdown}; }},
   };
   Layout(10101);
   for (const Typ& t : typen) {
     SCOPED_TRACE(t.typ);
     *t.feld() = 77;  // written from outside while no function exists
+    t.liveSetzen();
     const int objekt = Erzeuge(t.typ);
     EXPECT_EQ(*t.feld(), t.vorgabe);
+    EXPECT_EQ(t.live(), 0);
     *t.feld() = 77;
+    t.liveSetzen();
     Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
     EXPECT_EQ(*t.feld(), t.vorgabe);
+    EXPECT_EQ(t.live(), 0);
     EXPECT_EQ(Solar_WfParameter(objekt)->Type, 0);  // the slot is free again
   }
 }
