@@ -833,6 +833,52 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 1);
 }
 
+// Without a reference actuator the twin links only to its own pump.
+TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
+  Solar_WfParameter(n)->Bezugsaktor1_Nr = 0;
+  Anlage_Reconfigure(env, 1);
+  std::vector<uint16_t> ziele;
+  Tcc_IteriereAusgaengeByAktorFunktion(
+      env, zwilling, 0,
+      [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+        static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
+        return 0;
+      },
+      &ziele);
+  EXPECT_EQ(ziele, std::vector<uint16_t>{eigen});
+  Pass(60);
+  EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
+}
+
+// Switched off while the own pump runs with a fault known, the twin takes
+// every request off its links and forgets the fault; switched on again it
+// starts idle.
+TEST_F(SolarZwilling, SwitchedOffItLetsGoOfBothPumpsAndStartsAgainIdle) {
+  MitFlussueberwachung();
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);
+  ASSERT_EQ(Eigen(), (Anfrage{75, 50}));
+  Fluss(600);
+  Solar_WfParameter(n)->Aktiviert_Modus = 0;
+  Pass(50);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Eigen().prioritaet, 0);
+  EXPECT_EQ(Bezug().prioritaet, 0);
+  EXPECT_EQ(Eingang(zwilling).prioritaet, 0);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 50}));  // the control alone runs the reference pump
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  Solar_WfParameter(n)->Aktiviert_Modus = 1;
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);  // the reference pump first again
+}
+
 // ---------------------------------------------------- external exchanger
 
 TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
@@ -860,6 +906,16 @@ TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
   // controller stops and names the arrangement.
   env->anwendungsBytes[SOLAR_UB_ANORDNUNG] = 5;
   EXPECT_DEATH(Solar_WfExtWT_Benutzer.objektErzeugt(env, &klasse), "ExtWT: pump arrangement 5");
+}
+
+// A second exchanger takes the stores the first one has left.
+TEST_F(SolarWf2, ASecondExchangerTakesTheStoresLeft) {
+  Konfiguriere(10202);  // two stores
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1))->SpeicherMaske = 0x01;
+  Anlage_Reconfigure(env, 1);
+  Erzeuge(SOLAR_WF_EXTWT);
+  EXPECT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(2))->SpeicherMaske, 0x02);
 }
 
 TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
@@ -1015,6 +1071,15 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->primaerUeberTnot & 1, z.ueber) << z.tNot2 << " " << z.tp;
   }
+  // The third collector's emergency shut-off counts as well.
+  kol->Optionen = static_cast<uint8_t>(kol->Optionen & ~Solar_Kol_Onot_Bit);
+  kol2->Optionen = static_cast<uint8_t>(kol2->Optionen & ~Solar_Kol_Onot_Bit);
+  Solar_KolTeilA* kol3 = Solar_Kol_TeilA(Solar_GetKollektor(3));
+  kol3->Optionen = static_cast<uint8_t>(kol3->Optionen | Solar_Kol_Onot_Bit);
+  kol3->Tnot_C = 1250;
+  Temperatur(5, 1260);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerUeberTnot & 1, 1);
 }
 
 // Settings of its own, none of them the defaults, in either unit: warm from

@@ -728,6 +728,33 @@ TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
 
 // A collector taken out of the mask is no longer covered: it gets the reason
 // of a collector without the function and leaves the covered mask.
+// Three instances, one per collector: the third instance's run shows in the
+// running masks and on its own status.
+TEST_F(SolarRoehren, TheThirdInstanceRunsItsCollector) {
+  Layout(30202);
+  int objekte[3] = {};
+  for (int k = 1; k <= 3; ++k) {
+    objekte[k - 1] = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_ROEHRENKOLLEKTOR, static_cast<int8_t>(k));
+    ASSERT_GE(objekte[k - 1], 1) << k;
+    Solar_WfTeilA* p = Solar_WfParameter(objekte[k - 1]);
+    p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+    Solar_WfRoehrenkollektorTeilA* a = Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(k));
+    ASSERT_EQ(a->KollektorMaske, 0x07 & ~((1 << (k - 1)) - 1)) << k;  // the collectors not yet taken
+    a->KollektorMaske = static_cast<int8_t>(1 << (k - 1));
+    a->Pausezeit = 0;
+    Layout(30202);
+  }
+  for (int n = 1; n <= 3; ++n) Temperatur(Kol(n)->Sensor1_Nr, 200);
+  for (int n = 1; n <= 2; ++n) Temperatur(Sp(n)->Sensor1_Nr, 300);
+  Uhr(720);
+  Zyklus(3);
+  EXPECT_EQ(D()->erlaubt[2], 0x04);
+  EXPECT_EQ(D()->phase[2], 3);
+  EXPECT_EQ(D()->lauf, 0x07);
+  EXPECT_EQ(Status(objekte[2]), 10);
+  EXPECT_EQ(Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(3))->Status_ProgressPhase, 5);
+}
+
 TEST_F(SolarRoehren, ACollectorTakenOutOfTheMaskIsNoLongerCovered) {
   Layout(20202);
   Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
@@ -898,6 +925,7 @@ TEST_F(SolarWfTypen, TheCollectorFunctionsReachTheThirdCollector) {
   EXPECT_EQ(f->kollektoren, 4);
   EXPECT_EQ(f->frost, 4);
   EXPECT_NE(f->umwaelzen[2], 0);
+  EXPECT_EQ(Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_SpeicherMaske, f->umwaelzen[2]);
 }
 
 TEST_F(SolarWfTypen, TheCollectorFunctionsReachTheFifthStore) {
