@@ -833,6 +833,33 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 1);
 }
 
+// The control's request on the reference pump is the strongest of the links
+// into it that do not come from the twin: the lowest priority number, on
+// equal numbers the larger value, a priority of 0 none.
+TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReferencePump) {
+  ASSERT_GE(Tcc_VerbindeAktoren(env, eigen, 1, bezug, 1), 0);  // a second link into the reference pump
+  const AktorVerbindungsId weitere{eigen, 1, bezug, 1};
+  struct Fall {
+    int regelung;         // the control's value at priority 75
+    int8_t prioritaet;    // the other link's request
+    int wert;
+    int status;           // 10: the twin sees a run request, 9: none
+  } faelle[] = {
+      {60, 60, 0, 9},    // a stronger hold
+      {0, 60, 50, 10},   // a stronger run
+      {60, 75, 0, 10},   // equal numbers: the larger value
+      {0, 75, 50, 10},
+      {0, 90, 50, 9},    // a weaker run
+      {0, 0, 100, 9},    // no request
+  };
+  for (const Fall& f : faelle) {
+    Tcc_SetEingangsWertByAktorFunktion(env, bezug, 1, f.regelung);
+    Tcc_SetWertUndTaktzeitenByVerbindung(env, &weitere, f.prioritaet, f.wert, 1, 0);
+    Laufe(SOLAR_WF_ZWILLINGSPUMPE);
+    EXPECT_EQ(Solar_WfLive(n)->Status, f.status) << f.regelung << " " << int{f.prioritaet} << " " << f.wert;
+  }
+}
+
 // Without a reference actuator the twin links only to its own pump.
 TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   Solar_WfParameter(n)->Bezugsaktor1_Nr = 0;
