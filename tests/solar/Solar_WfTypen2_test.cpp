@@ -245,6 +245,32 @@ TEST_F(SolarWf2, TheExcessHeatWatchesEveryCollectorOfItsMask) {
   EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0);
 }
 
+// The third collector is the last of the mask; the status shows whether the
+// relay dissipates.
+TEST_F(SolarWf2, TheExcessHeatWatchesTheThirdCollectorAndShowsWhetherItDissipates) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;  // relays to spare
+  Konfiguriere(30202);  // three collectors
+  const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(Solar_WfParameter(n)->Ueberwaerme_KollektorMaske, 0x07);
+  Solar_WfParameter(n)->Ueberwaerme_KollektorMaske = 0x04;
+  for (int s = 1; s <= 8; ++s) Temperatur(s, 500);
+  auto Abfuhr = [&] {
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_KOLLEKTOREN, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_SPEICHER, 0);
+    Laufe(SOLAR_WF_UEBERWAERME);
+  };
+  Abfuhr();
+  Abfuhr();
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  Temperatur(Kol(3)->Sensor1_Nr, 1100);
+  Abfuhr();
+  EXPECT_EQ(Eingang(F(17, 1)).wert, 100);
+  EXPECT_EQ(reinterpret_cast<const SolarUeberwaermeDaten*>(Solar_GetWf(n)->daten)->ventil, 0x04);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);
+}
+
 TEST_F(SolarWf2, WithFahrenheitSelectedTheExcessHeatSwitchesAtItsFahrenheitThresholds) {
   // The set-up takes the unit from the selector: readings, settings and the
   // built-in constants are all Fahrenheit (the relay 6.0 R below 230.0 degF,
@@ -396,8 +422,21 @@ TEST_F(SolarVolumenstrom, TheMonitoringTimeIsItsOwnSetting) {
   RelaisEin(1, 100);
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 6);
   EXPECT_EQ(Daten()->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);  // the reference relay runs, no fault yet
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0x01);
+}
+
+// Without a store chosen every store is watched and a fault is reported for
+// the store that was loaded.
+TEST_F(SolarVolumenstrom, WithoutAStoreChosenTheFaultOfTheLoadedStoreIsReported) {
+  Solar_WfParameter(n)->Bezugsrelais1_Nr = 1;
+  Solar_WfParameter(n)->Volumenstromueberwachung_SpeicherMaske = 0;
+  Laden(0, 0x01);
+  RelaisEin(1, 100);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 32);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
+  EXPECT_EQ(Solar_WfLive(n)->Volumenstromueberwachung_Status_Gesperrt, 0x01);
 }
 
 // ---------------------------------------------------- pressure monitoring
@@ -511,6 +550,60 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesAtItsOwnThresholdsInEitherUnit) {
     }
   }
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] = auswahl;
+}
+
+// Overpressure with its shut-off option blocks every store like underpressure
+// does, the function monitoring's overpressure reset clears it, and a monitor
+// switched off clears both checks and shows itself off.
+TEST_F(SolarWf2, OverpressureBlocksWithItsShutOffAndASwitchedOffMonitorClearsAll) {
+  const int n = DruckueberwachungAufS19();
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit |
+                                             Solar_Wf_Druckueberwachung_Ueberdruck_OAbschaltung_Bit;
+  p->Druckueberwachung_Minderdruck_Optionen = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit;
+  Anlage_Reconfigure(env, 1);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  const auto* d = reinterpret_cast<const SolarDruckDaten*>(Solar_GetWf(n)->daten);
+  s->Wert_Bar = 600;
+  s->Status = 7;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 1);
+  EXPECT_EQ(d->ueberdruckMaske, 0xFF);
+  EXPECT_EQ(d->gesperrt, 0xFF);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 10);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  // Underpressure without its shut-off option blocks nothing.
+  s->Wert_Bar = 50;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 1);
+  EXPECT_EQ(d->gesperrt, 0);
+  // The overpressure reset clears only the overpressure check.
+  s->Wert_Bar = 600;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  ASSERT_EQ(d->gesperrt, 0xFF);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 0);
+  s->Wert_Bar = 50;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  ASSERT_EQ(d->minderdruck, 1);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 1);
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->minderdruck, 1);
+  Values_SetRawById(ValueId_Solar_Funktionskontrolle_Ueberdruck_Basis_Ruecksetzen, 0);
+  // Switched off: both checks cleared, status and display 6.
+  s->Wert_Bar = 600;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  ASSERT_EQ(d->gesperrt, 0xFF);
+  p->Aktiviert_Modus = 0;
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(d->ueberdruck, 0);
+  EXPECT_EQ(d->ueberdruckMaske, 0);
+  EXPECT_EQ(d->gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
 }
 
 // ------------------------------------------------------------------ twin pump
@@ -740,6 +833,79 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 1);
 }
 
+// The control's request on the reference pump is the strongest of the links
+// into it that do not come from the twin: the lowest priority number, on
+// equal numbers the larger value, a priority of 0 none.
+TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReferencePump) {
+  ASSERT_GE(Tcc_VerbindeAktoren(env, eigen, 1, bezug, 1), 0);  // a second link into the reference pump
+  const AktorVerbindungsId weitere{eigen, 1, bezug, 1};
+  struct Fall {
+    int regelung;         // the control's value at priority 75
+    int8_t prioritaet;    // the other link's request
+    int wert;
+    int status;           // 10: the twin sees a run request, 9: none
+  } faelle[] = {
+      {60, 60, 0, 9},    // a stronger hold
+      {0, 60, 50, 10},   // a stronger run
+      {60, 75, 0, 10},   // equal numbers: the larger value
+      {0, 75, 50, 10},
+      {0, 90, 50, 9},    // a weaker run
+      {0, 0, 100, 9},    // no request
+  };
+  for (const Fall& f : faelle) {
+    Tcc_SetEingangsWertByAktorFunktion(env, bezug, 1, f.regelung);
+    Tcc_SetWertUndTaktzeitenByVerbindung(env, &weitere, f.prioritaet, f.wert, 1, 0);
+    Laufe(SOLAR_WF_ZWILLINGSPUMPE);
+    EXPECT_EQ(Solar_WfLive(n)->Status, f.status) << f.regelung << " " << int{f.prioritaet} << " " << f.wert;
+  }
+}
+
+// Without a reference actuator the twin links only to its own pump.
+TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
+  Solar_WfParameter(n)->Bezugsaktor1_Nr = 0;
+  Anlage_Reconfigure(env, 1);
+  std::vector<uint16_t> ziele;
+  Tcc_IteriereAusgaengeByAktorFunktion(
+      env, zwilling, 0,
+      [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+        static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
+        return 0;
+      },
+      &ziele);
+  EXPECT_EQ(ziele, std::vector<uint16_t>{eigen});
+  Pass(60);
+  EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
+}
+
+// Switched off while the own pump runs with a fault known, the twin takes
+// every request off its links and forgets the fault; switched on again it
+// starts idle.
+TEST_F(SolarZwilling, SwitchedOffItLetsGoOfBothPumpsAndStartsAgainIdle) {
+  MitFlussueberwachung();
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 3);
+  ASSERT_EQ(Eigen(), (Anfrage{75, 50}));
+  Fluss(600);
+  Solar_WfParameter(n)->Aktiviert_Modus = 0;
+  Pass(50);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Eigen().prioritaet, 0);
+  EXPECT_EQ(Bezug().prioritaet, 0);
+  EXPECT_EQ(Eingang(zwilling).prioritaet, 0);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 50}));  // the control alone runs the reference pump
+  EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  Solar_WfParameter(n)->Aktiviert_Modus = 1;
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);  // the reference pump first again
+}
+
 // ---------------------------------------------------- external exchanger
 
 TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
@@ -763,6 +929,20 @@ TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
   EXPECT_EQ(Solar_WfExtWT_Benutzer.erzeugenErlaubt(env, &klasse), 1);
   env->anwendungsBytes[SOLAR_UB_ANORDNUNG] = 0;
   EXPECT_EQ(Solar_WfExtWT_Benutzer.erzeugenErlaubt(env, &klasse), 0);
+  // Created all the same under an arrangement without exchanger pump, the
+  // controller stops and names the arrangement.
+  env->anwendungsBytes[SOLAR_UB_ANORDNUNG] = 5;
+  EXPECT_DEATH(Solar_WfExtWT_Benutzer.objektErzeugt(env, &klasse), "ExtWT: pump arrangement 5");
+}
+
+// A second exchanger takes the stores the first one has left.
+TEST_F(SolarWf2, ASecondExchangerTakesTheStoresLeft) {
+  Konfiguriere(10202);  // two stores
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1))->SpeicherMaske = 0x01;
+  Anlage_Reconfigure(env, 1);
+  Erzeuge(SOLAR_WF_EXTWT);
+  EXPECT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(2))->SpeicherMaske, 0x02);
 }
 
 TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
@@ -918,6 +1098,15 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
     Laufe(SOLAR_WF_EXTWT);
     EXPECT_EQ(d->primaerUeberTnot & 1, z.ueber) << z.tNot2 << " " << z.tp;
   }
+  // The third collector's emergency shut-off counts as well.
+  kol->Optionen = static_cast<uint8_t>(kol->Optionen & ~Solar_Kol_Onot_Bit);
+  kol2->Optionen = static_cast<uint8_t>(kol2->Optionen & ~Solar_Kol_Onot_Bit);
+  Solar_KolTeilA* kol3 = Solar_Kol_TeilA(Solar_GetKollektor(3));
+  kol3->Optionen = static_cast<uint8_t>(kol3->Optionen | Solar_Kol_Onot_Bit);
+  kol3->Tnot_C = 1250;
+  Temperatur(5, 1260);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerUeberTnot & 1, 1);
 }
 
 // Settings of its own, none of them the defaults, in either unit: warm from
@@ -1275,8 +1464,9 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   EXPECT_EQ(D()->zustand[0], 3);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
-  // Without the option its relay is released.
-  E()->Optionen = static_cast<uint8_t>(E()->Optionen & ~Solar_WfDrainBack_OBooster_Bit);
+  // Without the option its relay is released, whatever other option is set.
+  E()->Optionen = static_cast<uint8_t>((E()->Optionen & ~Solar_WfDrainBack_OBooster_Bit) |
+                                       Solar_WfDrainBack_ODrainImpuls_Bit);
   Anlage_Reconfigure(env, 1);
   EXPECT_EQ(E()->Relais1_Nr, 0);
 }
@@ -1385,6 +1575,18 @@ TEST_F(SolarDrainBack, ACollectorFillsForEachKindOfLoadingRequest) {
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->fuellen, 0x03);
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 59);
+}
+
+// A collector state out of range (a record not cleared) goes back to off and
+// fills on the next request.
+TEST_F(SolarDrainBack, AStateOutOfRangeGoesBackToOff) {
+  Laden(0, 0);
+  Solar_GetDrainBackRecord()->zustand[0] = 7;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 0);
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 1);
 }
 
 // Only a drainback that runs is present: the class clears the flag before

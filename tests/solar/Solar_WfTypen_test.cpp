@@ -728,6 +728,33 @@ TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
 
 // A collector taken out of the mask is no longer covered: it gets the reason
 // of a collector without the function and leaves the covered mask.
+// Three instances, one per collector: the third instance's run shows in the
+// running masks and on its own status.
+TEST_F(SolarRoehren, TheThirdInstanceRunsItsCollector) {
+  Layout(30202);
+  int objekte[3] = {};
+  for (int k = 1; k <= 3; ++k) {
+    objekte[k - 1] = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_ROEHRENKOLLEKTOR, static_cast<int8_t>(k));
+    ASSERT_GE(objekte[k - 1], 1) << k;
+    Solar_WfTeilA* p = Solar_WfParameter(objekte[k - 1]);
+    p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+    Solar_WfRoehrenkollektorTeilA* a = Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(k));
+    ASSERT_EQ(a->KollektorMaske, 0x07 & ~((1 << (k - 1)) - 1)) << k;  // the collectors not yet taken
+    a->KollektorMaske = static_cast<int8_t>(1 << (k - 1));
+    a->Pausezeit = 0;
+    Layout(30202);
+  }
+  for (int n = 1; n <= 3; ++n) Temperatur(Kol(n)->Sensor1_Nr, 200);
+  for (int n = 1; n <= 2; ++n) Temperatur(Sp(n)->Sensor1_Nr, 300);
+  Uhr(720);
+  Zyklus(3);
+  EXPECT_EQ(D()->erlaubt[2], 0x04);
+  EXPECT_EQ(D()->phase[2], 3);
+  EXPECT_EQ(D()->lauf, 0x07);
+  EXPECT_EQ(Status(objekte[2]), 10);
+  EXPECT_EQ(Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(3))->Status_ProgressPhase, 5);
+}
+
 TEST_F(SolarRoehren, ACollectorTakenOutOfTheMaskIsNoLongerCovered) {
   Layout(20202);
   Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
@@ -898,6 +925,7 @@ TEST_F(SolarWfTypen, TheCollectorFunctionsReachTheThirdCollector) {
   EXPECT_EQ(f->kollektoren, 4);
   EXPECT_EQ(f->frost, 4);
   EXPECT_NE(f->umwaelzen[2], 0);
+  EXPECT_EQ(Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_SpeicherMaske, f->umwaelzen[2]);
 }
 
 TEST_F(SolarWfTypen, TheCollectorFunctionsReachTheFifthStore) {
@@ -1359,26 +1387,43 @@ TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
 // A collector function created from the menu starts from its defaults,
 // whatever its settings held, and deleting it puts them back.
 TEST_F(SolarWfTypen, ACollectorFunctionStartsFromItsDefaultsAndDeletingPutsThemBack) {
+  // A setting with its default, and a status value of the live record that
+  // only a pass writes (it starts cleared, not from a past function's value).
   struct Typ {
     int typ;
     int16_t* (*feld)();
     int16_t vorgabe;
+    void (*liveSetzen)();
+    int (*live)();
   } typen[] = {
-      {SOLAR_WF_BYPASS,
-       [] { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->dTein_R; }, 120},
-      {SOLAR_WF_KTBYPASS, [] { return &Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->Verzoegerung; }, 120},
+      {SOLAR_WF_BYPASS, [] { return &Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->dTein_R; }, 120,
+       [] { Solar_WfBypass_TeilRam(Solar_WfBypass_DescriptorOf(1))->Status_Anzeige = 6; },
+       [] { return int{Solar_WfBypass_TeilRam(Solar_WfBypass_DescriptorOf(1))->Status_Anzeige}; }},
+      {SOLAR_WF_KTBYPASS, [] { return &Solar_WfKtBypass_TeilA(Solar_WfKtBypass_DescriptorOf(1))->Verzoegerung; }, 120,
+       [] { Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Verzoegerung = 77; },
+       [] { return int{Solar_WfKtBypass_TeilRam(Solar_WfKtBypass_DescriptorOf(1))->Status_Verzoegerung}; }},
       {SOLAR_WF_FROSTSCHUTZ,
-       [] { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->TKolEin_C; }, 40},
+       [] { return &Solar_WfFrostschutz_TeilA(Solar_WfFrostschutz_DescriptorOf(1))->TKolEin_C; }, 40,
+       [] { Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_dtDauerSekunden = 7700; },
+       [] { return static_cast<int>(Solar_WfFrostschutz_TeilRam(Solar_WfFrostschutz_DescriptorOf(1))->Status_dtDauerSekunden); }},
+      {SOLAR_WF_ROEHRENKOLLEKTOR,
+       [] { return &Solar_WfRoehrenkollektor_TeilA(Solar_WfRoehrenkollektor_DescriptorOf(1))->tBeginn; }, 480,
+       [] { Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(1))->Status_ProgressCountdown = 77; },
+       [] { return int{Solar_WfRoehrenkollektor_TeilRam(Solar_WfRoehrenkollektor_DescriptorOf(1))->Status_ProgressCountdown}; }},
   };
   Layout(10101);
   for (const Typ& t : typen) {
     SCOPED_TRACE(t.typ);
     *t.feld() = 77;  // written from outside while no function exists
+    t.liveSetzen();
     const int objekt = Erzeuge(t.typ);
     EXPECT_EQ(*t.feld(), t.vorgabe);
+    EXPECT_EQ(t.live(), 0);
     *t.feld() = 77;
+    t.liveSetzen();
     Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
     EXPECT_EQ(*t.feld(), t.vorgabe);
+    EXPECT_EQ(t.live(), 0);
     EXPECT_EQ(Solar_WfParameter(objekt)->Type, 0);  // the slot is free again
   }
 }
