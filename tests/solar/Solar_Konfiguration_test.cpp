@@ -329,6 +329,7 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
       {40000, 0, 0, 39999, 10000, 1},
       {1, 2, 1, 1, 0, 0},              // no solar system: its one variant
       {40101, 2, 0, 0, 0, 1},          // no layout with a = 4
+      {10000, 1, 10100, 10499, 100, 1},  // the first part set, the others still zero
   };
   for (const Fall& f : faelle) {
     ValueInfo info{};
@@ -338,6 +339,7 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
     EXPECT_EQ(info.max, f.max) << f.wert << " group " << f.gruppe;
     EXPECT_EQ(info.step, f.step) << f.wert << " group " << f.gruppe;
     EXPECT_EQ(info.notAllowed, f.nichtErlaubt) << f.wert << " group " << f.gruppe;
+    EXPECT_EQ(info.kind, 217) << f.wert << " group " << f.gruppe;
   }
   // Every number the editor lets through can be built.
   for (int32_t a = 0; a <= 3; ++a)
