@@ -141,8 +141,12 @@ TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {
     Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Sensor1_Funktion = 7;
     BlockKontext k{};
     k.instanz = 1;
+    StoreRequestLog::Entries().clear();
     (erzeugt ? Solar_Kollektoren_Benutzer.objektErzeugt : Solar_Kollektoren_Benutzer.objektGeloescht)(env, &k);
     (erzeugt ? Solar_Speicher_Benutzer.objektErzeugt : Solar_Speicher_Benutzer.objektGeloescht)(env, &k);
+    // The defaults are sealed; their write waits for the end of the rebuild.
+    EXPECT_EQ(StoreRequestLog::Entries().size(), 2u) << erzeugt;
+    EXPECT_TRUE(StoreRequestLog::Writes().empty()) << erzeugt;
     const std::vector<int> kolWerte = {kol->Tmin_C, kol->Tmin_F, kol->Tnot_C, kol->Tnot_F,
                                        kol->Optionen & (Solar_Kol_Omin_Bit | Solar_Kol_Onot_Bit),
                                        Solar_Kol_TeilRam(Solar_GetKollektor(1))->Sensor1_Funktion};
