@@ -10,6 +10,7 @@
 #include "regelung/Regelung_Kanaele.h"
 #include "solar/SolarTestUmgebung.h"
 #include "solar/Solar_Wf.h"
+#include "solar/Solar_WfTypen.h"
 
 namespace {
 
@@ -539,6 +540,25 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x02);
 }
 
+// The standby cooling's results without a record: an active function shows
+// it is off, with no phase.
+TEST_F(SolarBloecke, TheStandbyCoolingWithoutItsRecordShowsNoPhase) {
+  Konfiguriere(10202);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+  ASSERT_GE(objekt, 1);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  Solar_WfBereitschaftTeilRam* live = Solar_WfBereitschaft_TeilRam(Solar_WfBereitschaft_DescriptorOf(1));
+  ASSERT_NE(live, nullptr);
+  live->Status_Phase = 22;
+  SolarKuehlungParameter p{};
+  p.aktiv = 1;
+  Solar_WfBereitschaft_Benutzer.speichereErgebnisse(env, &k, &p, nullptr);
+  EXPECT_EQ(live->Status_Phase, 0);
+  EXPECT_EQ(live->Status_Anzeige, 0);
+  EXPECT_EQ(Solar_WfLive(objekt)->Status, SCHALT_STATUS_AUS);
+}
+
 struct SolarLadesteuerungTest : SolarBloecke {
   // The two stores without minimum runs, with their priorities.
   void ZweiSpeicher(int vorrang1, int vorrang2) {
@@ -626,6 +646,35 @@ TEST_F(SolarLadesteuerungTest, StageFourHoldsNoStoreBehindAnExchangerAside) {
     EXPECT_EQ(Ls()->verzoegert[2], 0x02);
     EXPECT_EQ(Ls()->verzoegert[3], mitWt != 0 ? 0 : 0x02);
   }
+}
+
+// A store behind an exchanger that loads again during its run-on starts the
+// whole run-on afresh when the loading ends once more.
+TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh) {
+  SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+  ext->vorhanden = 0x01;
+  ext->primaerWarm = 0x01;
+  ext->nachlauf[0] = 120;
+  ZweiSpeicher(1, 2);
+  env->zykluszeit = 1;
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Temperatur(1, 700);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Temperatur(1, 250);
+  Zyklus(61);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Temperatur(1, 700);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
+  // The pass it stops in and 120 s more.
+  Temperatur(1, 250);
+  Zyklus(121);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
 }
 
 TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {

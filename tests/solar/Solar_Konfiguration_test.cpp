@@ -486,6 +486,32 @@ TEST_F(SolarKonfiguration, NamesAndParallelLoadingFollowTheCounts) {
   EXPECT_EQ(Solar_GetSpeicherAnzahl(env), 1);
 }
 
+TEST_F(SolarKonfiguration, TheCountsComeFromTheBuiltLayoutElseFromTheStoredNumber) {
+  struct Fall {
+    bool mitUmgebung;
+    uint8_t kollektoren, speicher;  // what the built layout told the environment
+    int32_t gespeichert;
+    int32_t erwartetKollektoren, erwartetSpeicher;
+  } faelle[] = {
+      {true, 3, 1, 10101, 3, 1},
+      {true, 0, 0, 20302, 2, 3},  // nothing built yet: the stored number
+      {true, 2, 0, 10401, 2, 4},  // each count on its own
+      {true, 0, 4, 30101, 3, 4},
+      {true, 0, 0, 40101, 1, 1},  // a number that cannot be built counts as 1-1-1
+      {true, 0, 0, 1, 1, 1},      // no solar system: at least one of each
+      {true, 7, 9, 10101, 3, 5},  // at most three collectors and five stores
+      {false, 0, 0, 30204, 3, 2},
+  };
+  for (const Fall& f : faelle) {
+    Values_SetRawById(ValueId_Solar_SystemId, f.gespeichert);
+    env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN] = f.kollektoren;
+    env->anwendungsBytes[SOLAR_UB_SPEICHER] = f.speicher;
+    const Umgebung* u = f.mitUmgebung ? env : nullptr;
+    EXPECT_EQ(Solar_GetKollektorAnzahl(u), f.erwartetKollektoren) << f.gespeichert;
+    EXPECT_EQ(Solar_GetSpeicherAnzahl(u), f.erwartetSpeicher) << f.gespeichert;
+  }
+}
+
 TEST_F(SolarKonfiguration, FlowReturnSensorsAndTheExcessHeatRelayFunction) {
   Values_SetRawById(ValueId_Solar_OVorlaufSensor, 1);
   Solar_VorlaufSensor_TeilA(Solar_VorlaufSensor_DescriptorOf(1))->Nr = 3;

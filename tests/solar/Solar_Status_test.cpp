@@ -80,6 +80,7 @@ TEST_F(SolarStatus, TheStandardChainOfAStorePump) {
       {"held aside, pause speed raised to the minimum", 0, 1, 0, 0, 0, 1, 0, 5, 0, 1, 3, 10},
       {"held aside without pause speed", 0, 1, 0, 0, 0, 1, 0, 30, 0, 0, 60, 0},
       {"tube-collector request: the minimum as stored", 1, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 5},
+      {"tube-collector request on a store without a minimum", 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
       {"function request outside the all-function union", 0, 1, 1, 0, 0, 0, 0, 30, 0, 0, 0, 0},
       {"cooling-driven load before its delay", 0, 0, 0, 1, 1, 0, 0, 30, 0, 0, 0, 0},
       {"held aside before its delay", 0, 0, 0, 0, 0, 1, 0, 30, 0, 1, 60, 0},
