@@ -181,6 +181,23 @@ TEST_F(SolarBloecke, TheSensorMasksAndRecordsHoldOnlyTheObjectsOfTheLayout) {
   EXPECT_EQ(Kol()->gesperrt & 0x02, 0x02);
   EXPECT_EQ(Sp()->definiert, 0x01);
   EXPECT_EQ(Sp()->sensorFunktion[1], 0);
+  // Without a solar system no collector and no store is defined.
+  Konfiguriere(1);
+  Zyklus();
+  EXPECT_EQ(Kol()->definiert, 0);
+  EXPECT_EQ(Sp()->definiert, 0);
+  EXPECT_EQ(Kol()->sensorFunktion[0], 0);
+  EXPECT_EQ(Sp()->sensorFunktion[0], 0);
+  // A collector or store whose input gives it no temperature is not defined,
+  // and blocked.
+  Konfiguriere(20202);
+  Solar_Kol_TeilRam(Solar_GetKollektor(2))->Sensor1_Funktion = 0;
+  Solar_Sp_TeilRam(Solar_GetSpeicher(2))->Sensor1_Funktion = 0;
+  Zyklus();
+  EXPECT_EQ(Kol()->definiert, 0x01);
+  EXPECT_EQ(Kol()->gesperrt & 0x02, 0x02);
+  EXPECT_EQ(Sp()->definiert, 0x01);
+  EXPECT_EQ(Sp()->gesperrt & 0x02, 0x02);
 }
 
 TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
@@ -538,6 +555,37 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   EXPECT_EQ(Lf()->kollektor[0].m0 & 0x03, 0x02);
   EXPECT_EQ(Lf()->kollektor[0].m1 & 0x03, 0x02);
   EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x02);
+}
+
+// A store and the standby cooling in switch mode keep their switch input
+// bound over a rebuild.
+TEST_F(SolarBloecke, AStoreAndTheStandbyCoolingKeepTheirSwitchBound) {
+  Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 6;  // input 5 is a switch
+  Konfiguriere(10101);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+  ASSERT_GE(objekt, 1);
+  Solar_WfTeilA* slot = Solar_WfParameter(objekt);
+  slot->Optionen = static_cast<uint8_t>(slot->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  struct Fall {
+    const char* was;
+    AktiviertRecord* schalter;
+  } faelle[] = {
+      {"store 1", reinterpret_cast<AktiviertRecord*>(SpA(1))},
+      {"standby cooling",
+       reinterpret_cast<AktiviertRecord*>(Solar_WfBereitschaft_TeilA(Solar_WfBereitschaft_DescriptorOf(1)))},
+  };
+  for (const Fall& f : faelle) {
+    f.schalter->Modus = AKTIVIERT_MODUS_SCHALTER;
+    f.schalter->SensorSchalter_Nr = 5;
+    Konfiguriere(10101);
+    EXPECT_EQ(f.schalter->SensorSchalter_Nr, 5) << f.was;
+    uint16_t funktion = 0;
+    uint16_t maske = 0;
+    EXPECT_EQ(Tcc_GetEingangsFunktion(env, 5, &funktion, &maske, 0), 1) << f.was;
+    EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_SCHALTER) << f.was;
+    f.schalter->Modus = AKTIVIERT_MODUS_AKTIVIERT;
+    f.schalter->SensorSchalter_Nr = 0;
+  }
 }
 
 // The standby cooling's results without a record: an active function shows
@@ -1109,6 +1157,19 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
        },
        {{SOLAR_LS_F1, 0x01}}},
       {"drainback while the collector loads: its load", [] { DrainBack(); Laedt(0); }, {{SOLAR_LS_F1, 0x02}}},
+      {"frost protection circulating into the fifth store: no place beyond it",
+       [] {
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzend = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0xF0;
+       },
+       {{SOLAR_LS_F1, 0x10}, {SOLAR_LS_F4, 0x10}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x10}}},
+      {"store cooling of the fifth store",
+       [] {
+         Solar_GetBereitschaftRecord()->gewaehltSpeicher = 0x10;
+         Solar_GetBereitschaftRecord()->kandidatSpeicher[0] = 0x10;
+       },
+       {{SOLAR_LS_F1, 0x10}, {SOLAR_LS_F4, 0x10}}},
       {"drainback beside a frost circulation: both",
        [] {
          DrainBack();

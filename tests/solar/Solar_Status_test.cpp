@@ -392,6 +392,23 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
     EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "valve" : "pump");
     *b = SolarBypassDaten{};
   }
+  // The third collector's bypass on its own.
+  for (const bool v : {false, true}) {
+    if (v != ventil) {
+      ventil = v;
+      bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
+      Layout(10101);
+    }
+    Leere();
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    *b = SolarBypassDaten{};
+    b->kollektoren = 0x04;
+    (ventil ? b->ventilFunktion : b->pumpeFunktion)[2] = F(ventil ? 10 : 9, 1);
+    Ls()->kollektor[2].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "third valve" : "third pump");
+    *b = SolarBypassDaten{};
+  }
 }
 
 }  // namespace
