@@ -466,6 +466,13 @@ TEST_F(SolarBloecke, TheLowestProgressIsThatOfTheLoadablePairsThatStayedInTheirM
   EXPECT_EQ(Lf()->mindestlaufLadbar, 1);
   Zyklus();
   EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[0]);
+  // The lowest wherever it stands: now the first store's minimum run is the longer.
+  Solar_LoescheRecords();
+  ZweiSpeicherMitMindestlauf(60, 30);
+  Temperatur(4, 300);
+  Zyklus(2);
+  ASSERT_LT(Lf()->kollektor[0].fortschritt[0], Lf()->kollektor[0].fortschritt[1]);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[0]);
 }
 
 TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsItsMinimumRun) {
@@ -918,6 +925,20 @@ TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {
     EXPECT_EQ(Ls()->zielTemperatur, s.ziel) << s.was;
     EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.was;
   }
+  // A pass with nothing to load ends the choice; the next one starts afresh.
+  Temperatur(1, 300);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 0);
+  EXPECT_EQ(Ls()->gewaehlt, 0);
+  EXPECT_EQ(Ls()->kandidaten, 0);
+  EXPECT_EQ(Ls()->zielErreicht, 0);
+  Temperatur(1, 800);
+  Temperatur(2, 400);
+  Temperatur(4, 410);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 3);
+  EXPECT_EQ(Ls()->zielTemperatur, 450);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
 }
 
 TEST_F(SolarLadesteuerungTest, InFahrenheitTheBuiltInDifferencesAreFahrenheitDegrees) {

@@ -69,6 +69,8 @@ TEST(SolarLayout, EveryRowOfTheTableCanBeBuiltAndItsRelayMaskMatchesItsCase) {
     const SolarLayout* row = Solar_GetLayoutZeile(i);
     const int32_t id = Solar_EncodeSystemId(row->a, row->b, row->c);
     EXPECT_TRUE(Solar_IstSystemIdGueltig(id)) << id;
+    // Each number stands on one row only: its lookup finds this row.
+    EXPECT_EQ(Solar_FindLayout(row->a, row->b, row->c), row) << id;
     // mask2 has one bit per solar relay of the layout, from relay 1 on.
     int bits = 0;
     for (int n = 1; n <= 7; ++n) bits += (row->mask2 >> n) & 1;
