@@ -10,6 +10,7 @@
 #include "regelung/Regelung_Kanaele.h"
 #include "solar/SolarTestUmgebung.h"
 #include "solar/Solar_Wf.h"
+#include "solar/Solar_WfTypen.h"
 
 namespace {
 
@@ -141,8 +142,12 @@ TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {
     Solar_Sp_TeilRam(Solar_GetSpeicher(1))->Sensor1_Funktion = 7;
     BlockKontext k{};
     k.instanz = 1;
+    StoreRequestLog::Entries().clear();
     (erzeugt ? Solar_Kollektoren_Benutzer.objektErzeugt : Solar_Kollektoren_Benutzer.objektGeloescht)(env, &k);
     (erzeugt ? Solar_Speicher_Benutzer.objektErzeugt : Solar_Speicher_Benutzer.objektGeloescht)(env, &k);
+    // The defaults are sealed; their write waits for the end of the rebuild.
+    EXPECT_EQ(StoreRequestLog::Entries().size(), 2u) << erzeugt;
+    EXPECT_TRUE(StoreRequestLog::Writes().empty()) << erzeugt;
     const std::vector<int> kolWerte = {kol->Tmin_C, kol->Tmin_F, kol->Tnot_C, kol->Tnot_F,
                                        kol->Optionen & (Solar_Kol_Omin_Bit | Solar_Kol_Onot_Bit),
                                        Solar_Kol_TeilRam(Solar_GetKollektor(1))->Sensor1_Funktion};
@@ -176,6 +181,23 @@ TEST_F(SolarBloecke, TheSensorMasksAndRecordsHoldOnlyTheObjectsOfTheLayout) {
   EXPECT_EQ(Kol()->gesperrt & 0x02, 0x02);
   EXPECT_EQ(Sp()->definiert, 0x01);
   EXPECT_EQ(Sp()->sensorFunktion[1], 0);
+  // Without a solar system no collector and no store is defined.
+  Konfiguriere(1);
+  Zyklus();
+  EXPECT_EQ(Kol()->definiert, 0);
+  EXPECT_EQ(Sp()->definiert, 0);
+  EXPECT_EQ(Kol()->sensorFunktion[0], 0);
+  EXPECT_EQ(Sp()->sensorFunktion[0], 0);
+  // A collector or store whose input gives it no temperature is not defined,
+  // and blocked.
+  Konfiguriere(20202);
+  Solar_Kol_TeilRam(Solar_GetKollektor(2))->Sensor1_Funktion = 0;
+  Solar_Sp_TeilRam(Solar_GetSpeicher(2))->Sensor1_Funktion = 0;
+  Zyklus();
+  EXPECT_EQ(Kol()->definiert, 0x01);
+  EXPECT_EQ(Kol()->gesperrt & 0x02, 0x02);
+  EXPECT_EQ(Sp()->definiert, 0x01);
+  EXPECT_EQ(Sp()->gesperrt & 0x02, 0x02);
 }
 
 TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
@@ -444,6 +466,13 @@ TEST_F(SolarBloecke, TheLowestProgressIsThatOfTheLoadablePairsThatStayedInTheirM
   EXPECT_EQ(Lf()->mindestlaufLadbar, 1);
   Zyklus();
   EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[0]);
+  // The lowest wherever it stands: now the first store's minimum run is the longer.
+  Solar_LoescheRecords();
+  ZweiSpeicherMitMindestlauf(60, 30);
+  Temperatur(4, 300);
+  Zyklus(2);
+  ASSERT_LT(Lf()->kollektor[0].fortschritt[0], Lf()->kollektor[0].fortschritt[1]);
+  EXPECT_EQ(Lf()->niedrigsterFortschritt, Lf()->kollektor[0].fortschritt[0]);
 }
 
 TEST_F(SolarBloecke, ACollectorBelowItsMinimumStartsNothingAndABlockedStoreEndsItsMinimumRun) {
@@ -535,6 +564,56 @@ TEST_F(SolarBloecke, MonitorsAndExcessHeatAreVisitedThroughTheKeysWithTheirSigna
   EXPECT_EQ(Lf()->kollektor[0].m2 & 0x03, 0x02);
 }
 
+// A store and the standby cooling in switch mode keep their switch input
+// bound over a rebuild.
+TEST_F(SolarBloecke, AStoreAndTheStandbyCoolingKeepTheirSwitchBound) {
+  Sensor_TeilA(Sensor_DescriptorOf(5))->Type = 6;  // input 5 is a switch
+  Konfiguriere(10101);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+  ASSERT_GE(objekt, 1);
+  Solar_WfTeilA* slot = Solar_WfParameter(objekt);
+  slot->Optionen = static_cast<uint8_t>(slot->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  struct Fall {
+    const char* was;
+    AktiviertRecord* schalter;
+  } faelle[] = {
+      {"store 1", reinterpret_cast<AktiviertRecord*>(SpA(1))},
+      {"standby cooling",
+       reinterpret_cast<AktiviertRecord*>(Solar_WfBereitschaft_TeilA(Solar_WfBereitschaft_DescriptorOf(1)))},
+  };
+  for (const Fall& f : faelle) {
+    f.schalter->Modus = AKTIVIERT_MODUS_SCHALTER;
+    f.schalter->SensorSchalter_Nr = 5;
+    Konfiguriere(10101);
+    EXPECT_EQ(f.schalter->SensorSchalter_Nr, 5) << f.was;
+    uint16_t funktion = 0;
+    uint16_t maske = 0;
+    EXPECT_EQ(Tcc_GetEingangsFunktion(env, 5, &funktion, &maske, 0), 1) << f.was;
+    EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_SCHALTER) << f.was;
+    f.schalter->Modus = AKTIVIERT_MODUS_AKTIVIERT;
+    f.schalter->SensorSchalter_Nr = 0;
+  }
+}
+
+// The standby cooling's results without a record: an active function shows
+// it is off, with no phase.
+TEST_F(SolarBloecke, TheStandbyCoolingWithoutItsRecordShowsNoPhase) {
+  Konfiguriere(10202);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+  ASSERT_GE(objekt, 1);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  Solar_WfBereitschaftTeilRam* live = Solar_WfBereitschaft_TeilRam(Solar_WfBereitschaft_DescriptorOf(1));
+  ASSERT_NE(live, nullptr);
+  live->Status_Phase = 22;
+  SolarKuehlungParameter p{};
+  p.aktiv = 1;
+  Solar_WfBereitschaft_Benutzer.speichereErgebnisse(env, &k, &p, nullptr);
+  EXPECT_EQ(live->Status_Phase, 0);
+  EXPECT_EQ(live->Status_Anzeige, 0);
+  EXPECT_EQ(Solar_WfLive(objekt)->Status, SCHALT_STATUS_AUS);
+}
+
 struct SolarLadesteuerungTest : SolarBloecke {
   // The two stores without minimum runs, with their priorities.
   void ZweiSpeicher(int vorrang1, int vorrang2) {
@@ -622,6 +701,35 @@ TEST_F(SolarLadesteuerungTest, StageFourHoldsNoStoreBehindAnExchangerAside) {
     EXPECT_EQ(Ls()->verzoegert[2], 0x02);
     EXPECT_EQ(Ls()->verzoegert[3], mitWt != 0 ? 0 : 0x02);
   }
+}
+
+// A store behind an exchanger that loads again during its run-on starts the
+// whole run-on afresh when the loading ends once more.
+TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh) {
+  SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+  ext->vorhanden = 0x01;
+  ext->primaerWarm = 0x01;
+  ext->nachlauf[0] = 120;
+  ZweiSpeicher(1, 2);
+  env->zykluszeit = 1;
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Temperatur(1, 700);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Temperatur(1, 250);
+  Zyklus(61);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Temperatur(1, 700);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
+  // The pass it stops in and 120 s more.
+  Temperatur(1, 250);
+  Zyklus(121);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
 }
 
 TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {
@@ -817,6 +925,20 @@ TEST_F(SolarLadesteuerungTest, TheSingleStoreChoiceAtItsLimits) {
     EXPECT_EQ(Ls()->zielTemperatur, s.ziel) << s.was;
     EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], s.geladen) << s.was;
   }
+  // A pass with nothing to load ends the choice; the next one starts afresh.
+  Temperatur(1, 300);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 0);
+  EXPECT_EQ(Ls()->gewaehlt, 0);
+  EXPECT_EQ(Ls()->kandidaten, 0);
+  EXPECT_EQ(Ls()->zielErreicht, 0);
+  Temperatur(1, 800);
+  Temperatur(2, 400);
+  Temperatur(4, 410);
+  Zyklus();
+  EXPECT_EQ(Ls()->modus, 3);
+  EXPECT_EQ(Ls()->zielTemperatur, 450);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 1);
 }
 
 TEST_F(SolarLadesteuerungTest, InFahrenheitTheBuiltInDifferencesAreFahrenheitDegrees) {
@@ -1056,6 +1178,19 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
        },
        {{SOLAR_LS_F1, 0x01}}},
       {"drainback while the collector loads: its load", [] { DrainBack(); Laedt(0); }, {{SOLAR_LS_F1, 0x02}}},
+      {"frost protection circulating into the fifth store: no place beyond it",
+       [] {
+         Solar_GetFrostschutzRecord()->kollektoren = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzend = 0x01;
+         Solar_GetFrostschutzRecord()->umwaelzen[0] = 0xF0;
+       },
+       {{SOLAR_LS_F1, 0x10}, {SOLAR_LS_F4, 0x10}, {SOLAR_LS_ALLE_FUNKTIONEN, 0x10}}},
+      {"store cooling of the fifth store",
+       [] {
+         Solar_GetBereitschaftRecord()->gewaehltSpeicher = 0x10;
+         Solar_GetBereitschaftRecord()->kandidatSpeicher[0] = 0x10;
+       },
+       {{SOLAR_LS_F1, 0x10}, {SOLAR_LS_F4, 0x10}}},
       {"drainback beside a frost circulation: both",
        [] {
          DrainBack();

@@ -571,6 +571,23 @@ TEST_F(SolarKontrolle, FaultsOfTheMonitorsNameTheHighestFaultyObjectWhenTheyAris
   EXPECT_EQ(Wert("Volumenstromueberwachung_NumerischHoechsteWf"),
             Regelung_PackWfKey(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 2));
   EXPECT_EQ(Wert("Volumenstromueberwachung_SensorNr"), 20);
+  // A pressure fault that arises on its own, the flow-rate message standing,
+  // names its object too, and only its own.
+  const int32_t druckSchluessel = Regelung_PackWfKey(SOLAR_WF_DRUCKUEBERWACHUNG, static_cast<int8_t>(k3.benutzerNr));
+  druck->ueberdruck = 0;
+  Pruefe();
+  Setze("Ueberdruck_NumerischHoechsteWf", 0);
+  Setze("Minderdruck_NumerischHoechsteWf", 0);
+  druck->ueberdruck = 1;
+  Pruefe();
+  EXPECT_EQ(Zustand("Ueberdruck"), 111);
+  EXPECT_EQ(Wert("Ueberdruck_NumerischHoechsteWf"), druckSchluessel);
+  EXPECT_EQ(Wert("Minderdruck_NumerischHoechsteWf"), 0);
+  druck->ueberdruck = 0;
+  druck->minderdruck = 1;
+  Pruefe();
+  EXPECT_EQ(Zustand("Minderdruck"), 111);
+  EXPECT_EQ(Wert("Minderdruck_NumerischHoechsteWf"), druckSchluessel);
 }
 
 TEST_F(SolarKontrolle, StoreMaximumOnlyForWatchedActiveStoresAndAgainAfterACoolingEnded) {

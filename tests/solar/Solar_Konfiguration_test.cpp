@@ -69,6 +69,8 @@ TEST(SolarLayout, EveryRowOfTheTableCanBeBuiltAndItsRelayMaskMatchesItsCase) {
     const SolarLayout* row = Solar_GetLayoutZeile(i);
     const int32_t id = Solar_EncodeSystemId(row->a, row->b, row->c);
     EXPECT_TRUE(Solar_IstSystemIdGueltig(id)) << id;
+    // Each number stands on one row only: its lookup finds this row.
+    EXPECT_EQ(Solar_FindLayout(row->a, row->b, row->c), row) << id;
     // mask2 has one bit per solar relay of the layout, from relay 1 on.
     int bits = 0;
     for (int n = 1; n <= 7; ++n) bits += (row->mask2 >> n) & 1;
@@ -329,6 +331,7 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
       {40000, 0, 0, 39999, 10000, 1},
       {1, 2, 1, 1, 0, 0},              // no solar system: its one variant
       {40101, 2, 0, 0, 0, 1},          // no layout with a = 4
+      {10000, 1, 10100, 10499, 100, 1},  // the first part set, the others still zero
   };
   for (const Fall& f : faelle) {
     ValueInfo info{};
@@ -338,6 +341,7 @@ TEST_F(SolarKonfiguration, EditorRangeHasTheGapsOfTheTable) {
     EXPECT_EQ(info.max, f.max) << f.wert << " group " << f.gruppe;
     EXPECT_EQ(info.step, f.step) << f.wert << " group " << f.gruppe;
     EXPECT_EQ(info.notAllowed, f.nichtErlaubt) << f.wert << " group " << f.gruppe;
+    EXPECT_EQ(info.kind, 217) << f.wert << " group " << f.gruppe;
   }
   // Every number the editor lets through can be built.
   for (int32_t a = 0; a <= 3; ++a)
@@ -482,6 +486,32 @@ TEST_F(SolarKonfiguration, NamesAndParallelLoadingFollowTheCounts) {
   EXPECT_EQ(Values_GetById(ValueId_Solar_ParallelbeladungMoeglich), 1);
   EXPECT_EQ(Solar_GetKollektorAnzahl(env), 3);
   EXPECT_EQ(Solar_GetSpeicherAnzahl(env), 1);
+}
+
+TEST_F(SolarKonfiguration, TheCountsComeFromTheBuiltLayoutElseFromTheStoredNumber) {
+  struct Fall {
+    bool mitUmgebung;
+    uint8_t kollektoren, speicher;  // what the built layout told the environment
+    int32_t gespeichert;
+    int32_t erwartetKollektoren, erwartetSpeicher;
+  } faelle[] = {
+      {true, 3, 1, 10101, 3, 1},
+      {true, 0, 0, 20302, 2, 3},  // nothing built yet: the stored number
+      {true, 2, 0, 10401, 2, 4},  // each count on its own
+      {true, 0, 4, 30101, 3, 4},
+      {true, 0, 0, 40101, 1, 1},  // a number that cannot be built counts as 1-1-1
+      {true, 0, 0, 1, 1, 1},      // no solar system: at least one of each
+      {true, 7, 9, 10101, 3, 5},  // at most three collectors and five stores
+      {false, 0, 0, 30204, 3, 2},
+  };
+  for (const Fall& f : faelle) {
+    Values_SetRawById(ValueId_Solar_SystemId, f.gespeichert);
+    env->anwendungsBytes[SOLAR_UB_KOLLEKTOREN] = f.kollektoren;
+    env->anwendungsBytes[SOLAR_UB_SPEICHER] = f.speicher;
+    const Umgebung* u = f.mitUmgebung ? env : nullptr;
+    EXPECT_EQ(Solar_GetKollektorAnzahl(u), f.erwartetKollektoren) << f.gespeichert;
+    EXPECT_EQ(Solar_GetSpeicherAnzahl(u), f.erwartetSpeicher) << f.gespeichert;
+  }
 }
 
 TEST_F(SolarKonfiguration, FlowReturnSensorsAndTheExcessHeatRelayFunction) {

@@ -80,6 +80,7 @@ TEST_F(SolarStatus, TheStandardChainOfAStorePump) {
       {"held aside, pause speed raised to the minimum", 0, 1, 0, 0, 0, 1, 0, 5, 0, 1, 3, 10},
       {"held aside without pause speed", 0, 1, 0, 0, 0, 1, 0, 30, 0, 0, 60, 0},
       {"tube-collector request: the minimum as stored", 1, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 5},
+      {"tube-collector request on a store without a minimum", 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
       {"function request outside the all-function union", 0, 1, 1, 0, 0, 0, 0, 30, 0, 0, 0, 0},
       {"cooling-driven load before its delay", 0, 0, 0, 1, 1, 0, 0, 30, 0, 0, 0, 0},
       {"held aside before its delay", 0, 0, 0, 0, 0, 1, 0, 30, 0, 1, 60, 0},
@@ -389,6 +390,23 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
     Ls()->kollektor[0].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
     Ausgabe();
     EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "valve" : "pump");
+    *b = SolarBypassDaten{};
+  }
+  // The third collector's bypass on its own.
+  for (const bool v : {false, true}) {
+    if (v != ventil) {
+      ventil = v;
+      bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
+      Layout(10101);
+    }
+    Leere();
+    SolarBypassDaten* b = Solar_GetBypassRecord();
+    *b = SolarBypassDaten{};
+    b->kollektoren = 0x04;
+    (ventil ? b->ventilFunktion : b->pumpeFunktion)[2] = F(ventil ? 10 : 9, 1);
+    Ls()->kollektor[2].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "third valve" : "third pump");
     *b = SolarBypassDaten{};
   }
 }

@@ -208,6 +208,28 @@ TEST_F(SolarUrlaub, TheExcessHeatRelayMeetsItsRequestsThroughFunction18Index0) {
   env->temperaturEinheit = 0;
   EXPECT_EQ(r.th1Ein, 1850);
   EXPECT_EQ(r.th1Aus, 1760);
+
+  // The creation writes the function and the actuator number it changes at
+  // once, each on its own, and leaves the store alone when both already hold.
+  struct Schritt {
+    const char* was;
+    bool funktionLoeschen, nrLoeschen, geschrieben;
+  } schritte[] = {
+      {"the function changed", true, false, true},
+      {"the actuator number changed", false, true, true},
+      {"nothing changed", false, false, false},
+  };
+  const int8_t nr = U()->Ueberwaermeabfuhr_Relais1_Nr;
+  ASSERT_NE(nr, 0);
+  for (const Schritt& s : schritte) {
+    if (s.funktionLoeschen) U()->Ueberwaermeabfuhr_Relais1_Funktion = 0;
+    if (s.nrLoeschen) U()->Ueberwaermeabfuhr_Relais1_Nr = 0;
+    StoreRequestLog::Entries().clear();
+    Solar_Ueberwaermeabfuhr_Benutzer.objektErzeugt(env, &k);
+    EXPECT_EQ(static_cast<uint16_t>(U()->Ueberwaermeabfuhr_Relais1_Funktion), F(18, 0)) << s.was;
+    EXPECT_EQ(U()->Ueberwaermeabfuhr_Relais1_Nr, nr) << s.was;
+    EXPECT_EQ(!StoreRequestLog::Writes().empty(), s.geschrieben) << s.was;
+  }
 }
 
 TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
