@@ -1590,6 +1590,48 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectWatchesItsStoredReferenceAndTakesTheRe
   EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
 }
 
+// A parallel relay keeps its state from cycle to cycle: it goes on one minute
+// after its reference relay, passes the reference's part load through and
+// holds it for the one-minute run-on after the reference falls.
+TEST_F(AnlageWfTypen, ParallelRelayObjectWaitsItsDelayAndHoldsItsRunOnAcrossCycles) {
+  const int n = Neu(ANLAGE_WF_PARALLELRELAIS);
+  ASSERT_NE(n, 0);
+  P(n)->Bezugsrelais1_Nr = 0x100 | 5;  // relay 5
+  P(n)->Optionen1 = static_cast<uint8_t>(Anlage_Wf_Parallelrelais_ONachlauf_Bit | Anlage_Wf_Parallelrelais_OVerzoegerung_Bit);
+  P(n)->Parallelrelais_dtNachlauf = 1;
+  P(n)->Parallelrelais_dtVerzoegerung = 1;
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  ASSERT_NE(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr, 5);
+  const auto bezug = [&](int wert) {
+    Tcc_SetRelaisMinimum(env, 5, static_cast<uint8_t>(wert));
+    Tcc_SetRelaisBetriebsart(env, 5, wert == 0 ? TCC_BETRIEBSART_AUS : TCC_BETRIEBSART_MINIMUM);
+  };
+  const struct {
+    int bezug, zyklen;
+    int8_t status;
+    uint8_t phase;
+    uint16_t rest;
+    int32_t ausgabe;
+  } schritte[] = {
+      {40, 1, 9, 17, 59, 0},   // the delay starts
+      {40, 59, 9, 17, 0, 0},   // and runs its minute
+      {40, 1, 10, 0, 0, 40},   // on with the reference's part load
+      {0, 1, 10, 16, 59, 40},  // the run-on holds the value
+      {0, 59, 10, 16, 0, 40},
+      {0, 1, 9, 0, 0, 0},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.bezug << " " << s.zyklen << " " << int{s.status});
+    bezug(s.bezug);
+    Zyklus(s.zyklen);
+    EXPECT_EQ(L(n)->Status, s.status);
+    EXPECT_EQ(L(n)->Status_Phase, s.phase);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, s.rest);
+    EXPECT_EQ(An(relais).wert, s.ausgabe);
+  }
+}
+
 struct RLBeimischungtest : AnlageWfTypen {
   RLBeimischungRahmen r;
   RLBeimischungDaten d{};
