@@ -127,6 +127,18 @@ TEST_F(Desinfektion, SwitchedOffAndOnMonitorsAFullIntervalAgain) {
   }
   EXPECT_EQ(L(n)->Status_Phase, 20);
   EXPECT_EQ(L(n)->Status_PhaseTimer, voll);
+  // The hot time counted before switching off counts no more: the six
+  // minutes are passed only in the seventh hot cycle after switching on.
+  Temperatur(3, 650);
+  Zyklus(4);
+  for (const int an : {0, 1}) {
+    P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+    Zyklus();
+  }
+  Zyklus(6);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 0);
+  Zyklus();
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
 }
 
 TEST_F(Desinfektion, AnInterruptionCountsTheHotTimeAfresh) {
