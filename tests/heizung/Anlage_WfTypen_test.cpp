@@ -1590,6 +1590,137 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectWatchesItsStoredReferenceAndTakesTheRe
   EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
 }
 
+// A relay a person moves a function to stays its relay through the
+// reconfigurations; the free relay search is not run again.
+TEST_F(AnlageWfTypen, EachTypeKeepsTheRelayItWasMovedTo) {
+  for (const int typ : {ANLAGE_WF_PARALLELRELAIS, ANLAGE_WF_MISCHER, ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_FEHLERRELAIS,
+                        ANLAGE_WF_WAERMEAUSTAUSCH, ANLAGE_WF_FESTSTOFFKESSEL, ANLAGE_WF_RUECKLAUFANHEBUNG,
+                        ANLAGE_WF_FUNKTIONSBLOCK, ANLAGE_WF_STRAHLUNGSSCHALTER, ANLAGE_WF_RLBEIMISCHUNG}) {
+    SCOPED_TRACE(typ);
+    const int n = Neu(typ);
+    ASSERT_NE(n, 0);
+    Neuaufbau();
+    int frei = 0;
+    for (int r = 44; r >= 1 && frei == 0; --r)
+      if (Tcc_IstRelaisVorhanden(env, static_cast<int8_t>(r), 1, 1)) frei = r;
+    ASSERT_NE(frei, 0);
+    AktorTeilA* a = Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->RelaisNr, frei);
+    a->RelaisNr = static_cast<int8_t>(frei);
+    for (int i = 0; i < 2; ++i) {
+      Neuaufbau();
+      Zyklus();
+    }
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr, frei);
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// Set up through its object on a signal output: the output's actuator is
+// the one linked and locked, and a running output is watched.
+TEST_F(AnlageWfTypen, FlowMonitoringObjectOnASignalOutputLocksThatOutput) {
+  const int n = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  ASSERT_NE(n, 0);
+  P(n)->Bezugsrelais1_Nr = 0x200 | 2;  // signal output 2
+  P(n)->Volumenstromueberwachung_Ueberwachungszeit = 2;
+  // No flow on a digital flow sensor on S20.
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S20_Type"), 1);
+  P(n)->Volumenstromueberwachung_Sensor1_Nr = 20;
+  Neuaufbau();
+  SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(20));
+  ASSERT_NE(fluss, nullptr);
+  fluss->Wert_LpH = 0;
+  fluss->Status = 7;
+  const uint16_t bezug = Ausgang_GetAktorFunktion(env, 2);
+  ASSERT_NE(bezug, 0);
+  EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, static_cast<int16_t>(bezug));
+  Tcc_SetAusgangBetriebsart(env, 2, TCC_BETRIEBSART_EIN);
+  Zyklus(2);
+  EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 8);
+  EXPECT_NE(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
+  EXPECT_EQ(An(static_cast<int16_t>(bezug)).prioritaet, VOLUMENSTROM_SPERR_PRIORITAET);
+  EXPECT_EQ(An(static_cast<int16_t>(bezug)).wert, 0);
+  // Without a reference nothing is linked.
+  P(n)->Bezugsrelais1_Nr = 0;
+  Neuaufbau();
+  EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, 0);
+}
+
+// Every type activated by a switch keeps a switch input and gives up an
+// input that is no switch (S3 measures a temperature); the switch then
+// decides whether the function runs.
+TEST_F(AnlageWfTypen, EachTypeBindsItsActivationSwitch) {
+  AlsSchalter(5);
+  for (const int typ : {ANLAGE_WF_PARALLELRELAIS, ANLAGE_WF_MISCHER, ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_FEHLERRELAIS,
+                        ANLAGE_WF_WAERMEAUSTAUSCH, ANLAGE_WF_FESTSTOFFKESSEL, ANLAGE_WF_RUECKLAUFANHEBUNG,
+                        ANLAGE_WF_FUNKTIONSBLOCK, ANLAGE_WF_STRAHLUNGSSCHALTER, ANLAGE_WF_RLBEIMISCHUNG,
+                        ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG}) {
+    SCOPED_TRACE(typ);
+    const int n = Neu(typ);
+    ASSERT_NE(n, 0);
+    P(n)->Aktiviert_Modus = 2;
+    for (const auto& [schalter, danach] : {std::pair{3, 0}, {5, 5}}) {
+      SCOPED_TRACE(schalter);
+      P(n)->Aktiviert_SensorSchalter_Nr = static_cast<int8_t>(schalter);
+      Neuaufbau();
+      EXPECT_EQ(P(n)->Aktiviert_SensorSchalter_Nr, danach);
+    }
+    for (const bool zu : {true, false}) {
+      Schalter(5, zu);
+      Zyklus();
+      EXPECT_EQ(L(n)->Status_Anzeige, zu ? 0 : 6) << zu;
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// A parallel relay keeps its state from cycle to cycle: it goes on one minute
+// after its reference relay, passes the reference's part load through and
+// holds it for the one-minute run-on after the reference falls.
+TEST_F(AnlageWfTypen, ParallelRelayObjectWaitsItsDelayAndHoldsItsRunOnAcrossCycles) {
+  const int n = Neu(ANLAGE_WF_PARALLELRELAIS);
+  ASSERT_NE(n, 0);
+  P(n)->Bezugsrelais1_Nr = 0x100 | 5;  // relay 5
+  P(n)->Optionen1 = static_cast<uint8_t>(Anlage_Wf_Parallelrelais_ONachlauf_Bit | Anlage_Wf_Parallelrelais_OVerzoegerung_Bit);
+  P(n)->Parallelrelais_dtNachlauf = 1;
+  P(n)->Parallelrelais_dtVerzoegerung = 1;
+  Neuaufbau();
+  const int16_t relais = P(n)->Relais1_Funktion;
+  ASSERT_NE(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr, 5);
+  const auto bezug = [&](int wert) {
+    Tcc_SetRelaisMinimum(env, 5, static_cast<uint8_t>(wert));
+    Tcc_SetRelaisBetriebsart(env, 5, wert == 0 ? TCC_BETRIEBSART_AUS : TCC_BETRIEBSART_MINIMUM);
+  };
+  const struct {
+    int bezug, zyklen;
+    int8_t status;
+    uint8_t phase;
+    uint16_t rest;
+    int32_t ausgabe;
+  } schritte[] = {
+      {40, 1, 9, 17, 59, 0},   // the delay starts
+      {40, 59, 9, 17, 0, 0},   // and runs its minute
+      {40, 1, 10, 0, 0, 40},   // on with the reference's part load
+      {0, 1, 10, 16, 59, 40},  // the run-on holds the value
+      {0, 59, 10, 16, 0, 40},
+      {0, 1, 9, 0, 0, 0},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.bezug << " " << s.zyklen << " " << int{s.status});
+    bezug(s.bezug);
+    Zyklus(s.zyklen);
+    EXPECT_EQ(L(n)->Status, s.status);
+    EXPECT_EQ(L(n)->Status_Phase, s.phase);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, s.rest);
+    EXPECT_EQ(An(relais).wert, s.ausgabe);
+  }
+}
+
 struct RLBeimischungtest : AnlageWfTypen {
   RLBeimischungRahmen r;
   RLBeimischungDaten d{};

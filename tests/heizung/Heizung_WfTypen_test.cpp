@@ -113,6 +113,34 @@ TEST_F(Desinfektion, HotWaterSucceedsWithoutHeatingAndMonitorsAgainWhenItCools) 
 // Switched off, or cooled below the temperature for a cycle, while the water
 // was hot, the function forgets the hot time: it needs the whole heating
 // period again (switched on again, after a cycle that starts monitoring).
+// Switched off and on again, the monitoring starts a full interval afresh.
+TEST_F(Desinfektion, SwitchedOffAndOnMonitorsAFullIntervalAgain) {
+  Temperatur(3, 590);
+  Zyklus();
+  const uint16_t voll = L(n)->Status_PhaseTimer;
+  EXPECT_EQ(L(n)->Status_Phase, 20);
+  Zyklus(20);
+  EXPECT_LT(L(n)->Status_PhaseTimer, voll);
+  for (const int an : {0, 1}) {
+    P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+    Zyklus();
+  }
+  EXPECT_EQ(L(n)->Status_Phase, 20);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, voll);
+  // The hot time counted before switching off counts no more: the six
+  // minutes are passed only in the seventh hot cycle after switching on.
+  Temperatur(3, 650);
+  Zyklus(4);
+  for (const int an : {0, 1}) {
+    P(n)->Aktiviert_Modus = static_cast<int8_t>(an);
+    Zyklus();
+  }
+  Zyklus(6);
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 0);
+  Zyklus();
+  EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
+}
+
 TEST_F(Desinfektion, AnInterruptionCountsTheHotTimeAfresh) {
   for (const bool abgeschaltet : {true, false}) {
     SCOPED_TRACE(abgeschaltet);

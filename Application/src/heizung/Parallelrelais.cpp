@@ -150,6 +150,7 @@ void Anlage_Parallelrelais_Update(Umgebung* env, const BlockKontext* kontext) {
   // settings file) gets its relay now.
   if (p->Relais1_Funktion == 0) RelaisZuweisen(env, kontext, p);
   Aktor_BindOrRelease(env, 1, reinterpret_cast<uint8_t*>(&p->Relais1_Nr), static_cast<uint16_t>(p->Relais1_Funktion));
+  AnlageWfTyp::BindeSchalter(env, p);
 }
 
 void Anlage_Parallelrelais_LadeParameter(Umgebung* env, const BlockKontext* kontext, void* rahmen) {
