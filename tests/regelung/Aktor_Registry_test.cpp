@@ -52,6 +52,10 @@ TEST_F(AktorRegistry, AFirstAssignmentInitialisesSpeedControlAndAnExistingOneKee
   EXPECT_EQ(AktorA(7)->RelaisNr, 4);
   EXPECT_EQ(AktorLive(7)->Alter, 0);
   EXPECT_FALSE(RelaisDrehzahl(4));
+  // Nor of a signal output it takes on.
+  AusgangA(2)->Optionen = 0;
+  EXPECT_EQ(Aktor_Assign(env, F, 4, 2), 7);
+  EXPECT_FALSE(AusgangDrehzahl(2));
   EXPECT_EQ(Aktor_Assign(env, 0, 4, 0), 0);  // function 0 is no function
   // The first relay and the first signal output are channels like any other.
   EXPECT_EQ(Aktor_Assign(env, G, 1, 1), 1);

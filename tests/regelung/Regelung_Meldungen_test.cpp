@@ -146,6 +146,31 @@ TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
   (void)gesamt;
 }
 
+// The first mark and a counted day are written at once, a counted day in
+// both blocks; the mark following the clock within a day asks for no write.
+TEST_F(Zykluswerk, HolidayWritesTheFirstMarkAndEachCountedDayAtOnce) {
+  constexpr uint32_t kTag = 86400;
+  Setze("Urlaubsfunktion_Tage", 10);
+  Setze("Urlaubsfunktion_LokaleZeitGueltig", 0);
+  App_SetFlags(APP_FLAG_CLOCK_VALID);
+  using Schreiben = std::vector<std::pair<int, int>>;
+  struct Schritt {
+    uint32_t jetzt;
+    Schreiben erwartet;
+  } schritte[] = {
+      {600 * kTag + 3600, Schreiben{{0, 1}, {0, 1}}},  // the first mark, and block B
+      {600 * kTag + 7200, Schreiben{}},                // within the day
+      {601 * kTag + 60, Schreiben{{1, 0}, {0, 1}}},    // a counted day: both blocks
+  };
+  for (const Schritt& s : schritte) {
+    StoreRequestLog::Entries().clear();
+    env->systemdatum = s.jetzt;
+    Regelung_Urlaubsfunktion(env);
+    EXPECT_EQ(StoreRequestLog::Writes(), s.erwartet) << s.jetzt;
+  }
+  EXPECT_EQ(Wert("Urlaubsfunktion_Tage"), 9);
+}
+
 TEST_F(Zykluswerk, HolidayCountsTheDaysPassedByAValidClockOnly) {
   constexpr uint32_t kTag = 86400;
   Setze("Urlaubsfunktion_Tage", 10);

@@ -155,6 +155,25 @@ TEST_F(Anforderungen, AntiSeizeRunsTheRelayUnderItsCursorButNeverAgainstAManualM
   }
 }
 
+// An override replaces all four fields of a request that keeps coming, and
+// the period counter stays: landing past its one-cycle first part, the
+// override runs its second part (off) once, then from the wrap on its value.
+TEST_F(Anforderungen, AnOverrideMidPeriodReplacesTheWholeRequestAndKeepsTheCounter) {
+  struct Fall {
+    int8_t hand;
+    bool blockierschutz;
+  } faelle[] = {{2, true}, {4, false}, {3, false}, {1, false}};
+  for (const Fall& f : faelle) {
+    Neustart();
+    RelaisA(3)->MinDrehzahl = 40;
+    RelaisA(3)->MaxDrehzahl = 80;
+    EXPECT_EQ(Verlauf(3, 4, 100, 2, 30, 5), (std::vector<int>{100, 100, 100, 100}));  // the kick
+    RelaisA(3)->Handbetrieb = f.hand;
+    if (f.blockierschutz) Blockierschutz(10, 3);
+    EXPECT_EQ(Verlauf(3, 3, 100, 2, 30, 5), (std::vector<int>{0, 100, 100})) << "mode " << (int)f.hand;
+  }
+}
+
 TEST_F(Anforderungen, AutomaticOutputIsHeldBetweenMinimumAndMaximumAndAnAdapterRunsFullyOn) {
   RelaisA(2)->MinDrehzahl = 30;
   RelaisA(2)->MaxDrehzahl = 70;

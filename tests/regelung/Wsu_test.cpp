@@ -177,6 +177,18 @@ TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
   EXPECT_EQ(Wsu_Get(verwaist)->live->Ttl, 0);
 }
 
+// A switch taken or given back is written at once, not put off.
+TEST_F(WsuPool, AnAllocationAndAFreeAskForAWriteAtOnce) {
+  for (ValueId besitzer : {heizkreis, ValueId{12345}}) {
+    StoreRequestLog::Entries().clear();
+    const int32_t n = Wsu_Allocate(besitzer);
+    EXPECT_FALSE(StoreRequestLog::Writes().empty()) << besitzer;
+    StoreRequestLog::Entries().clear();
+    Wsu_Free(n);
+    EXPECT_FALSE(StoreRequestLog::Writes().empty()) << besitzer;
+  }
+}
+
 TEST_F(WsuPool, FullPoolRefusesAndNumbersOutsideAreTheEmptyEntry) {
   for (int n = 1; n <= WSU_ANZAHL; ++n) ASSERT_EQ(Wsu_Allocate(1), n);
   EXPECT_EQ(Wsu_Allocate(1), -1);
