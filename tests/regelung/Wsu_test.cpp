@@ -177,6 +177,20 @@ TEST_F(WsuPool, KeptSwitchesStayAndOrphansAreFreedOnTheEleventhPass) {
   EXPECT_EQ(Wsu_Get(verwaist)->live->Ttl, 0);
 }
 
+// A switch given back and taken again before the next pass counts its passes
+// from the taking, not from those of the owner before: ten unkept passes keep it.
+TEST_F(WsuPool, ASwitchTakenAgainCountsItsPassesAfresh) {
+  const int32_t n = Wsu_Allocate(heizkreis);
+  for (int pass = 1; pass <= 10; ++pass) Wsu_Age();
+  Wsu_Free(n);
+  ASSERT_EQ(Wsu_Allocate(heizkreis), n);
+  EXPECT_EQ(Wsu_Get(n)->live->Ttl, 0);
+  for (int pass = 1; pass <= 10; ++pass) {
+    Wsu_Age();
+    EXPECT_NE(Wsu_Get(n)->programm->Zuteilung & Wsu_Belegt_Bit, 0) << pass;
+  }
+}
+
 // A switch taken or given back is written at once, not put off.
 TEST_F(WsuPool, AnAllocationAndAFreeAskForAWriteAtOnce) {
   for (ValueId besitzer : {heizkreis, ValueId{12345}}) {

@@ -853,7 +853,15 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
 // whole log is appended to as it is. A line longer than the page buffer is
 // looked through page by page.
 TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
-  enum Cut { kWhole, kInTheLastCells, kBetweenCrAndLf, kAfterTheFirstByteOfALine, kInTheHeader, kAfterTheHeadersFirstByte };
+  enum Cut {
+    kWhole,
+    kInTheLastCells,
+    kBetweenCrAndLf,
+    kAfterTheFirstByteOfALine,
+    kInTheHeader,
+    kAfterTheHeadersFirstByte,
+    kAPageLessOneByteAfterTheLastLf,  // the last LF is the first byte of the page read last
+  };
   struct Case {
     Cut cut;
     int level;           // access level: 4 shows every column, a line beyond the page
@@ -861,7 +869,7 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
   };
   const Case cases[] = {{kWhole, 0, 2},          {kInTheLastCells, 0, 1},          {kBetweenCrAndLf, 0, 1},
                         {kAfterTheFirstByteOfALine, 0, 2}, {kInTheHeader, 0, 0}, {kInTheLastCells, 4, 1},
-                        {kAfterTheHeadersFirstByte, 0, 0}};
+                        {kAfterTheHeadersFirstByte, 0, 0}, {kAPageLessOneByteAfterTheLastLf, 4, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cut " << c.cut << " level " << c.level);
     SDKarte_ResetForTest();
@@ -882,6 +890,9 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
       case kAfterTheFirstByteOfALine: data.push_back('1'); break;
       case kInTheHeader: data.resize(20); break;
       case kAfterTheHeadersFirstByte: data.resize(1); break;
+      case kAPageLessOneByteAfterTheLastLf:
+        data.resize(lines[0].size() + lines[1].size() + 4 + SDKarte_GetStore()->pageSize - 1);
+        break;
     }
     if (c.level == 4) ASSERT_GT(lines[2].size(), static_cast<size_t>(SDKarte_GetStore()->pageSize));
     SDKarte_ForgetCard();  // as after a restart

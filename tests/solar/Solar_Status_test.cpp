@@ -170,6 +170,15 @@ TEST_F(SolarStatus, ACollectorValveOpensForAHeldStoreOnlyWithAnOnSpeed) {
   EXPECT_EQ(Anfrage(F(2, 1)), 0);
   // The valves are forced: fully open while the held store runs.
   EXPECT_EQ(Anfrage(F(7, 1)), 100);
+  // Collector 1 loads store 2 beside it: the held pump keeps the pause speed
+  // of its own store, not store 2's higher minimum.
+  ls->kollektor[0].masken[SOLAR_LS_L2] = 0x02;
+  ls->summe[SOLAR_LS_L3] = 0x02;
+  ls->verzoegert[1] = 0x03;
+  Sp()->minDrehzahl[1] = 50;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(2, 1)), 50);
+  EXPECT_EQ(Anfrage(F(2, 2)), 30);
 }
 
 TEST_F(SolarStatus, EveryKindOfRequestMakesItsCollectorAndStoreActive) {

@@ -617,6 +617,31 @@ TEST_F(WmzTest, AMeterOnAFlowSensorNotYetBoundCountsNoFixedFlow) {
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
 }
 
+// A meter set from the fixed flow to a flow sensor and back starts its fixed
+// flow again from a whole litre: the part of a litre it had counted before is
+// not carried over the sensor's counting.
+TEST_F(WmzTest, AFixedFlowBackFromAFlowSensorStartsFromAWholeLitre) {
+  FesterDurchfluss();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 15; ++s) Zyklus();  // three quarters of a litre
+  ASSERT_EQ(B(1)->Volumen_L, 0u);
+  A(1)->Sensor3_Nr = 13;
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+  Registriere();
+  Durchfluss(100, 600);
+  Zyklus();
+  Durchfluss(102, 600);
+  Zyklus();
+  ASSERT_EQ(B(1)->Volumen_L, 2u);
+  A(1)->Optionen &= ~Wmz_OVolumenstromSensor_Bit;
+  Registriere();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  for (int s = 0; s < 10; ++s) Zyklus();  // half a litre
+  EXPECT_EQ(B(1)->Volumen_L, 2u);
+  for (int s = 0; s < 10; ++s) Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 3u);
+}
+
 // A cycle's frame holds that cycle's litres, energy and power alone, whatever
 // it held before: switched off it holds nothing and the running data are
 // forgotten; switched on without a flow or readings nothing is counted.
@@ -953,6 +978,15 @@ TEST_F(WmzTest, PulseCountResetFromTheMenuClearsCountAndLockOfTheRowsMeterOnly) 
   EXPECT_EQ(B(3)->Impulszaehler_Zaehlerstand, 0u);
   EXPECT_EQ(B(3)->Impulszaehler_Status & Wmz_Impulszaehler_UebertragGesperrt_Bit, 0);
   EXPECT_EQ(B(4)->Impulszaehler_Zaehlerstand, 7u);
+  // The first meter's row as well.
+  Zaehler(1, 2, 2);
+  B(1)->Impulszaehler_Zaehlerstand = 9;
+  B(1)->Impulszaehler_Status = Wmz_Impulszaehler_UebertragGesperrt_Bit;
+  const MenuItem erste{nullptr, 0, 0, 0, static_cast<uint16_t>(Id("Wmz1_Nr")), nullptr};
+  Menu_ActionCommand_WmzX_Impulszaehler_ResetWert(&erste);
+  Antworte(&erste, 1);
+  EXPECT_EQ(B(1)->Impulszaehler_Zaehlerstand, 0u);
+  EXPECT_EQ(B(1)->Impulszaehler_Status & Wmz_Impulszaehler_UebertragGesperrt_Bit, 0);
 }
 
 }  // namespace
