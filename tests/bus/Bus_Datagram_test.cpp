@@ -264,6 +264,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
       {"unit redirect", 0x1500, kRedirect, -1018},
       {"group", 0x1500, kGroup, -1018},
       {"text", 0x1500, kText, -1018},
+      {"32-bit value", 0x1500, kBetriebssekunden, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,6 +272,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0], (Frame{kPeer, kOwn, static_cast<uint16_t>(0x1600 + (c.command & 0xFF)), c.id, Code(c.result)}));
   }
+  EXPECT_EQ(Values_GetById(kBetriebssekunden), 200);
   // Written raw, beyond its limit, and both blocks marked changed; the store stays locked.
   EXPECT_EQ(Values_GetById(kLanguage), 200);
   bool sealedA = false, sealedB = false;
