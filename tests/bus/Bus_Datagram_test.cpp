@@ -268,9 +268,14 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const size_t logged = StoreRequestLog::Entries().size();
     const std::vector<Frame> a = Ask(c.command, c.id, 200);
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0], (Frame{kPeer, kOwn, static_cast<uint16_t>(0x1600 + (c.command & 0xFF)), c.id, Code(c.result)}));
+    // Only a write that was made asks for a seal.
+    bool sealed = false;
+    for (size_t i = logged; i < StoreRequestLog::Entries().size(); ++i) sealed |= !StoreRequestLog::Entries()[i].write;
+    EXPECT_EQ(sealed, c.result == 0);
   }
   EXPECT_EQ(Values_GetById(kBetriebssekunden), 200);
   // Written raw, beyond its limit, and both blocks marked changed; the store stays locked.
