@@ -298,6 +298,16 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_EQ(Persistents_IsLocked(), 0);
   EXPECT_EQ(AskValue(0x1402, 0, 0), Code(-1016));
   EXPECT_EQ(AskValue(0x1500, kLanguage, 1), Code(-1016));
+
+  // The next session brings only what it wrote into limits: values put
+  // outside theirs raw since, whether the last session wrote them or not, stay.
+  Values_SetRawById(kLanguage, 200);
+  Values_SetRawById(kMinDrehzahl, 0);
+  EXPECT_EQ(AskValue(0x1400, 0, 60), 0u);
+  EXPECT_EQ(AskValue(0x1500, kBetriebssekunden, 5), 0u);
+  EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Values_GetById(kLanguage), 200);
+  EXPECT_EQ(Values_GetById(kMinDrehzahl), 0);
 }
 
 TEST_F(Datagrams, RemoteModeTimesOutWithoutRemoteWrites) {
