@@ -580,6 +580,18 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
   EXPECT_EQ(Tvm_Fifo_GetCount(Bus_GetReceiveFifo(0)), 1u);
   Bus_OpenChannel0();
+  // A frame half received when the channel opens is dropped: its rest, coming
+  // after the opening, is not joined to it.
+  wire.clear();
+  BusPortState half{};
+  Bus_WriteDatagram(&kPeerOps, &half, kOwn, kPeer, 0x1300, 0, 0);
+  for (size_t i = 0; i < 8; ++i) Bus_OnReceiveByte(1, wire[i]);
+  uint32_t ignored = 0;
+  Bus_SendAll(&ignored);
+  Bus_OpenChannel1();
+  for (size_t i = 8; i < wire.size(); ++i) Bus_OnReceiveByte(1, wire[i]);
+  Bus_SendAll(&ignored);
+  EXPECT_TRUE(Answers().empty());
   wire.clear();
   BusPortState peer{};
   Bus_WriteDatagram(&kPeerOps, &peer, kOwn, kPeer, 0x1300, 0, 0);
