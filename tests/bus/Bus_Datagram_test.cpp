@@ -264,13 +264,20 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
       {"unit redirect", 0x1500, kRedirect, -1018},
       {"group", 0x1500, kGroup, -1018},
       {"text", 0x1500, kText, -1018},
+      {"32-bit value", 0x1500, kBetriebssekunden, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const size_t logged = StoreRequestLog::Entries().size();
     const std::vector<Frame> a = Ask(c.command, c.id, 200);
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0], (Frame{kPeer, kOwn, static_cast<uint16_t>(0x1600 + (c.command & 0xFF)), c.id, Code(c.result)}));
+    // Only a write that was made asks for a seal.
+    bool sealed = false;
+    for (size_t i = logged; i < StoreRequestLog::Entries().size(); ++i) sealed |= !StoreRequestLog::Entries()[i].write;
+    EXPECT_EQ(sealed, c.result == 0);
   }
+  EXPECT_EQ(Values_GetById(kBetriebssekunden), 200);
   // Written raw, beyond its limit, and both blocks marked changed; the store stays locked.
   EXPECT_EQ(Values_GetById(kLanguage), 200);
   bool sealedA = false, sealedB = false;
@@ -291,6 +298,16 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_EQ(Persistents_IsLocked(), 0);
   EXPECT_EQ(AskValue(0x1402, 0, 0), Code(-1016));
   EXPECT_EQ(AskValue(0x1500, kLanguage, 1), Code(-1016));
+
+  // The next session brings only what it wrote into limits: values put
+  // outside theirs raw since, whether the last session wrote them or not, stay.
+  Values_SetRawById(kLanguage, 200);
+  Values_SetRawById(kMinDrehzahl, 0);
+  EXPECT_EQ(AskValue(0x1400, 0, 60), 0u);
+  EXPECT_EQ(AskValue(0x1500, kBetriebssekunden, 5), 0u);
+  EXPECT_EQ(AskValue(0x1402, 0, 0), 0u);
+  EXPECT_EQ(Values_GetById(kLanguage), 200);
+  EXPECT_EQ(Values_GetById(kMinDrehzahl), 0);
 }
 
 TEST_F(Datagrams, RemoteModeTimesOutWithoutRemoteWrites) {
@@ -563,6 +580,18 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   EXPECT_EQ(Tvm_Fifo_GetCount(rx), 0u);
   EXPECT_EQ(Tvm_Fifo_GetCount(Bus_GetReceiveFifo(0)), 1u);
   Bus_OpenChannel0();
+  // A frame half received when the channel opens is dropped: its rest, coming
+  // after the opening, is not joined to it.
+  wire.clear();
+  BusPortState half{};
+  Bus_WriteDatagram(&kPeerOps, &half, kOwn, kPeer, 0x1300, 0, 0);
+  for (size_t i = 0; i < 8; ++i) Bus_OnReceiveByte(1, wire[i]);
+  uint32_t ignored = 0;
+  Bus_SendAll(&ignored);
+  Bus_OpenChannel1();
+  for (size_t i = 8; i < wire.size(); ++i) Bus_OnReceiveByte(1, wire[i]);
+  Bus_SendAll(&ignored);
+  EXPECT_TRUE(Answers().empty());
   wire.clear();
   BusPortState peer{};
   Bus_WriteDatagram(&kPeerOps, &peer, kOwn, kPeer, 0x1300, 0, 0);
