@@ -1851,6 +1851,8 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
       {"primary retried twice", 4, false, 7, 2, false, 0, kAll, kAll},
       {"primary given up", 5, false, 3, 3, false, STORE_BIT_PRIMARY_KV, 3, kAll},
       {"primary given up, unchanged", 5, false, 40, 3, false, STORE_BIT_PRIMARY_KV, 40, kAll},
+      // The three failures that gave the primary up count no more: the backup retries.
+      {"primary given up, backup retried", 5, false, 3, 4, false, STORE_BIT_PRIMARY_KV, 3, kAll},
       {"backup retried", 6, true, 5, 1, false, 0, kAll, kAll},
       {"backup given up", 7, true, 5, 3, false, STORE_BIT_BACKUP_KV, kAll, 5},
       {"aborted in the primary, saved again", 8, false, 20, 0, true, 0, kAll, kAll},
