@@ -424,47 +424,65 @@ TEST_F(PersistentsStoreTorn, KeyValueCopiesOfTwoSavesGiveOnlyWhatBothHoldAlike) 
 }
 
 // Raw pages are taken only when each agrees with every value the key-value
-// copies gave, its first byte too: a value at the first byte of a raw page,
-// saved again after the key-value copies were written, shows the raw pages
-// to be of another save, and the value keeps what the key-value copies hold.
-TEST_F(PersistentsStoreTorn, ARawPageThatDiffersInItsFirstByteIsOfAnotherSave) {
+// copies gave, its first byte and every byte after: a value saved again after
+// the key-value copies were written, at the first byte of a raw page or
+// further on in it, shows the raw pages to be of another save, and the value
+// keeps what the key-value copies hold.
+TEST_F(PersistentsStoreTorn, ARawPageThatDiffersInAnyByteIsOfAnotherSave) {
   const std::vector<Value> all = NumbersOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE);
-  const Value* first = nullptr;
-  for (const Value& v : all)
-    if (v.offset % kPayload == 0 && v.offset / kPayload >= 4 && v.offset / kPayload + 1 < kRawPagesA) {
-      first = &v;
-      break;
-    }
-  ASSERT_NE(first, nullptr);
-  const uint32_t page = first->offset / kPayload;
-  Start();
-  Ticks(6);
-  ASSERT_EQ(Start(), 0);
-  Commit({*first}, 1, true);
-  const Bytes oldA = ImageA();
-  const Area oldArea = StoredArea();
-  Commit({*first}, 1, true);
-  ASSERT_NE(ImageA()[first->offset], oldA[first->offset]);
-  const Area newArea = StoredArea();
+  struct Row {
+    const char* name;
+    uint32_t from;  // the value begins at this byte of its raw page or later
+  };
+  const Row rows[] = {
+      {"the value at the page's first byte", 0},
+      {"the value in the page's second half", kPayload / 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fake::ResetStorageArea();
+    Persistents_FactoryReset(1, 1, 0);
+    App_ClearFlags(0xFF);
+    const Value* first = nullptr;
+    for (const Value& v : all)
+      if (v.offset % kPayload >= row.from && (row.from > 0 || v.offset % kPayload == 0) &&
+          (v.offset + 3) / kPayload == v.offset / kPayload && v.offset / kPayload >= 4 &&
+          v.offset / kPayload + 1 < kRawPagesA) {
+        first = &v;
+        break;
+      }
+    ASSERT_NE(first, nullptr);
+    const uint32_t page = first->offset / kPayload;
+    Start();
+    Ticks(6);
+    ASSERT_EQ(Start(), 0);
+    Commit({*first}, 1, true);
+    const Bytes oldA = ImageA();
+    const Area oldArea = StoredArea();
+    Commit({*first}, 1, true);
+    ASSERT_NE(ImageA()[first->offset], oldA[first->offset]);
+    const Area newArea = StoredArea();
 
-  // Raw copies of the new save with page 2 broken in both, key-value copies
-  // of the old save with a page broken in both: one that does not name the value.
-  Area area = newArea;
-  TakeKeyValueCopy(area, oldArea, 0);
-  TakeKeyValueCopy(area, oldArea, kBackup);
-  for (uint32_t copy : {0u, kBackup}) area[copy + 2 * kPage + 7] ^= 0x10;
-  uint8_t key[8];
-  int keyLength = 0;
-  ASSERT_TRUE(Cbor_WriteInteger(key, sizeof key, &keyLength, static_cast<int32_t>(Values_GetStorageKey(first->id))));
-  uint32_t broken = 1;
-  while (std::search(area.begin() + kKeyValue + broken * kPage, area.begin() + kKeyValue + broken * kPage + kPayload,
-                     key, key + keyLength) != area.begin() + kKeyValue + broken * kPage + kPayload)
-    ++broken;
-  ASSERT_LT(broken, KeyValuePages(oldArea, 0));
-  for (uint32_t copy : {0u, kBackup}) area[copy + kKeyValue + broken * kPage + 100] ^= 0x01;
-  StoredArea() = area;
-  EXPECT_NE(Start(), 0);
-  EXPECT_EQ(Persistents_BlockA[first->offset], oldA[first->offset]) << "raw page " << page;
+    // Raw copies of the new save with page 2 broken in both, key-value copies
+    // of the old save with a page broken in both: one that does not name the value.
+    Area area = newArea;
+    TakeKeyValueCopy(area, oldArea, 0);
+    TakeKeyValueCopy(area, oldArea, kBackup);
+    for (uint32_t copy : {0u, kBackup}) area[copy + 2 * kPage + 7] ^= 0x10;
+    uint8_t key[8];
+    int keyLength = 0;
+    ASSERT_TRUE(Cbor_WriteInteger(key, sizeof key, &keyLength, static_cast<int32_t>(Values_GetStorageKey(first->id))));
+    uint32_t broken = 1;
+    while (std::search(area.begin() + kKeyValue + broken * kPage, area.begin() + kKeyValue + broken * kPage + kPayload,
+                       key, key + keyLength) != area.begin() + kKeyValue + broken * kPage + kPayload)
+      ++broken;
+    ASSERT_LT(broken, KeyValuePages(oldArea, 0));
+    for (uint32_t copy : {0u, kBackup}) area[copy + kKeyValue + broken * kPage + 100] ^= 0x01;
+    StoredArea() = area;
+    EXPECT_NE(Start(), 0);
+    EXPECT_EQ(Persistents_BlockA[first->offset], oldA[first->offset])
+        << "raw page " << page << " byte " << first->offset % kPayload;
+  }
 }
 
 // A block put together from the raw pages that still read, after a raw page

@@ -226,14 +226,16 @@ TEST_F(PersistentsStore, CommittedSettingsSurviveARestart) {
 // What a start leaves the engine to do. A clean one: verify each block's
 // copies on their own and write the statistics it counted. A first one: the
 // defaults written after the usual delay, the statistics after them. One
-// that refilled block A from its key-value copy: block A written at once,
+// that refilled block A from its key-value copy, or took its backup copy
+// because a save was cut off in its primary one: block A written at once,
 // block B verified.
 TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
   constexpr uint32_t kStatistics = STORE_REQ_RESEAL_STATS | STORE_REQ_WRITE_STATS;
   constexpr uint32_t kWritten = STORE_REQ_WRITTEN_A | STORE_REQ_WRITTEN_B;
   struct Case {
     const char* name;
-    int stored;  // 0 nothing, 1 committed, 2 committed with block A of another version
+    int stored;  // 0 nothing, 1 committed, 2 committed with block A of another version,
+                 // 3 committed twice, block A's primary raw copy torn in the second save
     uint32_t requests;
     uint8_t afterDefaults;
   };
@@ -244,6 +246,7 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
            STORE_REQ_RESEAL_STATS,
        1},
       {"block A refilled", 2, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
+      {"block A's backup taken", 3, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,6 +262,18 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
         store.descriptor = descriptor;
         Persistents_RequestWrite(&store, 0, 1);
         Ticks(6);
+      }
+      if (c.stored == 3) {
+        // The second save's first ten pages in block A's primary raw copy,
+        // its eleventh torn, the first save's pages after it; the rest of
+        // storage holds the first save.
+        const Bytes first = fake::StorageAreaBytes(1);
+        CommitBoth(2);
+        const Bytes second = fake::StorageAreaBytes(1);
+        auto& area = fake::StorageAreaBytes(1);
+        std::copy(first.begin(), first.end(), area.begin());
+        std::copy(second.begin(), second.begin() + 10 * kPage, area.begin());
+        BreakPage(10 * kPage);
       }
     }
     Start();
@@ -1851,6 +1866,8 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
       {"primary retried twice", 4, false, 7, 2, false, 0, kAll, kAll},
       {"primary given up", 5, false, 3, 3, false, STORE_BIT_PRIMARY_KV, 3, kAll},
       {"primary given up, unchanged", 5, false, 40, 3, false, STORE_BIT_PRIMARY_KV, 40, kAll},
+      // The three failures that gave the primary up count no more: the backup retries.
+      {"primary given up, backup retried", 5, false, 3, 4, false, STORE_BIT_PRIMARY_KV, 3, kAll},
       {"backup retried", 6, true, 5, 1, false, 0, kAll, kAll},
       {"backup given up", 7, true, 5, 3, false, STORE_BIT_BACKUP_KV, kAll, 5},
       {"aborted in the primary, saved again", 8, false, 20, 0, true, 0, kAll, kAll},
