@@ -376,7 +376,8 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     int z;
     int8_t status;
     int ergebnis, sommerAus;
-  } faelle[] = {{250, 7, 9, 1}, {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1}, {180, 7, 10, 0}, {250, 0, 10, 0}};
+  } faelle[] = {{250, 7, 9, 1},  {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1},
+                {180, 7, 10, 0}, {250, 7, 9, 1}, {250, 0, 10, 0}};
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.z);
     Temperatur(5, f.z, f.status);
