@@ -1530,6 +1530,7 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, bezug, 1, &a.prioritaet, &a.wert, &a.t1, &a.t2);
   EXPECT_EQ(a.prioritaet, 55);
   EXPECT_EQ(a.wert, 0);
+  EXPECT_EQ(a.t1, 1);
   // The lock stays with the reference off ...
   Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
   for (int s = 0; s < 5; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
