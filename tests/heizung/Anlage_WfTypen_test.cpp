@@ -376,7 +376,8 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     int z;
     int8_t status;
     int ergebnis, sommerAus;
-  } faelle[] = {{250, 7, 9, 1}, {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1}, {180, 7, 10, 0}, {250, 0, 10, 0}};
+  } faelle[] = {{250, 7, 9, 1},  {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1},
+                {180, 7, 10, 0}, {250, 7, 9, 1}, {250, 0, 10, 0}};
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.z);
     Temperatur(5, f.z, f.status);
@@ -1529,6 +1530,7 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, bezug, 1, &a.prioritaet, &a.wert, &a.t1, &a.t2);
   EXPECT_EQ(a.prioritaet, 55);
   EXPECT_EQ(a.wert, 0);
+  EXPECT_EQ(a.t1, 1);
   // The lock stays with the reference off ...
   Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
   for (int s = 0; s < 5; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);

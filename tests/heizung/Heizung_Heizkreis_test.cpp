@@ -1440,11 +1440,13 @@ class HeizkreisErzeugen : public regelungtest::Fixture {};
 
 TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
   // Real relays, pseudo relays (type 7) after them, the free actuator
-  // records left (0: as they are).
+  // records left (0: as they are), the real relays' type (2: an extension
+  // module's).
   struct Fall {
     const char* was;
     int relais, pseudo, aktorenFrei;
     bool erzeugt, mischer;
+    int8_t typ = 1;
   };
   const Fall faelle[] = {
       {"one relay", 1, 0, 0, true, false},
@@ -1452,6 +1454,7 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
       // open but never close.
       {"two relays", 2, 0, 0, true, false},
       {"three relays", 3, 0, 0, true, true},
+      {"three module relays", 3, 0, 0, true, true, 2},
       {"two relays and a pseudo relay", 2, 1, 0, true, false},
       {"no relay", 0, 0, 0, false, false},
       {"eleven free actuator records", 3, 0, 11, true, true},
@@ -1463,7 +1466,8 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     Tcc_InitialisiereUmgebung(env, 0);
     Tcc_SetUmgebungsFunktionen(env, Regelung_GetUmgebungsFunktionen());
     Tcc_SetBenutzerDaten(env, &zustand);
-    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r)
+      Tcc_DefiniereRelais(env, static_cast<int8_t>(r), r > f.relais ? 7 : f.typ);
     for (int i = 1; f.aktorenFrei != 0 && Aktor_CountFree() > f.aktorenFrei; ++i)
       ASSERT_NE(Aktor_AssignRelais(env, Tcc_ErzeugeAktorFunktion(19, static_cast<uint8_t>(i)), 0), 0);
     Heizung_RegisterHeizkreise(env);

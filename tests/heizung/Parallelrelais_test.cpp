@@ -203,6 +203,18 @@ TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   EXPECT_EQ(daten.zustand, AUS);
 }
 
+// A signal output as the reference switches it like a reference relay.
+TEST_F(ParallelrelaisTest, ARunningSignalOutputSwitchesItOn) {
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  rahmen.bezugsRelais = 0;
+  rahmen.bezugsAusgang = 1;
+  for (const auto& [modus, zustand] : {std::pair{TCC_BETRIEBSART_EIN, EIN}, {TCC_BETRIEBSART_AUS, AUS}}) {
+    Tcc_SetAusgangBetriebsart(env, 1, modus);
+    Parallelrelais_Algorithmus(env, &rahmen, &daten);
+    EXPECT_EQ(daten.zustand, zustand) << int{modus};
+  }
+}
+
 // The create query asks for one free relay that is not a pseudo relay,
 // wherever it is numbered.
 TEST_F(ParallelrelaisTest, TheCreateQueryNeedsOneFreeRealRelayAnywhere) {
