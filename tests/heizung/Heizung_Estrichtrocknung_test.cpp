@@ -6,6 +6,7 @@
 #include "Menu_Tables.h"
 #include "Persistents_Locks.h"
 #include "heizung/Heizung_Estrichtrocknung.h"
+#include "heizung/SchreibAnfragen.h"
 #include "menu/Menu_Engine.h"
 #include "regelung/Regelung_Dialoge.h"
 #include "regelung/RegelungTestUmgebung.h"
@@ -17,14 +18,8 @@ constexpr uint32_t kTag = 86400;
 
 ValueId Id(const char* name) { return Values_FindIdByName(name); }
 
-// The store's write requests, counted.
-int schreibAnfragen = 0;
-int Versiegeln(PersistentStore*, int, int) { return 0; }
-int Schreiben(PersistentStore*, int, int) {
-  ++schreibAnfragen;
-  return 0;
-}
-const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
+using heizungtest::kSpeicher;
+using heizungtest::schreibAnfragen;
 
 struct EstrichTest : regelungtest::Fixture {
   void SetUp() override {

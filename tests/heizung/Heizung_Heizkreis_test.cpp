@@ -28,6 +28,7 @@
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
+#include "heizung/SchreibAnfragen.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Schalten.h"
@@ -37,14 +38,8 @@
 
 namespace {
 
-// The store's write requests, counted.
-int schreibAnfragen = 0;
-int Versiegeln(PersistentStore*, int, int) { return 0; }
-int Schreiben(PersistentStore*, int, int) {
-  ++schreibAnfragen;
-  return 0;
-}
-const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
+using heizungtest::kSpeicher;
+using heizungtest::schreibAnfragen;
 
 constexpr uint8_t GUELTIG = TCC_STATUS_GUELTIG;
 constexpr uint8_t FEHLT = TCC_STATUS_KEIN_WERT;

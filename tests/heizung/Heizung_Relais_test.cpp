@@ -17,6 +17,7 @@
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Parallelrelais.h"
+#include "heizung/SchreibAnfragen.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
@@ -26,14 +27,8 @@
 
 namespace {
 
-// The store's write requests, counted.
-int schreibAnfragen = 0;
-int Versiegeln(PersistentStore*, int, int) { return 0; }
-int Schreiben(PersistentStore*, int, int) {
-  ++schreibAnfragen;
-  return 0;
-}
-const PersistentsStoreRequests kSpeicher = {Versiegeln, Schreiben};
+using heizungtest::kSpeicher;
+using heizungtest::schreibAnfragen;
 
 struct HeizungZyklus : ValuesStateFixture {
   void SetUp() override {

@@ -382,41 +382,31 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
     Ausgabe();
     EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), f.erwartet) << f.was;
   }
-  // Two collectors on one bypass valve or pump: the larger request, whichever
-  // collector has it.
-  for (const bool v : {true, false}) {
-    if (v != ventil) {
-      ventil = v;
-      bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
-      Layout(10101);
+  // Two collectors on one bypass valve or pump (the larger request, whichever
+  // collector has it), and the third collector's bypass on its own.
+  struct Gruppe {
+    const char* was;
+    uint8_t kollektoren;
+    int anfragend;  // the collector whose load asks
+  } gruppen[] = {{"collectors 1 and 2", 0x03, 0}, {"the third collector", 0x04, 2}};
+  for (const Gruppe& g : gruppen) {
+    for (const bool v : {true, false}) {
+      if (v != ventil) {
+        ventil = v;
+        bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
+        Layout(10101);
+      }
+      Leere();
+      SolarBypassDaten* b = Solar_GetBypassRecord();
+      *b = SolarBypassDaten{};
+      b->kollektoren = g.kollektoren;
+      for (int c = 0; c < 3; ++c)
+        if ((g.kollektoren & (1 << c)) != 0) (ventil ? b->ventilFunktion : b->pumpeFunktion)[c] = F(ventil ? 10 : 9, 1);
+      Ls()->kollektor[g.anfragend].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
+      Ausgabe();
+      EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << g.was << (ventil ? ": valve" : ": pump");
+      *b = SolarBypassDaten{};
     }
-    Leere();
-    SolarBypassDaten* b = Solar_GetBypassRecord();
-    *b = SolarBypassDaten{};
-    b->kollektoren = 0x03;
-    (ventil ? b->ventilFunktion : b->pumpeFunktion)[0] = F(ventil ? 10 : 9, 1);
-    (ventil ? b->ventilFunktion : b->pumpeFunktion)[1] = F(ventil ? 10 : 9, 1);
-    Ls()->kollektor[0].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
-    Ausgabe();
-    EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "valve" : "pump");
-    *b = SolarBypassDaten{};
-  }
-  // The third collector's bypass on its own.
-  for (const bool v : {false, true}) {
-    if (v != ventil) {
-      ventil = v;
-      bypass->Optionen = static_cast<uint8_t>(ventil ? Solar_WfBypass_Variante_Bit : 0);
-      Layout(10101);
-    }
-    Leere();
-    SolarBypassDaten* b = Solar_GetBypassRecord();
-    *b = SolarBypassDaten{};
-    b->kollektoren = 0x04;
-    (ventil ? b->ventilFunktion : b->pumpeFunktion)[2] = F(ventil ? 10 : 9, 1);
-    Ls()->kollektor[2].masken[ventil ? SOLAR_LS_L3 : SOLAR_LS_L1] = 0x01;
-    Ausgabe();
-    EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << (ventil ? "third valve" : "third pump");
-    *b = SolarBypassDaten{};
   }
 }
 
