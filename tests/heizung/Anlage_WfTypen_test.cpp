@@ -1223,6 +1223,7 @@ TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
     Temperatur(4, s.quelle);
     Lauf();
     EXPECT_EQ(r.ausgabe, s.ausgabe) << s.quelle;
+    EXPECT_EQ(r.statusDifferenz, 10) << s.quelle;
   }
 }
 
@@ -1267,6 +1268,61 @@ TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
   }
 }
 
+// An enabled threshold block without a reading is a fault of the whole
+// block: status 8 and no output, whatever the other blocks say.
+TEST_F(Funktionsblocktest, AThresholdBlockWithoutAReadingIsAFault) {
+  Temperatur(3, 390, 1);
+  struct Block {
+    const char* name;
+    uint8_t FunktionsblockRahmen::*option;
+    uint8_t FunktionsblockRahmen::*status;
+  };
+  const Block bloecke[] = {
+      {"thermostat 1", &FunktionsblockRahmen::optThermostat1, &FunktionsblockRahmen::statusThermostat1},
+      {"thermostat 2", &FunktionsblockRahmen::optThermostat2, &FunktionsblockRahmen::statusThermostat2},
+      {"volume flow", &FunktionsblockRahmen::optVolumenstrom, &FunktionsblockRahmen::statusVolumenstrom},
+  };
+  for (const Block& b : bloecke) {
+    r.optThermostat1 = r.optThermostat2 = r.optVolumenstrom = 0;
+    r.*b.option = 1;
+    r.wsuStatus = 10;
+    Lauf();
+    EXPECT_EQ(r.status, 8) << b.name;
+    EXPECT_EQ(r.*b.status, 8) << b.name;
+    EXPECT_EQ(r.ausgabe, 0) << b.name;
+  }
+}
+
+// A block switched off forgets its flag: switched on again with the reading
+// between its thresholds it stays off until it reaches its on threshold.
+TEST_F(Funktionsblocktest, ABlockSwitchedOffForgetsItsFlag) {
+  struct Block {
+    const char* name;
+    uint8_t FunktionsblockRahmen::*option;
+    int eingang, ein, dazwischen;
+  };
+  const Block bloecke[] = {
+      {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
+      {"difference", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
+  };
+  Temperatur(5, 400);
+  for (const Block& b : bloecke) {
+    r.optThermostat1 = r.optDifferenz = 0;
+    d = FunktionsblockDaten{};
+    r.*b.option = 1;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100) << b.name;
+    r.*b.option = 0;
+    Lauf();
+    Temperatur(b.eingang, b.dazwischen);
+    r.*b.option = 1;
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0) << b.name;
+    EXPECT_EQ(r.status, 9) << b.name;
+  }
+}
+
 TEST_F(Funktionsblocktest, ThermostatSwitchesAtItsThresholdsInBothOrders) {
   r.optThermostat1 = 1;
   const struct {
@@ -1296,6 +1352,7 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
     r.bezugsModus = f.modus;
     Lauf();
     EXPECT_EQ(r.status, f.status) << static_cast<int>(f.modus);
+    EXPECT_EQ(r.statusBezug, f.status) << static_cast<int>(f.modus);
   }
   // With a reference relay on.
   // Relays are written in the actuator phase.
@@ -1312,6 +1369,7 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
       r.bezugsModus = m;
       Lauf();
       EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
+      EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
     }
   }
 }
@@ -1767,6 +1825,40 @@ TEST_F(RLBeimischungtest, ANewFunctionFirstClosesOneAndAHalfRunTimesThenRegulate
   Lauf();
   EXPECT_EQ(d.aufPuls, 2);
   EXPECT_EQ(d.pause, 20);
+}
+
+// The store step shows the phase of each mode ("Detektion" 26, "Autojust."
+// 31, "Aus" 27, none while it regulates or has a fault), the status, the
+// direction the mixer moves and "Deaktiviert" while switched off.
+TEST_F(AnlageWfTypen, ReturnMixingShowsThePhaseOfEachModeAndTheDirection) {
+  const int n = Neu(ANLAGE_WF_RLBEIMISCHUNG);
+  ASSERT_NE(n, 0);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  const struct {
+    uint8_t modus, status, richtung, aktiviert;
+    int8_t phase, anzeige;
+  } faelle[] = {
+      {RLB_MODUS_ZENTRIEREN, 10, 1, 1, 26, 0}, {RLB_MODUS_JUSTIEREN, 10, 2, 1, 31, 0},
+      {RLB_MODUS_AUS, 9, 0, 1, 27, 0},         {RLB_MODUS_REGELN, 10, 2, 1, 0, 0},
+      {RLB_MODUS_FEHLER, 8, 0, 1, 0, 0},       {RLB_MODUS_AUS_GESCHALTET, 6, 0, 0, 0, 6},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.modus});
+    RLBeimischungRahmen r;
+    RLBeimischung_RahmenVorgaben(env, &r);
+    r.status = f.status;
+    r.richtung = f.richtung;
+    r.aktiviert = f.aktiviert;
+    RLBeimischungDaten d{};
+    d.modus = f.modus;
+    L(n)->Status_Phase = 99;
+    Tcc_SpeichereErgebnisse(env, &k, &r, &d);
+    EXPECT_EQ(L(n)->Status_Phase, f.phase);
+    EXPECT_EQ(L(n)->Status, static_cast<int8_t>(f.status));
+    EXPECT_EQ(L(n)->RLBeimischung_Status_Richtung, static_cast<int8_t>(f.richtung));
+    EXPECT_EQ(L(n)->Status_Anzeige, f.anzeige);
+  }
 }
 
 TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {

@@ -100,6 +100,37 @@ TEST_F(ParallelrelaisTest, TheSystemFunctionLoadsItsTimesInMinutesAndNoMinimum) 
   EXPECT_EQ(r.minimum, 0);
 }
 
+// Each option from its own bit, the reference as a relay or a signal output,
+// and the request on the function's own relay.
+TEST_F(ParallelrelaisTest, TheSystemFunctionLoadsEachOptionAndItsReference) {
+  Anlage_WfTeilA* p = Anlage_WfParameter(1);
+  p->Relais1_Funktion = 0x1305;
+  const struct {
+    uint8_t optionen;
+    int16_t bezug;
+    uint8_t nachlauf, verzoegerung, relais, ausgang;
+  } faelle[] = {
+      {Anlage_Wf_Parallelrelais_ONachlauf_Bit, 0x100 | 5, 1, 0, 5, 0},
+      {Anlage_Wf_Parallelrelais_OVerzoegerung_Bit, 0x200 | 3, 0, 1, 0, 3},
+      {0, 0, 0, 0, 0, 0},
+  };
+  BlockKontext k{};
+  k.objekt = 1;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.optionen});
+    p->Optionen1 = f.optionen;
+    p->Bezugsrelais1_Nr = f.bezug;
+    ParallelrelaisRahmen r;
+    Parallelrelais_RahmenVorgaben(&r);
+    Anlage_Parallelrelais_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.nachlaufAn, f.nachlauf);
+    EXPECT_EQ(r.verzoegerungAn, f.verzoegerung);
+    EXPECT_EQ(r.bezugsRelais, f.relais);
+    EXPECT_EQ(r.bezugsAusgang, f.ausgang);
+    EXPECT_EQ(r.anforderungsZiel, 0x1305);
+  }
+}
+
 // The status page shows the delay as "Verzögerung" (17) and the run-on as
 // "Nachlauf" (16), each with its time left; on and off show no phase.
 TEST_F(ParallelrelaisTest, TheStoreStepShowsThePhaseAndItsTimeLeft) {
@@ -212,6 +243,29 @@ TEST_F(ParallelrelaisTest, ARunningSignalOutputSwitchesItOn) {
     Tcc_SetAusgangBetriebsart(env, 1, modus);
     Parallelrelais_Algorithmus(env, &rahmen, &daten);
     EXPECT_EQ(daten.zustand, zustand) << int{modus};
+  }
+}
+
+// With a relay and an output as references the larger of the two is passed
+// on, at most 100 %.
+TEST_F(ParallelrelaisTest, TheLargerReferenceIsPassedOnAtMostFull) {
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  rahmen.bezugsAusgang = 1;
+  rahmen.minimum = 0;
+  const struct {
+    uint8_t relais;
+    uint16_t ausgang;
+    uint8_t wert;
+  } faelle[] = {{40, 0, 40}, {0, 70, 70}, {40, 70, 70}, {70, 40, 70}, {0, 150, 100}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.relais} << " " << f.ausgang);
+    Bezug(f.relais);
+    Tcc_SetAusgangMinimum(env, 1, f.ausgang);
+    Tcc_SetAusgangBetriebsart(env, 1, f.ausgang == 0 ? TCC_BETRIEBSART_AUS : TCC_BETRIEBSART_MINIMUM);
+    daten = ParallelrelaisDaten{};
+    Parallelrelais_Algorithmus(env, &rahmen, &daten);
+    EXPECT_EQ(daten.zustand, EIN);
+    EXPECT_EQ(daten.wert, f.wert);
   }
 }
 

@@ -442,7 +442,10 @@ TEST_F(RuleData, HolidayModeWithoutDaysAsksForThem) {
     uint16_t param = 0;
     uint32_t value = 0;
     if (c.events == 1 && Tvm_EventQueue_Get(q, &code, &param, &value) != 0) {
+      // The holiday key event, with no button and no time held.
       EXPECT_EQ(code, 0x1113);
+      EXPECT_EQ(param, 0);
+      EXPECT_EQ(value, 0u);
     }
   }
   Tvm_EventQueue_Clear(q);
