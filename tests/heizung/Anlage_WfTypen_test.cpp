@@ -96,7 +96,9 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
     EXPECT_EQ(An(zu).t1, s.zuPuls);
     EXPECT_EQ(An(auf).t1, s.aufPuls);
     EXPECT_EQ(An(zu).t2, s.pause);
+    EXPECT_EQ(An(auf).t2, s.pause);
     EXPECT_EQ(An(zu).prioritaet, 75);
+    EXPECT_EQ(An(auf).prioritaet, 75);
   }
   // In Fahrenheit: target 140.0 F, dead band 1.8 R, hysteresis 0.9 R.
   env->temperaturEinheit = 1;
@@ -644,10 +646,11 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
     EXPECT_EQ(r.pause, s.pause);
   }
   // Close pulses when the mixer flow is near the boiler minimum: from
-  // dTZu above it down to 10.0 K below it; far above, a pause of at least 1 s.
+  // dTZu above it down to 10.0 K below it; above dTAuf open pulses whose
+  // pause shortens as the flow rises (600 / 12.0 K at 11.0 K past it), at least 1 s.
   const struct {
     int vorlauf, richtung, pause;
-  } mischer[] = {{610, 2, 4}, {620, 2, 4}, {621, 0, 0}, {501, 2, 4}, {500, 0, 0}, {2000, 1, 1}};
+  } mischer[] = {{610, 2, 4}, {620, 2, 4}, {621, 0, 0}, {501, 2, 4}, {500, 0, 0}, {760, 1, 5}, {2000, 1, 1}};
   for (const auto& m : mischer) {
     SCOPED_TRACE(m.vorlauf);
     Temperatur(6, m.vorlauf);
@@ -1225,6 +1228,13 @@ TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
     EXPECT_EQ(r.ausgabe, s.ausgabe) << s.quelle;
     EXPECT_EQ(r.statusDifferenz, 10) << s.quelle;
   }
+  // A condition program that holds keeps the speed.
+  static constexpr uint8_t kWahr[] = {FUNKTIONSBLOCK_OP_EINS};
+  r.programm = kWahr;
+  r.programmLaenge = sizeof kWahr;
+  Temperatur(4, 460);
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 50);
 }
 
 TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
@@ -1561,6 +1571,17 @@ TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsMinutesAndShowsTheTimeLeft) {
   }
   EXPECT_EQ(zyklen, 61);
   EXPECT_EQ(L(n)->Status_Phase, 0);
+  // Switched off during its delay it shows no delay any more.
+  SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = 100;
+  Zyklus(61);
+  SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = 300;
+  Zyklus();
+  ASSERT_EQ(L(n)->Status_Phase, 17);
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 6);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
 }
 
 TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {

@@ -81,6 +81,15 @@ TEST_F(HeizungBausteine, ASensorNumberBindsToItsInputOrIsCleared) {
   }
   Sensor_BindBeobachtung = nullptr;
   EXPECT_EQ(HeizungBaustein::BindeSensor(env, true, nullptr, 0x01, 48, 2), 0);
+  // The last input binds like the first.
+  Tcc_DefiniereEingang(env, TCC_MAX_EINGAENGE, 7, 0x01);
+  int8_t letzter = TCC_MAX_EINGAENGE;
+  const uint16_t funktion = HeizungBaustein::BindeSensor(env, true, &letzter, 0x01, 48, 2);
+  EXPECT_EQ(letzter, TCC_MAX_EINGAENGE);
+  uint8_t eingang = 0;
+  Tcc_GetEingangByFunktion(env, funktion, &eingang, nullptr);
+  EXPECT_EQ(eingang, TCC_MAX_EINGAENGE);
+  Neuaufbau();
 }
 
 }  // namespace
