@@ -99,6 +99,8 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
     EXPECT_EQ(An(auf).t2, s.pause);
     EXPECT_EQ(An(zu).prioritaet, 75);
     EXPECT_EQ(An(auf).prioritaet, 75);
+    EXPECT_EQ(An(zu).wert, 100);
+    EXPECT_EQ(An(auf).wert, 100);
   }
   // In Fahrenheit: target 140.0 F, dead band 1.8 R, hysteresis 0.9 R.
   env->temperaturEinheit = 1;
