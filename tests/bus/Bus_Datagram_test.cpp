@@ -634,6 +634,37 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   EXPECT_EQ(sensors->sendHoldOff, 0);
 }
 
+// The main loop runs a pass for the bus only when there is work: a received
+// byte on either channel, a step due on either sender, or a waiting answer.
+TEST_F(Datagrams, APassIsWantedOnlyForWork) {
+  BusChannel* channel[2] = {Bus_GetChannel(0), Bus_GetChannel(1)};
+  EXPECT_FALSE(Bus_HasPassWork()) << "idle";
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    Bus_OnReceiveByte(n, 0x01);
+    EXPECT_TRUE(Bus_HasPassWork()) << "a received byte";
+    Bus_OpenChannel0();
+    Bus_OpenChannel1();
+    EXPECT_FALSE(Bus_HasPassWork());
+    channel[n]->sendSlot = 0;
+    EXPECT_TRUE(Bus_HasPassWork()) << "the first step due";
+    channel[n]->sendHoldOff = 1;
+    EXPECT_FALSE(Bus_HasPassWork()) << "holding off";
+    channel[n]->sendHoldOff = 0;
+    channel[n]->sendSlot = -1;
+    EXPECT_FALSE(Bus_HasPassWork());
+  }
+  // An answer waiting for the packet in progress.
+  BusChannel* ch = channel[1];
+  Bus_WritePacketHeader(ch->ops, &ch->state, 0x0010, kOwn, 0x0100, 1);
+  Uart_FlushTxBuffer(1);
+  EXPECT_TRUE(Ask(0x1300, 0, 0).empty());
+  EXPECT_TRUE(Bus_HasPassWork()) << "an answer waits";
+  Bus_WriteFrame4(ch->ops, &ch->state, 1, 2, 3, 4);
+  Bus_SendDeferredAnswers();
+  EXPECT_FALSE(Bus_HasPassWork());
+}
+
 // The main loop stops its pass at a negative answer: every entry of the bus
 // answers 0, in and out of remote mode.
 TEST_F(Datagrams, TheBusEntriesAnswerZero) {
