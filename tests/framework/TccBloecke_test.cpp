@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -644,6 +645,43 @@ TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   schluessel.instanz = 1;
   schluessel.benutzerNr = 0xFF;
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
+}
+
+// Instances on both sides of 32 and the class's last: the first free one
+// is the next, wherever it lies.
+TEST_F(Bloecke, TheNextInstanceIsFoundAcrossThirtyTwo) {
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 40);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 36, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 1, &benutzer);
+  auto bis = [](int n) {
+    std::vector<int8_t> v;
+    for (int8_t i = 1; i <= n; ++i) v.push_back(i);
+    return v;
+  };
+  auto ohne = [](std::vector<int8_t> v, int8_t frei) {
+    v.erase(std::remove(v.begin(), v.end(), frei), v.end());
+    return v;
+  };
+  struct Fall {
+    std::vector<int8_t> instanzen;
+    uint8_t naechste;
+  };
+  const Fall faelle[] = {
+      {bis(31), 32}, {bis(32), 33}, {ohne(bis(33), 32), 32}, {ohne(bis(34), 33), 33},
+      {ohne(bis(36), 1), 1}, {bis(35), 36}, {bis(36), 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::PrintToString(f.instanzen));
+    for (auto& o : env->bloecke.objekte) o = TccBlockObjekt{};
+    for (size_t i = 0; i < f.instanzen.size(); ++i)
+      ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, (int8_t)(i + 1), f.instanzen[i]), i + 1);
+    Tcc_AktualisiereBloecke(env, 2, 0, 0);
+    BlockKontext k;
+    Tcc_GetBlockKlassenInfo(env, 2, 1, &k);
+    EXPECT_EQ(k.instanz, f.naechste);
+    EXPECT_EQ(k.benutzerNr, f.naechste);
+  }
+  EXPECT_TRUE(Rec().meldungen.empty());
 }
 
 // A signature is found at any class of the group asked, the last as well as

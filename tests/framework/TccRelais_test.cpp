@@ -225,6 +225,35 @@ TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
   EXPECT_EQ(Rec().liste, (Liste{"ausgang(1,1000,30,600,40)"}));
 }
 
+// The count of free relays agrees with the relay-by-relay answer for every
+// relay, on both sides of relay 32 and at the last, shared or not.
+TEST_F(Relais, TheFreeCountAgreesWithEachRelay) {
+  for (int8_t r : {1, 2, 31, 32, 33, 34, 44, 45}) Tcc_DefiniereRelais(env, r, r % 2 == 0 ? 2 : 3);
+  for (int8_t r : {2, 31, 32, 33, 45}) Tcc_DefiniereRelaisFunktion(env, r, 7, (uint8_t)r);
+  Tcc_SetRelaisGeteilt(env, 33, 1);
+  auto einzeln = [&](int8_t typ, uint8_t nurFreie) {
+    int n = 0;
+    for (int8_t r = 1; r <= TCC_MAX_RELAIS; ++r) n += Tcc_IstRelaisVorhanden(env, r, typ, nurFreie) ? 1 : 0;
+    return n;
+  };
+  struct Fall {
+    int8_t typ;
+    uint8_t nurFreie;
+    int anzahl;
+  } const faelle[] = {{0, 0, 8}, {0, 1, 4}, {2, 1, 2}, {3, 1, 2}, {3, 0, 4}, {1, 1, 0}};
+  for (const Fall& f : faelle) {
+    EXPECT_EQ(Tcc_ZaehleRelais(env, f.typ, f.nurFreie), f.anzahl) << int(f.typ) << " " << int(f.nurFreie);
+    EXPECT_EQ(einzeln(f.typ, f.nurFreie), f.anzahl) << int(f.typ) << " " << int(f.nurFreie);
+  }
+  // The last signal output with a function is not free; the first without one is.
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  Tcc_DefiniereAusgang(env, 4, 1, 0);
+  Tcc_DefiniereAusgangsFunktion(env, 4, 7, 1);
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 1, 1), 1);
+  EXPECT_TRUE(Tcc_IstAusgangVorhanden(env, 1, 1, 1));
+  EXPECT_FALSE(Tcc_IstAusgangVorhanden(env, 4, 1, 1));
+}
+
 // A shared relay or output with several functions between those of another
 // channel: each index finds its own in the order of definition, with its
 // owner; past the last, none.
