@@ -21,11 +21,16 @@
 #include "bus/Bus_Aenderungen.h"
 #include "bus/Bus_Nachbarn.h"
 #include "fake/FakeDevices.h"
-#include "menu/Menu_Engine.h"
 #include "regelung/Regelung_Messung.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "fake/FakePlatform.h"
 #include "values/ValuesTestState.h"
+
+// Of the menu engine beside what the bus uses: the depth of its stack and a
+// return callback that can hold a return back.
+uint32_t Menu_GetStackDepth();
+int32_t Menu_SetReturnCallback(int32_t (*callback)(uint16_t result, uint16_t openedMenu, uint32_t context),
+                               uint32_t context);
 
 namespace {
 

@@ -421,6 +421,26 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   Tcc_LadeParameter(env, &o, nullptr);  // no slot: nothing happens
 }
 
+// The instance data and results of a context come from its class's user
+// functions only when the class is defined: a class number outside the group,
+// or a class slot given user functions but never defined, has none.
+TEST_F(Bloecke, OnlyADefinedClassLendsItsUserFunctions) {
+  Tcc_DefiniereBlockGruppe(env, 3, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 3, 1, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 3, 1, &benutzer);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 3, 2, &benutzer);  // class 2 is not defined
+  struct Fall {
+    uint8_t gruppe, klasse;
+    bool hat;
+  } const faelle[] = {{3, 1, true}, {3, 2, false}, {3, 3, false}, {3, 0, false}, {9, 1, false}, {0, 1, false}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.gruppe} << "/" << int{f.klasse});
+    const BlockKontext k = Schluessel(f.gruppe, f.klasse, 1, 0);
+    EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), f.hat ? &protokoll : nullptr);
+    EXPECT_EQ(Tcc_SpeichereErgebnisse(env, &k, nullptr, nullptr), f.hat ? 77 : 0);
+  }
+}
+
 TEST_F(Bloecke, CreationFailuresAndDeletion) {
   Tcc_DefiniereBlockGruppe(env, 4, 1, 1);
   Tcc_DefiniereBlockKlasse(env, 4, 1, 1, &klasse0);

@@ -151,6 +151,26 @@ TEST_F(Eingaenge, EveryFunctionOfAnInputIsFoundByItsIndex) {
   }
 }
 
+// A full function table is searched to its last entry and no further.
+TEST_F(Eingaenge, AFullFunctionTableIsSearchedToItsLastEntry) {
+  Tcc_DefiniereEingang(env, 1, 1, 1);
+  Tcc_DefiniereEingang(env, 2, 1, 1);
+  for (int i = 0; i < TCC_MAX_EINGANGSFUNKTIONEN; ++i) Tcc_DefiniereEingangsFunktion(env, 1, 1, 5, (uint8_t)i);
+  uint16_t funktion = 0x0909;
+  uint16_t maske = 0x0909;
+  uint8_t eingang = 9;
+  EXPECT_TRUE(Tcc_IstEingangVorhanden(env, 2, 0, 0, 1));
+  EXPECT_FALSE(Tcc_IstEingangVorhanden(env, 1, 0, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleEingaenge(env, 0, 0, 1), 1);
+  EXPECT_EQ(Tcc_GetEingangByFunktion(env, Tcc_ErzeugeEingangsFunktion(6, 0), &eingang, &maske), 0);
+  EXPECT_EQ(Tcc_GetEingangByFunktion(env, Tcc_ErzeugeEingangsFunktion(5, 255), &eingang, &maske), 1);
+  EXPECT_EQ(eingang, 1);
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 1, &funktion, &maske, 255), 1);
+  EXPECT_EQ(funktion, Tcc_ErzeugeEingangsFunktion(5, 255));
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 1, &funktion, &maske, 256), 0);
+  EXPECT_EQ(Tcc_GetEingangsFunktionUndBlock(env, 2, 0, &funktion, nullptr, 0), 0);
+}
+
 TEST_F(EingaengeDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 66, 1, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 0, 1, 1), FATAL);

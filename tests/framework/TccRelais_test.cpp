@@ -349,6 +349,30 @@ TEST_F(Relais, FunctionDeclarationsBeyondTheTablesAreRefusedAndReported) {
   EXPECT_EQ(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), 0);
   ASSERT_EQ(Rec().meldungen.size(), 3u);
   EXPECT_EQ(Rec().meldungen[2].funktion, "Tcc_DefiniereAusgangsFunktion");
+
+  // Full tables are searched to their last entry and no further: a channel
+  // without a function stays free, an unknown function names no channel.
+  env->relais.anwendungsMasken[0] = env->ausgaenge.anwendungsMasken[0] = 2;
+  Tcc_DefiniereRelais(env, 1, 1);
+  Tcc_DefiniereRelais(env, 2, 1);
+  Tcc_DefiniereAusgang(env, 2, 1, 0);
+  uint16_t funktion = 0x0909;
+  EXPECT_TRUE(Tcc_IstRelaisVorhanden(env, 2, 0, 1));
+  EXPECT_FALSE(Tcc_IstRelaisVorhanden(env, 1, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 0, 1), 1);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, Tcc_ErzeugeFunktion(3, 60)), 0);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, Tcc_ErzeugeFunktion(3, 59)), 1);
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 1, &funktion, 59), 1);
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 1, &funktion, 60), 0);
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 2, &funktion, 0), 0);
+  EXPECT_TRUE(Tcc_IstAusgangVorhanden(env, 2, 0, 1));
+  EXPECT_FALSE(Tcc_IstAusgangVorhanden(env, 1, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 0, 1), 1);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, Tcc_ErzeugeFunktion(3, 4)), 0);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, Tcc_ErzeugeFunktion(3, 3)), 1);
+  EXPECT_EQ(Tcc_GetAusgangsFunktion(env, 1, &funktion, 3), 1);
+  EXPECT_EQ(Tcc_GetAusgangsFunktion(env, 1, &funktion, 4), 0);
+  EXPECT_EQ(Tcc_GetAusgangsFunktion(env, 2, &funktion, 0), 0);
 }
 
 // Without the application's callbacks (no table at all, or a table without
