@@ -222,6 +222,17 @@ TEST_F(Bloecke, ClassPriorityOutsideTheWalkedRangeIsReportedAndStillProcessed) {
   EXPECT_EQ(protokoll, (Liste{"obj(1,1,1,1,0)"}));
 }
 
+// A priority above the range runs at its upper end: after a class of priority 5.
+TEST_F(Bloecke, APriorityAboveTheRangeRunsLast) {
+  Tcc_DefiniereBlockGruppe(env, 1, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse120);
+  Tcc_DefiniereBlockKlasse(env, 1, 2, 1, &klasse5);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_DefiniereBlockObjekt(env, 1, 2, 2, 1);
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  EXPECT_EQ(protokoll, (Liste{"beginn(1,2,0,0,0)", "obj(1,2,2,1,0)", "ende(1,2,0,0,0)", "obj(1,1,1,1,0)"}));
+}
+
 TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
   Tcc_DefiniereBlockGruppe(env, 3, 3, 6);
   Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse5);
@@ -723,6 +734,32 @@ TEST_F(Bloecke, ASignatureIsFoundAtAnyClassOfItsGroupOnly) {
     EXPECT_EQ(k.gruppe, f.gefunden ? 6 : 0);
     EXPECT_EQ(k.klasse, f.gefunden ? 2 : 0);
   }
+}
+
+// Every query by group number answers 0 for a group outside 1..8, an empty context as well.
+TEST_F(Bloecke, QueriesOfAGroupOutsideTheRangeAnswerZero) {
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasseMinus22);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_SetBlockObjektFlags(env, 1, 1, 3);
+  for (const int8_t gruppe : {0, 9, -1}) {
+    SCOPED_TRACE(int{gruppe});
+    BlockKontext k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, gruppe, 1, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(k.instanz, 0);
+    k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, gruppe, 1, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, gruppe, 1), 0);
+    EXPECT_EQ(Tcc_GetBlockObjektFlags(env, gruppe, 1), 0);
+  }
+  // The same queries in range answer the class and the object.
+  BlockKontext k;
+  EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 1, 1, &k), 1);
+  EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, 1, 1, &k), 1);
+  EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 1, 1), 500);
+  EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 1, 1), 3);
 }
 
 TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
