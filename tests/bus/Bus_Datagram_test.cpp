@@ -26,6 +26,12 @@
 #include "fake/FakePlatform.h"
 #include "values/ValuesTestState.h"
 
+// Of the menu engine beside what the bus uses: the depth of its stack and a
+// return callback that can hold a return back.
+uint32_t Menu_GetStackDepth();
+int32_t Menu_SetReturnCallback(int32_t (*callback)(uint16_t result, uint16_t openedMenu, uint32_t context),
+                               uint32_t context);
+
 namespace {
 
 constexpr uint16_t kOwn = 0x7112;
@@ -415,6 +421,32 @@ TEST_F(Datagrams, TheBusyScreenOpensOnceAboveTheMainMenu) {
   EXPECT_EQ(Menu_GetCurrentMenuId(), 302);
 }
 
+// The walk back to the main menu takes at most 32 steps: a menu that holds
+// its return back costs a step each time. Within them the busy screen opens
+// above the main menu; beyond them it opens where the walk stopped.
+int32_t refusalsLeft = 0;
+int32_t RefuseSomeReturns(uint16_t, uint16_t, uint32_t) { return refusalsLeft-- > 0 ? 1 : 0; }
+
+TEST_F(Datagrams, TheWalkBackToTheMainMenuTakesAtMost32Steps) {
+  for (const auto& [refusals, reached] : {std::pair{17, true}, std::pair{18, false}}) {
+    SCOPED_TRACE(refusals);
+    Bus_ResetDatagrams();
+    for (int i = 0; i < 20; ++i) Menu_Back();
+    Menu_Enter(MENU_ID_HAUPTMENU);
+    // Fifteen menus above the main menu, the top one refusing to return.
+    for (int i = 0; i < 15; ++i) Menu_Jump(static_cast<uint16_t>(300 + i % 3));
+    ASSERT_EQ(Menu_GetStackDepth(), 15u);
+    refusalsLeft = refusals;
+    ASSERT_EQ(Menu_SetReturnCallback(RefuseSomeReturns, 0), 1);
+    AskValue(0x1400, 0, 10);
+    EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_BULK_VALUE_TRANSACTION);
+    Menu_Back();
+    if (reached) EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_HAUPTMENU);
+    else EXPECT_NE(Menu_GetCurrentMenuId(), MENU_ID_HAUPTMENU);
+    ReleaseAllLocks();
+  }
+}
+
 TEST_F(Datagrams, HoldOffAndRemoteModeKeepTheSweepFromStarting) {
   BusChannel* ch = Bus_GetChannel(1);
   AskValue(0x0300, kLanguage, 0);
@@ -512,6 +544,21 @@ TEST_F(Datagrams, AnAnswerWaitsForThePacketInProgress) {
   ASSERT_EQ(flushes.size(), 3u);
   EXPECT_EQ(flushes[0].second.size(), 12u);
   EXPECT_EQ(Answers(), (std::vector<Frame>{{kPeer, kOwn, 0x1301, 0, BUS_IDENTIFICATION}, {kPeer, kOwn, 0x1701, 1, 2}}));
+}
+
+// A packet broken off by opening the channel again owes nothing: the next
+// answer goes out at once rather than waiting for frames that never come.
+TEST_F(Datagrams, OpeningTheChannelForgetsThePacketInProgress) {
+  BusChannel* ch = Bus_GetChannel(1);
+  Bus_WritePacketHeader(ch->ops, &ch->state, 0x0010, kOwn, 0x0100, 3);
+  Bus_WriteFrame4(ch->ops, &ch->state, 1, 2, 3, 4);
+  Uart_FlushTxBuffer(1);
+  fake::Devices().uartFlushes.clear();
+  ASSERT_NE(ch->state.framesOwed, 0);
+  Bus_OpenChannel1();
+  EXPECT_EQ(ch->state.framesOwed, 0);
+  EXPECT_EQ(Ask(0x1300, 0, 0), (std::vector<Frame>{{kPeer, kOwn, 0x1301, 0, BUS_IDENTIFICATION}}));
+  EXPECT_FALSE(Bus_HasDeferredAnswers());
 }
 
 // Eight answers can wait for the packet in progress; a request beyond them goes unanswered.
@@ -632,6 +679,37 @@ TEST_F(Datagrams, ReceivedBytesAndTheWaitOfBothSenders) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Bus_AgePackets(), 0);
   EXPECT_EQ(main->sendHoldOff, 0) << "never below 0";
   EXPECT_EQ(sensors->sendHoldOff, 0);
+}
+
+// The main loop runs a pass for the bus only when there is work: a received
+// byte on either channel, a step due on either sender, or a waiting answer.
+TEST_F(Datagrams, APassIsWantedOnlyForWork) {
+  BusChannel* channel[2] = {Bus_GetChannel(0), Bus_GetChannel(1)};
+  EXPECT_FALSE(Bus_HasPassWork()) << "idle";
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    Bus_OnReceiveByte(n, 0x01);
+    EXPECT_TRUE(Bus_HasPassWork()) << "a received byte";
+    Bus_OpenChannel0();
+    Bus_OpenChannel1();
+    EXPECT_FALSE(Bus_HasPassWork());
+    channel[n]->sendSlot = 0;
+    EXPECT_TRUE(Bus_HasPassWork()) << "the first step due";
+    channel[n]->sendHoldOff = 1;
+    EXPECT_FALSE(Bus_HasPassWork()) << "holding off";
+    channel[n]->sendHoldOff = 0;
+    channel[n]->sendSlot = -1;
+    EXPECT_FALSE(Bus_HasPassWork());
+  }
+  // An answer waiting for the packet in progress.
+  BusChannel* ch = channel[1];
+  Bus_WritePacketHeader(ch->ops, &ch->state, 0x0010, kOwn, 0x0100, 1);
+  Uart_FlushTxBuffer(1);
+  EXPECT_TRUE(Ask(0x1300, 0, 0).empty());
+  EXPECT_TRUE(Bus_HasPassWork()) << "an answer waits";
+  Bus_WriteFrame4(ch->ops, &ch->state, 1, 2, 3, 4);
+  Bus_SendDeferredAnswers();
+  EXPECT_FALSE(Bus_HasPassWork());
 }
 
 // The main loop stops its pass at a negative answer: every entry of the bus

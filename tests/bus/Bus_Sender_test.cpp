@@ -801,6 +801,21 @@ TEST_F(Senders, EveryFrameCarriesItsValueAtItsTick) {
   Values_SetRawById(Id("Wmz2_Nr"), 3);
   Bus_GetLastChange()->id = 54;
   Bus_GetLastChange()->value = 0x81828384u;
+  // The values of the smallest ids are not 0 either, so that a constant byte
+  // of a frame read as a value id would show; they are put back afterwards.
+  struct SmallIds {
+    std::vector<std::pair<ValueId, int32_t>> saved;
+    SmallIds() {
+      for (ValueId id = 1; id <= 40; ++id) {
+        saved.emplace_back(id, Values_GetById(id));
+        Values_SetRawById(id, 0x55);
+      }
+    }
+    ~SmallIds() {
+      for (const auto& [id, value] : saved) Values_SetRawById(id, value);
+    }
+  } smallIds;
+  for (ValueId id : {5, 13, 14}) ASSERT_NE(Lo(Values_GetById(id)), 0) << id;
   Sweep(0);
 
   // The packets in order, and the tick of each of their parts: a step holds

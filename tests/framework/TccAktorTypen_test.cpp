@@ -19,8 +19,10 @@ int32_t Vorbereitung(Umgebung*, const uint16_t*) { return 17; }
 void Parameter(Umgebung*, const uint16_t*, AktorKanalParameter* record) {
   if (record != nullptr) *record = kanal;
 }
-int32_t Abschluss(Umgebung*, const uint16_t*, AktorKanalParameter*, int32_t vorbereitet) {
+std::vector<std::string> abschlussAufrufe;  // "record/prepared" of each completion
+int32_t Abschluss(Umgebung*, const uint16_t*, AktorKanalParameter* record, int32_t vorbereitet) {
   abschluesse += vorbereitet;
+  abschlussAufrufe.push_back(std::string(record != nullptr ? "record" : "none") + "/" + std::to_string(vorbereitet));
   return 0;
 }
 const AktorOperationen operationen = {Vorbereitung, Parameter, Abschluss};
@@ -31,6 +33,7 @@ class AktorTypen : public tcctest::Fixture {
     tcctest::Fixture::SetUp();
     kanal = AktorKanalParameter{2, 0, 100, 0};
     abschluesse = 0;
+    abschlussAufrufe.clear();
     Tcc_DefiniereAktorTyp(env, TCC_AKTORTYP_WEITERLEITUNG, &Tcc_AktorTyp_Weiterleitung);
     Tcc_DefiniereAktorTyp(env, TCC_AKTORTYP_RELAIS, &Tcc_AktorTyp_Relais);
     Tcc_DefiniereAktorTyp(env, TCC_AKTORTYP_AUSGANG, &Tcc_AktorTyp_Ausgang);
@@ -79,6 +82,28 @@ TEST_F(AktorTypen, InvertedOutputAnswersTheMaximumWithoutRequest) {
   EXPECT_EQ(Lauf(fid, 75, 1), 0);
   kanal = AktorKanalParameter{2, 90, 80, 1};  // crossed limits: the minimum is tested first
   EXPECT_EQ(Lauf(fid, 0, 0), 90);
+}
+
+// Every type completes once per run: the channel types and the split with
+// their record and what the preparation answered, the forwarding type with
+// neither.
+TEST_F(AktorTypen, EachTypeCompletesWithWhatItPrepared) {
+  struct Fall {
+    int8_t typ;
+    const char* abschluss;
+  } const faelle[] = {{TCC_AKTORTYP_WEITERLEITUNG, "none/0"},
+                      {TCC_AKTORTYP_RELAIS, "record/17"},
+                      {TCC_AKTORTYP_AUSGANG, "record/17"},
+                      {TCC_AKTORTYP_AUFTEILUNG, "record/17"}};
+  uint8_t index = 1;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(int{f.typ});
+    const uint16_t fid = Tcc_DefiniereAktor(env, f.typ, 0, 70, index++, &operationen);
+    Tcc_VerarbeiteAktoren(env);
+    abschlussAufrufe.clear();
+    Lauf(fid, 75, 40);
+    EXPECT_EQ(abschlussAufrufe, (Liste{f.abschluss}));
+  }
 }
 
 TEST_F(AktorTypen, WithoutParametersTheChannelHoldsEveryRequestAt100) {

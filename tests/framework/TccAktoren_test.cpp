@@ -144,6 +144,19 @@ TEST_F(Aktoren, LinksOfActuatorsNoLongerDefinedAgeOut) {
   EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);
 }
 
+// A full link table refuses a new link with -1 and still confirms the links it holds.
+TEST_F(Aktoren, AFullLinkTableRefusesANewLinkWithMinusOne) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  ASSERT_EQ(BelegteLinks(), 2);  // the initial link of each
+  for (int k = 1; k <= TCC_MAX_AKTORVERBINDUNGEN - 2; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, (int8_t)k), k + 1) << k;
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, (int8_t)(TCC_MAX_AKTORVERBINDUNGEN - 1)), -1);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, a, 1), -1);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, 5), 6);
+  EXPECT_EQ(BelegteLinks(), TCC_MAX_AKTORVERBINDUNGEN);
+}
+
 TEST_F(Aktoren, StaleLinksCannotFillTheTable) {
   // Many set-ups, each with new actuators: without ageing of orphaned links the
   // table would fill and new links (and their requests) would silently vanish.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -221,6 +222,17 @@ TEST_F(Bloecke, ClassPriorityOutsideTheWalkedRangeIsReportedAndStillProcessed) {
   EXPECT_EQ(protokoll, (Liste{"obj(1,1,1,1,0)"}));
 }
 
+// A priority above the range runs at its upper end: after a class of priority 5.
+TEST_F(Bloecke, APriorityAboveTheRangeRunsLast) {
+  Tcc_DefiniereBlockGruppe(env, 1, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse120);
+  Tcc_DefiniereBlockKlasse(env, 1, 2, 1, &klasse5);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_DefiniereBlockObjekt(env, 1, 2, 2, 1);
+  Tcc_VerarbeiteBloecke(env, 0, 0, 0);
+  EXPECT_EQ(protokoll, (Liste{"beginn(1,2,0,0,0)", "obj(1,2,2,1,0)", "ende(1,2,0,0,0)", "obj(1,1,1,1,0)"}));
+}
+
 TEST_F(Bloecke, ProcessingRunsClassesByPriorityAndObjectsByInstance) {
   Tcc_DefiniereBlockGruppe(env, 3, 3, 6);
   Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse5);
@@ -418,6 +430,26 @@ TEST_F(Bloecke, UserNumbersAndTheNextInstance) {
   EXPECT_EQ(Tcc_GetInstanzDaten(env, &o), &protokoll);
   EXPECT_EQ(Tcc_SpeichereErgebnisse(env, &o, nullptr, nullptr), 77);
   Tcc_LadeParameter(env, &o, nullptr);  // no slot: nothing happens
+}
+
+// The instance data and results of a context come from its class's user
+// functions only when the class is defined: a class number outside the group,
+// or a class slot given user functions but never defined, has none.
+TEST_F(Bloecke, OnlyADefinedClassLendsItsUserFunctions) {
+  Tcc_DefiniereBlockGruppe(env, 3, 2, 2);
+  Tcc_DefiniereBlockKlasse(env, 3, 1, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 3, 1, &benutzer);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 3, 2, &benutzer);  // class 2 is not defined
+  struct Fall {
+    uint8_t gruppe, klasse;
+    bool hat;
+  } const faelle[] = {{3, 1, true}, {3, 2, false}, {3, 3, false}, {3, 0, false}, {9, 1, false}, {0, 1, false}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.gruppe} << "/" << int{f.klasse});
+    const BlockKontext k = Schluessel(f.gruppe, f.klasse, 1, 0);
+    EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), f.hat ? &protokoll : nullptr);
+    EXPECT_EQ(Tcc_SpeichereErgebnisse(env, &k, nullptr, nullptr), f.hat ? 77 : 0);
+  }
 }
 
 TEST_F(Bloecke, CreationFailuresAndDeletion) {
@@ -646,6 +678,43 @@ TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
 }
 
+// Instances on both sides of 32 and the class's last: the first free one
+// is the next, wherever it lies.
+TEST_F(Bloecke, TheNextInstanceIsFoundAcrossThirtyTwo) {
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 40);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 36, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 2, 1, &benutzer);
+  auto bis = [](int n) {
+    std::vector<int8_t> v;
+    for (int8_t i = 1; i <= n; ++i) v.push_back(i);
+    return v;
+  };
+  auto ohne = [](std::vector<int8_t> v, int8_t frei) {
+    v.erase(std::remove(v.begin(), v.end(), frei), v.end());
+    return v;
+  };
+  struct Fall {
+    std::vector<int8_t> instanzen;
+    uint8_t naechste;
+  };
+  const Fall faelle[] = {
+      {bis(31), 32}, {bis(32), 33}, {ohne(bis(33), 32), 32}, {ohne(bis(34), 33), 33},
+      {ohne(bis(36), 1), 1}, {bis(35), 36}, {bis(36), 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::PrintToString(f.instanzen));
+    for (auto& o : env->bloecke.objekte) o = TccBlockObjekt{};
+    for (size_t i = 0; i < f.instanzen.size(); ++i)
+      ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, (int8_t)(i + 1), f.instanzen[i]), i + 1);
+    Tcc_AktualisiereBloecke(env, 2, 0, 0);
+    BlockKontext k;
+    Tcc_GetBlockKlassenInfo(env, 2, 1, &k);
+    EXPECT_EQ(k.instanz, f.naechste);
+    EXPECT_EQ(k.benutzerNr, f.naechste);
+  }
+  EXPECT_TRUE(Rec().meldungen.empty());
+}
+
 // A signature is found at any class of the group asked, the last as well as
 // the first, and only there; group 0 asks every group.
 TEST_F(Bloecke, ASignatureIsFoundAtAnyClassOfItsGroupOnly) {
@@ -665,6 +734,32 @@ TEST_F(Bloecke, ASignatureIsFoundAtAnyClassOfItsGroupOnly) {
     EXPECT_EQ(k.gruppe, f.gefunden ? 6 : 0);
     EXPECT_EQ(k.klasse, f.gefunden ? 2 : 0);
   }
+}
+
+// Every query by group number answers 0 for a group outside 1..8, an empty context as well.
+TEST_F(Bloecke, QueriesOfAGroupOutsideTheRangeAnswerZero) {
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasseMinus22);
+  Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1);
+  Tcc_SetBlockObjektFlags(env, 1, 1, 3);
+  for (const int8_t gruppe : {0, 9, -1}) {
+    SCOPED_TRACE(int{gruppe});
+    BlockKontext k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, gruppe, 1, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(k.instanz, 0);
+    k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, gruppe, 1, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, gruppe, 1), 0);
+    EXPECT_EQ(Tcc_GetBlockObjektFlags(env, gruppe, 1), 0);
+  }
+  // The same queries in range answer the class and the object.
+  BlockKontext k;
+  EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 1, 1, &k), 1);
+  EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, 1, 1, &k), 1);
+  EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 1, 1), 500);
+  EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 1, 1), 3);
 }
 
 TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {

@@ -96,6 +96,81 @@ TEST_F(Eingaenge, AFunctionDefinedOutsideAnUpdateHookHasNoOwner) {
   EXPECT_EQ(besitzer.gruppe, 0);
 }
 
+// Several functions on one input between those of other inputs: each index
+// finds its own in the order of definition, with its mask and its owner; the
+// mask filter counts only the functions it lets through; past the last, none.
+TEST_F(Eingaenge, EveryFunctionOfAnInputIsFoundByItsIndex) {
+  const BlockKlassenBeschreibung klasse = {};
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 3);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 3, &klasse);
+  for (int8_t o = 1; o <= 3; ++o) Tcc_DefiniereBlockObjekt(env, 1, 1, o, o);
+  Tcc_DefiniereEingang(env, 3, 1, 1 | 2);
+  Tcc_DefiniereEingang(env, 4, 1, 1);
+  struct Definition {
+    int8_t eingang;
+    uint16_t maske;
+    uint8_t id;
+    uint8_t objekt;  // defined while this object is updated, 0 outside
+  };
+  const Definition definitionen[] = {{4, 1, 20, 0}, {3, 1, 21, 1}, {4, 1, 22, 3},
+                                     {3, 2, 23, 2}, {3, 1, 24, 0}, {3, 2, 25, 3}};
+  for (const Definition& d : definitionen) {
+    env->bloecke.laufendesObjekt = d.objekt;
+    Tcc_DefiniereEingangsFunktion(env, d.eingang, d.maske, d.id, 0);
+  }
+  env->bloecke.laufendesObjekt = 0;
+
+  struct Fall {
+    uint8_t eingang;
+    uint16_t filter;
+    int32_t n;
+    uint8_t id;      // 0: none
+    uint16_t maske;
+    uint8_t objekt;
+  } faelle[] = {
+      {3, 0, 0, 21, 1, 1}, {3, 0, 1, 23, 2, 2}, {3, 0, 2, 24, 1, 0}, {3, 0, 3, 25, 2, 3}, {3, 0, 4, 0, 0, 0},
+      {3, 2, 0, 23, 2, 2}, {3, 2, 1, 25, 2, 3}, {3, 2, 2, 0, 0, 0},  {3, 1, 1, 24, 1, 0}, {4, 0, 1, 22, 1, 3},
+      {4, 0, 2, 0, 0, 0},  {5, 0, 0, 0, 0, 0},  {3, 0, -1, 0, 0, 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(::testing::Message() << "input " << int(f.eingang) << " filter " << f.filter << " n " << f.n);
+    const uint16_t erwartet = f.id != 0 ? Tcc_ErzeugeEingangsFunktion(f.id, 0) : 0;
+    uint16_t funktion = 0x0909;
+    BlockKontext besitzer{};
+    besitzer.gruppe = besitzer.objekt = 9;
+    EXPECT_EQ(Tcc_GetEingangsFunktionUndBlock(env, f.eingang, f.filter, &funktion, &besitzer, f.n), f.id != 0 ? 1 : 0);
+    EXPECT_EQ(funktion, erwartet);
+    EXPECT_EQ(besitzer.gruppe, f.objekt != 0 ? 1 : 0);
+    EXPECT_EQ(besitzer.objekt, f.objekt);
+    if (f.filter != 0) continue;
+    uint16_t maske = 0x0909;
+    funktion = 0x0909;
+    EXPECT_EQ(Tcc_GetEingangsFunktion(env, f.eingang, &funktion, &maske, f.n), f.id != 0 ? 1 : 0);
+    EXPECT_EQ(funktion, erwartet);
+    EXPECT_EQ(maske, f.maske);
+  }
+}
+
+// A full function table is searched to its last entry and no further.
+TEST_F(Eingaenge, AFullFunctionTableIsSearchedToItsLastEntry) {
+  Tcc_DefiniereEingang(env, 1, 1, 1);
+  Tcc_DefiniereEingang(env, 2, 1, 1);
+  for (int i = 0; i < TCC_MAX_EINGANGSFUNKTIONEN; ++i) Tcc_DefiniereEingangsFunktion(env, 1, 1, 5, (uint8_t)i);
+  uint16_t funktion = 0x0909;
+  uint16_t maske = 0x0909;
+  uint8_t eingang = 9;
+  EXPECT_TRUE(Tcc_IstEingangVorhanden(env, 2, 0, 0, 1));
+  EXPECT_FALSE(Tcc_IstEingangVorhanden(env, 1, 0, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleEingaenge(env, 0, 0, 1), 1);
+  EXPECT_EQ(Tcc_GetEingangByFunktion(env, Tcc_ErzeugeEingangsFunktion(6, 0), &eingang, &maske), 0);
+  EXPECT_EQ(Tcc_GetEingangByFunktion(env, Tcc_ErzeugeEingangsFunktion(5, 255), &eingang, &maske), 1);
+  EXPECT_EQ(eingang, 1);
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 1, &funktion, &maske, 255), 1);
+  EXPECT_EQ(funktion, Tcc_ErzeugeEingangsFunktion(5, 255));
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 1, &funktion, &maske, 256), 0);
+  EXPECT_EQ(Tcc_GetEingangsFunktionUndBlock(env, 2, 0, &funktion, nullptr, 0), 0);
+}
+
 TEST_F(EingaengeDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 66, 1, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereEingang(env, 0, 1, 1), FATAL);

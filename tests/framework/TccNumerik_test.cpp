@@ -32,6 +32,8 @@ TEST(Numerik, TenthsWithHysteresis) {
       {7, 4, 0xFFFF, 17},                                  // previous read as signed: -1
       {32767, 0xFFFF, 0, 0},                               // divisor read as -1, not 65535
       {7, 0, 0xFFFF, 0},                                   // no divisor after -1: both candidates 0
+      {-7, 4, 0xFFFF, 0},                                  // both negative, clamped to 0, after -1
+      {3277, 1, 0, 32770}, {-7, 4, 32770, 0},              // a result above 32767 read back as negative
   };
   for (const Fall& f : faelle) {
     uint16_t vorher = f.vorher;
@@ -53,6 +55,10 @@ TEST(Numerik, QuotientWithHysteresis) {
   EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(5, 1, &vorher), 6);  // divisor 1 is a quotient
   vorher = 9;
   EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(1, 3, &vorher), 1);  // odd divisor: (3 x 3) / 2 rounds down
+  // Both candidates negative (up -1, down -2) are clamped to 0, also after a negative previous result.
+  vorher = -1;
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(-30, 10, &vorher), 0);
+  EXPECT_EQ(vorher, 0);
 }
 
 TEST(Numerik, InterpolationClampsUnlessAskedNot) {
@@ -62,6 +68,18 @@ TEST(Numerik, InterpolationClampsUnlessAskedNot) {
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, -5, 0), 100.0f);  // falling line
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, 15, 0), 0.0f);
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 100, 10, 0, 5, 0), 50.0f);  // inside a falling line: no clamp
+  // A line that does not start at x = 0: the slope over the interval, the offset at its start.
+  struct Fall {
+    float x1, y1, x2, y2, x;
+    uint8_t ohne;
+    float y;
+  } faelle[] = {
+      {10, 20, 20, 40, 15, 0, 30},  {10, 20, 20, 40, 25, 1, 50}, {10, 20, 20, 40, 25, 0, 40},
+      {10, 40, 20, 20, 12, 0, 36},  {-10, 0, 10, 100, 0, 0, 50}, {-10, 0, 10, 100, -20, 1, -50},
+      {30, 5, 20, 25, 28, 0, 9},
+  };
+  for (const Fall& f : faelle)
+    EXPECT_FLOAT_EQ(Tcc_Interpoliere(f.x1, f.y1, f.x2, f.y2, f.x, f.ohne), f.y) << f.x1 << ".." << f.x2 << " at " << f.x;
 }
 
 TEST(Numerik, InterpolationNeverAnswersNaN) {

@@ -225,6 +225,94 @@ TEST_F(Relais, ModesStatusesAndActivityDifferBetweenRelaysAndSignalOutputs) {
   EXPECT_EQ(Rec().liste, (Liste{"ausgang(1,1000,30,600,40)"}));
 }
 
+// The count of free relays agrees with the relay-by-relay answer for every
+// relay, on both sides of relay 32 and at the last, shared or not.
+TEST_F(Relais, TheFreeCountAgreesWithEachRelay) {
+  for (int8_t r : {1, 2, 31, 32, 33, 34, 44, 45}) Tcc_DefiniereRelais(env, r, r % 2 == 0 ? 2 : 3);
+  for (int8_t r : {2, 31, 32, 33, 45}) Tcc_DefiniereRelaisFunktion(env, r, 7, (uint8_t)r);
+  Tcc_SetRelaisGeteilt(env, 33, 1);
+  auto einzeln = [&](int8_t typ, uint8_t nurFreie) {
+    int n = 0;
+    for (int8_t r = 1; r <= TCC_MAX_RELAIS; ++r) n += Tcc_IstRelaisVorhanden(env, r, typ, nurFreie) ? 1 : 0;
+    return n;
+  };
+  struct Fall {
+    int8_t typ;
+    uint8_t nurFreie;
+    int anzahl;
+  } const faelle[] = {{0, 0, 8}, {0, 1, 4}, {2, 1, 2}, {3, 1, 2}, {3, 0, 4}, {1, 1, 0}};
+  for (const Fall& f : faelle) {
+    EXPECT_EQ(Tcc_ZaehleRelais(env, f.typ, f.nurFreie), f.anzahl) << int(f.typ) << " " << int(f.nurFreie);
+    EXPECT_EQ(einzeln(f.typ, f.nurFreie), f.anzahl) << int(f.typ) << " " << int(f.nurFreie);
+  }
+  // The last signal output with a function is not free; the first without one is.
+  Tcc_DefiniereAusgang(env, 1, 1, 0);
+  Tcc_DefiniereAusgang(env, 4, 1, 0);
+  Tcc_DefiniereAusgangsFunktion(env, 4, 7, 1);
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 1, 1), 1);
+  EXPECT_TRUE(Tcc_IstAusgangVorhanden(env, 1, 1, 1));
+  EXPECT_FALSE(Tcc_IstAusgangVorhanden(env, 4, 1, 1));
+}
+
+// A shared relay or output with several functions between those of another
+// channel: each index finds its own in the order of definition, with its
+// owner; past the last, none.
+TEST_F(Relais, EveryFunctionOfASharedChannelIsFoundByItsIndex) {
+  const BlockKlassenBeschreibung klasse = {};
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 3);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 3, &klasse);
+  for (int8_t o = 1; o <= 3; ++o) Tcc_DefiniereBlockObjekt(env, 1, 1, o, o);
+  Tcc_DefiniereRelais(env, 5, 1);
+  Tcc_DefiniereRelais(env, 6, 1);
+  Tcc_DefiniereAusgang(env, 2, 1, 0);
+  Tcc_DefiniereAusgang(env, 3, 1, 0);
+  struct Definition {
+    int8_t kanal;
+    uint8_t id;
+    uint8_t objekt;  // defined while this object is updated, 0 outside
+  };
+  // At most four output functions: the last of them is the third on output 2.
+  const Definition definitionen[] = {{6, 20, 0}, {5, 21, 1}, {5, 22, 0}, {6, 23, 3}, {5, 24, 2}};
+  struct Fall {
+    uint8_t kanal;
+    int32_t n;
+    uint8_t id;  // 0: none
+    uint8_t objekt;
+  } const faelle[] = {{5, 0, 21, 1}, {5, 1, 22, 0}, {5, 2, 24, 2}, {5, 3, 0, 0},  {6, 0, 20, 0},
+                      {6, 1, 23, 3}, {6, 2, 0, 0},  {7, 0, 0, 0},  {5, -1, 0, 0}};
+  for (const bool ausgang : {false, true}) {
+    SCOPED_TRACE(ausgang ? "outputs" : "relays");
+    for (const Definition& d : definitionen) {
+      if (ausgang && d.id == 20) continue;
+      env->bloecke.laufendesObjekt = d.objekt;
+      if (ausgang) Tcc_DefiniereAusgangsFunktion(env, (int8_t)(d.kanal - 3), d.id, 0);
+      else Tcc_DefiniereRelaisFunktion(env, d.kanal, d.id, 0);
+    }
+    env->bloecke.laufendesObjekt = 0;
+    for (const Fall& f : faelle) {
+      if (ausgang && f.kanal == 6 && f.n == 0) continue;  // no function 20 on the outputs
+      const uint8_t kanal = (uint8_t)(ausgang ? f.kanal - 3 : f.kanal);
+      const int32_t n = ausgang && f.kanal == 6 && f.n > 0 ? f.n - 1 : f.n;
+      SCOPED_TRACE(::testing::Message() << "channel " << int(kanal) << " n " << n);
+      const uint16_t erwartet = f.id != 0 ? Tcc_ErzeugeFunktion(f.id, 0) : 0;
+      uint16_t funktion = 0x0909;
+      BlockKontext besitzer{};
+      besitzer.gruppe = besitzer.objekt = 9;
+      EXPECT_EQ(ausgang ? Tcc_GetAusgangsFunktionUndBlock(env, kanal, &funktion, &besitzer, n)
+                        : Tcc_GetRelaisFunktionUndBlock(env, kanal, &funktion, &besitzer, n),
+                f.id != 0 ? 1 : 0);
+      EXPECT_EQ(funktion, erwartet);
+      EXPECT_EQ(besitzer.gruppe, f.objekt != 0 ? 1 : 0);
+      EXPECT_EQ(besitzer.objekt, f.objekt);
+      funktion = 0x0909;
+      EXPECT_EQ(ausgang ? Tcc_GetAusgangsFunktion(env, kanal, &funktion, n)
+                        : Tcc_GetRelaisFunktion(env, kanal, &funktion, n),
+                f.id != 0 ? 1 : 0);
+      EXPECT_EQ(funktion, erwartet);
+    }
+  }
+}
+
 TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 46, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 8), FATAL);
@@ -261,6 +349,30 @@ TEST_F(Relais, FunctionDeclarationsBeyondTheTablesAreRefusedAndReported) {
   EXPECT_EQ(Tcc_DefiniereAusgangsFunktion(env, 1, 3, 5), 0);
   ASSERT_EQ(Rec().meldungen.size(), 3u);
   EXPECT_EQ(Rec().meldungen[2].funktion, "Tcc_DefiniereAusgangsFunktion");
+
+  // Full tables are searched to their last entry and no further: a channel
+  // without a function stays free, an unknown function names no channel.
+  env->relais.anwendungsMasken[0] = env->ausgaenge.anwendungsMasken[0] = 2;
+  Tcc_DefiniereRelais(env, 1, 1);
+  Tcc_DefiniereRelais(env, 2, 1);
+  Tcc_DefiniereAusgang(env, 2, 1, 0);
+  uint16_t funktion = 0x0909;
+  EXPECT_TRUE(Tcc_IstRelaisVorhanden(env, 2, 0, 1));
+  EXPECT_FALSE(Tcc_IstRelaisVorhanden(env, 1, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleRelais(env, 0, 1), 1);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, Tcc_ErzeugeFunktion(3, 60)), 0);
+  EXPECT_EQ(Tcc_GetRelaisByFunktion(env, Tcc_ErzeugeFunktion(3, 59)), 1);
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 1, &funktion, 59), 1);
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 1, &funktion, 60), 0);
+  EXPECT_EQ(Tcc_GetRelaisFunktion(env, 2, &funktion, 0), 0);
+  EXPECT_TRUE(Tcc_IstAusgangVorhanden(env, 2, 0, 1));
+  EXPECT_FALSE(Tcc_IstAusgangVorhanden(env, 1, 0, 1));
+  EXPECT_EQ(Tcc_ZaehleAusgaenge(env, 0, 1), 1);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, Tcc_ErzeugeFunktion(3, 4)), 0);
+  EXPECT_EQ(Tcc_GetAusgangByFunktion(env, Tcc_ErzeugeFunktion(3, 3)), 1);
+  EXPECT_EQ(Tcc_GetAusgangsFunktion(env, 1, &funktion, 3), 1);
+  EXPECT_EQ(Tcc_GetAusgangsFunktion(env, 1, &funktion, 4), 0);
+  EXPECT_EQ(Tcc_GetAusgangsFunktion(env, 2, &funktion, 0), 0);
 }
 
 // Without the application's callbacks (no table at all, or a table without
