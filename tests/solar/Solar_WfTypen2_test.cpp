@@ -665,9 +665,11 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
   Pass(0);
   EXPECT_EQ(Zustand(), 0);
   EXPECT_EQ(Bezug(), (Anfrage{55, 0}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{55, 0}));
   Pass(60);
   EXPECT_EQ(Zustand(), 1);
   EXPECT_EQ(Bezug(), (Anfrage{85, 0}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{55, 0}));
   EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60}));  // the control runs the reference pump
   EXPECT_EQ(Eigen().prioritaet, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 10);
@@ -684,6 +686,7 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
   Pass(45);
   EXPECT_EQ(Zustand(), 3);
   EXPECT_EQ(Eigen(), (Anfrage{75, 45}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{55, 0}));
   EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr,
             Aktor_FindByFunktion(eigen));
@@ -710,6 +713,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Zustand(), 8);
   EXPECT_EQ(Eigen().prioritaet, 0);
   EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{75, 0}));
   Anlage_RefreshWfTypeNames(env);
   EXPECT_EQ(Values_GetById(ValueId_Error_ZwillingspumpeFehler), 1);
 
@@ -719,6 +723,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   Pass(0);
   EXPECT_EQ(Zustand(), 5);
   EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 100}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{75, 0}));
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr, Aktor_FindByFunktion(bezug));
   Pass(0, 2);
   EXPECT_EQ(Zustand(), 1);

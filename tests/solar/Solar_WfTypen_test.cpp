@@ -684,6 +684,30 @@ TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
   EXPECT_EQ(D()->grund[0], 254);
 }
 
+// A collector that loads a store is busy as well: it gets reason 253 and
+// never starts the pause and run of the tube collector.
+TEST_F(SolarRoehren, ACollectorLoadingAStoreNeverStartsARun) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  Sp(1)->tMin = 0;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Uhr(720);
+  Zyklus(100);
+  ASSERT_EQ(Ls()->kollektorenMitSpeicher, 1);
+  EXPECT_EQ(D()->grund[0], 253);
+  EXPECT_EQ(D()->phase[0], 0);
+  EXPECT_EQ(D()->erlaubt[0], 0);
+  EXPECT_EQ(Status(objekt), 9);
+  // The loading ends: the collector is free again and its pause starts.
+  Temperatur(1, 250);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->kollektorenMitSpeicher, 0);
+  EXPECT_EQ(D()->grund[0], 0);
+  EXPECT_EQ(D()->phase[0], 1);
+}
+
 TEST_F(SolarRoehren, TheRunTakesTheColdestStoreThatCanTakeHeatTheLowerNumberOnEquals) {
   Layout(10202);  // stores on S2 and S4
   Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
