@@ -1112,6 +1112,12 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(5, 1260);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->primaerUeberTnot & 1, 1);
+  // In Fahrenheit the difference to its Fahrenheit target (229.6 F) is
+  // computed in degrees Fahrenheit and shown in both units.
+  env->temperaturEinheit = 1;
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_R, -680);
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -377);
 }
 
 // Settings of its own, none of them the defaults, in either unit: warm from
@@ -1474,6 +1480,22 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
                                        Solar_WfDrainBack_ODrainImpuls_Bit);
   Anlage_Reconfigure(env, 1);
   EXPECT_EQ(E()->Relais1_Nr, 0);
+}
+
+// Deleting the drainback puts its settings back and clears the status its
+// passes wrote.
+TEST_F(SolarDrainBack, DeletingPutsItsSettingsBackAndClearsItsStatus) {
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  Solar_WfDrainBackTeilRam* live = Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1));
+  ASSERT_EQ(live->Status_Phase, 25);
+  ASSERT_NE(live->Status_PhaseTimer, 0);
+  ASSERT_EQ(D()->zustand[0], 1);
+  Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+  EXPECT_EQ(E()->Befuellzeit, 5);
+  EXPECT_EQ(live->Status_Phase, 0);
+  EXPECT_EQ(live->Status_PhaseTimer, 0);
+  EXPECT_EQ(D()->zustand[0], 0);
 }
 
 TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsOnANewRequest) {
