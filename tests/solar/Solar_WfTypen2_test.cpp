@@ -750,6 +750,18 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
 }
 
+// A pump the control has stopped delivers no flow, and that is no fault.
+TEST_F(SolarZwilling, APumpTheControlStopsIsNotMarkedFaultyForItsMissingFlow) {
+  MitFlussueberwachung();
+  Pass(50);
+  ASSERT_EQ(Zustand(), 1);
+  Fluss(0);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
+}
+
 TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
   MitFlussueberwachung();
   Fluss(0);
@@ -1112,6 +1124,17 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(5, 1260);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->primaerUeberTnot & 1, 1);
+  // With no collector shutting off any more the block ends at once.
+  kol3->Optionen = static_cast<uint8_t>(kol3->Optionen & ~Solar_Kol_Onot_Bit);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerUeberTnot & 1, 0);
+  EXPECT_EQ(d->gesperrt & 1, 0);
+  // No longer loaded through the exchanger, its secondary speed is 0.
+  ASSERT_GT(d->drehzahl[0], 0);
+  Laden(0, 0);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 0);
+  Laden(0, 0x01);
   // In Fahrenheit the difference to its Fahrenheit target (229.6 F) is
   // computed in degrees Fahrenheit and shown in both units.
   env->temperaturEinheit = 1;

@@ -1385,6 +1385,32 @@ TEST_F(SolarWfTypen, WhatCountsForTheParallelRelayAndTheReheatingSuppression) {
     EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << f.was;
     EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << f.was;
   }
+  // Each function counts only the stores of its own mask, and the suppression
+  // with its option only a loading store that has reached its set temperature.
+  Solar_WfParameter(parallel)->Parallelrelais_SpeicherMaske = 0x02;
+  struct Speicher {
+    uint8_t laedt;
+    uint8_t optionSoll;
+    uint8_t sollErreicht;
+    int parallelWert, nhWert;
+  } speicher[] = {
+      {0x01, 0, 0, 0, 100},
+      {0x02, 0, 0, 100, 0},
+      {0x01, 1, 0x01, 0, 100},
+      {0x01, 1, 0x02, 0, 0},
+  };
+  for (const Speicher& f : speicher) {
+    *Ls() = SolarLadesteuerung{};
+    Ls()->summe[SOLAR_LS_L1] = f.laedt;
+    Solar_WfTeilA* p = Solar_WfParameter(nh);
+    p->Optionen = static_cast<uint8_t>(f.optionSoll != 0 ? p->Optionen | Solar_Wf_NhUnterdrueckung_OSpSoll_Bit
+                                                         : p->Optionen & ~Solar_Wf_NhUnterdrueckung_OSpSoll_Bit);
+    Solar_GetSpeicherRecord()->tsollErreicht = f.sollErreicht;
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_PARALLELRELAIS, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_NHUNTERDRUECKUNG, 0);
+    EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << int{f.laedt} << " " << int{f.optionSoll} << int{f.sollErreicht};
+    EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << int{f.laedt} << " " << int{f.optionSoll} << int{f.sollErreicht};
+  }
 }
 
 TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
