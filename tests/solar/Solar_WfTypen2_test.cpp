@@ -103,6 +103,19 @@ struct SolarWf2 : SolarFixture {
 
 // ------------------------------------------------------------- excess heat
 
+// A second excess-heat function starts with the collectors the first leaves.
+TEST_F(SolarWf2, ASecondExcessHeatFunctionTakesTheCollectorsLeft) {
+  Konfiguriere(20202);
+  const int erste = Erzeuge(SOLAR_WF_UEBERWAERME);
+  EXPECT_EQ(Solar_WfParameter(erste)->Ueberwaerme_KollektorMaske, 0x03);
+  Solar_WfParameter(erste)->Ueberwaerme_KollektorMaske = 0x01;
+  Anlage_Reconfigure(env, 1);
+  // Created straight in the framework, past the menu's create query.
+  const int zweite = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_UEBERWAERME, 2);
+  ASSERT_GE(zweite, 1);
+  EXPECT_EQ(Solar_WfParameter(zweite)->Ueberwaerme_KollektorMaske, 0x02);
+}
+
 TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   Konfiguriere(10101);  // collector on S1, store on S2
   const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
@@ -1470,6 +1483,7 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK, 59);
   EXPECT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 0);  // the fill time is over
   EXPECT_EQ(D()->fuellzeit[0], 90);  // filling longer than the recovery is no recovery
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 2);
