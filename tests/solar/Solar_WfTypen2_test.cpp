@@ -850,6 +850,11 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 5);
   Pass(0);
   EXPECT_EQ(Zustand(), 1);
+  // The reference pump's running time starts afresh after its test.
+  Pass(50, 59);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 0);
+  Pass(50);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 1);
   // Without the flow check a test ends at once.
   Fluss(0);
   env->zykluszeit = 60;
