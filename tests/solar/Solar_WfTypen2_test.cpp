@@ -103,6 +103,19 @@ struct SolarWf2 : SolarFixture {
 
 // ------------------------------------------------------------- excess heat
 
+// A second excess-heat function starts with the collectors the first leaves.
+TEST_F(SolarWf2, ASecondExcessHeatFunctionTakesTheCollectorsLeft) {
+  Konfiguriere(20202);
+  const int erste = Erzeuge(SOLAR_WF_UEBERWAERME);
+  EXPECT_EQ(Solar_WfParameter(erste)->Ueberwaerme_KollektorMaske, 0x03);
+  Solar_WfParameter(erste)->Ueberwaerme_KollektorMaske = 0x01;
+  Anlage_Reconfigure(env, 1);
+  // Created straight in the framework, past the menu's create query.
+  const int zweite = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_UEBERWAERME, 2);
+  ASSERT_GE(zweite, 1);
+  EXPECT_EQ(Solar_WfParameter(zweite)->Ueberwaerme_KollektorMaske, 0x02);
+}
+
 TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   Konfiguriere(10101);  // collector on S1, store on S2
   const int n = Erzeuge(SOLAR_WF_UEBERWAERME);
@@ -665,9 +678,11 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
   Pass(0);
   EXPECT_EQ(Zustand(), 0);
   EXPECT_EQ(Bezug(), (Anfrage{55, 0}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{55, 0}));
   Pass(60);
   EXPECT_EQ(Zustand(), 1);
   EXPECT_EQ(Bezug(), (Anfrage{85, 0}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{55, 0}));
   EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60}));  // the control runs the reference pump
   EXPECT_EQ(Eigen().prioritaet, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 10);
@@ -684,6 +699,7 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
   Pass(45);
   EXPECT_EQ(Zustand(), 3);
   EXPECT_EQ(Eigen(), (Anfrage{75, 45}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{55, 0}));
   EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr,
             Aktor_FindByFunktion(eigen));
@@ -710,6 +726,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Zustand(), 8);
   EXPECT_EQ(Eigen().prioritaet, 0);
   EXPECT_EQ(BezugGewinnt(), (Anfrage{55, 0}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{75, 0}));
   Anlage_RefreshWfTypeNames(env);
   EXPECT_EQ(Values_GetById(ValueId_Error_ZwillingspumpeFehler), 1);
 
@@ -719,6 +736,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   Pass(0);
   EXPECT_EQ(Zustand(), 5);
   EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 100}));
+  EXPECT_EQ(Eingang(zwilling), (Anfrage{75, 0}));
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr, Aktor_FindByFunktion(bezug));
   Pass(0, 2);
   EXPECT_EQ(Zustand(), 1);
@@ -743,6 +761,18 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   Pass(0, 2);
   EXPECT_EQ(Zustand(), 3);
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+}
+
+// A pump the control has stopped delivers no flow, and that is no fault.
+TEST_F(SolarZwilling, APumpTheControlStopsIsNotMarkedFaultyForItsMissingFlow) {
+  MitFlussueberwachung();
+  Pass(50);
+  ASSERT_EQ(Zustand(), 1);
+  Fluss(0);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  EXPECT_EQ(Solar_WfLive(n)->Status, 9);
 }
 
 TEST_F(SolarZwilling, APumpStillWithoutFlowInItsTestIsMarkedFaultyAgain) {
@@ -820,6 +850,11 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 5);
   Pass(0);
   EXPECT_EQ(Zustand(), 1);
+  // The reference pump's running time starts afresh after its test.
+  Pass(50, 59);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 0);
+  Pass(50);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 1);
   // Without the flow check a test ends at once.
   Fluss(0);
   env->zykluszeit = 60;
@@ -1107,6 +1142,23 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(5, 1260);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->primaerUeberTnot & 1, 1);
+  // With no collector shutting off any more the block ends at once.
+  kol3->Optionen = static_cast<uint8_t>(kol3->Optionen & ~Solar_Kol_Onot_Bit);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerUeberTnot & 1, 0);
+  EXPECT_EQ(d->gesperrt & 1, 0);
+  // No longer loaded through the exchanger, its secondary speed is 0.
+  ASSERT_GT(d->drehzahl[0], 0);
+  Laden(0, 0);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->drehzahl[0], 0);
+  Laden(0, 0x01);
+  // In Fahrenheit the difference to its Fahrenheit target (229.6 F) is
+  // computed in degrees Fahrenheit and shown in both units.
+  env->temperaturEinheit = 1;
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_R, -680);
+  EXPECT_EQ(Solar_WfExtWT_TeilRam(Solar_GetWfExtWT(1))->Status_dTZiel_K, -377);
 }
 
 // Settings of its own, none of them the defaults, in either unit: warm from
@@ -1436,6 +1488,7 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_DRAINBACK, 59);
   EXPECT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_PhaseTimer, 0);  // the fill time is over
   EXPECT_EQ(D()->fuellzeit[0], 90);  // filling longer than the recovery is no recovery
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 2);
@@ -1469,6 +1522,22 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
                                        Solar_WfDrainBack_ODrainImpuls_Bit);
   Anlage_Reconfigure(env, 1);
   EXPECT_EQ(E()->Relais1_Nr, 0);
+}
+
+// Deleting the drainback puts its settings back and clears the status its
+// passes wrote.
+TEST_F(SolarDrainBack, DeletingPutsItsSettingsBackAndClearsItsStatus) {
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  Solar_WfDrainBackTeilRam* live = Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1));
+  ASSERT_EQ(live->Status_Phase, 25);
+  ASSERT_NE(live->Status_PhaseTimer, 0);
+  ASSERT_EQ(D()->zustand[0], 1);
+  Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+  EXPECT_EQ(E()->Befuellzeit, 5);
+  EXPECT_EQ(live->Status_Phase, 0);
+  EXPECT_EQ(live->Status_PhaseTimer, 0);
+  EXPECT_EQ(D()->zustand[0], 0);
 }
 
 TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsOnANewRequest) {

@@ -684,6 +684,30 @@ TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
   EXPECT_EQ(D()->grund[0], 254);
 }
 
+// A collector that loads a store is busy as well: it gets reason 253 and
+// never starts the pause and run of the tube collector.
+TEST_F(SolarRoehren, ACollectorLoadingAStoreNeverStartsARun) {
+  Layout(10101);
+  const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  Sp(1)->tMin = 0;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Uhr(720);
+  Zyklus(100);
+  ASSERT_EQ(Ls()->kollektorenMitSpeicher, 1);
+  EXPECT_EQ(D()->grund[0], 253);
+  EXPECT_EQ(D()->phase[0], 0);
+  EXPECT_EQ(D()->erlaubt[0], 0);
+  EXPECT_EQ(Status(objekt), 9);
+  // The loading ends: the collector is free again and its pause starts.
+  Temperatur(1, 250);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->kollektorenMitSpeicher, 0);
+  EXPECT_EQ(D()->grund[0], 0);
+  EXPECT_EQ(D()->phase[0], 1);
+}
+
 TEST_F(SolarRoehren, TheRunTakesTheColdestStoreThatCanTakeHeatTheLowerNumberOnEquals) {
   Layout(10202);  // stores on S2 and S4
   Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
@@ -1360,6 +1384,32 @@ TEST_F(SolarWfTypen, WhatCountsForTheParallelRelayAndTheReheatingSuppression) {
     Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_NHUNTERDRUECKUNG, 0);
     EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << f.was;
     EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << f.was;
+  }
+  // Each function counts only the stores of its own mask, and the suppression
+  // with its option only a loading store that has reached its set temperature.
+  Solar_WfParameter(parallel)->Parallelrelais_SpeicherMaske = 0x02;
+  struct Speicher {
+    uint8_t laedt;
+    uint8_t optionSoll;
+    uint8_t sollErreicht;
+    int parallelWert, nhWert;
+  } speicher[] = {
+      {0x01, 0, 0, 0, 100},
+      {0x02, 0, 0, 100, 0},
+      {0x01, 1, 0x01, 0, 100},
+      {0x01, 1, 0x02, 0, 0},
+  };
+  for (const Speicher& f : speicher) {
+    *Ls() = SolarLadesteuerung{};
+    Ls()->summe[SOLAR_LS_L1] = f.laedt;
+    Solar_WfTeilA* p = Solar_WfParameter(nh);
+    p->Optionen = static_cast<uint8_t>(f.optionSoll != 0 ? p->Optionen | Solar_Wf_NhUnterdrueckung_OSpSoll_Bit
+                                                         : p->Optionen & ~Solar_Wf_NhUnterdrueckung_OSpSoll_Bit);
+    Solar_GetSpeicherRecord()->tsollErreicht = f.sollErreicht;
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_PARALLELRELAIS, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_NHUNTERDRUECKUNG, 0);
+    EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << int{f.laedt} << " " << int{f.optionSoll} << int{f.sollErreicht};
+    EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << int{f.laedt} << " " << int{f.optionSoll} << int{f.sollErreicht};
   }
 }
 

@@ -112,7 +112,7 @@ TEST_F(SolarWf, RegistrationBuildsTheClassesAndOneObjectPerOccupiedSlot) {
 }
 
 TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
-  Belege(1, SOLAR_WF_DRUCKUEBERWACHUNG, 1);
+  Belege(16, SOLAR_WF_DRUCKUEBERWACHUNG, 1);  // index = slot, in a slot that is not its instance
   Belege(2, SOLAR_WF_ROEHRENKOLLEKTOR, 1);
   Belege(3, SOLAR_WF_FROSTSCHUTZ, 1);
   Belege(4, SOLAR_WF_PARALLELRELAIS, 2);
@@ -149,7 +149,7 @@ TEST_F(SolarWf, SortedListByUserPriorityThenInstance) {
       {SOLAR_WF_ZWILLINGSPUMPE, 0, 546 + 7, 940 + 7, 8},
       {SOLAR_WF_UEBERWAERME, 0, 513 + 13, 907 + 13, 14},
       {SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 0, 529 + 14, 923 + 14, 15},
-      {SOLAR_WF_DRUCKUEBERWACHUNG, 0, 454, 848, 1},
+      {SOLAR_WF_DRUCKUEBERWACHUNG, 0, 454 + 15, 848 + 15, 16},
   };
   int i = 1;
   for (const Eintrag& e : liste) {
