@@ -167,7 +167,7 @@ TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
 // What each pass leaves of the status bits, from all of them set and from
 // none: -1 where a bit stays as it was.
 TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
-  enum How { kStoreFails, kNoCard, kProtected, kEjected, kNewCard, kMountedCard };
+  enum How { kStoreFails, kNoCard, kProtectionWithoutACard, kProtected, kEjected, kNewCard, kMountedCard };
   const ValueId bits[] = {ValueId_SDKarte_Status_KarteVorhanden, ValueId_SDKarte_Status_KeineKarte,
                           ValueId_SDKarte_Status_KarteSchreibgeschuetzt, ValueId_SDKarte_Status_KarteVoll,
                           ValueId_SDKarte_Status_KarteEntfernen, ValueId_SDKarte_Status_Schreibfehler};
@@ -180,6 +180,7 @@ TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
   } cases[] = {
       {"file store fails", kStoreFails, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
       {"no card", kNoCard, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
+      {"the protection bit without a card", kProtectionWithoutACard, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
       {"write-protected", kProtected, {0, 0, 1, 0, 1, -1}, SdState_Idle, -1},
       {"ejected, still inside", kEjected, {0, 0, 0, 0, 1, -1}, SdState_Ejected, -1},
       {"a writable card put in", kNewCard, {1, 0, 0, 0, -1, 0}, SdState_Mounted, 77},
@@ -198,6 +199,7 @@ TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
       if (c.how == kMountedCard) Set(ValueId_SDKarte_Logging_Intervall, 61);  // no day-log line in this minute
       if (c.how == kStoreFails) fake::Devices().bound.erase("File");
       if (c.how == kNoCard) Card().cardState = 0;
+      if (c.how == kProtectionWithoutACard) Card().cardState = FILE_STATE_WRITE_PROTECTED;
       if (c.how == kProtected) Card().cardState = FILE_STATE_PRESENT | FILE_STATE_WRITE_PROTECTED;
       for (ValueId id : bits) Set(id, before);
       Set(ValueId_SDKarte_Status_Restzeit, 77);
@@ -1332,6 +1334,9 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
   SDKarte_FormatSettingsFileName(small, 12, 13);
   EXPECT_EQ(small[0], '\0');
   EXPECT_EQ(small[12], 'x');
+  // A buffer of no bytes gets none.
+  SDKarte_FormatSettingsFileName(small + 1, 0, 13);
+  EXPECT_EQ(small[1], 'x');
 }
 
 TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
