@@ -1334,6 +1334,10 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
   SDKarte_FormatSettingsFileName(small, 12, 13);
   EXPECT_EQ(small[0], '\0');
   EXPECT_EQ(small[12], 'x');
+  // A buffer just large enough holds the whole name.
+  char tight[13];
+  SDKarte_FormatSettingsFileName(tight, sizeof tight, 13);
+  EXPECT_STREQ(tight, "KQSET013.SET");
   // A buffer of no bytes gets none.
   SDKarte_FormatSettingsFileName(small + 1, 0, 13);
   EXPECT_EQ(small[1], 'x');
