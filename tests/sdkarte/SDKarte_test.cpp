@@ -702,6 +702,19 @@ TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
   EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 4u);
 }
 
+// The start-up step counts the passes anew: even with the start-up delay
+// already over, the first pass after it writes no line, the second does.
+TEST_F(SdCard, AfterTheStartUpStepTheFirstLineWaitsForTheSecondPass) {
+  Tvm_Kernel_Reset();
+  ASSERT_EQ(SDKarte_Start(), 0);
+  Pass();
+  EXPECT_EQ(Card().files.count(kDayLog), 0u);
+  Pass();
+  EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 3u);
+  Tvm_Kernel_Reset();
+  SDKarte_ResetForTest();
+}
+
 // With a page of P bytes a cell is written while the page holds fewer than
 // P - 10 bytes, and the page goes out once it holds P - 32: the label that
 // does not fit ends the header with "...", and no cell follows it.
