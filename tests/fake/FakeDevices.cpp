@@ -272,6 +272,7 @@ int File_Read(int handle, void* buffer, int size, int* count) {
   if (it == fake::OpenFiles().end() || size < 0) return TVM_ERR_FATAL;
   const auto& data = Devices().files[it->second.path].data;
   size_t n = it->second.position < data.size() ? std::min(data.size() - it->second.position, size_t(size)) : 0;
+  if (Devices().readLimit > 0) n = std::min(n, size_t(Devices().readLimit));
   if (n > 0) std::memcpy(buffer, data.data() + it->second.position, n);
   it->second.position += n;
   if (count != nullptr) *count = static_cast<int>(n);

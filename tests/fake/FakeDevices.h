@@ -65,6 +65,8 @@ struct DeviceState {
   // Folder closes that succeed (-1: no limit); every one after them fails,
   // the folder closed all the same.
   int closeDirsLeft = -1;
+  // A read gives at most this many bytes, as a file device may (0: as many as asked).
+  int readLimit = 0;
 };
 
 DeviceState& Devices();

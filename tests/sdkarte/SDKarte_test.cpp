@@ -167,7 +167,7 @@ TEST_F(SdCard, EjectWaitsForTheCardToLeaveAndWriteProtectionNeverMounts) {
 // What each pass leaves of the status bits, from all of them set and from
 // none: -1 where a bit stays as it was.
 TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
-  enum How { kStoreFails, kNoCard, kProtected, kEjected, kNewCard, kMountedCard };
+  enum How { kStoreFails, kNoCard, kProtectionWithoutACard, kProtected, kEjected, kNewCard, kMountedCard };
   const ValueId bits[] = {ValueId_SDKarte_Status_KarteVorhanden, ValueId_SDKarte_Status_KeineKarte,
                           ValueId_SDKarte_Status_KarteSchreibgeschuetzt, ValueId_SDKarte_Status_KarteVoll,
                           ValueId_SDKarte_Status_KarteEntfernen, ValueId_SDKarte_Status_Schreibfehler};
@@ -180,6 +180,7 @@ TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
   } cases[] = {
       {"file store fails", kStoreFails, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
       {"no card", kNoCard, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
+      {"the protection bit without a card", kProtectionWithoutACard, {0, 1, -1, 0, 0, -1}, SdState_Idle, -1},
       {"write-protected", kProtected, {0, 0, 1, 0, 1, -1}, SdState_Idle, -1},
       {"ejected, still inside", kEjected, {0, 0, 0, 0, 1, -1}, SdState_Ejected, -1},
       {"a writable card put in", kNewCard, {1, 0, 0, 0, -1, 0}, SdState_Mounted, 77},
@@ -198,6 +199,7 @@ TEST_F(SdCard, EachCardStateSetsItsOwnStatusBits) {
       if (c.how == kMountedCard) Set(ValueId_SDKarte_Logging_Intervall, 61);  // no day-log line in this minute
       if (c.how == kStoreFails) fake::Devices().bound.erase("File");
       if (c.how == kNoCard) Card().cardState = 0;
+      if (c.how == kProtectionWithoutACard) Card().cardState = FILE_STATE_WRITE_PROTECTED;
       if (c.how == kProtected) Card().cardState = FILE_STATE_PRESENT | FILE_STATE_WRITE_PROTECTED;
       for (ValueId id : bits) Set(id, before);
       Set(ValueId_SDKarte_Status_Restzeit, 77);
@@ -700,6 +702,19 @@ TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
   EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 4u);
 }
 
+// The start-up step counts the passes anew: even with the start-up delay
+// already over, the first pass after it writes no line, the second does.
+TEST_F(SdCard, AfterTheStartUpStepTheFirstLineWaitsForTheSecondPass) {
+  Tvm_Kernel_Reset();
+  ASSERT_EQ(SDKarte_Start(), 0);
+  Pass();
+  EXPECT_EQ(Card().files.count(kDayLog), 0u);
+  Pass();
+  EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 3u);
+  Tvm_Kernel_Reset();
+  SDKarte_ResetForTest();
+}
+
 // With a page of P bytes a cell is written while the page holds fewer than
 // P - 10 bytes, and the page goes out once it holds P - 32: the label that
 // does not fit ends the header with "...", and no cell follows it.
@@ -801,14 +816,21 @@ TEST_F(SdCard, DayLogColumnsStayThoseOfTheHeader) {
 // A day log found on the card keeps the columns its header names, in their
 // order; a header that names no column in order, or a label longer than any
 // column's, is one this firmware does not know: the file is appended to with
-// the columns shown now, without a second header.
+// the columns shown now, without a second header. The header is read a page
+// at a time, and a page may come in parts.
 TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
   const size_t all = static_cast<size_t>(Menu_Records[MENU_Datenlogger_CSV_KQ_Plus].count - 1);
   const std::string longLabel(100, 'x');
+  // A label out of order ends the page's first 65 bytes; the next page
+  // starts with "2": read on, it would make "Temperatur Sensor 12" of it.
+  const std::string outOfOrderAtAPagesEnd =
+      "Datum\tTemperatur Sensor 2\tTemperatur Sensor 1\tTemperatur Sensor 1" "2\tDruck Sensor 12";
   struct Case {
     const char* what;
     std::string header;
     size_t tabs;  // of the line appended
+    uint32_t pageSize = 0;  // 0: the store's own
+    int readLimit = 0;
   } cases[] = {
       {"two columns", "Datum\tTemperatur Sensor 1", 1},
       {"an empty label between them", "Datum\t\tTemperatur Sensor 2", 1},
@@ -817,7 +839,9 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
       {"a label of no column", "Datum\tFoo", all},
       {"a label longer than the buffer", "Datum\t" + longLabel, all},
       {"a long label first", longLabel + "\tDatum", all},
-      {"a header longer than a page", "", 0},
+      {"a label out of order at a page's end", outOfOrderAtAPagesEnd, all, 65},
+      {"two columns read a byte at a time", "Datum\tTemperatur Sensor 2", 1, 0, 1},
+      {"a header longer than a page", "", 0, 64},
   };
   // The last row: the first eighteen columns, read through pages of 64 bytes.
   for (int k = 1; k <= 9; ++k) cases[std::size(cases) - 1].header += "Temperatur Sensor " + std::to_string(k) + "\t";
@@ -833,7 +857,8 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
     Card().folders = {kRoot, kRoot + "/2015", kRoot + "/2015/01"};
     const std::string before = c.header + "\r\n";
     Card().files[kDayLog].data.assign(before.begin(), before.end());
-    if (c.tabs == 17) SDKarte_GetStore()->pageSize = 64;
+    if (c.pageSize != 0) SDKarte_GetStore()->pageSize = c.pageSize;
+    Card().readLimit = c.readLimit;
     Anzeige_SetAccessLevel(4);
     Pass();
     const std::string log = Text(kDayLog);
@@ -851,7 +876,7 @@ TEST_F(SdCard, AnExistingDayLogKeepsTheColumnsItsHeaderNames) {
 // goes in, so every line has the header's fields and the whole lines before
 // it stay byte for byte; a header cut before its end is written anew, and a
 // whole log is appended to as it is. A line longer than the page buffer is
-// looked through page by page.
+// looked through page by page, and a page may come in parts.
 TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
   enum Cut {
     kWhole,
@@ -866,12 +891,14 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     Cut cut;
     int level;           // access level: 4 shows every column, a line beyond the page
     size_t linesBefore;  // whole value lines left of the two written
+    int readLimit = 0;   // the most bytes a read gives; 0: as many as asked
   };
   const Case cases[] = {{kWhole, 0, 2},          {kInTheLastCells, 0, 1},          {kBetweenCrAndLf, 0, 1},
                         {kAfterTheFirstByteOfALine, 0, 2}, {kInTheHeader, 0, 0}, {kInTheLastCells, 4, 1},
-                        {kAfterTheHeadersFirstByte, 0, 0}, {kAPageLessOneByteAfterTheLastLf, 4, 1}};
+                        {kAfterTheHeadersFirstByte, 0, 0}, {kAPageLessOneByteAfterTheLastLf, 4, 1},
+                        {kInTheLastCells, 4, 1, 100},      {kBetweenCrAndLf, 0, 1, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cut " << c.cut << " level " << c.level);
+    SCOPED_TRACE(testing::Message() << "cut " << c.cut << " level " << c.level << " reads of " << c.readLimit);
     SDKarte_ResetForTest();
     Card().files.clear();
     Anzeige_SetAccessLevel(c.level);
@@ -896,8 +923,10 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     }
     if (c.level == 4) ASSERT_GT(lines[2].size(), static_cast<size_t>(SDKarte_GetStore()->pageSize));
     SDKarte_ForgetCard();  // as after a restart
+    Card().readLimit = c.readLimit;
     Clock(kNoon + 120);
     Pass();
+    Card().readLimit = 0;
 
     const std::string log = Text(kDayLog);
     std::string kept = lines[0] + "\r\n";
@@ -1318,6 +1347,13 @@ TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {
   SDKarte_FormatSettingsFileName(small, 12, 13);
   EXPECT_EQ(small[0], '\0');
   EXPECT_EQ(small[12], 'x');
+  // A buffer just large enough holds the whole name.
+  char tight[13];
+  SDKarte_FormatSettingsFileName(tight, sizeof tight, 13);
+  EXPECT_STREQ(tight, "KQSET013.SET");
+  // A buffer of no bytes gets none.
+  SDKarte_FormatSettingsFileName(small + 1, 0, 13);
+  EXPECT_EQ(small[1], 'x');
 }
 
 TEST_F(SdCard, ListShowsTheTenHighestAndTheNextFreeName) {
@@ -1588,6 +1624,27 @@ TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
     EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), c.result < 0 ? 0 : 100);
     EXPECT_EQ(Get(ValueId_ModalProgress_Phase), c.result < 0 ? 2 : 1);
     EXPECT_EQ(Get(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte), 0);
+  }
+}
+
+// A file device may hand a page over in parts: the load reads on until the
+// page is whole, in parts of any size, and still refuses a file cut short.
+TEST_F(SettingsFiles, AFileHandedOverInPartsLoadsAsAWhole) {
+  Values_SetById(language, 3);
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET000.SET"), 0);
+  const std::vector<uint8_t> good = File("KQSET000.SET");
+  struct Case {
+    int readLimit;
+    bool cut;  // the file's last byte missing
+  } cases[] = {{73, false}, {511, false}, {100, false}, {73, true}, {511, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "reads of " << c.readLimit << (c.cut ? ", cut" : ""));
+    Values_SetById(language, 1);
+    File("KQSET001.SET").assign(good.begin(), good.end() - (c.cut ? 1 : 0));
+    Card().readLimit = c.readLimit;
+    EXPECT_EQ(SDKarte_LoadSettings("KQSET001.SET"), c.cut ? TVM_ERR_FATAL : 0);
+    Card().readLimit = 0;
+    EXPECT_EQ(Get(language), c.cut ? 1 : 3);
   }
 }
 
@@ -1972,6 +2029,9 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
           .Number(ValueId_Systemdatum, 12345)
           .bytes;
   twoPages.insert(twoPages.end(), second.begin(), second.end());
+  std::vector<uint8_t> knownThenUnknown = PageOf().Number(language, 4).bytes;
+  const std::vector<uint8_t> onlyUnknown = PageOf().Number(unknown, 9).bytes;
+  knownThenUnknown.insert(knownThenUnknown.end(), onlyUnknown.begin(), onlyUnknown.end());
 
   // The variant whose reset applies fixed presets, its pump's relay among them.
   VariantDescriptor presets = *Variant_GetDescriptor();
@@ -1992,6 +2052,7 @@ TEST_F(SettingsFiles, ALoadLeavesWhatThePlainTwoPassLoadLeft) {
       {"a page of another format", otherFormat},
       {"an unknown id among known ones, bits, texts, numbers as byte strings", twoPages},
       {"only an unknown id", PageOf().Number(unknown, 9).bytes},
+      {"a page of only an unknown id after a good one", knownThenUnknown},
       {"storage keys", PageOf(true).Number(static_cast<int32_t>(languageKey), 4).bytes},
       {"one value, after a reset with fixed presets", PageOf().Number(language, 4).bytes, &presets},
   };

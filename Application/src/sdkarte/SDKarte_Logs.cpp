@@ -162,10 +162,15 @@ int WholeLinesLength(const char* path, uint8_t* buffer, int bufferSize) {
   if (File_Seek(handle, 0, kSeekEnd, &end) >= 0 && end > 0) {
     for (int at = end; at > 0;) {
       const int n = at < bufferSize ? at : bufferSize;
+      if (File_Seek(handle, at - n, kSeekSet, nullptr) < 0) break;
+      // A read may give fewer bytes than asked: read on until the n bytes are in.
       int count = 0;
-      if (File_Seek(handle, at - n, kSeekSet, nullptr) < 0 || File_Read(handle, buffer, n, &count) < 0 ||
-          count != n)
-        break;
+      while (count < n) {
+        int got = 0;
+        if (File_Read(handle, buffer + count, n - count, &got) < 0 || got <= 0) break;
+        count += got;
+      }
+      if (count != n) break;
       int i = n - 1;
       while (i >= 0 && buffer[i] != '\n') --i;
       at -= n;
