@@ -388,6 +388,40 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
   }
 }
 
+// A page read a second time into the same held maps names every value again:
+// each counts as one repeat, whichever way the reader takes it (a value in
+// one byte of the held map, a bit value, a value across map bytes), over
+// every id and over the values kept for a registry that never changes.
+TEST_F(PersistentsCodecBuffers, EveryValueNamedAgainCountsAsOneRepeat) {
+  Fill();
+  for (uint32_t keys : {1u, 0u}) {
+    for (uint32_t fixed : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << "keys " << keys << " fixed " << fixed);
+      descriptor.useStorageKeys = keys;
+      descriptor.fixedRegistry = fixed;
+      uint16_t next = 0;
+      ASSERT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+      uint8_t target[64] = {};
+      uint8_t held[8] = {};
+      uint8_t bits[64] = {};
+      store.codecTarget = target;
+      store.heldMap = held;
+      store.heldBitMap = bits;
+      store.codecApplied = 0;
+      store.codecRepeats = 0;
+      EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+      EXPECT_EQ(store.codecApplied, 8u);
+      EXPECT_EQ(store.codecRepeats, 0u);
+      EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+      EXPECT_EQ(store.codecApplied, 16u);
+      EXPECT_EQ(store.codecRepeats, 8u);
+      store.codecTarget = nullptr;
+      store.heldMap = nullptr;
+      store.heldBitMap = nullptr;
+    }
+  }
+}
+
 // Two registries that differ only in their walk (the second skips value 4)
 // keep the values of the same block apart: each writes what its own walk
 // meets, as the walk over every id does.

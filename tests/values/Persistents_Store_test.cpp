@@ -1466,6 +1466,46 @@ TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
   EXPECT_EQ(ImageA(), changed);
 }
 
+// The refill after the 21st failure in a row mends whatever broke in RAM,
+// in either block: a value comes back from the key-value copy, a seal word
+// that no value covers is written afresh, and the block is sealed as it then
+// stands, so the failures stop at 21.
+TEST_F(PersistentsStore, TheRefillAfterRamFailuresSealsEitherBlockAgain) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    uint32_t at;   // byte changed
+    uint8_t mask;  // bits flipped there
+  };
+  const Case cases[] = {
+      {"a value of block A", false, 7001, 0x10},
+      {"block A's check word", false, PERSISTENTS_BLOCK_A_CHECK_OFFSET + 1, 0x80},
+      {"block A's version word", false, 1, 0x01},
+      {"a value of block B", true, 300, 0x04},
+      {"block B's check word", true, PERSISTENTS_BLOCK_B_CHECK_OFFSET, 0x01},
+  };
+  StartStored();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t* block = c.blockB ? Persistents_BlockB : Persistents_BlockA;
+    const int16_t& run = c.blockB ? store.ramFailureRunB : store.ramFailureRunA;
+    const StorageStatistics before = *Persistents_GetStatistics();
+    block[c.at] = static_cast<uint8_t>(block[c.at] ^ c.mask);
+    Ticks(21);
+    EXPECT_EQ(run, -1);
+    Ticks(3);
+    EXPECT_EQ(run, 0);
+    const StorageStatistics& after = *Persistents_GetStatistics();
+    EXPECT_EQ(after.ramCheckFailuresA - before.ramCheckFailuresA, c.blockB ? 0 : 21);
+    EXPECT_EQ(after.ramCheckFailuresB - before.ramCheckFailuresB, c.blockB ? 21 : 0);
+    EXPECT_EQ(ImageA(), a);
+    EXPECT_EQ(ImageB(), b);
+  }
+}
+
 // The RAM check passes a block that is byte for byte its last sealed image
 // without summing it again; every change that was not sealed still counts as
 // a failure of its block: a bit of RAM gone bad anywhere, either seal word, a
@@ -1603,6 +1643,49 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   fake::StorageArea().unreadable.clear();
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
   EXPECT_EQ(store.writesCompletedB, 2u);
+}
+
+// A block that the start could read no copy of is verified hourly once a
+// save has written it, either block: a page of its backup that cannot be read
+// then has it written again within the hour (block B's hourly save is the
+// first of its two writes).
+TEST_F(PersistentsStore, ABlockSavedAfterAFailedStartHasItsCopiesVerified) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    int startBits;
+    uint32_t writesInTheHour;
+  };
+  const Case cases[] = {
+      {"block A", false, STORE_CHECK_A_READ, 1},
+      {"block B", true, STORE_CHECK_A_READ << 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(1);
+    const uint32_t base = c.blockB ? kHalf : 0;
+    for (uint32_t p = 0; p < (c.blockB ? kRawPagesB : kRawPagesA); ++p) {
+      BreakPage(base + p * kPage);
+      BreakPage(base + kBackup + p * kPage);
+    }
+    for (uint32_t p = 0; p < 12; ++p) {
+      BreakPage(base + kKeyValue + p * kPage);
+      BreakPage(base + kBackup + kKeyValue + p * kPage);
+    }
+    ASSERT_EQ(Start(), c.startBits);
+    Persistents_RequestWrite(&store, !c.blockB, c.blockB);
+    Ticks(6);
+    const uint32_t& written = c.blockB ? store.writesCompletedB : store.writesCompletedA;
+    const uint32_t before = written;
+    ASSERT_GE(before, 1u);
+    fake::StorageArea().unreadable = {static_cast<int>(base + kBackup + 2 * kPage + 100)};
+    Ticks(3600);
+    Settle();
+    fake::StorageArea().unreadable.clear();
+    EXPECT_EQ(written, before + c.writesInTheHour);
+  }
 }
 
 // Every counter of the statistics has its own two bytes in the stored
