@@ -2010,6 +2010,40 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
 // bit: a raw copy goes on with the next copy, a key-value copy fails the save
 // (the backup's at the region's end). The key-value copies begin closer to
 // the raw ones than storage of this size puts them.
+// The key-value pages a save writes are its own bytes encoded, whatever a
+// save of the block by a registry that may change wrote before: pages kept
+// from an earlier save of the same bytes are written again only where that
+// save encoded the very bytes.
+TEST_F(PersistentsStore, KeyValuePagesFollowTheBytesSavedAfterASaveByAChangingRegistry) {
+  struct Case {
+    const char* name;
+    bool fixed;
+    int generation;
+  };
+  const Case cases[] = {
+      {"a registry that may change", false, 9},
+      {"the store's own, other values", true, 10},
+      {"the store's own, the values of the first save", true, 9},
+      {"the store's own, unchanged", true, 9},
+  };
+  StartStored();
+  PersistentStoreDescriptor changing = *descriptor;
+  changing.fixedRegistry = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.descriptor = c.fixed ? descriptor : &changing;
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, c.generation);
+    Persistents_RequestWrite(&store, 1, 0);
+    Ticks(6);
+    const std::vector<Bytes> fresh = FreshKeyValuePagesA(ImageA());
+    ASSERT_GT(fresh.size(), 20u);
+    for (uint32_t base : {kKeyValue, kBackup + kKeyValue})
+      for (uint32_t p = 0; p < fresh.size(); ++p)
+        ASSERT_EQ(ReadArea(1, base + p * kPage, kPage), fresh[p]) << "copy at " << base << " page " << p;
+  }
+  store.descriptor = descriptor;
+}
+
 TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
   struct Case {
     const char* name;
@@ -2020,6 +2054,7 @@ TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
   };
   const Case cases[] = {
       {"raw copies of eight pages", 4096, 0, true, STORE_BIT_PRIMARY_RAW_OVERRUN | STORE_BIT_BACKUP_RAW_OVERRUN},
+      {"raw copies whose last page ends where the key-value copy begins", kRawPagesA * kPage, 0, true, 0},
       {"a primary key-value copy of sixteen pages", kBackup - 8192, 0, false, STORE_BIT_PRIMARY_KV_OVERRUN},
       {"the primary given up, the backup at the region's end", kBackup - 8192, 3, false,
        STORE_BIT_PRIMARY_KV | STORE_BIT_REGION_END},
