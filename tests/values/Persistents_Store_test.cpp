@@ -1280,6 +1280,46 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
 }
 
+// With both raw copies of a block unreadable, one whole key-value copy is the
+// block, whichever copy it is and though the other is erased: every value
+// comes back, nothing is reported lost, and the block is written back.
+TEST_F(PersistentsStore, OneWholeKeyValueCopyGivesTheBlockWhenTheOtherIsErased) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    bool primaryErased;  // else the backup key-value copy
+  };
+  const Case cases[] = {
+      {"block A, backup erased", false, false},
+      {"block A, primary erased", false, true},
+      {"block B, backup erased", true, false},
+      {"block B, primary erased", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(1);
+    const Bytes a = ImageA();
+    const Bytes b = ImageB();
+    const uint32_t base = c.blockB ? kHalf : 0;
+    for (uint32_t p = 0; p < (c.blockB ? kRawPagesB : kRawPagesA); ++p) {
+      BreakPage(base + p * kPage);
+      BreakPage(base + kBackup + p * kPage);
+    }
+    auto& area = fake::StorageAreaBytes(1);
+    const uint32_t erased = base + (c.primaryErased ? 0 : kBackup) + kKeyValue;
+    std::fill(area.begin() + erased, area.begin() + erased + (kBackup - kKeyValue), 0xFF);
+    const StorageStatistics before = *Persistents_GetStatistics();
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
+    EXPECT_EQ(Strangers(valuesB, Persistents_BlockB, b, b), 0);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, before.failuresLeftA);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftB, before.failuresLeftB);
+    EXPECT_NE(store.requests & (c.blockB ? STORE_REQ_WRITE_B : STORE_REQ_WRITE_A), 0u);
+  }
+}
+
 // A store that tolerates the version of one block takes a block of another
 // version as read wrong only in its version: that block starts from its
 // defaults, written back at once, and is never refilled from its key-value
