@@ -1320,6 +1320,25 @@ TEST_F(PersistentsStore, OneWholeKeyValueCopyGivesTheBlockWhenTheOtherIsErased) 
   }
 }
 
+// A block whose check word lies on its version word is never sealed: the
+// check word written over the version leaves a block of another version,
+// and each start finds it failing its check, however often it was sealed.
+TEST_F(PersistentsStore, ABlockWhoseCheckWordLiesOnItsVersionWordFailsEveryCheck) {
+  PersistentStoreDescriptor overlapping = *descriptor;
+  overlapping.versionB = overlapping.checkB;
+  descriptor = &overlapping;
+  Start();
+  Ticks(6);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    const uint16_t failures = Persistents_GetStatistics()->checkFailuresB;
+    Start();
+    EXPECT_EQ(Persistents_GetStatistics()->checkFailuresB, failures + 1);
+    Settle();
+  }
+  descriptor = Persistents_GetStoreDescriptor();
+}
+
 // A store that tolerates the version of one block takes a block of another
 // version as read wrong only in its version: that block starts from its
 // defaults, written back at once, and is never refilled from its key-value
