@@ -388,6 +388,82 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
   }
 }
 
+// A page read a second time into the same held maps names every value again:
+// each counts as one repeat, whichever way the reader takes it (a value in
+// one byte of the held map, a bit value, a value across map bytes), over
+// every id and over the values kept for a registry that never changes.
+TEST_F(PersistentsCodecBuffers, EveryValueNamedAgainCountsAsOneRepeat) {
+  Fill();
+  for (uint32_t keys : {1u, 0u}) {
+    for (uint32_t fixed : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << "keys " << keys << " fixed " << fixed);
+      descriptor.useStorageKeys = keys;
+      descriptor.fixedRegistry = fixed;
+      uint16_t next = 0;
+      ASSERT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+      uint8_t target[64] = {};
+      uint8_t held[8] = {};
+      uint8_t bits[64] = {};
+      store.codecTarget = target;
+      store.heldMap = held;
+      store.heldBitMap = bits;
+      store.codecApplied = 0;
+      store.codecRepeats = 0;
+      EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+      EXPECT_EQ(store.codecApplied, 8u);
+      EXPECT_EQ(store.codecRepeats, 0u);
+      EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+      EXPECT_EQ(store.codecApplied, 16u);
+      EXPECT_EQ(store.codecRepeats, 8u);
+      store.codecTarget = nullptr;
+      store.heldMap = nullptr;
+      store.heldBitMap = nullptr;
+    }
+  }
+}
+
+// A directory of one value in a range large enough for the longest byte
+// string a type code can name, to tell which type codes the store holds.
+struct OneValueDirectory {
+  static inline uint8_t block[8192];
+  static inline ValueRecord record;
+  static const ValueRecord* Find(ValueId id) { return id == 1 ? &record : nullptr; }
+  static ValueId Next(ValueId id) { return id == 0 ? 1 : 0; }
+};
+
+// Texts and byte blocks of 1 to 4095 bytes are stored; a text or a byte
+// block of no bytes, and a type code past the longest byte block, hold
+// nothing.
+TEST(PersistentsCodecTypes, TextsAndByteBlocksAreStoredOnlyWithALengthBelow4096) {
+  struct Case {
+    uint16_t type;
+    uint32_t size;  // 0: not stored
+  };
+  const Case cases[] = {
+      {VALUE_TYPE_TEXT + 1, 1},          {VALUE_TYPE_TEXT + 0xFFF, 0xFFF},  {VALUE_TYPE_BYTES, 0},
+      {VALUE_TYPE_BYTES + 1, 1},         {VALUE_TYPE_BYTES + 0xFFF, 0xFFF}, {VALUE_TYPE_BYTES + 0x1000, 0},
+      {VALUE_TYPE_TEXT, 0},
+  };
+  PersistentStoreDescriptor d{};
+  d.blockA = OneValueDirectory::block;
+  d.sizeA = sizeof OneValueDirectory::block;
+  d.findRecord = OneValueDirectory::Find;
+  d.nextId = OneValueDirectory::Next;
+  PersistentStore s{};
+  s.descriptor = &d;
+  s.dataStart = OneValueDirectory::block;
+  s.dataLength = sizeof OneValueDirectory::block;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << std::hex << c.type);
+    OneValueDirectory::record = {{OneValueDirectory::block + 16}, c.type, 0, nullptr, nullptr};
+    uint32_t size = 0;
+    const int count = Persistents_ForEachStoredValue(
+        &s, [](void* n, uint32_t, uint32_t length, uint8_t) { *static_cast<uint32_t*>(n) = length; }, &size);
+    EXPECT_EQ(count, c.size != 0 ? 1 : 0);
+    EXPECT_EQ(size, c.size);
+  }
+}
+
 // Two registries that differ only in their walk (the second skips value 4)
 // keep the values of the same block apart: each writes what its own walk
 // meets, as the walk over every id does.

@@ -39,6 +39,47 @@ TEST_F(Settings, SetByteAndWordNotifyOnlyAChange) {
   EXPECT_EQ(Values_GetById(ValueId_Schema), 4711);
 }
 
+// A byte or a word that changes asks at once for the write of its own block,
+// after sealing it; one that stays as it is asks for nothing.
+TEST_F(Settings, SetByteAndWordAskForTheWriteOfTheirOwnBlock) {
+  struct Case {
+    const char* name;
+    bool word;
+    uint8_t* at;
+    std::pair<int, int> block;
+  };
+  const Case cases[] = {
+      {"a byte of block A", false, Persistents_BlockA + 400, {1, 0}},
+      {"a word of block A", true, Persistents_BlockA + 402, {1, 0}},
+      {"a byte of block B", false, Persistents_BlockB + 300, {0, 1}},
+      {"a word of block B", true, Persistents_BlockB + 302, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreRequestLog::Entries().clear();
+    uint16_t old = 0;
+    std::memcpy(&old, c.at, c.word ? 2 : 1);
+    const uint16_t changed = static_cast<uint16_t>(old ^ (c.word ? 0x0101 : 0x01));
+    if (c.word) {
+      EXPECT_EQ(Persistents_SetWord(reinterpret_cast<uint16_t*>(c.at), old), 0);
+    } else {
+      EXPECT_EQ(Persistents_SetByte(c.at, static_cast<uint8_t>(old)), 0);
+    }
+    EXPECT_TRUE(StoreRequestLog::Entries().empty());
+    if (c.word) {
+      EXPECT_EQ(Persistents_SetWord(reinterpret_cast<uint16_t*>(c.at), changed), 1);
+    } else {
+      EXPECT_EQ(Persistents_SetByte(c.at, static_cast<uint8_t>(changed)), 1);
+    }
+    uint16_t now = 0;
+    std::memcpy(&now, c.at, c.word ? 2 : 1);
+    EXPECT_EQ(now, changed);
+    ASSERT_EQ(StoreRequestLog::Entries().size(), 2u);
+    EXPECT_FALSE(StoreRequestLog::Entries()[0].write);
+    EXPECT_EQ(StoreRequestLog::Writes(), (Writes{c.block}));
+  }
+}
+
 TEST_F(Settings, RangesResetOnlyInsideTheirBlock) {
   // Block A from its image.
   std::memset(Persistents_BlockA + 400, 0x5A, 8);

@@ -1280,6 +1280,65 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
 }
 
+// With both raw copies of a block unreadable, one whole key-value copy is the
+// block, whichever copy it is and though the other is erased: every value
+// comes back, nothing is reported lost, and the block is written back.
+TEST_F(PersistentsStore, OneWholeKeyValueCopyGivesTheBlockWhenTheOtherIsErased) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    bool primaryErased;  // else the backup key-value copy
+  };
+  const Case cases[] = {
+      {"block A, backup erased", false, false},
+      {"block A, primary erased", false, true},
+      {"block B, backup erased", true, false},
+      {"block B, primary erased", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(1);
+    const Bytes a = ImageA();
+    const Bytes b = ImageB();
+    const uint32_t base = c.blockB ? kHalf : 0;
+    for (uint32_t p = 0; p < (c.blockB ? kRawPagesB : kRawPagesA); ++p) {
+      BreakPage(base + p * kPage);
+      BreakPage(base + kBackup + p * kPage);
+    }
+    auto& area = fake::StorageAreaBytes(1);
+    const uint32_t erased = base + (c.primaryErased ? 0 : kBackup) + kKeyValue;
+    std::fill(area.begin() + erased, area.begin() + erased + (kBackup - kKeyValue), 0xFF);
+    const StorageStatistics before = *Persistents_GetStatistics();
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
+    EXPECT_EQ(Strangers(valuesB, Persistents_BlockB, b, b), 0);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, before.failuresLeftA);
+    EXPECT_EQ(Persistents_GetStatistics()->failuresLeftB, before.failuresLeftB);
+    EXPECT_NE(store.requests & (c.blockB ? STORE_REQ_WRITE_B : STORE_REQ_WRITE_A), 0u);
+  }
+}
+
+// A block whose check word lies on its version word is never sealed: the
+// check word written over the version leaves a block of another version,
+// and each start finds it failing its check, however often it was sealed.
+TEST_F(PersistentsStore, ABlockWhoseCheckWordLiesOnItsVersionWordFailsEveryCheck) {
+  PersistentStoreDescriptor overlapping = *descriptor;
+  overlapping.versionB = overlapping.checkB;
+  descriptor = &overlapping;
+  Start();
+  Ticks(6);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    const uint16_t failures = Persistents_GetStatistics()->checkFailuresB;
+    Start();
+    EXPECT_EQ(Persistents_GetStatistics()->checkFailuresB, failures + 1);
+    Settle();
+  }
+  descriptor = Persistents_GetStoreDescriptor();
+}
+
 // A store that tolerates the version of one block takes a block of another
 // version as read wrong only in its version: that block starts from its
 // defaults, written back at once, and is never refilled from its key-value
@@ -1466,6 +1525,46 @@ TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
   EXPECT_EQ(ImageA(), changed);
 }
 
+// The refill after the 21st failure in a row mends whatever broke in RAM,
+// in either block: a value comes back from the key-value copy, a seal word
+// that no value covers is written afresh, and the block is sealed as it then
+// stands, so the failures stop at 21.
+TEST_F(PersistentsStore, TheRefillAfterRamFailuresSealsEitherBlockAgain) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    uint32_t at;   // byte changed
+    uint8_t mask;  // bits flipped there
+  };
+  const Case cases[] = {
+      {"a value of block A", false, 7001, 0x10},
+      {"block A's check word", false, PERSISTENTS_BLOCK_A_CHECK_OFFSET + 1, 0x80},
+      {"block A's version word", false, 1, 0x01},
+      {"a value of block B", true, 300, 0x04},
+      {"block B's check word", true, PERSISTENTS_BLOCK_B_CHECK_OFFSET, 0x01},
+  };
+  StartStored();
+  CommitBoth(1);
+  const Bytes a = ImageA();
+  const Bytes b = ImageB();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t* block = c.blockB ? Persistents_BlockB : Persistents_BlockA;
+    const int16_t& run = c.blockB ? store.ramFailureRunB : store.ramFailureRunA;
+    const StorageStatistics before = *Persistents_GetStatistics();
+    block[c.at] = static_cast<uint8_t>(block[c.at] ^ c.mask);
+    Ticks(21);
+    EXPECT_EQ(run, -1);
+    Ticks(3);
+    EXPECT_EQ(run, 0);
+    const StorageStatistics& after = *Persistents_GetStatistics();
+    EXPECT_EQ(after.ramCheckFailuresA - before.ramCheckFailuresA, c.blockB ? 0 : 21);
+    EXPECT_EQ(after.ramCheckFailuresB - before.ramCheckFailuresB, c.blockB ? 21 : 0);
+    EXPECT_EQ(ImageA(), a);
+    EXPECT_EQ(ImageB(), b);
+  }
+}
+
 // The RAM check passes a block that is byte for byte its last sealed image
 // without summing it again; every change that was not sealed still counts as
 // a failure of its block: a bit of RAM gone bad anywhere, either seal word, a
@@ -1603,6 +1702,49 @@ TEST_F(PersistentsStore, VerificationFindsABadCopyAndRewritesIt) {
   fake::StorageArea().unreadable.clear();
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, kBackup + 7 * kPage, kPage).data(), kPage));
   EXPECT_EQ(store.writesCompletedB, 2u);
+}
+
+// A block that the start could read no copy of is verified hourly once a
+// save has written it, either block: a page of its backup that cannot be read
+// then has it written again within the hour (block B's hourly save is the
+// first of its two writes).
+TEST_F(PersistentsStore, ABlockSavedAfterAFailedStartHasItsCopiesVerified) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    int startBits;
+    uint32_t writesInTheHour;
+  };
+  const Case cases[] = {
+      {"block A", false, STORE_CHECK_A_READ, 1},
+      {"block B", true, STORE_CHECK_A_READ << 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(1);
+    const uint32_t base = c.blockB ? kHalf : 0;
+    for (uint32_t p = 0; p < (c.blockB ? kRawPagesB : kRawPagesA); ++p) {
+      BreakPage(base + p * kPage);
+      BreakPage(base + kBackup + p * kPage);
+    }
+    for (uint32_t p = 0; p < 12; ++p) {
+      BreakPage(base + kKeyValue + p * kPage);
+      BreakPage(base + kBackup + kKeyValue + p * kPage);
+    }
+    ASSERT_EQ(Start(), c.startBits);
+    Persistents_RequestWrite(&store, !c.blockB, c.blockB);
+    Ticks(6);
+    const uint32_t& written = c.blockB ? store.writesCompletedB : store.writesCompletedA;
+    const uint32_t before = written;
+    ASSERT_GE(before, 1u);
+    fake::StorageArea().unreadable = {static_cast<int>(base + kBackup + 2 * kPage + 100)};
+    Ticks(3600);
+    Settle();
+    fake::StorageArea().unreadable.clear();
+    EXPECT_EQ(written, before + c.writesInTheHour);
+  }
 }
 
 // Every counter of the statistics has its own two bytes in the stored
@@ -1927,6 +2069,40 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
 // bit: a raw copy goes on with the next copy, a key-value copy fails the save
 // (the backup's at the region's end). The key-value copies begin closer to
 // the raw ones than storage of this size puts them.
+// The key-value pages a save writes are its own bytes encoded, whatever a
+// save of the block by a registry that may change wrote before: pages kept
+// from an earlier save of the same bytes are written again only where that
+// save encoded the very bytes.
+TEST_F(PersistentsStore, KeyValuePagesFollowTheBytesSavedAfterASaveByAChangingRegistry) {
+  struct Case {
+    const char* name;
+    bool fixed;
+    int generation;
+  };
+  const Case cases[] = {
+      {"a registry that may change", false, 9},
+      {"the store's own, other values", true, 10},
+      {"the store's own, the values of the first save", true, 9},
+      {"the store's own, unchanged", true, 9},
+  };
+  StartStored();
+  PersistentStoreDescriptor changing = *descriptor;
+  changing.fixedRegistry = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.descriptor = c.fixed ? descriptor : &changing;
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, c.generation);
+    Persistents_RequestWrite(&store, 1, 0);
+    Ticks(6);
+    const std::vector<Bytes> fresh = FreshKeyValuePagesA(ImageA());
+    ASSERT_GT(fresh.size(), 20u);
+    for (uint32_t base : {kKeyValue, kBackup + kKeyValue})
+      for (uint32_t p = 0; p < fresh.size(); ++p)
+        ASSERT_EQ(ReadArea(1, base + p * kPage, kPage), fresh[p]) << "copy at " << base << " page " << p;
+  }
+  store.descriptor = descriptor;
+}
+
 TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
   struct Case {
     const char* name;
@@ -1937,6 +2113,7 @@ TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
   };
   const Case cases[] = {
       {"raw copies of eight pages", 4096, 0, true, STORE_BIT_PRIMARY_RAW_OVERRUN | STORE_BIT_BACKUP_RAW_OVERRUN},
+      {"raw copies whose last page ends where the key-value copy begins", kRawPagesA * kPage, 0, true, 0},
       {"a primary key-value copy of sixteen pages", kBackup - 8192, 0, false, STORE_BIT_PRIMARY_KV_OVERRUN},
       {"the primary given up, the backup at the region's end", kBackup - 8192, 3, false,
        STORE_BIT_PRIMARY_KV | STORE_BIT_REGION_END},
