@@ -685,36 +685,41 @@ TEST_F(WmzTest, AValueIdNamesTheMeterOfItsRange) {
 }
 
 // A counter block whose local time is not yet valid takes now as its time:
-// the first step turns no day, week, month or year, whatever time it held.
+// the first step turns no day, week, month or year, whatever time it held,
+// also with the transfer lock of the same status byte set.
 TEST_F(WmzTest, TheFirstStepWithoutAValidTimeTurnsNothing) {
   for (const int klasse : {WMZ_KLASSE_WMZ, WMZ_KLASSE_IMPULSZAEHLER}) {
-    SCOPED_TRACE(klasse);
-    Neustart();
-    Zaehler(1, klasse, 1);
-    WmzTeilB* b = B(1);
-    b->Status = 0;
-    b->LokaleZeit = Time_MakeSeconds(2025, 6, 1, 12, 0, 0);
-    b->WertHeute_Wh = 111;
-    b->VolumenWoche_L = 22;
-    b->Impulszaehler_ZaehlerstandHeute = 33;
-    b->Impulszaehler_ZaehlerstandJahr = 44;
-    b->Verlauf0_Wh = 5;
-    b->Verlauf1_Wh = 4;
-    if (klasse == WMZ_KLASSE_WMZ) {
-      WmzRahmen r{};
-      Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
-      EXPECT_EQ(b->Verlauf1_Wh, 4);  // no day turned: the history stays
-    } else {
-      WmzImpulsDaten d{};
-      Wmz_ImpulszaehlerSchritt(env, 1, &d, env->systemdatum);
+    for (const uint8_t status : {uint8_t{0}, Wmz_WertUebertragGesperrt_Bit}) {
+      SCOPED_TRACE(klasse);
+      SCOPED_TRACE(static_cast<int>(status));
+      Neustart();
+      Zaehler(1, klasse, 1);
+      WmzTeilB* b = B(1);
+      b->Status = status;
+      b->LokaleZeit = Time_MakeSeconds(2025, 6, 1, 12, 0, 0);
+      b->WertHeute_Wh = 111;
+      b->VolumenWoche_L = 22;
+      b->Impulszaehler_ZaehlerstandHeute = 33;
+      b->Impulszaehler_ZaehlerstandJahr = 44;
+      b->Verlauf0_Wh = 5;
+      b->Verlauf1_Wh = 4;
+      if (klasse == WMZ_KLASSE_WMZ) {
+        WmzRahmen r{};
+        Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+        EXPECT_EQ(b->Verlauf1_Wh, 4);  // no day turned: the history stays
+      } else {
+        WmzImpulsDaten d{};
+        Wmz_ImpulszaehlerSchritt(env, 1, &d, env->systemdatum);
+      }
+      EXPECT_EQ(b->WertHeute_Wh, 111u);
+      EXPECT_EQ(b->WertGestern_Wh, 0u);
+      EXPECT_EQ(b->VolumenWoche_L, 22u);
+      EXPECT_EQ(b->Impulszaehler_ZaehlerstandHeute, 33u);
+      EXPECT_EQ(b->Impulszaehler_ZaehlerstandJahr, 44u);
+      EXPECT_EQ(b->LokaleZeit, env->systemdatum);
+      EXPECT_NE(b->Status & Wmz_LokaleZeitGueltig_Bit, 0);
+      EXPECT_EQ(b->Status & Wmz_WertUebertragGesperrt_Bit, status);  // the lock stays as it was
     }
-    EXPECT_EQ(b->WertHeute_Wh, 111u);
-    EXPECT_EQ(b->WertGestern_Wh, 0u);
-    EXPECT_EQ(b->VolumenWoche_L, 22u);
-    EXPECT_EQ(b->Impulszaehler_ZaehlerstandHeute, 33u);
-    EXPECT_EQ(b->Impulszaehler_ZaehlerstandJahr, 44u);
-    EXPECT_EQ(b->LokaleZeit, env->systemdatum);
-    EXPECT_NE(b->Status & Wmz_LokaleZeitGueltig_Bit, 0);
   }
 }
 
