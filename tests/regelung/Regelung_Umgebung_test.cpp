@@ -112,6 +112,7 @@ TEST_F(Anforderungen, PeriodOfThreeOnAndSevenOffRepeats) {
 
 // A part without time never runs, whatever its value: an idle mixer writes
 // (100, 0, 0, 0) and a closing one its "open" relay as (100, 0, 0, pause).
+// A pause too long for the signed period counts as the longest one.
 TEST_F(Anforderungen, APartWithoutTimeNeverRuns) {
   struct Fall {
     int w1, t1, w2;
@@ -123,6 +124,7 @@ TEST_F(Anforderungen, APartWithoutTimeNeverRuns) {
       {100, -2, 0, 3, {0, 0, 0, 0}},
       {0, 2, 100, 0, {0, 0, 0, 0}},
       {100, 2, 100, 0, {100, 100, 100, 100}},  // the first part alone repeats
+      {100, 1, 0, 0xFFFFFFFFu, {100, 0, 0, 0}},  // a pause past the signed range is the longest, not none
   };
   for (const Fall& f : faelle) {
     Neustart();

@@ -70,6 +70,8 @@ TEST_F(WsuPool, OtherOwnersGetAnEmptyProgram) {
   EXPECT_EQ(Wsu_GetStatus(&env, 0, n), 6);
   EXPECT_EQ(Wsu_GetStatus(&env, 1, 51), 6);
   uint32_t t = env.systemdatum;
+  EXPECT_EQ(Wsu_GetNextSwitch(&env, 0, n, &t), 6);  // switched off: no switch to come
+  EXPECT_EQ(Wsu_GetNextSwitch(&env, 1, 51, &t), 6);
   EXPECT_EQ(Wsu_NextSwitchTime(Wsu_Get(n)->programm, &t), 0);
   EXPECT_EQ(t, env.systemdatum);
 }

@@ -125,6 +125,22 @@ TEST_F(WmzTest, FixedFlowAtFullRelayCountsALitreEveryTwentySecondsWithSteadyPowe
 
 // A meter still new (not confirmed) is not processed; a slot's data taken
 // over by the other class start from zero.
+// A temperature chosen on an input that measures none is not bound there:
+// the input keeps only its own function, the choice stays for later.
+TEST_F(WmzTest, ATemperatureOnAnInputWithoutTemperaturesIsNotBound) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  A(1)->Sensor1_Nr = 3;  // the switch input
+  A(1)->Sensor2_Nr = 2;
+  Registriere();
+  EXPECT_EQ(A(1)->Sensor1_Nr, 3);
+  uint16_t funktion = 0;
+  uint16_t maske = 0;
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 3, &funktion, &maske, 0), 0);
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 2, &funktion, &maske, 0), 1);
+  EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_TEMPERATUR);
+  EXPECT_EQ(funktion, Live(1)->Sensor2_Funktion);
+}
+
 TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
   FesterDurchfluss();
   Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
