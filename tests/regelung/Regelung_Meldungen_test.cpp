@@ -610,6 +610,9 @@ TEST_F(Zykluswerk, TheDisinfectionSummaryNamesTheLatestSuccessAndAbort) {
        3, 0x5, 3, 9000, 0x2, 2, 8000},
       // One event of each at time stamp 0 still names its function.
       {{{2, 1, 0, 2, 1, 1, 0, 0}, {5, 1, 0, 4, 0, 0, 1, 0}}, 2, 0x2, 2, 0, 0x8, 4, 0},
+      // Without a success or an abort its number is 0.
+      {{{3, 1, 0, 3, 0, 0, 1, 600}}, 1, 0, 0, 0, 0x4, 3, 600},
+      {{{3, 1, 0, 3, 1, 1, 0, 600}}, 1, 0x4, 3, 600, 0, 0, 0},
   };
   for (const Fall& f : faelle) {
     for (int n = 1; n <= 16; ++n) slot(n, "Type", 0);

@@ -2,6 +2,8 @@
 // day, keep and ageing, the state at a time and the next switching point.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 
 #include "Tcc.h"
@@ -34,6 +36,13 @@ TEST_F(WsuPool, HeatingCircuitSwitchRunsSixToTwentyTwoEveryDay) {
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 6, 0)), 2) << tag;
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 22, 0)), 1) << tag;
   }
+  // Each stored day holds its one window and five free ones (255).
+  const std::vector<uint8_t> tag = {24, 88, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (const uint8_t* daten : {p->Schaltuhr_Woche_TagMo_Daten, p->Schaltuhr_Woche_TagDi_Daten,
+                               p->Schaltuhr_Woche_TagMi_Daten, p->Schaltuhr_Woche_TagDo_Daten,
+                               p->Schaltuhr_Woche_TagFr_Daten, p->Schaltuhr_Woche_TagSa_Daten,
+                               p->Schaltuhr_Woche_TagSo_Daten})
+    EXPECT_EQ(std::vector<uint8_t>(daten, daten + 12), tag);
   // The next switching point lies after the time asked, never at it.
   struct Fall {
     uint32_t jetzt;
