@@ -377,6 +377,15 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertVormonat_Wh, 70u);
   EXPECT_EQ(b->WertMonat_Wh, 10u);
   EXPECT_EQ(b->WertVorjahr_Wh, 80u);
+  // A month that turns within the year moves the month but not the year.
+  b->WertMonat_Wh = 30;
+  b->WertJahr_Wh = 40;
+  b->LokaleZeit = Time_MakeSeconds(2028, 4, 30, 23, 59, 59);
+  Wmz_Speichere(Wmz_Get(1), &r, Time_MakeSeconds(2028, 5, 1, 0, 0, 0));
+  EXPECT_EQ(b->WertVormonat_Wh, 30u);
+  EXPECT_EQ(b->WertMonat_Wh, 10u);
+  EXPECT_EQ(b->WertVorjahr_Wh, 80u);
+  EXPECT_EQ(b->WertJahr_Wh, 50u);
 }
 
 TEST_F(WmzTest, EnergyCarriesIntoTheSecondWordWhichStaysBelowAThousand) {
@@ -504,7 +513,9 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   EXPECT_EQ(B(3)->Verlauf0_Wh, 40);
   EXPECT_EQ(B(3)->Verlauf1_Wh, 40);
   EXPECT_EQ(B(3)->Verlauf2_Wh, -1);
-  // Seven meters in use: no free one.
+  // Six meters in use leave one free; seven, none.
+  for (int n = 1; n < WMZ_ANZAHL; ++n) Zaehler(n, 1, n);
+  EXPECT_EQ(Wmz_HasFree(), 1);
   for (int n = 1; n <= WMZ_ANZAHL; ++n) Zaehler(n, 1, n);
   EXPECT_EQ(Wmz_HasFree(), 0);
 }
