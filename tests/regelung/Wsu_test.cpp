@@ -105,6 +105,10 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 6, 0)), 1);
   p.Schaltuhr_Woche_TagDo_Daten[0] = 40;
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(3, 12, 0)), 0);
+  // Without its initialised bit, whatever other bits it holds, no window counts.
+  p.Programm = static_cast<uint8_t>(~Wsu_Schaltuhr_Woche_Initialisiert_Bit);
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(1, 12, 0)), 0);
+  p.Programm = Wsu_Schaltuhr_Woche_Initialisiert_Bit;
   // From Wednesday the search runs over eight days to Monday's 06:00 end.
   uint32_t t = Zeit(2, 10, 0);
   EXPECT_EQ(Wsu_NextSwitchTime(&p, &t), 1);
