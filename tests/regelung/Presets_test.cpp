@@ -349,6 +349,9 @@ TEST_F(Presets, ThePbPresetsCreateHeatingCircuitOneOnce) {
   for (int k = 1; k <= 5; ++k)
     EXPECT_EQ(Get("Heizung_Heizkreis1_Raumthermostat" + std::to_string(k) + "_Relais1_Funktion"), 300 + k) << k;
   EXPECT_EQ(Aktor(Get("Heizung_Heizkreis1_Relais2_Nr")).RelaisNr, 5);
+  // Each of the circuit's actuators carries the function it was assigned for.
+  EXPECT_EQ(Aktor(Get("Heizung_Heizkreis1_Relais2_Nr")).Funktion, 297);
+  EXPECT_EQ(Aktor(Get("Heizung_Heizkreis1_Relais3_Nr")).Funktion, 298);
   // Relays 4 to 6 at a fixed 100 %, though a first assignment set the speed option of 4 and 6.
   for (int r = 4; r <= 6; ++r) {
     EXPECT_EQ(Get("Relais_Regler_R" + std::to_string(r) + "_ODrehzahl"), 0) << r;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Config_Image.h"
+#include "Persistents_Blocks.h"
 #include "Tvm_Config.h"
 #include "Tvm_Stage2.h"
 #include "Tvm_Util.h"
@@ -95,6 +98,25 @@ TEST_F(Identitaet, StringsAreCutTo31CharactersAndTheLastRecordWins) {
   Regelung_SetIdentityStrings(1, forty.c_str(), nullptr);
   EXPECT_EQ(Text(ValueId_Vemra_Versionsnummer), forty.substr(0, 31));
   EXPECT_EQ(Text(ValueId_Vemra_Artikelnummer), "");  // a missing string leaves it empty
+}
+
+// A text is cleared to the end of its own variable and not a byte further:
+// the values stored behind the article number, written last, keep their contents.
+TEST_F(Identitaet, AShortTextLeavesTheBytesBehindItsVariableAlone) {
+  const ValueRecord* record = Values_FindRecordById(ValueId_Vemra_Artikelnummer);
+  auto* v = static_cast<uint8_t*>(record->storage.variable);
+  const size_t groesse = static_cast<size_t>(record->type - VALUE_TYPE_TEXT);
+  bool imBlock = false;
+  for (const auto& [block, laenge] : {std::pair<uint8_t*, size_t>{Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE},
+                                      {Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE},
+                                      {Persistents_RamBlock, PERSISTENTS_RAM_BLOCK_SIZE}})
+    imBlock = imBlock || (v >= block && v + 2 * groesse <= block + laenge);
+  ASSERT_TRUE(imBlock);
+  std::memset(v + groesse, 0x5A, groesse);
+  Regelung_SetIdentityStrings(1, "v", "a");
+  EXPECT_EQ(std::count(v + groesse, v + 2 * groesse, 0x5A), static_cast<long>(groesse));
+  EXPECT_EQ(v[0], 'a');
+  EXPECT_EQ(v[1], 0);
 }
 
 TEST_F(Identitaet, PrintedValues) {

@@ -113,6 +113,29 @@ TEST_F(Zykluswerk, EachKindOfInputKeepsTheExtremesOfItsOwnRecord) {
   EXPECT_EQ(SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(13))->MaximumWert_LpH, 500u);
   EXPECT_EQ(SensorDruck_TeilB(SensorDruck_DescriptorOf(19))->MaximumWert_Bar, 250);
   EXPECT_EQ(SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(20))->MaximumWert, 60);
+
+  // The records of the kinds an input does not measure keep their extremes,
+  // whatever their live parts hold.
+  SensorTeilRam* temperatur13 = Sensor_TeilRam(Sensor_DescriptorOf(13));
+  temperatur13->Wert_C = 700;
+  temperatur13->Status = 7;
+  Sensor_TeilB(Sensor_DescriptorOf(13))->MaximumWert_C = 100;
+  ASSERT_NE(SensorDruck_DescriptorOf(20), nullptr);
+  SensorDruck_TeilRam(SensorDruck_DescriptorOf(20))->Wert_Bar = 300;
+  SensorDruck_TeilB(SensorDruck_DescriptorOf(20))->MaximumWert_Bar = 100;
+  ASSERT_NE(SensorLuftfeuchtigkeit_DescriptorOf(19), nullptr);
+  SensorLuftfeuchtigkeitTeilRam* feuchte19 = SensorLuftfeuchtigkeit_TeilRam(SensorLuftfeuchtigkeit_DescriptorOf(19));
+  feuchte19->Wert = 70;
+  feuchte19->Status = 7;
+  SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(19))->MaximumWert = 20;
+  ASSERT_NE(SensorVolumenstrom_DescriptorOf(20), nullptr);
+  SensorVolumenstrom_TeilRam(SensorVolumenstrom_DescriptorOf(20))->Wert_LpH = 900;
+  SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(20))->MaximumWert_LpH = 100;
+  Regelung_Statistik(env);
+  EXPECT_EQ(Sensor_TeilB(Sensor_DescriptorOf(13))->MaximumWert_C, 100);
+  EXPECT_EQ(SensorDruck_TeilB(SensorDruck_DescriptorOf(20))->MaximumWert_Bar, 100);
+  EXPECT_EQ(SensorLuftfeuchtigkeit_TeilB(SensorLuftfeuchtigkeit_DescriptorOf(19))->MaximumWert, 20);
+  EXPECT_EQ(SensorVolumenstrom_TeilB(SensorVolumenstrom_DescriptorOf(20))->MaximumWert_LpH, 100u);
 }
 
 TEST_F(Zykluswerk, OperatingSecondsCountOnlyARunningOutputAndWrap) {
@@ -587,6 +610,9 @@ TEST_F(Zykluswerk, TheDisinfectionSummaryNamesTheLatestSuccessAndAbort) {
        3, 0x5, 3, 9000, 0x2, 2, 8000},
       // One event of each at time stamp 0 still names its function.
       {{{2, 1, 0, 2, 1, 1, 0, 0}, {5, 1, 0, 4, 0, 0, 1, 0}}, 2, 0x2, 2, 0, 0x8, 4, 0},
+      // Without a success or an abort its number is 0.
+      {{{3, 1, 0, 3, 0, 0, 1, 600}}, 1, 0, 0, 0, 0x4, 3, 600},
+      {{{3, 1, 0, 3, 1, 1, 0, 600}}, 1, 0x4, 3, 600, 0, 0, 0},
   };
   for (const Fall& f : faelle) {
     for (int n = 1; n <= 16; ++n) slot(n, "Type", 0);
@@ -633,6 +659,7 @@ TEST_F(Zykluswerk, TheManualModeSummaryCountsOnlyChannelsInUse) {
   } faelle[] = {
       {false, 2, 1, 9, LED_HANDBETRIEB}, {false, 2, 7, 9, LED_NORMAL}, {true, 2, 1, 9, LED_HANDBETRIEB},
       {true, 2, 1, 6, LED_NORMAL},       {true, 2, 7, 9, LED_NORMAL},  {true, 4, 1, 9, LED_HANDBETRIEB},
+      {false, 1, 1, 9, LED_HANDBETRIEB}, {false, 45, 1, 9, LED_HANDBETRIEB}, {true, 1, 1, 9, LED_HANDBETRIEB},
   };
   for (const Fall& f : faelle) {
     Regelung_SetzeLed(0);

@@ -377,6 +377,21 @@ TEST_F(Messung, TotalsStayBelowOneBillion) {
   EXPECT_EQ(FlowB(13)->TotalWertInternal_L, 1u);
 }
 
+// A stored volume per pulse of 0 or below (outside its range) counts no litres.
+TEST_F(Messung, AVolumePerPulseOfZeroOrBelowCountsNoLitres) {
+  for (const int16_t v : {int16_t{0}, int16_t{-1}}) {
+    SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = v;
+    FlowB(13)->TotalWert_L = 5;
+    FlowB(13)->TotalWertInternal_L = 5;
+    PulseMeter* m = Input_GetPulseMeter(0, -1);
+    m->pulseCount = 3;
+    Regelung_Messen();
+    EXPECT_EQ(FlowB(13)->TotalWert_L, 5u) << v;
+    EXPECT_EQ(FlowB(13)->TotalWertInternal_L, 5u) << v;
+    EXPECT_EQ(Flow(13)->TotalWertFractional_L, 0u) << v;
+  }
+}
+
 TEST_F(Messung, ImpulseSensorOfAnotherTypeShowsNoFlow) {
   A(13)->Type = 3;
   Input_GetPulseMeter(0, -1)->pulseCount = 5;

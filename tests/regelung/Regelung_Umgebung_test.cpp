@@ -110,6 +110,29 @@ TEST_F(Anforderungen, PeriodOfThreeOnAndSevenOffRepeats) {
   EXPECT_EQ(Verlauf(1, 20, 50, 3, 0, 7), zwei);
 }
 
+// A part without time never runs, whatever its value: an idle mixer writes
+// (100, 0, 0, 0) and a closing one its "open" relay as (100, 0, 0, pause).
+// A pause too long for the signed period counts as the longest one.
+TEST_F(Anforderungen, APartWithoutTimeNeverRuns) {
+  struct Fall {
+    int w1, t1, w2;
+    uint32_t t2;
+    std::vector<int> verlauf;
+  } faelle[] = {
+      {100, 0, 0, 0, {0, 0, 0, 0}},
+      {100, 0, 0, 3, {0, 0, 0, 0}},
+      {100, -2, 0, 3, {0, 0, 0, 0}},
+      {0, 2, 100, 0, {0, 0, 0, 0}},
+      {100, 2, 100, 0, {100, 100, 100, 100}},  // the first part alone repeats
+      {100, 1, 0, 0xFFFFFFFFu, {100, 0, 0, 0}},  // a pause past the signed range is the longest, not none
+  };
+  for (const Fall& f : faelle) {
+    Neustart();
+    EXPECT_EQ(Verlauf(2, 4, f.w1, f.t1, f.w2, f.t2), f.verlauf) << f.w1 << "," << f.t1 << "," << f.w2 << "," << f.t2;
+    EXPECT_EQ(RelaisLive(2)->Wert, f.verlauf.back()) << f.w1 << "," << f.t1 << "," << f.w2 << "," << f.t2;
+  }
+}
+
 TEST_F(Anforderungen, ManualModesReplaceTheAutomaticRequest) {
   struct Fall {
     int8_t hand, minimum;

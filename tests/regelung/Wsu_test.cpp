@@ -2,6 +2,8 @@
 // day, keep and ageing, the state at a time and the next switching point.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 
 #include "Tcc.h"
@@ -34,6 +36,13 @@ TEST_F(WsuPool, HeatingCircuitSwitchRunsSixToTwentyTwoEveryDay) {
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 6, 0)), 2) << tag;
     EXPECT_EQ(Wsu_GetSwitchState(p, Zeit(tag, 22, 0)), 1) << tag;
   }
+  // Each stored day holds its one window and five free ones (255).
+  const std::vector<uint8_t> tag = {24, 88, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (const uint8_t* daten : {p->Schaltuhr_Woche_TagMo_Daten, p->Schaltuhr_Woche_TagDi_Daten,
+                               p->Schaltuhr_Woche_TagMi_Daten, p->Schaltuhr_Woche_TagDo_Daten,
+                               p->Schaltuhr_Woche_TagFr_Daten, p->Schaltuhr_Woche_TagSa_Daten,
+                               p->Schaltuhr_Woche_TagSo_Daten})
+    EXPECT_EQ(std::vector<uint8_t>(daten, daten + 12), tag);
   // The next switching point lies after the time asked, never at it.
   struct Fall {
     uint32_t jetzt;
@@ -70,6 +79,8 @@ TEST_F(WsuPool, OtherOwnersGetAnEmptyProgram) {
   EXPECT_EQ(Wsu_GetStatus(&env, 0, n), 6);
   EXPECT_EQ(Wsu_GetStatus(&env, 1, 51), 6);
   uint32_t t = env.systemdatum;
+  EXPECT_EQ(Wsu_GetNextSwitch(&env, 0, n, &t), 6);  // switched off: no switch to come
+  EXPECT_EQ(Wsu_GetNextSwitch(&env, 1, 51, &t), 6);
   EXPECT_EQ(Wsu_NextSwitchTime(Wsu_Get(n)->programm, &t), 0);
   EXPECT_EQ(t, env.systemdatum);
 }
@@ -94,6 +105,10 @@ TEST_F(WsuPool, WindowsOverMidnightAndWholeDays) {
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(0, 6, 0)), 1);
   p.Schaltuhr_Woche_TagDo_Daten[0] = 40;
   EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(3, 12, 0)), 0);
+  // Without its initialised bit, whatever other bits it holds, no window counts.
+  p.Programm = static_cast<uint8_t>(~Wsu_Schaltuhr_Woche_Initialisiert_Bit);
+  EXPECT_EQ(Wsu_GetSwitchState(&p, Zeit(1, 12, 0)), 0);
+  p.Programm = Wsu_Schaltuhr_Woche_Initialisiert_Bit;
   // From Wednesday the search runs over eight days to Monday's 06:00 end.
   uint32_t t = Zeit(2, 10, 0);
   EXPECT_EQ(Wsu_NextSwitchTime(&p, &t), 1);

@@ -125,6 +125,22 @@ TEST_F(WmzTest, FixedFlowAtFullRelayCountsALitreEveryTwentySecondsWithSteadyPowe
 
 // A meter still new (not confirmed) is not processed; a slot's data taken
 // over by the other class start from zero.
+// A temperature chosen on an input that measures none is not bound there:
+// the input keeps only its own function, the choice stays for later.
+TEST_F(WmzTest, ATemperatureOnAnInputWithoutTemperaturesIsNotBound) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  A(1)->Sensor1_Nr = 3;  // the switch input
+  A(1)->Sensor2_Nr = 2;
+  Registriere();
+  EXPECT_EQ(A(1)->Sensor1_Nr, 3);
+  uint16_t funktion = 0;
+  uint16_t maske = 0;
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 3, &funktion, &maske, 0), 0);
+  EXPECT_EQ(Tcc_GetEingangsFunktion(env, 2, &funktion, &maske, 0), 1);
+  EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_TEMPERATUR);
+  EXPECT_EQ(funktion, Live(1)->Sensor2_Funktion);
+}
+
 TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
   FesterDurchfluss();
   Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
@@ -361,6 +377,15 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertVormonat_Wh, 70u);
   EXPECT_EQ(b->WertMonat_Wh, 10u);
   EXPECT_EQ(b->WertVorjahr_Wh, 80u);
+  // A month that turns within the year moves the month but not the year.
+  b->WertMonat_Wh = 30;
+  b->WertJahr_Wh = 40;
+  b->LokaleZeit = Time_MakeSeconds(2028, 4, 30, 23, 59, 59);
+  Wmz_Speichere(Wmz_Get(1), &r, Time_MakeSeconds(2028, 5, 1, 0, 0, 0));
+  EXPECT_EQ(b->WertVormonat_Wh, 30u);
+  EXPECT_EQ(b->WertMonat_Wh, 10u);
+  EXPECT_EQ(b->WertVorjahr_Wh, 80u);
+  EXPECT_EQ(b->WertJahr_Wh, 50u);
 }
 
 TEST_F(WmzTest, EnergyCarriesIntoTheSecondWordWhichStaysBelowAThousand) {
@@ -488,7 +513,9 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   EXPECT_EQ(B(3)->Verlauf0_Wh, 40);
   EXPECT_EQ(B(3)->Verlauf1_Wh, 40);
   EXPECT_EQ(B(3)->Verlauf2_Wh, -1);
-  // Seven meters in use: no free one.
+  // Six meters in use leave one free; seven, none.
+  for (int n = 1; n < WMZ_ANZAHL; ++n) Zaehler(n, 1, n);
+  EXPECT_EQ(Wmz_HasFree(), 1);
   for (int n = 1; n <= WMZ_ANZAHL; ++n) Zaehler(n, 1, n);
   EXPECT_EQ(Wmz_HasFree(), 0);
 }
@@ -685,36 +712,41 @@ TEST_F(WmzTest, AValueIdNamesTheMeterOfItsRange) {
 }
 
 // A counter block whose local time is not yet valid takes now as its time:
-// the first step turns no day, week, month or year, whatever time it held.
+// the first step turns no day, week, month or year, whatever time it held,
+// also with the transfer lock of the same status byte set.
 TEST_F(WmzTest, TheFirstStepWithoutAValidTimeTurnsNothing) {
   for (const int klasse : {WMZ_KLASSE_WMZ, WMZ_KLASSE_IMPULSZAEHLER}) {
-    SCOPED_TRACE(klasse);
-    Neustart();
-    Zaehler(1, klasse, 1);
-    WmzTeilB* b = B(1);
-    b->Status = 0;
-    b->LokaleZeit = Time_MakeSeconds(2025, 6, 1, 12, 0, 0);
-    b->WertHeute_Wh = 111;
-    b->VolumenWoche_L = 22;
-    b->Impulszaehler_ZaehlerstandHeute = 33;
-    b->Impulszaehler_ZaehlerstandJahr = 44;
-    b->Verlauf0_Wh = 5;
-    b->Verlauf1_Wh = 4;
-    if (klasse == WMZ_KLASSE_WMZ) {
-      WmzRahmen r{};
-      Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
-      EXPECT_EQ(b->Verlauf1_Wh, 4);  // no day turned: the history stays
-    } else {
-      WmzImpulsDaten d{};
-      Wmz_ImpulszaehlerSchritt(env, 1, &d, env->systemdatum);
+    for (const uint8_t status : {uint8_t{0}, Wmz_WertUebertragGesperrt_Bit}) {
+      SCOPED_TRACE(klasse);
+      SCOPED_TRACE(static_cast<int>(status));
+      Neustart();
+      Zaehler(1, klasse, 1);
+      WmzTeilB* b = B(1);
+      b->Status = status;
+      b->LokaleZeit = Time_MakeSeconds(2025, 6, 1, 12, 0, 0);
+      b->WertHeute_Wh = 111;
+      b->VolumenWoche_L = 22;
+      b->Impulszaehler_ZaehlerstandHeute = 33;
+      b->Impulszaehler_ZaehlerstandJahr = 44;
+      b->Verlauf0_Wh = 5;
+      b->Verlauf1_Wh = 4;
+      if (klasse == WMZ_KLASSE_WMZ) {
+        WmzRahmen r{};
+        Wmz_Speichere(Wmz_Get(1), &r, env->systemdatum);
+        EXPECT_EQ(b->Verlauf1_Wh, 4);  // no day turned: the history stays
+      } else {
+        WmzImpulsDaten d{};
+        Wmz_ImpulszaehlerSchritt(env, 1, &d, env->systemdatum);
+      }
+      EXPECT_EQ(b->WertHeute_Wh, 111u);
+      EXPECT_EQ(b->WertGestern_Wh, 0u);
+      EXPECT_EQ(b->VolumenWoche_L, 22u);
+      EXPECT_EQ(b->Impulszaehler_ZaehlerstandHeute, 33u);
+      EXPECT_EQ(b->Impulszaehler_ZaehlerstandJahr, 44u);
+      EXPECT_EQ(b->LokaleZeit, env->systemdatum);
+      EXPECT_NE(b->Status & Wmz_LokaleZeitGueltig_Bit, 0);
+      EXPECT_EQ(b->Status & Wmz_WertUebertragGesperrt_Bit, status);  // the lock stays as it was
     }
-    EXPECT_EQ(b->WertHeute_Wh, 111u);
-    EXPECT_EQ(b->WertGestern_Wh, 0u);
-    EXPECT_EQ(b->VolumenWoche_L, 22u);
-    EXPECT_EQ(b->Impulszaehler_ZaehlerstandHeute, 33u);
-    EXPECT_EQ(b->Impulszaehler_ZaehlerstandJahr, 44u);
-    EXPECT_EQ(b->LokaleZeit, env->systemdatum);
-    EXPECT_NE(b->Status & Wmz_LokaleZeitGueltig_Bit, 0);
   }
 }
 
