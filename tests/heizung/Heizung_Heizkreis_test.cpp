@@ -672,6 +672,9 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"zones: one warm again", false, 1, 10, 0, 0, 0, warm, kalt, 1, 1, 430},
       {"zones: one unreadable", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
       {"zones: readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
+      {"zones: five unreadable", false, 1, 10, 0, 0, 0, kalt, fehlt, 0, 0, -9999},
+      // Back on one sensor, sensor 5's fault goes with its mode.
+      {"one sensor again, five's fault forgotten", false, 0, 10, 0, 0, 0, kalt, fehlt, 1, 1, 430},
       {"on/off with the pump", true, 2, 10, 0, 0, 0, {}, {}, 1, 1, 400},
       // The sensor's flag follows the pump too: back on one sensor between
       // the thresholds the demand holds.
@@ -1671,6 +1674,19 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   Sekunden(2);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 3);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 8);
+}
+
+// The list offers a new circuit while any slot is free, the last one too,
+// and none with all seven in use.
+TEST_F(HeizkreisZyklus, ANewCircuitIsOfferedWhileASlotIsFree) {
+  for (int n = 2; n <= 7; ++n) {
+    HeizkreisTeilA* p = Heizung_HeizkreisParameter(n);
+    p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
+  }
+  EXPECT_EQ(Heizung_HasFreeHeizkreis(), 0);
+  HeizkreisTeilA* p7 = Heizung_HeizkreisParameter(7);
+  p7->Optionen1 = static_cast<uint8_t>(p7->Optionen1 & ~Heizkreis_Type_Bit);
+  EXPECT_EQ(Heizung_HasFreeHeizkreis(), 1);
 }
 
 // The screed drying runs the seventh circuit by the mask's last bit.
