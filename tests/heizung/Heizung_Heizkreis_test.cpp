@@ -234,6 +234,16 @@ Ergebnis Rechne(HeizkreisParameter p, HeizkreisZustand z = Zustand()) {
   return {p.vorlaufSoll, p.betriebsstatus, p.status, p.pumpe};
 }
 
+// A heat dump running: its sensor at 80.0 C, on at 80.0, off at 70.0, its
+// flow set point 50.0 C.
+void Abfuhr(HeizkreisParameter& p) {
+  p.ueberwaermeAn = 1;
+  p.ueberwaermeEin = 800;
+  p.ueberwaermeAus = 700;
+  p.ueberwaermeSoll = 500;
+  p.ueberwaerme = {800, GUELTIG};
+}
+
 TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
   struct Fall {
     const char* name;
@@ -365,6 +375,30 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.betriebsart = HK_MODUS_ESTRICH;
          p.tVorgabe = 300;
        }, {300, 16, 10, 1}},
+      // A heat dump takes over only a circuit that is off; hot-water
+      // priority does not end it, except in Auto.
+      {"heat dump while the day heats", [](HeizkreisParameter& p, HeizkreisZustand&) { Abfuhr(p); },
+       {400, 14, 10, 1}},
+      {"heat dump while mode day heats", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.betriebsart = HK_MODUS_TAG;
+       }, {400, 14, 10, 1}},
+      {"heat dump in mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.betriebsart = HK_MODUS_SOMMER;
+       }, {500, 19, 10, 1}},
+      {"heat dump in mode summer and hot-water priority", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.betriebsart = HK_MODUS_SOMMER;
+         p.bwVorrangAn = p.warmwasserAktiv = 1;
+       }, {500, 19, 10, 1}},
+      {"heat dump in a summer switch-off and hot-water priority", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.heizgrenzeAn = 1;
+         p.aussen = {250, GUELTIG};
+         p.mittelFenster = 0;
+         p.bwVorrangAn = p.warmwasserAktiv = 1;
+       }, {0, 7, 9, 0}},
   };
   for (const Fall& f : faelle) {
     HeizkreisParameter p = Rahmen();
@@ -1700,6 +1734,14 @@ TEST_F(HeizkreisZyklus, TheScreedDryingRunsTheSeventhCircuit) {
   Sekunden(3);
   EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsstatus"), 16);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+  // A circuit whose screed failed is off, whatever its own mode: set to
+  // day it does not heat at the screed's start temperature.
+  Setze("Heizung_Heizkreis7_Betriebsart", HK_MODUS_TAG);
+  EstrichtrocknungHeizkreis_TeilRam(Heizung_GetHeizkreis(7)->screed)->FehlerMaske = 1;
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsstatus"), 12);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Status"), 9);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsart"), HK_MODUS_TAG);
 }
 
 // With two circuits each shows its number in its name, and its menus are its
@@ -2041,15 +2083,20 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
     EXPECT_EQ(z.feld(lade(true)), 112) << z.name;
     z.setze(p, 0, 0);
   }
-  // The frost threshold of the flow sensor or of the outdoor sensor, by its option.
+  // The frost mode and threshold of the flow sensor or of the outdoor
+  // sensor, by its option; without frost protection 0 C (32 F).
   p->TFrostschutzVorlauf_C = 31;
   p->TFrostschutzVorlauf_F = 62;
   p->TFrostschutzAussen_C = 41;
   p->TFrostschutzAussen_F = 82;
-  for (const auto& [sensor, c, f] : {std::tuple{false, 31, 62}, {true, 41, 82}}) {
-    p->Optionen2 = static_cast<uint8_t>(Heizkreis_OFrostschutz_Bit | (sensor ? Heizkreis_Frostschutz_Sensor_Bit : 0));
-    EXPECT_EQ(lade(false).frostSchwelle, c) << sensor;
-    EXPECT_EQ(lade(true).frostSchwelle, f) << sensor;
+  constexpr uint8_t FROST = Heizkreis_OFrostschutz_Bit, AUSSEN = Heizkreis_Frostschutz_Sensor_Bit;
+  for (const auto& [optionen, modus, c, f] :
+       {std::tuple{0, 0, 0, 320}, {AUSSEN, 0, 0, 320}, {FROST, 1, 31, 62}, {FROST | AUSSEN, 2, 41, 82}}) {
+    p->Optionen2 = static_cast<uint8_t>(optionen);
+    EXPECT_EQ(lade(false).frostModus, modus) << optionen;
+    EXPECT_EQ(lade(true).frostModus, modus) << optionen;
+    EXPECT_EQ(lade(false).frostSchwelle, c) << optionen;
+    EXPECT_EQ(lade(true).frostSchwelle, f) << optionen;
   }
   // A running screed drying sets the range from its own start and maximum.
   EstrichtrocknungTeilA* e = Estrichtrocknung_TeilA(Estrichtrocknung_DescriptorOf(1));
@@ -2696,7 +2743,7 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
   HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
   a->Aktiviert_Modus = 1;
   a->Relais1_Nr = 2;
-  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit;
+  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
   a->Handbetrieb = 2;
   p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
   p->Nachheizung_Modus = 0;
@@ -2744,8 +2791,11 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     EXPECT_EQ(anfrage(p->Relais6_Funktion).second, s.prioritaet == 75 ? 100 : 0);
     // The heat request sees the temperature asked while the burner runs, in
     // its next cycle.
-    EXPECT_EQ(HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung)->Status,
-              vorigePrioritaet == 75 ? 10 : 9);
+    const HeizungRelaisAnforderungTeilRam* anforderung =
+        HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung);
+    EXPECT_EQ(anforderung->Status, vorigePrioritaet == 75 ? 10 : 9);
+    // It asks the set point of the backup heating and its own 5.0 K more.
+    EXPECT_EQ(anforderung->Status_SollTemperatur_C, vorigePrioritaet == 75 ? 550 : 9999);
     vorigePrioritaet = s.prioritaet;
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
     EXPECT_EQ(b->Brennerstarts - starts, s.starts);
