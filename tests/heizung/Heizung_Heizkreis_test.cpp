@@ -2106,11 +2106,15 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
   e->TMax_F = 1130;
   e->HeizkreisMaske = 0x01;
   e->Optionen = Estrichtrocknung_Aktiviert_Bit;
+  EstrichtrocknungTeilRam* eLive = Estrichtrocknung_TeilRam(Estrichtrocknung_DescriptorOf(1));
+  eLive->TVorlaufSoll_C = 270;
+  eLive->TVorlaufSoll_F = 806;
   for (const bool fahrenheit : {false, true}) {
     const HeizkreisParameter r = lade(fahrenheit);
     EXPECT_EQ(r.estrich, 1);
     EXPECT_EQ(r.tMin, fahrenheit ? 770 : 250);
     EXPECT_EQ(r.tMax, fahrenheit ? 1130 : 450);
+    EXPECT_EQ(r.tVorgabe, fahrenheit ? 806 : 270);
   }
   e->Optionen = 0;
 }
@@ -2800,6 +2804,12 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
     EXPECT_EQ(b->Brennerstarts - starts, s.starts);
   }
+  // The running backup heating is listed among the heat request's sources.
+  const HeizungQuelle* quelle = Heizung_GetAnforderungQuelle(1, 1);
+  ASSERT_NE(quelle, nullptr);
+  EXPECT_EQ(quelle->GruppeObjektName >> 16, static_cast<uint32_t>(HEIZKREIS_GRUPPE));
+  EXPECT_EQ(quelle->AktorFunktion, p->Relais6_Funktion);
+  EXPECT_EQ(quelle->Zustaende & 0x01, 1);
 }
 
 TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {

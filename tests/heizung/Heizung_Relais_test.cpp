@@ -105,6 +105,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     bool dauer = false;
     int16_t tMaxF = 1760;
     bool ausgang = true;
+    int sollF = -1;  // the Fahrenheit display to the tenth, where the row names it
   };
   // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
   // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
@@ -123,7 +124,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       {1, 0, 100, 20, 150, 800, true},
       {3, 0, 100, 80, 800, 800, true},
       // "Ein" in Fahrenheit with a maximum of 230.0 F: 212.0 F + 10 R.
-      {4, 1, 100, 100, 1055, 800, false, 2300},
+      {4, 1, 100, 100, 1055, 800, false, 2300, true, 2220},
       // Without the signal output option the relay alone runs: no set point shows.
       {4, 0, 100, 0, 9999, 800, false, 1760, false},
   };
@@ -145,6 +146,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
     else
       EXPECT_NEAR(Heizung_FahrenheitZuCelsius(AnforderungLive(1)->Status_SollTemperatur_F), f.sollC, 1);
+    if (f.sollF >= 0) EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, f.sollF);
   }
 }
 
