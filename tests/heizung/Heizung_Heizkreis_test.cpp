@@ -1687,12 +1687,20 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_NE(p->Relais1_Nr, 0);
   EXPECT_NE(p->Relais2_Nr, 0);
   EXPECT_NE(p->Relais3_Nr, 0);
-  // A free circuit shows no menus, whatever its live record held.
+  // A free circuit shows no menus, whatever its live record held; the last
+  // one too.
   HeizkreisTeilRam* frei = Heizung_HeizkreisLive(2);
   frei->Name = 2;
   frei->MenuId = 268;
   frei->StatusMenuId = 746;
+  HeizkreisTeilRam* letzter = Heizung_HeizkreisLive(7);
+  letzter->Name = 7;
+  letzter->MenuId = 273;
+  letzter->StatusMenuId = 751;
   Heizung_RefreshHeizkreisList(Regelung_GetUmgebung());
+  EXPECT_EQ(letzter->Name, 0);
+  EXPECT_EQ(letzter->MenuId, 0);
+  EXPECT_EQ(letzter->StatusMenuId, 0);
   // The only circuit has no display number: its key is its class alone.
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Name"), 1);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_MenuId"), 267);
