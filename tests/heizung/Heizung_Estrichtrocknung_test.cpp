@@ -338,6 +338,18 @@ TEST_F(EstrichTest, ARiseOfZeroStepsByATenthOfAKelvin) {
   EXPECT_EQ(Live()->TVorlaufSoll_C, 201);
 }
 
+// A stored step of 0 over the widest range of temperatures would last longer
+// than the remaining time can count: it shows its largest value.
+TEST_F(EstrichTest, ARemainingTimeBeyondItsCounterShowsItsLargestValue) {
+  P()->dTAnstieg_K = 0;
+  P()->TStart_C = -30000;
+  P()->TMax_C = 30000;
+  P()->dtAnstiegszeit = 24;
+  Starten();
+  Zyklen(1);
+  EXPECT_EQ(Live()->dtRestzeit, 0xFFFFFFFFu);
+}
+
 TEST_F(EstrichTest, ARestartGoesOnWithTheStoredProgress) {
   Starten();
   Zyklen(5 * kStunde + 7200);

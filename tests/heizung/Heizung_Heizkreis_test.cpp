@@ -234,6 +234,16 @@ Ergebnis Rechne(HeizkreisParameter p, HeizkreisZustand z = Zustand()) {
   return {p.vorlaufSoll, p.betriebsstatus, p.status, p.pumpe};
 }
 
+// A heat dump running: its sensor at 80.0 C, on at 80.0, off at 70.0, its
+// flow set point 50.0 C.
+void Abfuhr(HeizkreisParameter& p) {
+  p.ueberwaermeAn = 1;
+  p.ueberwaermeEin = 800;
+  p.ueberwaermeAus = 700;
+  p.ueberwaermeSoll = 500;
+  p.ueberwaerme = {800, GUELTIG};
+}
+
 TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
   struct Fall {
     const char* name;
@@ -365,6 +375,30 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.betriebsart = HK_MODUS_ESTRICH;
          p.tVorgabe = 300;
        }, {300, 16, 10, 1}},
+      // A heat dump takes over only a circuit that is off; hot-water
+      // priority does not end it, except in Auto.
+      {"heat dump while the day heats", [](HeizkreisParameter& p, HeizkreisZustand&) { Abfuhr(p); },
+       {400, 14, 10, 1}},
+      {"heat dump while mode day heats", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.betriebsart = HK_MODUS_TAG;
+       }, {400, 14, 10, 1}},
+      {"heat dump in mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.betriebsart = HK_MODUS_SOMMER;
+       }, {500, 19, 10, 1}},
+      {"heat dump in mode summer and hot-water priority", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.betriebsart = HK_MODUS_SOMMER;
+         p.bwVorrangAn = p.warmwasserAktiv = 1;
+       }, {500, 19, 10, 1}},
+      {"heat dump in a summer switch-off and hot-water priority", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         Abfuhr(p);
+         p.heizgrenzeAn = 1;
+         p.aussen = {250, GUELTIG};
+         p.mittelFenster = 0;
+         p.bwVorrangAn = p.warmwasserAktiv = 1;
+       }, {0, 7, 9, 0}},
   };
   for (const Fall& f : faelle) {
     HeizkreisParameter p = Rahmen();
@@ -672,6 +706,9 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"zones: one warm again", false, 1, 10, 0, 0, 0, warm, kalt, 1, 1, 430},
       {"zones: one unreadable", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
       {"zones: readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
+      {"zones: five unreadable", false, 1, 10, 0, 0, 0, kalt, fehlt, 0, 0, -9999},
+      // Back on one sensor, sensor 5's fault goes with its mode.
+      {"one sensor again, five's fault forgotten", false, 0, 10, 0, 0, 0, kalt, fehlt, 1, 1, 430},
       {"on/off with the pump", true, 2, 10, 0, 0, 0, {}, {}, 1, 1, 400},
       // The sensor's flag follows the pump too: back on one sensor between
       // the thresholds the demand holds.
@@ -1650,12 +1687,20 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_NE(p->Relais1_Nr, 0);
   EXPECT_NE(p->Relais2_Nr, 0);
   EXPECT_NE(p->Relais3_Nr, 0);
-  // A free circuit shows no menus, whatever its live record held.
+  // A free circuit shows no menus, whatever its live record held; the last
+  // one too.
   HeizkreisTeilRam* frei = Heizung_HeizkreisLive(2);
   frei->Name = 2;
   frei->MenuId = 268;
   frei->StatusMenuId = 746;
+  HeizkreisTeilRam* letzter = Heizung_HeizkreisLive(7);
+  letzter->Name = 7;
+  letzter->MenuId = 273;
+  letzter->StatusMenuId = 751;
   Heizung_RefreshHeizkreisList(Regelung_GetUmgebung());
+  EXPECT_EQ(letzter->Name, 0);
+  EXPECT_EQ(letzter->MenuId, 0);
+  EXPECT_EQ(letzter->StatusMenuId, 0);
   // The only circuit has no display number: its key is its class alone.
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Name"), 1);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_MenuId"), 267);
@@ -1673,6 +1718,19 @@ TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Status"), 8);
 }
 
+// The list offers a new circuit while any slot is free, the last one too,
+// and none with all seven in use.
+TEST_F(HeizkreisZyklus, ANewCircuitIsOfferedWhileASlotIsFree) {
+  for (int n = 2; n <= 7; ++n) {
+    HeizkreisTeilA* p = Heizung_HeizkreisParameter(n);
+    p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
+  }
+  EXPECT_EQ(Heizung_HasFreeHeizkreis(), 0);
+  HeizkreisTeilA* p7 = Heizung_HeizkreisParameter(7);
+  p7->Optionen1 = static_cast<uint8_t>(p7->Optionen1 & ~Heizkreis_Type_Bit);
+  EXPECT_EQ(Heizung_HasFreeHeizkreis(), 1);
+}
+
 // The screed drying runs the seventh circuit by the mask's last bit.
 TEST_F(HeizkreisZyklus, TheScreedDryingRunsTheSeventhCircuit) {
   HeizkreisTeilA* p7 = Heizung_HeizkreisParameter(7);
@@ -1684,6 +1742,14 @@ TEST_F(HeizkreisZyklus, TheScreedDryingRunsTheSeventhCircuit) {
   Sekunden(3);
   EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsstatus"), 16);
   EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), 14);
+  // A circuit whose screed failed is off, whatever its own mode: set to
+  // day it does not heat at the screed's start temperature.
+  Setze("Heizung_Heizkreis7_Betriebsart", HK_MODUS_TAG);
+  EstrichtrocknungHeizkreis_TeilRam(Heizung_GetHeizkreis(7)->screed)->FehlerMaske = 1;
+  Sekunden(2);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsstatus"), 12);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Status"), 9);
+  EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsart"), HK_MODUS_TAG);
 }
 
 // With two circuits each shows its number in its name, and its menus are its
@@ -2025,15 +2091,20 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
     EXPECT_EQ(z.feld(lade(true)), 112) << z.name;
     z.setze(p, 0, 0);
   }
-  // The frost threshold of the flow sensor or of the outdoor sensor, by its option.
+  // The frost mode and threshold of the flow sensor or of the outdoor
+  // sensor, by its option; without frost protection 0 C (32 F).
   p->TFrostschutzVorlauf_C = 31;
   p->TFrostschutzVorlauf_F = 62;
   p->TFrostschutzAussen_C = 41;
   p->TFrostschutzAussen_F = 82;
-  for (const auto& [sensor, c, f] : {std::tuple{false, 31, 62}, {true, 41, 82}}) {
-    p->Optionen2 = static_cast<uint8_t>(Heizkreis_OFrostschutz_Bit | (sensor ? Heizkreis_Frostschutz_Sensor_Bit : 0));
-    EXPECT_EQ(lade(false).frostSchwelle, c) << sensor;
-    EXPECT_EQ(lade(true).frostSchwelle, f) << sensor;
+  constexpr uint8_t FROST = Heizkreis_OFrostschutz_Bit, AUSSEN = Heizkreis_Frostschutz_Sensor_Bit;
+  for (const auto& [optionen, modus, c, f] :
+       {std::tuple{0, 0, 0, 320}, {AUSSEN, 0, 0, 320}, {FROST, 1, 31, 62}, {FROST | AUSSEN, 2, 41, 82}}) {
+    p->Optionen2 = static_cast<uint8_t>(optionen);
+    EXPECT_EQ(lade(false).frostModus, modus) << optionen;
+    EXPECT_EQ(lade(true).frostModus, modus) << optionen;
+    EXPECT_EQ(lade(false).frostSchwelle, c) << optionen;
+    EXPECT_EQ(lade(true).frostSchwelle, f) << optionen;
   }
   // A running screed drying sets the range from its own start and maximum.
   EstrichtrocknungTeilA* e = Estrichtrocknung_TeilA(Estrichtrocknung_DescriptorOf(1));
@@ -2043,11 +2114,15 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachTemperatureInTheSelectedUnit) {
   e->TMax_F = 1130;
   e->HeizkreisMaske = 0x01;
   e->Optionen = Estrichtrocknung_Aktiviert_Bit;
+  EstrichtrocknungTeilRam* eLive = Estrichtrocknung_TeilRam(Estrichtrocknung_DescriptorOf(1));
+  eLive->TVorlaufSoll_C = 270;
+  eLive->TVorlaufSoll_F = 806;
   for (const bool fahrenheit : {false, true}) {
     const HeizkreisParameter r = lade(fahrenheit);
     EXPECT_EQ(r.estrich, 1);
     EXPECT_EQ(r.tMin, fahrenheit ? 770 : 250);
     EXPECT_EQ(r.tMax, fahrenheit ? 1130 : 450);
+    EXPECT_EQ(r.tVorgabe, fahrenheit ? 806 : 270);
   }
   e->Optionen = 0;
 }
@@ -2680,7 +2755,7 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
   HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
   a->Aktiviert_Modus = 1;
   a->Relais1_Nr = 2;
-  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit;
+  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
   a->Handbetrieb = 2;
   p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
   p->Nachheizung_Modus = 0;
@@ -2728,12 +2803,21 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn)
     EXPECT_EQ(anfrage(p->Relais6_Funktion).second, s.prioritaet == 75 ? 100 : 0);
     // The heat request sees the temperature asked while the burner runs, in
     // its next cycle.
-    EXPECT_EQ(HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung)->Status,
-              vorigePrioritaet == 75 ? 10 : 9);
+    const HeizungRelaisAnforderungTeilRam* anforderung =
+        HeizungRelaisAnforderung_TeilRam(Heizung_GetRelaisFunktion(1)->anforderung);
+    EXPECT_EQ(anforderung->Status, vorigePrioritaet == 75 ? 10 : 9);
+    // It asks the set point of the backup heating and its own 5.0 K more.
+    EXPECT_EQ(anforderung->Status_SollTemperatur_C, vorigePrioritaet == 75 ? 550 : 9999);
     vorigePrioritaet = s.prioritaet;
     EXPECT_EQ(anfrage(p->Relais5_Funktion).second, s.pumpe);
     EXPECT_EQ(b->Brennerstarts - starts, s.starts);
   }
+  // The running backup heating is listed among the heat request's sources.
+  const HeizungQuelle* quelle = Heizung_GetAnforderungQuelle(1, 1);
+  ASSERT_NE(quelle, nullptr);
+  EXPECT_EQ(quelle->GruppeObjektName >> 16, static_cast<uint32_t>(HEIZKREIS_GRUPPE));
+  EXPECT_EQ(quelle->AktorFunktion, p->Relais6_Funktion);
+  EXPECT_EQ(quelle->Zustaende & 0x01, 1);
 }
 
 TEST_F(HeizkreisZyklus, FahrenheitSetPointReachesCelsiusToTheTenth) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "Persistents_Locks.h"
 #include "Tcc.h"
@@ -104,6 +105,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
     bool dauer = false;
     int16_t tMaxF = 1760;
     bool ausgang = true;
+    int sollF = -1;  // the Fahrenheit display to the tenth, where the row names it
   };
   // Defaults: 1.0 V at 10.0 degrees, 8.0 V at 80.0 degrees (50.0/180.0 F),
   // set point + 5 K (10 R), clamped to 10..80 degrees (50..176 F).
@@ -122,7 +124,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       {1, 0, 100, 20, 150, 800, true},
       {3, 0, 100, 80, 800, 800, true},
       // "Ein" in Fahrenheit with a maximum of 230.0 F: 212.0 F + 10 R.
-      {4, 1, 100, 100, 1055, 800, false, 2300},
+      {4, 1, 100, 100, 1055, 800, false, 2300, true, 2220},
       // Without the signal output option the relay alone runs: no set point shows.
       {4, 0, 100, 0, 9999, 800, false, 1760, false},
   };
@@ -144,6 +146,7 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
       EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, 9999);
     else
       EXPECT_NEAR(Heizung_FahrenheitZuCelsius(AnforderungLive(1)->Status_SollTemperatur_F), f.sollC, 1);
+    if (f.sollF >= 0) EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_F, f.sollF);
   }
 }
 
@@ -250,6 +253,17 @@ TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
   p->Optionen = static_cast<uint8_t>(p->Optionen & ~HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
   for (int i = 0; i < 2; ++i) Sekunde();
   EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
+  // On again (its sensor chosen anew), the first correction waits its
+  // whole interval.
+  temperaturen[4] = 70.0;
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  for (int i = 0; i < 9; ++i) Sekunde();
+  EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
+  Sekunde();
+  EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 85);
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
@@ -635,18 +649,20 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
 // settings with it. Each heat request, pump and valve.
 TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
   const struct {
-    const char *aktiviert, *funktion, *hand;
+    const char *aktiviert, *funktion, *hand, *status;
   } arten[] = {
       {"Heizung_RelaisAnforderung1_Aktiviert_Modus", "Heizung_RelaisAnforderung1_ARelais1_Funktion",
-       "Heizung_RelaisAnforderung1_Handbetrieb"},
+       "Heizung_RelaisAnforderung1_Handbetrieb", "Heizung_RelaisAnforderung1_Status"},
       {"Heizung_RelaisAnforderung2_Aktiviert_Modus", "Heizung_RelaisAnforderung2_ARelais1_Funktion",
-       "Heizung_RelaisAnforderung2_Handbetrieb"},
-      {"Heizung_RelaisPumpe1_Aktiviert_Modus", "Heizung_RelaisPumpe1_Relais1_Funktion", "Heizung_RelaisPumpe1_Handbetrieb"},
-      {"Heizung_RelaisPumpe2_Aktiviert_Modus", "Heizung_RelaisPumpe2_Relais1_Funktion", "Heizung_RelaisPumpe2_Handbetrieb"},
+       "Heizung_RelaisAnforderung2_Handbetrieb", "Heizung_RelaisAnforderung2_Status"},
+      {"Heizung_RelaisPumpe1_Aktiviert_Modus", "Heizung_RelaisPumpe1_Relais1_Funktion", "Heizung_RelaisPumpe1_Handbetrieb",
+       "Heizung_RelaisPumpe1_Status"},
+      {"Heizung_RelaisPumpe2_Aktiviert_Modus", "Heizung_RelaisPumpe2_Relais1_Funktion", "Heizung_RelaisPumpe2_Handbetrieb",
+       "Heizung_RelaisPumpe2_Status"},
       {"Heizung_RelaisVentil1_Aktiviert_Modus", "Heizung_RelaisVentil1_Relais1_Funktion",
-       "Heizung_RelaisVentil1_Handbetrieb"},
+       "Heizung_RelaisVentil1_Handbetrieb", "Heizung_RelaisVentil1_Status"},
       {"Heizung_RelaisVentil2_Aktiviert_Modus", "Heizung_RelaisVentil2_Relais1_Funktion",
-       "Heizung_RelaisVentil2_Handbetrieb"},
+       "Heizung_RelaisVentil2_Handbetrieb", "Heizung_RelaisVentil2_Status"},
   };
   Sekunde();
   // Creating puts no function on a relay: relay 1 keeps its speed option.
@@ -669,9 +685,38 @@ TEST_F(HeizungZyklus, SwitchingAFunctionOnCreatesItAndOffDeletesIt) {
     Values_SetById(Values_FindIdByName(a.aktiviert), 1);
     Sekunde();
     EXPECT_EQ(Lies(a.hand), anders);
+    EXPECT_NE(Lies(a.status), 0);
     Values_SetById(Values_FindIdByName(a.aktiviert), 0);
     EXPECT_EQ(Lies(a.hand), vorgabe);
     EXPECT_EQ(Lies(a.funktion), 0);
+    // Its live values go with it.
+    EXPECT_EQ(Lies(a.status), 0);
+    Sekunde();
+  }
+}
+
+// Of two functions of one class, switching the second off deletes it and
+// leaves the first, whatever number each shows.
+TEST_F(HeizungZyklus, SwitchingTheSecondOfAClassOffLeavesTheFirst) {
+  for (const char* art : {"RelaisAnforderung", "RelaisPumpe", "RelaisVentil"}) {
+    SCOPED_TRACE(art);
+    const std::string eins = std::string("Heizung_") + art + "1_", zwei = std::string("Heizung_") + art + "2_";
+    const char* funktion = std::string(art) == "RelaisAnforderung" ? "ARelais1_Funktion" : "Relais1_Funktion";
+    Values_SetById(Values_FindIdByName((eins + "Aktiviert_Modus").c_str()), 1);
+    Sekunde();
+    Values_SetById(Values_FindIdByName((zwei + "Aktiviert_Modus").c_str()), 1);
+    Sekunde();
+    Values_SetById(Values_FindIdByName((zwei + "Aktiviert_Modus").c_str()), 0);
+    EXPECT_EQ(Lies((zwei + funktion).c_str()), 0);
+    EXPECT_NE(Lies((eins + funktion).c_str()), 0);
+    Sekunde();
+    EXPECT_EQ(Lies((eins + "Aktiviert_Modus").c_str()), 1);
+    // A second set on but not yet created, switched off, leaves the first too.
+    Setze((zwei + "Aktiviert_Modus").c_str(), 1);
+    Values_SetById(Values_FindIdByName((zwei + "Aktiviert_Modus").c_str()), 0);
+    EXPECT_NE(Lies((eins + funktion).c_str()), 0);
+    Values_SetById(Values_FindIdByName((eins + "Aktiviert_Modus").c_str()), 0);
+    EXPECT_EQ(Lies((eins + funktion).c_str()), 0);
     Sekunde();
   }
 }
