@@ -1276,4 +1276,110 @@ TEST_F(SolarFunktionsanfragen, ABypassLimitsTheLoadOfItsOwnCollector) {
   }
 }
 
+// The sequencing pause starts for whichever collector alone loads whichever
+// store, with no bypass in the way: every collector's own load counts.
+TEST_F(SolarFunktionsanfragen, EachCollectorsLoadOfEachStoreStartsTheSequencingPause) {
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  const SolarSpeicher speicher = *Sp();
+  for (int c = 0; c < 3; ++c) {
+    for (int s = 0; s < 5; ++s) {
+      SCOPED_TRACE(testing::Message() << "collector " << c + 1 << " store " << s + 1);
+      Solar_LoescheRecords();
+      *Sp() = speicher;
+      // Every other store is loadable at a higher priority but not requested.
+      for (int i = 0; i < 5; ++i) Sp()->vorrang[i] = i == s ? 2 : 1;
+      const uint8_t bit = static_cast<uint8_t>(1u << s);
+      Lf()->ladbar = 0x1F;
+      Lf()->angefordertLadbar = bit;
+      Lf()->kollektor[c].angefordert = bit;
+      Lf()->kollektor[c].angefordertLadbar = bit;
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+      EXPECT_EQ(Ls()->kollektorenMitSpeicher, 1u << c);
+      EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], bit);
+      EXPECT_EQ(Ls()->pendelZustand, 1);
+    }
+  }
+}
+
+// The loading control alone on records set by hand, with three collectors
+// and two stores: what one collector's own records decide, for each of them.
+struct SolarDreiKollektoren : SolarBloecke {
+  void SetUp() override {
+    SolarBloecke::SetUp();
+    Konfiguriere(30202);
+    for (int n = 1; n <= 8; ++n) Temperatur(n, 300);
+    for (int c = 1; c <= 3; ++c) Temperatur(Sensor(c), 200);
+    Zyklus();
+    kollektoren = *Kol();
+    speicher = *Sp();
+  }
+  static int Sensor(int c) { return Solar_Kol_TeilA(Solar_GetKollektor(c))->Sensor1_Nr; }
+  // Only collector c requests the stores given; store 1 has the first priority.
+  void NurKollektor(int c, uint8_t angefordert) {
+    Solar_LoescheRecords();
+    *Kol() = kollektoren;
+    *Sp() = speicher;
+    Sp()->vorrang[0] = 1;
+    for (int s = 1; s < 5; ++s) Sp()->vorrang[s] = 2;
+    Lf()->ladbar = 0x1F;
+    Lf()->angefordertLadbar = angefordert;
+    Lf()->kollektor[c].angefordert = angefordert;
+    Lf()->kollektor[c].angefordertLadbar = angefordert;
+  }
+  void Steuerung(int n = 1) {
+    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+  }
+  SolarKollektoren kollektoren{};
+  SolarSpeicher speicher{};
+};
+
+// During the sequencing pause a rise of the collector that loads starts the
+// pause again, whichever collector it is.
+TEST_F(SolarDreiKollektoren, TheRiseOfEachLoadingCollectorStartsThePauseAgain) {
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    for (int k = 1; k <= 3; ++k) Temperatur(Sensor(k), 600);
+    NurKollektor(c, 0x02);
+    Steuerung(61);
+    ASSERT_EQ(Ls()->pendelZustand, 2);
+    ASSERT_EQ(Ls()->kollektorenMitSpeicher, 1u << c);
+    EXPECT_EQ(Ls()->pendelKollektorTemperatur[c], 600);
+    Temperatur(Sensor(c + 1), 619);
+    Steuerung();
+    EXPECT_EQ(Ls()->pendelTimer, 2);
+    Temperatur(Sensor(c + 1), 620);
+    Steuerung();
+    EXPECT_EQ(Ls()->pendelZustand, 2);
+    EXPECT_EQ(Ls()->pendelTimer, 1);
+  }
+}
+
+// Spread loading follows the differences of the collector that requests,
+// up to the fifth store.
+TEST_F(SolarDreiKollektoren, EachCollectorsOwnSpreadOpensSpreadLoading) {
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 1);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    NurKollektor(c, 0x11);
+    for (int s = 0; s < 5; ++s) Sp()->kollektor[c].differenz[s] = 500;
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].spreizung, 0x1F);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x11);
+    // Only the first store's difference is wide: it meets the selection.
+    NurKollektor(c, 0x11);
+    Sp()->kollektor[c].differenz[0] = 500;
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].spreizung, 0x01);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x11);
+    // Below the difference: the first priority alone.
+    NurKollektor(c, 0x11);
+    for (int s = 0; s < 5; ++s) Sp()->kollektor[c].differenz[s] = 499;
+    Steuerung();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x01);
+  }
+}
+
 }  // namespace
