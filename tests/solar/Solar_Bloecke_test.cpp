@@ -1382,4 +1382,53 @@ TEST_F(SolarDreiKollektoren, EachCollectorsOwnSpreadOpensSpreadLoading) {
   }
 }
 
+// Each collector's stage 4 for a store behind an exchanger: the fifth store
+// loads while its primary side is warm and runs on after its load ends.
+TEST_F(SolarDreiKollektoren, EachCollectorsExchangerRunsOnForTheFifthStore) {
+  env->zykluszeit = 1;
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    NurKollektor(c, 0x10);
+    Lf()->ladbar = 0x10;
+    SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+    ext->vorhanden = 0x10;
+    ext->primaerWarm = 0x10;
+    ext->nachlauf[4] = 2;
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L4], 0x10);
+    EXPECT_EQ(Ls()->kollektor[c].extWtZustand[4], 1);
+    // The load ends: the pass it ends in and two seconds more.
+    Lf()->kollektor[c].angefordert = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      Steuerung();
+      EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], 0) << pass;
+      EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L4], 0x10) << pass;
+    }
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L4], 0);
+    EXPECT_EQ(Ls()->kollektor[c].extWtZustand[4], 0);
+  }
+}
+
+// The exchangers' frost protection of the fifth instance: with no load the
+// hottest of its frozen stores circulates, by the store order.
+TEST_F(SolarDreiKollektoren, TheFifthExchangersFrostCirculatesItsHottestStore) {
+  struct Fall {
+    uint8_t reihenfolge[5];
+    uint8_t umwaelzen;
+  } faelle[] = {{{5, 4, 3, 2, 1}, 0x10}, {{1, 2, 3, 4, 5}, 0x08}, {{1, 2, 3, 5, 4}, 0x10}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(int{f.reihenfolge[0]});
+    NurKollektor(0, 0);
+    for (int s = 0; s < 5; ++s) Sp()->reihenfolge[s] = f.reihenfolge[s];
+    SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+    ext->vorhanden = 0x18;
+    ext->speicherMaske[4] = 0x18;
+    ext->primaerFrost = 0x18;
+    Steuerung();
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_F4], f.umwaelzen) << c;
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], f.umwaelzen);
+  }
+}
+
 }  // namespace
