@@ -1431,4 +1431,55 @@ TEST_F(SolarDreiKollektoren, TheFifthExchangersFrostCirculatesItsHottestStore) {
   }
 }
 
+// The whole group with three collectors: the release and the loading of
+// whichever collector alone is hot, and the blocking of its own reading.
+TEST_F(SolarDreiKollektoren, EachCollectorAloneIsReleasedAndLoadsAndIsBlockedByItsOwnReading) {
+  for (int n = 1; n <= 2; ++n) SpA(n)->tMin = 0;
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    Solar_LoescheRecords();
+    for (int k = 1; k <= 3; ++k) Temperatur(Sensor(k), k == c + 1 ? 800 : 200);
+    Zyklus(2);
+    const uint8_t kollektor = static_cast<uint8_t>(1u << c);
+    EXPECT_EQ(Lf()->kollektor[c].angefordert, 0x03);
+    EXPECT_EQ(Lf()->kollektor[c].ladbar, 0x03);
+    EXPECT_EQ(Lf()->kollektorenAngefordert, kollektor);
+    EXPECT_EQ(Lf()->angefordertLadbar, 0x03);
+    EXPECT_EQ(Ls()->kollektorenMitSpeicher, kollektor);
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], Ls()->summe[SOLAR_LS_L1]);
+    EXPECT_NE(Ls()->summe[SOLAR_LS_L1], 0);
+    // Its reading invalid: only its own pairs are blocked.
+    Temperatur(Sensor(c + 1), 800, 0);
+    Zyklus();
+    EXPECT_EQ(Lf()->kollektor[c].m0, 0xFF);
+    EXPECT_EQ(Lf()->kollektor[c].angefordert, 0);
+    EXPECT_EQ(Lf()->kollektor[(c + 1) % 3].m0 & 0x03, 0);
+    EXPECT_EQ(Lf()->ohneSpeicherM0, kollektor | 0xF8);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0);
+  }
+}
+
+// The standby cooling takes each store's priority from that store's own
+// setting; a negative one counts as none.
+TEST_F(SolarBloecke, TheStandbyCoolingTakesEachStoresOwnPriority) {
+  Konfiguriere(10202);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+  ASSERT_GE(objekt, 1);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  Solar_WfBereitschaftTeilA* a = Solar_WfBereitschaft_TeilA(Solar_WfBereitschaft_DescriptorOf(1));
+  ASSERT_NE(a, nullptr);
+  a->Vorrang1 = 3;
+  a->Vorrang2 = 1;
+  a->Vorrang3 = 4;
+  a->Vorrang4 = 5;
+  a->Vorrang5 = 2;
+  SolarKuehlungParameter p{};
+  Solar_WfBereitschaft_Benutzer.ladeParameter(env, &k, &p);
+  EXPECT_EQ(std::vector<int>(p.vorrang, p.vorrang + 5), (std::vector<int>{3, 1, 4, 5, 2}));
+  a->Vorrang3 = -1;
+  Solar_WfBereitschaft_Benutzer.ladeParameter(env, &k, &p);
+  EXPECT_EQ(p.vorrang[2], 0);
+}
+
 }  // namespace
