@@ -1203,6 +1203,14 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
        {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
       {"drainback behind a bypass valve", [] { DrainBack(); Bypass(false, true); },
        {{SOLAR_LS_F2, 0x01}, {SOLAR_LS_F3, 0}}},
+      {"drainback while the collector loads behind a bypass that keeps its load out of stage 2: the load itself",
+       [] {
+         DrainBack();
+         Laedt(0);
+         Bypass(true, false);
+         Solar_GetBypassRecord()->ladbar[0] = 0x01;
+       },
+       {{SOLAR_LS_L2, 0}, {SOLAR_LS_F1, 0x02}, {SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x02}, {SOLAR_LS_F4, 0x02}}},
       {"drainback behind a bypass pump and valve: the pump decides", [] { DrainBack(); Bypass(true, true); },
        {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
       {"drainback into a store with an exchanger", [] { DrainBack(); Solar_GetExtWtRecord()->vorhanden = 0x01; },
