@@ -1203,6 +1203,14 @@ TEST_F(SolarFunktionsanfragen, EachFunctionRequestInTheStagesItMayUse) {
        {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
       {"drainback behind a bypass valve", [] { DrainBack(); Bypass(false, true); },
        {{SOLAR_LS_F2, 0x01}, {SOLAR_LS_F3, 0}}},
+      {"drainback while the collector loads behind a bypass that keeps its load out of stage 2: the load itself",
+       [] {
+         DrainBack();
+         Laedt(0);
+         Bypass(true, false);
+         Solar_GetBypassRecord()->ladbar[0] = 0x01;
+       },
+       {{SOLAR_LS_L2, 0}, {SOLAR_LS_F1, 0x02}, {SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x02}, {SOLAR_LS_F4, 0x02}}},
       {"drainback behind a bypass pump and valve: the pump decides", [] { DrainBack(); Bypass(true, true); },
        {{SOLAR_LS_F2, 0}, {SOLAR_LS_F3, 0x01}}},
       {"drainback into a store with an exchanger", [] { DrainBack(); Solar_GetExtWtRecord()->vorhanden = 0x01; },
@@ -1274,6 +1282,212 @@ TEST_F(SolarFunktionsanfragen, ABypassLimitsTheLoadOfItsOwnCollector) {
     EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], 0x02);
     EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L2], 0);
   }
+}
+
+// The sequencing pause starts for whichever collector alone loads whichever
+// store, with no bypass in the way: every collector's own load counts.
+TEST_F(SolarFunktionsanfragen, EachCollectorsLoadOfEachStoreStartsTheSequencingPause) {
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  const SolarSpeicher speicher = *Sp();
+  for (int c = 0; c < 3; ++c) {
+    for (int s = 0; s < 5; ++s) {
+      SCOPED_TRACE(testing::Message() << "collector " << c + 1 << " store " << s + 1);
+      Solar_LoescheRecords();
+      *Sp() = speicher;
+      // Every other store is loadable at a higher priority but not requested.
+      for (int i = 0; i < 5; ++i) Sp()->vorrang[i] = i == s ? 2 : 1;
+      const uint8_t bit = static_cast<uint8_t>(1u << s);
+      Lf()->ladbar = 0x1F;
+      Lf()->angefordertLadbar = bit;
+      Lf()->kollektor[c].angefordert = bit;
+      Lf()->kollektor[c].angefordertLadbar = bit;
+      Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+      EXPECT_EQ(Ls()->kollektorenMitSpeicher, 1u << c);
+      EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], bit);
+      EXPECT_EQ(Ls()->pendelZustand, 1);
+    }
+  }
+}
+
+// The loading control alone on records set by hand, with three collectors
+// and two stores: what one collector's own records decide, for each of them.
+struct SolarDreiKollektoren : SolarBloecke {
+  void SetUp() override {
+    SolarBloecke::SetUp();
+    Konfiguriere(30202);
+    for (int n = 1; n <= 8; ++n) Temperatur(n, 300);
+    for (int c = 1; c <= 3; ++c) Temperatur(Sensor(c), 200);
+    Zyklus();
+    kollektoren = *Kol();
+    speicher = *Sp();
+  }
+  static int Sensor(int c) { return Solar_Kol_TeilA(Solar_GetKollektor(c))->Sensor1_Nr; }
+  // Only collector c requests the stores given; store 1 has the first priority.
+  void NurKollektor(int c, uint8_t angefordert) {
+    Solar_LoescheRecords();
+    *Kol() = kollektoren;
+    *Sp() = speicher;
+    Sp()->vorrang[0] = 1;
+    for (int s = 1; s < 5; ++s) Sp()->vorrang[s] = 2;
+    Lf()->ladbar = 0x1F;
+    Lf()->angefordertLadbar = angefordert;
+    Lf()->kollektor[c].angefordert = angefordert;
+    Lf()->kollektor[c].angefordertLadbar = angefordert;
+  }
+  void Steuerung(int n = 1) {
+    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
+  }
+  SolarKollektoren kollektoren{};
+  SolarSpeicher speicher{};
+};
+
+// During the sequencing pause a rise of the collector that loads starts the
+// pause again, whichever collector it is.
+TEST_F(SolarDreiKollektoren, TheRiseOfEachLoadingCollectorStartsThePauseAgain) {
+  Values_SetRawById(ValueId_Solar_Umwaelzzeit, 1);
+  Values_SetRawById(ValueId_Solar_Pendelpause, 1);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    for (int k = 1; k <= 3; ++k) Temperatur(Sensor(k), 600);
+    NurKollektor(c, 0x02);
+    Steuerung(61);
+    ASSERT_EQ(Ls()->pendelZustand, 2);
+    ASSERT_EQ(Ls()->kollektorenMitSpeicher, 1u << c);
+    EXPECT_EQ(Ls()->pendelKollektorTemperatur[c], 600);
+    Temperatur(Sensor(c + 1), 619);
+    Steuerung();
+    EXPECT_EQ(Ls()->pendelTimer, 2);
+    Temperatur(Sensor(c + 1), 620);
+    Steuerung();
+    EXPECT_EQ(Ls()->pendelZustand, 2);
+    EXPECT_EQ(Ls()->pendelTimer, 1);
+  }
+}
+
+// Spread loading follows the differences of the collector that requests,
+// up to the fifth store.
+TEST_F(SolarDreiKollektoren, EachCollectorsOwnSpreadOpensSpreadLoading) {
+  Values_SetRawById(ValueId_Solar_OSpreizladung, 1);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    NurKollektor(c, 0x11);
+    for (int s = 0; s < 5; ++s) Sp()->kollektor[c].differenz[s] = 500;
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].spreizung, 0x1F);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x11);
+    // Only the first store's difference is wide: it meets the selection.
+    NurKollektor(c, 0x11);
+    Sp()->kollektor[c].differenz[0] = 500;
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].spreizung, 0x01);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x11);
+    // Below the difference: the first priority alone.
+    NurKollektor(c, 0x11);
+    for (int s = 0; s < 5; ++s) Sp()->kollektor[c].differenz[s] = 499;
+    Steuerung();
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0x01);
+  }
+}
+
+// Each collector's stage 4 for a store behind an exchanger: the fifth store
+// loads while its primary side is warm and runs on after its load ends.
+TEST_F(SolarDreiKollektoren, EachCollectorsExchangerRunsOnForTheFifthStore) {
+  env->zykluszeit = 1;
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    NurKollektor(c, 0x10);
+    Lf()->ladbar = 0x10;
+    SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+    ext->vorhanden = 0x10;
+    ext->primaerWarm = 0x10;
+    ext->nachlauf[4] = 2;
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L4], 0x10);
+    EXPECT_EQ(Ls()->kollektor[c].extWtZustand[4], 1);
+    // The load ends: the pass it ends in and two seconds more.
+    Lf()->kollektor[c].angefordert = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      Steuerung();
+      EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], 0) << pass;
+      EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L4], 0x10) << pass;
+    }
+    Steuerung();
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L4], 0);
+    EXPECT_EQ(Ls()->kollektor[c].extWtZustand[4], 0);
+  }
+}
+
+// The exchangers' frost protection of the fifth instance: with no load the
+// hottest of its frozen stores circulates, by the store order.
+TEST_F(SolarDreiKollektoren, TheFifthExchangersFrostCirculatesItsHottestStore) {
+  struct Fall {
+    uint8_t reihenfolge[5];
+    uint8_t umwaelzen;
+  } faelle[] = {{{5, 4, 3, 2, 1}, 0x10}, {{1, 2, 3, 4, 5}, 0x08}, {{1, 2, 3, 5, 4}, 0x10}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(int{f.reihenfolge[0]});
+    NurKollektor(0, 0);
+    for (int s = 0; s < 5; ++s) Sp()->reihenfolge[s] = f.reihenfolge[s];
+    SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+    ext->vorhanden = 0x18;
+    ext->speicherMaske[4] = 0x18;
+    ext->primaerFrost = 0x18;
+    Steuerung();
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_F4], f.umwaelzen) << c;
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_ALLE_FUNKTIONEN], f.umwaelzen);
+  }
+}
+
+// The whole group with three collectors: the release and the loading of
+// whichever collector alone is hot, and the blocking of its own reading.
+TEST_F(SolarDreiKollektoren, EachCollectorAloneIsReleasedAndLoadsAndIsBlockedByItsOwnReading) {
+  for (int n = 1; n <= 2; ++n) SpA(n)->tMin = 0;
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    Solar_LoescheRecords();
+    for (int k = 1; k <= 3; ++k) Temperatur(Sensor(k), k == c + 1 ? 800 : 200);
+    Zyklus(2);
+    const uint8_t kollektor = static_cast<uint8_t>(1u << c);
+    EXPECT_EQ(Lf()->kollektor[c].angefordert, 0x03);
+    EXPECT_EQ(Lf()->kollektor[c].ladbar, 0x03);
+    EXPECT_EQ(Lf()->kollektorenAngefordert, kollektor);
+    EXPECT_EQ(Lf()->angefordertLadbar, 0x03);
+    EXPECT_EQ(Ls()->kollektorenMitSpeicher, kollektor);
+    EXPECT_EQ(Ls()->kollektor[c].masken[SOLAR_LS_L1], Ls()->summe[SOLAR_LS_L1]);
+    EXPECT_NE(Ls()->summe[SOLAR_LS_L1], 0);
+    // Its reading invalid: only its own pairs are blocked.
+    Temperatur(Sensor(c + 1), 800, 0);
+    Zyklus();
+    EXPECT_EQ(Lf()->kollektor[c].m0, 0xFF);
+    EXPECT_EQ(Lf()->kollektor[c].angefordert, 0);
+    EXPECT_EQ(Lf()->kollektor[(c + 1) % 3].m0 & 0x03, 0);
+    EXPECT_EQ(Lf()->ohneSpeicherM0, kollektor | 0xF8);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L1], 0);
+  }
+}
+
+// The standby cooling takes each store's priority from that store's own
+// setting; a negative one counts as none.
+TEST_F(SolarBloecke, TheStandbyCoolingTakesEachStoresOwnPriority) {
+  Konfiguriere(10202);
+  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+  ASSERT_GE(objekt, 1);
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  Solar_WfBereitschaftTeilA* a = Solar_WfBereitschaft_TeilA(Solar_WfBereitschaft_DescriptorOf(1));
+  ASSERT_NE(a, nullptr);
+  a->Vorrang1 = 3;
+  a->Vorrang2 = 1;
+  a->Vorrang3 = 4;
+  a->Vorrang4 = 5;
+  a->Vorrang5 = 2;
+  SolarKuehlungParameter p{};
+  Solar_WfBereitschaft_Benutzer.ladeParameter(env, &k, &p);
+  EXPECT_EQ(std::vector<int>(p.vorrang, p.vorrang + 5), (std::vector<int>{3, 1, 4, 5, 2}));
+  a->Vorrang3 = -1;
+  Solar_WfBereitschaft_Benutzer.ladeParameter(env, &k, &p);
+  EXPECT_EQ(p.vorrang[2], 0);
 }
 
 }  // namespace

@@ -619,4 +619,35 @@ TEST_F(SolarKonfiguration, RestartMarkAndTheExcessHeatObjectOnTheDisplaysEnviron
   EXPECT_EQ(danach.back(), 1);
 }
 
+// In every layout the controller can build, the pumps and valves of one kind
+// are numbered 1, 2, ... by their collector or store, each in its own role.
+TEST_F(SolarKonfiguration, EveryLayoutNumbersEachKindOfActuatorByItsCollectorOrStore) {
+  const SolarAustausch* x = Solar_GetAustausch(env);
+  ASSERT_NE(x, nullptr);
+  struct Art {
+    uint8_t id;
+    int ersteRolle, anzahl;
+    bool speicher;
+  } arten[] = {{2, 0, 3, false}, {3, 3, 3, false}, {6, 7, 5, true}, {7, 12, 5, true}};
+  int gebaut = 0;
+  for (int32_t id = 10101; id <= 30599; ++id) {
+    const int32_t kollektoren = id / 10000, speicher = id / 100 % 100;
+    if (speicher < 1 || speicher > 5 || id % 100 == 0 || !Solar_IstSystemIdGueltig(id)) continue;
+    SCOPED_TRACE(id);
+    Konfiguriere(id);
+    ++gebaut;
+    for (const Art& art : arten) {
+      int n = 0;
+      while (n < art.anzahl && x->aktorFunktion[art.ersteRolle + n] != 0) {
+        EXPECT_EQ(x->aktorFunktion[art.ersteRolle + n], F(art.id, static_cast<uint8_t>(n + 1))) << int{art.id};
+        ++n;
+      }
+      for (int r = n; r < art.anzahl; ++r) EXPECT_EQ(x->aktorFunktion[art.ersteRolle + r], 0) << int{art.id} << " " << r;
+      if (n != 0 && art.speicher) EXPECT_EQ(n, speicher) << int{art.id};
+      if (!art.speicher) EXPECT_LE(n, kollektoren) << int{art.id};
+    }
+  }
+  EXPECT_GE(gebaut, 20);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Values_Access.h"
 #include "Values_Text.h"
+#include "regelung/Aktor_Registry.h"
 #include "solar/SolarTestUmgebung.h"
 
 namespace {
@@ -407,6 +408,27 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
       EXPECT_EQ(Anfrage(F(ventil ? 10 : 9, 1)), 100) << g.was << (ventil ? ": valve" : ": pump");
       *b = SolarBypassDaten{};
     }
+  }
+}
+
+// The booster follows the drainback only while the function is there: a
+// record left behind by a drainback that is gone drives nothing.
+TEST_F(SolarStatus, TheBoosterFollowsOnlyADrainbackThatIsThere) {
+  // A booster on relay 3, as a drainback would have it.
+  const uint16_t booster = F(15, 1);
+  ASSERT_GE(Aktor_Assign(env, booster, 3, 0), 1);
+  Layout(10101);
+  Leere();
+  SolarDrainBackDaten* d = Solar_GetDrainBackRecord();
+  d->boosterAktorFunktion = booster;
+  d->boosterEin = 1;
+  for (const uint8_t vorhanden : {uint8_t{0}, uint8_t{255}, uint8_t{0}}) {
+    SCOPED_TRACE(int{vorhanden});
+    Tcc_SetEingangsWertByAktorFunktion(env, booster, 1, 40);
+    ASSERT_EQ(Anfrage(booster), 40);
+    d->vorhanden = vorhanden;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(booster), vorhanden != 0 ? 100 : 40);
   }
 }
 
