@@ -134,6 +134,9 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
   p.raumGewicht = 3;
   Heizung_BerechneKurve(&p, &z);
   EXPECT_EQ(z.kurve, 200);
+  p.raumStart = 300;  // within the range the start itself, no room influence
+  Heizung_BerechneKurve(&p, &z);
+  EXPECT_EQ(z.kurve, 300);
   // Two thermostats 1.0 K and 3.0 K below their target: mean 2.0 K, x 3.
   z.raum[0] = {1, 0, 0, 0, 1, 0, 1, 10};
   z.raum[1] = {1, 0, 0, 0, 1, 0, 1, 30};
@@ -636,7 +639,8 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
   // leaves no rest behind, and heating 1.5 K below the set point moves.
   p = Rahmen();
   z = Zustand();
-  for (const auto& [modus, vorlauf, status] : {std::tuple{HK_MODUS_SOMMER, 5, 2}, {HK_MODUS_AUTO, 385, 1}}) {
+  for (const auto& [modus, vorlauf, status] :
+       {std::tuple{HK_MODUS_AUS, 5, 2}, {HK_MODUS_SOMMER, 5, 2}, {HK_MODUS_AUTO, 385, 1}}) {
     p.betriebsart = static_cast<uint8_t>(modus);
     p.vorlauf = {static_cast<int16_t>(vorlauf), GUELTIG};
     Heizung_HeizkreisBerechne(&p, &z);

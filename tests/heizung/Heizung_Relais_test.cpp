@@ -395,6 +395,13 @@ TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
     EXPECT_EQ(r.anforderungsZiel, static_cast<uint16_t>(p->Relais1_Funktion));
     EXPECT_EQ(r.eingangsFunktion, static_cast<uint16_t>(pumpeLive->AnlaufNachlauf_Sensor1_Funktion));
   }
+  // Deactivated by a raw write, its object still there: it loads as off.
+  p->Aktiviert_Modus = 0;
+  ParallelrelaisRahmen aus;
+  Parallelrelais_RahmenVorgaben(&aus);
+  Tcc_LadeParameter(env, &k, &aus);
+  EXPECT_EQ(aus.aktiviert, 0);
+  p->Aktiviert_Modus = 1;
   // The second valve: its relay function assigned on its update, loaded with
   // its activation.
   HeizungRelaisVentilTeilA* v = HeizungRelaisVentil_TeilA(Heizung_GetRelaisFunktion(6)->ventil);

@@ -613,6 +613,10 @@ TEST_F(Zykluswerk, TheDisinfectionSummaryNamesTheLatestSuccessAndAbort) {
       // Without a success or an abort its number is 0.
       {{{3, 1, 0, 3, 0, 0, 1, 600}}, 1, 0, 0, 0, 0x4, 3, 600},
       {{{3, 1, 0, 3, 1, 1, 0, 600}}, 1, 0x4, 3, 600, 0, 0, 0},
+      // Number 16 takes the masks' last bit; a number past it (a raw write)
+      // still counts but has no bit, so it names nothing and warns of nothing.
+      {{{2, 1, 0, 16, 0, 0, 1, 500}}, 1, 0, 0, 0, 0x8000, 16, 500},
+      {{{2, 1, 0, 17, 0, 0, 1, 500}, {4, 1, 0, 32, 1, 1, 0, 700}}, 2, 0, 0, 0, 0, 0, 0},
   };
   for (const Fall& f : faelle) {
     for (int n = 1; n <= 16; ++n) slot(n, "Type", 0);

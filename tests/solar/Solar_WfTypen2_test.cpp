@@ -1009,6 +1009,7 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Temperatur(5, 500);
   Laufe(SOLAR_WF_EXTWT);
   ASSERT_EQ(d->primaerWarm & 1, 1);
+  EXPECT_EQ(d->primaerDrehzahlStufe[0], 0);  // 10 K over the store is just its set dT
   Temperatur(2, 0, 3);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->primaerWarm & 1, 0);

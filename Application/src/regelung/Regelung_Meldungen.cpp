@@ -247,7 +247,7 @@ int32_t Regelung_DesinfektionStatus() {
     if (Regelung_LeseInstanz(wfNeueFunktion, n) != 0) continue;
     ++anzahl;
     const int32_t nr = Regelung_LeseInstanz(wfNr, n);
-    if (nr < 1 || nr > 32) continue;
+    if (nr < 1 || nr > 16) continue;  // the masks hold numbers 1..16
     const uint32_t bit = 1u << (nr - 1);
     const uint32_t datum = static_cast<uint32_t>(Regelung_LeseInstanz(wfDesinfektionDatum, n));
     if (Regelung_LeseInstanz(wfDesinfektionZaehler, n) != 0 &&
