@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Persistents_Blocks.h"
@@ -49,7 +50,11 @@ int ForEachValue(const Range& r, F f) {
   return n;
 }
 
-enum class Settings { kDefaults, kEveryValue, kByteStrings, kBitValues };
+enum class Settings { kDefaults, kEveryValue, kByteStrings, kBitValues, kHeadBounds };
+
+// Numbers on either side of each length of a number's head: 23 and 24, 255
+// and 256, 65535 and 65536, and their negatives.
+constexpr int32_t kHeadBounds[] = {23, 24, 255, 256, 65535, 65536, -24, -25, -256, -257, -65536, -65537};
 
 // The range at its defaults, then the values the fixture names changed.
 void Set(const Range& r, Settings settings) {
@@ -62,6 +67,8 @@ void Set(const Range& r, Settings settings) {
       for (uint32_t i = 0; i < n && at + i < r.block + r.size; ++i) at[i] = static_cast<uint8_t>(id * 7 + i);
     } else if (settings == Settings::kEveryValue) {
       Values_SetRaw(id, rec, static_cast<int32_t>(id * 2654435761u));
+    } else if (settings == Settings::kHeadBounds) {
+      Values_SetRaw(id, rec, kHeadBounds[id % std::size(kHeadBounds)]);
     } else if (settings == Settings::kBitValues && Values_IsBitType(rec->type)) {
       Values_SetRaw(id, rec, Values_GetRaw(id, rec, 0) == 0 ? 1 : 0);
     }
@@ -189,7 +196,8 @@ TEST(PersistentsCodecKept, KeptValuesWriteReadAndCountAsTheWalkOverEveryId) {
   // The blocks as other tests left them, put back at the end.
   const Bytes savedA(Persistents_BlockA, Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE);
   const Bytes savedB(Persistents_BlockB, Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE);
-  const Settings table[] = {Settings::kDefaults, Settings::kEveryValue, Settings::kByteStrings, Settings::kBitValues};
+  const Settings table[] = {Settings::kDefaults, Settings::kEveryValue, Settings::kByteStrings, Settings::kBitValues,
+                           Settings::kHeadBounds};
   for (Settings settings : table) {
     for (int range = 0; range < 2; ++range) {
       const Range& r = kRanges[range];

@@ -2110,20 +2110,38 @@ TEST_F(PersistentsStore, CopiesThatOutgrowTheirSpaceEndWithTheirOverrunBit) {
     int failWrites;  // writes failing at the first key-value page
     bool completed;
     uint16_t bits;
-  };
-  const Case cases[] = {
-      {"raw copies of eight pages", 4096, 0, true, STORE_BIT_PRIMARY_RAW_OVERRUN | STORE_BIT_BACKUP_RAW_OVERRUN},
-      {"raw copies whose last page ends where the key-value copy begins", kRawPagesA * kPage, 0, true, 0},
-      {"a primary key-value copy of sixteen pages", kBackup - 8192, 0, false, STORE_BIT_PRIMARY_KV_OVERRUN},
-      {"the primary given up, the backup at the region's end", kBackup - 8192, 3, false,
-       STORE_BIT_PRIMARY_KV | STORE_BIT_REGION_END},
+    int generation;
   };
   StartStored();
+  // Values whose key-value copy, end markers included, fills whole sectors:
+  // a copy of them can end exactly where its space ends.
+  int filling = 0;
+  uint32_t fillingPages = 0;
+  for (int g = 2; g < 400 && filling == 0; ++g) {
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, g);
+    const uint32_t pages = static_cast<uint32_t>(FreshKeyValuePagesA(ImageA()).size()) + STORE_END_MARKER_PAGES;
+    if (pages * kPage % 4096 == 0) {
+      filling = g;
+      fillingPages = pages;
+    }
+  }
+  ASSERT_NE(filling, 0);
+  const Case cases[] = {
+      {"raw copies of eight pages", 4096, 0, true, STORE_BIT_PRIMARY_RAW_OVERRUN | STORE_BIT_BACKUP_RAW_OVERRUN, 2},
+      {"raw copies whose last page ends where the key-value copy begins", kRawPagesA * kPage, 0, true, 0, 2},
+      {"a primary key-value copy of sixteen pages", kBackup - 8192, 0, false, STORE_BIT_PRIMARY_KV_OVERRUN, 2},
+      {"the primary given up, the backup at the region's end", kBackup - 8192, 3, false,
+       STORE_BIT_PRIMARY_KV | STORE_BIT_REGION_END, 2},
+      {"key-value copies whose last end-marker page ends where their space ends", kBackup - fillingPages * kPage, 0,
+       true, 0, filling},
+      {"key-value copies a sector too long for their space", kBackup - fillingPages * kPage + 4096, 0, false,
+       STORE_BIT_PRIMARY_KV_OVERRUN, filling},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store.keyValueOffset = c.keyValueOffset;
     store.failedWrites = 0;
-    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 2);
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, c.generation);
     Persistents_RequestWrite(&store, 1, 0);
     for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
     const uint32_t completed = store.writesCompletedA;
