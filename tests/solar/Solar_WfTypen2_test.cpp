@@ -1054,6 +1054,7 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->gesperrt & 1, 0);
+  EXPECT_EQ(Solar_WfLive(1)->Status, 10);  // a valid secondary sensor is no fault
   EXPECT_EQ(d->drehzahl[0], 2);
   EXPECT_EQ(d->sekundaerStufe[0], 1);
   Laufe(SOLAR_WF_EXTWT, 119);
