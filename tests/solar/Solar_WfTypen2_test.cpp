@@ -1055,6 +1055,7 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Laden(0, 0x01);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->gesperrt & 1, 0);
+  EXPECT_EQ(Solar_WfLive(1)->Status, 10);  // a valid secondary sensor is no fault
   EXPECT_EQ(d->drehzahl[0], 2);
   EXPECT_EQ(d->sekundaerStufe[0], 1);
   Laufe(SOLAR_WF_EXTWT, 119);
@@ -1283,6 +1284,28 @@ TEST_F(SolarWf2, TheFifthExchangerHasItsOwnEntriesUntilItIsDeleted) {
   EXPECT_EQ(d->speicherMaske[4], 0);
   EXPECT_EQ(d->aktorFunktion[4] | d->aktorFunktionSekundaer[4], 0);
   EXPECT_EQ(d->speicherMaske[3], 0x08);
+}
+
+// The exchanger is on while one of its own stores loads, not another store.
+TEST_F(SolarWf2, TheExchangerIsOnWhileOneOfItsOwnStoresLoads) {
+  Konfiguriere(10202);  // stores on S2 and S4
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->SpeicherMaske = 0x01;
+  Anlage_Reconfigure(env, 1);
+  for (int s : {1, 2, 4}) Temperatur(s, 400);
+  Temperatur(5, 500);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  struct Fall {
+    uint8_t geladen;
+    int status;
+  };
+  for (const Fall& f : {Fall{0x01, 10}, Fall{0x02, 9}, Fall{0x03, 10}, Fall{0, 9}}) {
+    Laden(0, f.geladen);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(Solar_WfLive(1)->Status, f.status) << int{f.geladen};
+  }
 }
 
 // The exchanger's secondary sensor is bound only with the target option: off
@@ -1554,6 +1577,25 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   Solar_GetLadesteuerungRecord()->summe[SOLAR_LS_F1] = 0x01;
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 3);
+  Masken(0)[SOLAR_LS_F1] = 0;
+  Solar_GetLadesteuerungRecord()->summe[SOLAR_LS_F1] = 0;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 0);
+  // What it asked for is the lowest store not blocked for the collector by
+  // the release's first mask: with store 1 blocked there, store 2.
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  ASSERT_EQ(D()->zustand[0], 1);
+  auto& freigabe = Solar_GetLadefreigabeRecord()->kollektor[0];
+  const auto gesichert = freigabe;
+  freigabe.m0 = 0x01;
+  freigabe.m1 = 0;
+  Laden(0, 0);
+  Masken(0)[SOLAR_LS_F1] = 0x02;
+  Solar_GetLadesteuerungRecord()->summe[SOLAR_LS_F1] = 0x02;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(D()->zustand[0], 3);
+  freigabe = gesichert;
   Masken(0)[SOLAR_LS_F1] = 0;
   Solar_GetLadesteuerungRecord()->summe[SOLAR_LS_F1] = 0;
   Laufe(SOLAR_WF_DRAINBACK);

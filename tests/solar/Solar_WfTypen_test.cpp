@@ -821,6 +821,8 @@ TEST_F(SolarBypass, CreationAssignsThePumpFunctionOnRelayThreeAndTheVariantSwitc
   EXPECT_EQ(L()->Sensor1_Funktion, Tcc_ErzeugeEingangsFunktion(7, k.benutzerNr));
   // The valve's inverted option leaves the pump variant a pump.
   P()->Optionen = Solar_WfBypass_VentilInvertiert_Bit;
+  Layout(10101);
+  EXPECT_EQ(static_cast<uint16_t>(P()->Relais1_Funktion), F(9, 1));
   Zyklus();
   EXPECT_EQ(D()->pumpeFunktion[0], F(9, 1));
   EXPECT_EQ(D()->ventilFunktion[0], 0);
