@@ -331,7 +331,7 @@ TEST_F(SdCard, TheWorkerTaskRunsLevelWithTheMainCycle) {
       Tvm_Task_Sleep(0);  // the worker starts and waits for its signal
       probeSaw.push_back("passes " + std::to_string(GetStates()));
       Values_SetRawById(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
-      SDKarte_Signal();
+      EXPECT_EQ(SDKarte_Signal(), 0);
       SDKarte_Signal();
       probeSaw.push_back("signalled");
       Tvm_Task_Sleep(0);  // one pass, which saves the settings
@@ -939,6 +939,36 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     EXPECT_EQ(now[c.linesBefore + 1].rfind("01.01.2015 12:03\t", 0), 0u);
     for (size_t i = 1; i + 1 < now.size(); ++i) EXPECT_EQ(Tabs(now[i]), Tabs(now[0])) << i;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(now.size() - 1)) << "LF only after CR";
+  }
+
+  // A tail that cannot be read whole is left as it is, and so is a header
+  // that cannot be read: the next line follows what is there, with the
+  // columns shown now and no second header.
+  for (const auto& [readsLeft, readLimit] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 100}}) {
+    SCOPED_TRACE(testing::Message() << readsLeft << " reads of " << readLimit);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Anzeige_SetAccessLevel(4);
+    Clock(kNoon);
+    Pass();
+    Clock(kNoon + 60);
+    Pass();
+    std::vector<uint8_t>& data = Card().files[kDayLog].data;
+    data.resize(data.size() - 9);
+    const std::string cut(data.begin(), data.end());
+    SDKarte_ForgetCard();
+    Card().readsLeft = readsLeft;
+    Card().readLimit = readLimit;
+    Clock(kNoon + 120);
+    EXPECT_EQ(Pass(), 0);
+    Card().readsLeft = -1;
+    Card().readLimit = 0;
+    const std::string log = Text(kDayLog);
+    ASSERT_EQ(log.rfind(cut, 0), 0u);
+    const std::string added = log.substr(cut.size());
+    EXPECT_EQ(added.rfind("01.01.2015 12:03\t", 0), 0u) << added.substr(0, 40);
+    EXPECT_EQ(Tabs(added), Tabs(Split(cut, "\r\n")[0]));
+    EXPECT_EQ(added.find("\r\n"), added.size() - 2);
   }
   SDKarte_ResetForTest();
 }
