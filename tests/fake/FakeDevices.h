@@ -67,6 +67,8 @@ struct DeviceState {
   int closeDirsLeft = -1;
   // A read gives at most this many bytes, as a file device may (0: as many as asked).
   int readLimit = 0;
+  // File reads that succeed (-1: no limit); every one after them fails.
+  int readsLeft = -1;
 };
 
 DeviceState& Devices();

@@ -30,6 +30,7 @@
 #include "Ui_Resources.h"
 #include "menu/Menu_Engine.h"
 #include "menu/Menu_Render.h"
+#include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Variant.h"
 #include "sdkarte/SDKarte.h"
@@ -330,7 +331,7 @@ TEST_F(SdCard, TheWorkerTaskRunsLevelWithTheMainCycle) {
       Tvm_Task_Sleep(0);  // the worker starts and waits for its signal
       probeSaw.push_back("passes " + std::to_string(GetStates()));
       Values_SetRawById(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
-      SDKarte_Signal();
+      EXPECT_EQ(SDKarte_Signal(), 0);
       SDKarte_Signal();
       probeSaw.push_back("signalled");
       Tvm_Task_Sleep(0);  // one pass, which saves the settings
@@ -433,7 +434,7 @@ TEST_F(SdCard, FullCardStopsLoggingUntilMountedAnew) {
   Card().freeKiB = 1 << 20;
   Clock(kNoon + 60);
   Card().fileCalls.clear();
-  Pass();
+  EXPECT_EQ(Pass(), 0) << "a card marked full is no fault of the pass";
   EXPECT_EQ(Card().files.count(kDayLog), 0u);  // still marked full
   EXPECT_FALSE(Called("getFree()")) << "the free space of a card marked full is not looked at again";
   Card().cardState = 0;
@@ -939,6 +940,36 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     for (size_t i = 1; i + 1 < now.size(); ++i) EXPECT_EQ(Tabs(now[i]), Tabs(now[0])) << i;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(now.size() - 1)) << "LF only after CR";
   }
+
+  // A tail that cannot be read whole is left as it is, and so is a header
+  // that cannot be read: the next line follows what is there, with the
+  // columns shown now and no second header.
+  for (const auto& [readsLeft, readLimit] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 100}}) {
+    SCOPED_TRACE(testing::Message() << readsLeft << " reads of " << readLimit);
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Anzeige_SetAccessLevel(4);
+    Clock(kNoon);
+    Pass();
+    Clock(kNoon + 60);
+    Pass();
+    std::vector<uint8_t>& data = Card().files[kDayLog].data;
+    data.resize(data.size() - 9);
+    const std::string cut(data.begin(), data.end());
+    SDKarte_ForgetCard();
+    Card().readsLeft = readsLeft;
+    Card().readLimit = readLimit;
+    Clock(kNoon + 120);
+    EXPECT_EQ(Pass(), 0);
+    Card().readsLeft = -1;
+    Card().readLimit = 0;
+    const std::string log = Text(kDayLog);
+    ASSERT_EQ(log.rfind(cut, 0), 0u);
+    const std::string added = log.substr(cut.size());
+    EXPECT_EQ(added.rfind("01.01.2015 12:03\t", 0), 0u) << added.substr(0, 40);
+    EXPECT_EQ(Tabs(added), Tabs(Split(cut, "\r\n")[0]));
+    EXPECT_EQ(added.find("\r\n"), added.size() - 2);
+  }
   SDKarte_ResetForTest();
 }
 
@@ -1120,6 +1151,41 @@ TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
   Card().freeKiB = 2000000000;
   SDKarte_CheckFreeSpace(2048);
   EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), 9999);
+}
+
+// A value cell holds the value's number without its unit; a column of a
+// sensor's live reading holds the raw reading of the sensor chosen two ids
+// below it, 9999 when that choice names no sensor.
+TEST_F(SdCard, ValueCellsHoldTheNumberAndALiveColumnItsChosenSensor) {
+  ValueId live = 0;
+  for (ValueId id = 1; id < 0x7FFF && live == 0; ++id) {
+    ValueInfo info{};
+    if (Values_FindRecordById(id) == nullptr) continue;
+    Values_DescribeById(id, Get(id), &info);
+    if (info.kind == 184) live = id;
+  }
+  ASSERT_NE(live, 0);
+  const ValueId celsius = Values_FindIdByName("Sensor_Regler_S1_Wert_C");
+  ASSERT_NE(celsius, 0);
+  static const MenuText kDatum{{"Datum"}}, kC{{"S1 C"}}, kLive{{"Fuehler"}};
+  const MenuItem items[] = {{&kDatum, 0, 0, ValueId_Systemdatum, 0, nullptr},
+                            {&kC, 0, 0, celsius, 0, nullptr},
+                            {&kLive, 0, 0, live, 0, nullptr}};
+  const MenuRecord columns{items, 3, nullptr};
+  Sensor_TeilRam(Sensor_GetRecord(1))->Wert_C = 215;
+  Sensor_TeilRam(Sensor_GetRecord(3))->Wert_C = 457;
+  struct Case {
+    int32_t sensor;  // chosen for the live column
+    const char* cell;
+  };
+  for (const Case& c : {Case{3, "457"}, Case{1, "215"}, Case{0, "9999"}, Case{250, "9999"}}) {
+    SCOPED_TRACE(c.sensor);
+    Card().files.clear();
+    SDKarte_ForgetCard();
+    Set(static_cast<ValueId>(live - 2), c.sensor);
+    ASSERT_EQ(SDKarte_AppendLogLine(kDayLog.c_str(), &columns), 0);
+    EXPECT_EQ(Text(kDayLog), std::string("Datum\tS1 C\tFuehler\r\n01.01.2015 12:01\t21.5\t") + c.cell + "\r\n");
+  }
 }
 
 // ---- Support log ----------------------------------------------------------------
@@ -1695,6 +1761,9 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   EXPECT_EQ(SDKarte_LoadSettings(nullptr), TVM_ERR_BAD_ARGUMENT);
   EXPECT_TRUE(SavedA() == before);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
+  // No image, or an image of no bytes, is no settings file.
+  EXPECT_EQ(SDKarte_CheckSettingsImage(nullptr, static_cast<int32_t>(good.size())), TVM_ERR_FATAL);
+  EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), 0), TVM_ERR_FATAL);
 }
 
 // A file of value pages only, as other controllers of this kind write and
