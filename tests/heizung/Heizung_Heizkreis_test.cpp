@@ -751,6 +751,15 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
   ASSERT_EQ(p.kuehlModus, 1);
   ASSERT_EQ(p.pumpe, 1);
   EXPECT_EQ(p.nachheizungRelais, 0);
+  // Without its option no demand, though activated and cold.
+  p = Rahmen();
+  p.nachheizungAn = 0;
+  p.nachheizungAktiviert = 10;
+  p.sensor4 = kalt;
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+  EXPECT_EQ(p.nachheizungTemperatur, -9999);
 }
 
 // Energy saving step by step (pause 2 s, forced run 2 s, off at a spread of
