@@ -277,6 +277,12 @@ TEST_F(AnlageWfTypen, HeatExchangeForgetsItsFlagsWhileTheWeekTimerIsOff) {
       EXPECT_EQ(r.ausgabe, s.ausgabe);
     }
   }
+  // An unreadable source is a fault as well.
+  Temperatur(3, 700, 1);
+  Temperatur(4, 560);
+  Waermeaustausch_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.ausgabe, 0);
 }
 
 // The heat exchange as loaded from its settings: the set difference, the
@@ -1621,6 +1627,34 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   Volumenstromueberwachung_Algorithmus(env, &r, &d);
   EXPECT_EQ(d.gesperrt, 0);
   EXPECT_EQ(r.status, 9);
+  r.ruecksetzen = 0;
+  // Switched off, reset, or the reference stopping in the middle of the
+  // count: the next run counts its three seconds from zero.
+  const auto laeuft = [&] {
+    Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN_RELAIS);
+    Tcc_SchreibeRelais(env, 5, 100);
+  };
+  for (const char* unterbrechung : {"off", "reset", "reference stopped"}) {
+    SCOPED_TRACE(unterbrechung);
+    laeuft();
+    for (int s = 0; s < 2; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    if (unterbrechung[0] == 'o') r.aktiviert = 0;
+    if (unterbrechung[0] == 'r' && unterbrechung[1] == 'e' && unterbrechung[2] == 's') r.ruecksetzen = 1;
+    if (unterbrechung[2] == 'f') Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
+    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    r.aktiviert = 1;
+    r.ruecksetzen = 0;
+    laeuft();
+    for (int s = 0; s < 3; ++s) {
+      Volumenstromueberwachung_Algorithmus(env, &r, &d);
+      EXPECT_EQ(d.gesperrt, 0) << s;
+    }
+    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    EXPECT_EQ(d.gesperrt, 1);
+    r.ruecksetzen = 1;
+    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    r.ruecksetzen = 0;
+  }
 }
 
 TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItOn) {

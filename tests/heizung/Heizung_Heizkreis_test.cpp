@@ -31,6 +31,7 @@
 #include "heizung/SchreibAnfragen.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
+#include "regelung/Regelung_Messung.h"
 #include "regelung/Regelung_Schalten.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
@@ -754,6 +755,15 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
   ASSERT_EQ(p.kuehlModus, 1);
   ASSERT_EQ(p.pumpe, 1);
   EXPECT_EQ(p.nachheizungRelais, 0);
+  // Without its option no demand, though activated and cold.
+  p = Rahmen();
+  p.nachheizungAn = 0;
+  p.nachheizungAktiviert = 10;
+  p.sensor4 = kalt;
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 0);
+  EXPECT_EQ(p.nachheizungTemperatur, -9999);
 }
 
 // Energy saving step by step (pause 2 s, forced run 2 s, off at a spread of
@@ -2646,6 +2656,40 @@ TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
     EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), s.modus);
     EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), s.grund);
     EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), s.modus);
+  }
+}
+
+// The switch itself gives only five positions, but a bus peer may hold the
+// measurement off and write the switch's mode: "Tag" and "Urlaub" then
+// reach the circuit as well.
+TEST_F(HeizkreisZyklus, AModeSwitchValueWrittenOverTheBusRunsItsMode) {
+  Setze("Sensor_Regler_S6_Type", 4);
+  milliohm[6] = 286000;  // "Auto"
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 0;
+  p->Fernzugriff_SensorBAS_Nr = 6;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Sekunden(2);
+  ASSERT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_AUTO);
+  // The holiday runs as the night with days, as the day without.
+  const struct {
+    int32_t wert, tage, modus, grund;
+  } faelle[] = {{4, 0, HK_MODUS_TAG, 14}, {7, 3, HK_MODUS_URLAUB, 13}, {7, 0, HK_MODUS_URLAUB, 14}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.wert << " " << f.tage);
+    Setze("Urlaubsfunktion_Tage", f.tage);
+    Setze("Heizung_Heizkreis1_Betriebsart", HK_MODUS_AUTO);
+    Regelung_SetMessungPause(0);
+    Setze("SensorBetriebsartenschalter_Regler_S6_Betriebsart", f.wert);
+    Sekunden(2);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), f.modus);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsart"), f.modus);
+    EXPECT_EQ(Lies("Heizung_Heizkreis1_Betriebsstatus"), f.grund);
+    EXPECT_NE(Heizung_HeizkreisLive(1)->Zustand & Heizkreis_BetriebsartenschalterAktiv_Bit, 0);
+    Regelung_SetMessungPause(1);
+    Sekunden(2);
   }
 }
 

@@ -206,6 +206,34 @@ TEST_F(Desinfektion, HeatsWhenColdAndADropRestartsTheHeatingPeriod) {
   EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, 1);
 }
 
+// A run broken off by an unreadable sensor or by the option switched off
+// for a cycle starts its cancel time afresh when it runs again.
+TEST_F(Desinfektion, AnInterruptedRunStartsItsCancelTimeAfresh) {
+  P(n)->ThDesinfektion_dtDauer = 10;
+  P(n)->ThDesinfektion_dtAbbruch = 15;  // an hour and a half
+  for (const bool optionAus : {false, true}) {
+    SCOPED_TRACE(optionAus);
+    P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_ThDesinfektion_OAbbruch_Bit);
+    Temperatur(3, 500);
+    for (int i = 0; i < 200 && L(n)->Status_Phase != 21; ++i) Zyklus();
+    Zyklus(5);
+    ASSERT_EQ(L(n)->Status_Phase, 21);
+    ASSERT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, 5100u);
+    if (optionAus) {
+      P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 & ~HeizungWf_ThDesinfektion_OAbbruch_Bit);
+      Zyklus(2);
+      P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_ThDesinfektion_OAbbruch_Bit);
+    } else {
+      Temperatur(3, 500, 1);
+      Zyklus();
+      Temperatur(3, 500);
+    }
+    for (int i = 0; i < 200 && L(n)->Status_Phase != 21; ++i) Zyklus();
+    ASSERT_EQ(L(n)->Status_Phase, 21);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, 5400u);
+  }
+}
+
 TEST_F(Desinfektion, CancelsAfterItsCancelTimeAndCountsCancellationsInARow) {
   P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_ThDesinfektion_OAbbruch_Bit);
   P(n)->ThDesinfektion_dtDauer = 10;

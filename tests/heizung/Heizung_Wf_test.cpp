@@ -152,6 +152,41 @@ TEST_F(HeizungWf, DeletingFreesRelaysAndWeekTimerAndRestoresTheDefaults) {
   EXPECT_EQ(Aktor(anforderung)->Funktion, 0);
 }
 
+// Actuator record 1 is a record like the others: a function deleted while one
+// of its relays holds it gives it back.
+TEST_F(HeizungWf, DeletingGivesBackActuatorRecordOneFromEachRelay) {
+  struct Fall {
+    const char* was;
+    int typ;
+    int8_t* (*nr)(HeizungWfTeilA*);
+    int16_t* (*funktion)(HeizungWfTeilA*);
+  };
+  const Fall faelle[] = {
+      {"pump", HEIZUNG_WF_BWVORERWAERMUNG, [](HeizungWfTeilA* p) { return &p->Relais1_Nr; },
+       [](HeizungWfTeilA* p) { return &p->Relais1_Funktion; }},
+      {"valve", HEIZUNG_WF_BWVORERWAERMUNG, [](HeizungWfTeilA* p) { return &p->Relais2_Nr; },
+       [](HeizungWfTeilA* p) { return &p->Relais2_Funktion; }},
+      {"heat request", HEIZUNG_WF_THDESINFEKTION, [](HeizungWfTeilA* p) { return &p->NhRelais1_Nr; },
+       [](HeizungWfTeilA* p) { return &p->NhRelais1_Funktion; }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const uint16_t key = NeuerKey(f.typ);
+    const int n = Heizung_CreateWf(env, key, nullptr);
+    ASSERT_GE(n, 1);
+    Heizung_ConfirmWf(env, key);
+    // The relay's function moves onto record 1, as a free record 1 gives it.
+    int8_t* nr = f.nr(P(n));
+    if (*nr != 0) Aktor_Release(env, *nr);
+    Aktor_Release(env, 1);
+    *nr = static_cast<int8_t>(Aktor_AssignRelais(env, static_cast<uint16_t>(*f.funktion(P(n))), 0));
+    ASSERT_EQ(*nr, 1);
+    const auto funktion = static_cast<uint16_t>(*f.funktion(P(n)));
+    EXPECT_EQ(Heizung_DeleteWf(env, L(n)->Name), n);
+    EXPECT_EQ(Aktor_FindByFunktion(funktion), 0);
+  }
+}
+
 TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
   for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
     EXPECT_EQ(Heizung_HasFreeWf(), 1) << n;
