@@ -309,6 +309,9 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
 TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
   SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 25;
   PulseMeter* m = Input_GetPulseMeter(0, -1);
+  // A period measured before the meter was reset counts for nothing after it.
+  m->period = 40;
+  Impuls_ResetPeriod(m);
   Regelung_Messen();
   // A timeout without any edge, then the first edge: still no period.
   Ticks(m, 7500, 0, static_cast<int>(m->timeout));
@@ -520,6 +523,18 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
     Regelung_AnalogSensor(17, r.typ, 1650000, r.mikrovolt);
     const int status = r.typ == 1 ? Flow(17)->Status : r.typ == 2 ? Druck(17)->Status : Feuchte(17)->Status;
     EXPECT_EQ(status, 8) << r.typ << " at " << r.mikrovolt;
+  }
+  // ... and a voltage just inside either end still measures, on both channels.
+  const struct {
+    int typ, mikrovolt;
+  } innen[] = {{1, 250000}, {1, 3890000}, {2, 250000}, {2, 3890000}, {3, 320000}, {3, 3110000}};
+  for (const auto& r : innen) {
+    Regelung_AnalogSensor(17, r.typ, r.mikrovolt, r.mikrovolt);
+    const int status = r.typ == 1 ? Flow(17)->Status : r.typ == 2 ? Druck(17)->Status : Feuchte(17)->Status;
+    EXPECT_EQ(status, 7) << r.typ << " at " << r.mikrovolt;
+    EXPECT_EQ(Ram(17)->Status, 7) << r.typ << " at " << r.mikrovolt;
+    EXPECT_NE(Ram(17)->Wert_C, 8888) << r.typ << " at " << r.mikrovolt;
+    EXPECT_NE(Ram(17)->Wert_C, -8888) << r.typ << " at " << r.mikrovolt;
   }
   Regelung_AnalogSensor(17, 2, 500000, 100000);
   EXPECT_EQ(Druck(17)->Wert_Bar, 9999);
