@@ -309,9 +309,6 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
 TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
   SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 25;
   PulseMeter* m = Input_GetPulseMeter(0, -1);
-  // A period measured before the meter was reset counts for nothing after it.
-  m->period = 40;
-  Impuls_ResetPeriod(m);
   Regelung_Messen();
   // A timeout without any edge, then the first edge: still no period.
   Ticks(m, 7500, 0, static_cast<int>(m->timeout));
@@ -319,6 +316,14 @@ TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
   Regelung_Messen();
   EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
   EXPECT_EQ(FlowB(13)->TotalWert_L, 2u);  // the pulse counts all the same: 2.5 litres
+  // A period measured before the meter was reset counts for nothing after it,
+  // even when the timeout has passed before the first edge.
+  m->period = 40;
+  Impuls_ResetPeriod(m);
+  Ticks(m, 7501, 0, static_cast<int>(m->timeout));
+  Ticks(m, 1, 1, static_cast<int>(m->timeout));
+  Regelung_Messen();
+  EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
 }
 
 TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
