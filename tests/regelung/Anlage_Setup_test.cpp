@@ -233,14 +233,15 @@ TEST_F(AnlageSetupIo, StoredValuesJustOutsideTheirTablesAreReported) {
   struct Fall {
     int sensorTyp, digitalTyp, hand;
     uint32_t fehler;
+    uint16_t maskeS2, maskeS20;  // a type outside its table is no sensor
   };
   const Fall faelle[] = {
-      {8, 3, 4, 0},
-      {0, 0, 0, 0},
-      {9, 3, 4, ANLAGE_FEHLER_SENSORTYP},
-      {8, 4, 4, ANLAGE_FEHLER_DIGITALTYP},
-      {8, 3, 5, ANLAGE_FEHLER_HANDBETRIEB},
-      {-1, -1, -1, ANLAGE_FEHLER_SENSORTYP | ANLAGE_FEHLER_DIGITALTYP | ANLAGE_FEHLER_HANDBETRIEB},
+      {8, 3, 4, 0, 0xA0, 0x101},
+      {0, 0, 0, 0, 0, 0},
+      {9, 3, 4, ANLAGE_FEHLER_SENSORTYP, 0, 0x101},
+      {8, 4, 4, ANLAGE_FEHLER_DIGITALTYP, 0xA0, 0},
+      {8, 3, 5, ANLAGE_FEHLER_HANDBETRIEB, 0xA0, 0x101},
+      {-1, -1, -1, ANLAGE_FEHLER_SENSORTYP | ANLAGE_FEHLER_DIGITALTYP | ANLAGE_FEHLER_HANDBETRIEB, 0, 0},
   };
   for (const Fall& f : faelle) {
     SensorTyp(2, static_cast<int8_t>(f.sensorTyp));
@@ -249,6 +250,8 @@ TEST_F(AnlageSetupIo, StoredValuesJustOutsideTheirTablesAreReported) {
     Neuaufbau();
     EXPECT_EQ(Anlage_GetKonfigurationsFehler() & ~ANLAGE_FEHLER_SYSTEMID, f.fehler)
         << f.sensorTyp << " " << f.digitalTyp << " " << f.hand;
+    EXPECT_EQ(Tcc_GetEingangsMaske(env, 2), f.maskeS2) << f.sensorTyp;
+    EXPECT_EQ(Tcc_GetEingangsMaske(env, 20), f.maskeS20) << f.digitalTyp;
   }
   // The report names the channel: a relay by its number, a signal output as 100 + its number.
   const struct {

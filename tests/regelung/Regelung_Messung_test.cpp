@@ -316,6 +316,14 @@ TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
   Regelung_Messen();
   EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
   EXPECT_EQ(FlowB(13)->TotalWert_L, 2u);  // the pulse counts all the same: 2.5 litres
+  // A period measured before the meter was reset counts for nothing after it,
+  // even when the timeout has passed before the first edge.
+  m->period = 40;
+  Impuls_ResetPeriod(m);
+  Ticks(m, 7501, 0, static_cast<int>(m->timeout));
+  Ticks(m, 1, 1, static_cast<int>(m->timeout));
+  Regelung_Messen();
+  EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
 }
 
 TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
@@ -520,6 +528,18 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
     Regelung_AnalogSensor(17, r.typ, 1650000, r.mikrovolt);
     const int status = r.typ == 1 ? Flow(17)->Status : r.typ == 2 ? Druck(17)->Status : Feuchte(17)->Status;
     EXPECT_EQ(status, 8) << r.typ << " at " << r.mikrovolt;
+  }
+  // ... and a voltage just inside either end still measures, on both channels.
+  const struct {
+    int typ, mikrovolt;
+  } innen[] = {{1, 250000}, {1, 3890000}, {2, 250000}, {2, 3890000}, {3, 320000}, {3, 3110000}};
+  for (const auto& r : innen) {
+    Regelung_AnalogSensor(17, r.typ, r.mikrovolt, r.mikrovolt);
+    const int status = r.typ == 1 ? Flow(17)->Status : r.typ == 2 ? Druck(17)->Status : Feuchte(17)->Status;
+    EXPECT_EQ(status, 7) << r.typ << " at " << r.mikrovolt;
+    EXPECT_EQ(Ram(17)->Status, 7) << r.typ << " at " << r.mikrovolt;
+    EXPECT_NE(Ram(17)->Wert_C, 8888) << r.typ << " at " << r.mikrovolt;
+    EXPECT_NE(Ram(17)->Wert_C, -8888) << r.typ << " at " << r.mikrovolt;
   }
   Regelung_AnalogSensor(17, 2, 500000, 100000);
   EXPECT_EQ(Druck(17)->Wert_Bar, 9999);
