@@ -1245,6 +1245,14 @@ TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
   EXPECT_EQ(r.ausgabe, 50);
 }
 
+// A switching block of the function block: its option, the input it reads,
+// a reading that switches it on and one between its thresholds.
+struct SchaltBlock {
+  const char* name;
+  uint8_t FunktionsblockRahmen::*option;
+  int eingang, ein, dazwischen;
+};
+
 TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
   // Each block on, then stopped by the timer; with the timer back and the
   // reading between its thresholds the block stays off until it reaches its
@@ -1253,18 +1261,13 @@ TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
   r.th2Ein = 400;
   r.th2Aus = 450;
   r.minDrehzahl = 100;
-  struct Block {
-    const char* name;
-    uint8_t FunktionsblockRahmen::*option;
-    int eingang, ein, dazwischen;
-  };
-  const Block bloecke[] = {
+  const SchaltBlock bloecke[] = {
       {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
       {"thermostat 2", &FunktionsblockRahmen::optThermostat2, 6, 390, 420},
       {"difference", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
   };
   Temperatur(5, 400);
-  for (const Block& b : bloecke) {
+  for (const SchaltBlock& b : bloecke) {
     r.optThermostat1 = r.optThermostat2 = r.optDifferenz = 0;
     r.*b.option = 1;
     d = FunktionsblockDaten{};
@@ -1314,17 +1317,12 @@ TEST_F(Funktionsblocktest, AThresholdBlockWithoutAReadingIsAFault) {
 // A block switched off forgets its flag: switched on again with the reading
 // between its thresholds it stays off until it reaches its on threshold.
 TEST_F(Funktionsblocktest, ABlockSwitchedOffForgetsItsFlag) {
-  struct Block {
-    const char* name;
-    uint8_t FunktionsblockRahmen::*option;
-    int eingang, ein, dazwischen;
-  };
-  const Block bloecke[] = {
+  const SchaltBlock bloecke[] = {
       {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
       {"difference", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
   };
   Temperatur(5, 400);
-  for (const Block& b : bloecke) {
+  for (const SchaltBlock& b : bloecke) {
     r.optThermostat1 = r.optDifferenz = 0;
     d = FunktionsblockDaten{};
     r.*b.option = 1;
