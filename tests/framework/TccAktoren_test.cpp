@@ -507,6 +507,20 @@ TEST_F(Aktoren, ALinkAfterAFreedSlotStillCountsInTheDepth) {
   EXPECT_EQ(std::vector<int>(tiefe, tiefe + 7), (std::vector<int>{1, 1, 1, 1, -1, 2, 4}));
 }
 
+// The link in the last position of a full table counts in the depth of the
+// links out of its receiver.
+TEST_F(Aktoren, TheLinkInTheLastPositionCountsInTheDepth) {
+  const uint16_t a = Aktor(1);
+  const uint16_t b = Aktor(2);
+  const uint16_t c = Aktor(3);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 3);
+  for (int k = 4; k < TCC_MAX_AKTORVERBINDUNGEN - 1; ++k) ASSERT_EQ(Tcc_VerbindeAktoren(env, a, 1, c, (int8_t)(k - 2)), k);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, 1), TCC_MAX_AKTORVERBINDUNGEN - 1);
+  Tcc_VerarbeiteAktoren(env);
+  KetteLaeuftInEinemDurchlauf(a);
+  EXPECT_EQ(env->aktoren.tiefe[3], 4);  // 1 + the initial link of b + the last link
+}
+
 // A rebuild defines the actuators afresh while their links stay in the state
 // block: a redefined sender is due by its definition alone.
 TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {

@@ -59,6 +59,9 @@ TEST(Numerik, QuotientWithHysteresis) {
   vorher = -1;
   EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(-30, 10, &vorher), 0);
   EXPECT_EQ(vorher, 0);
+  // A divisor of 0 answers 0 also after a negative previous result.
+  vorher = -1;
+  EXPECT_EQ(Tcc_BerechneQuotientMitHysterese(30, 0, &vorher), 0);
 }
 
 TEST(Numerik, InterpolationClampsUnlessAskedNot) {
@@ -91,6 +94,7 @@ TEST(Numerik, InterpolationNeverAnswersNaN) {
   } faelle[] = {
       {5, 20, 5, 40, 5, 0},    {5, 20, 5, 40, 7, 1},  {0, 0, 10, 100, nan, 0}, {0, 0, 10, 100, nan, 1},
       {nan, 0, 10, 100, 3, 0}, {0, 0, 10, 100, inf, 1}, {0, nan, 10, 100, 3, 0}, {0, 5, 10, 5, inf, 1},
+      {0, 0, 10, inf, 3, 0},
   };
   for (const Fall& f : faelle) {
     const float y = Tcc_Interpoliere(f.x1, f.y1, f.x2, f.y2, f.x, f.ohne);

@@ -80,6 +80,10 @@ TEST_F(Relais, CopyAndReset) {
   const uint16_t fid = Tcc_DefiniereRelaisFunktion(env, 5, 4, 1);
   EXPECT_EQ(Tcc_KopiereRelaisByFunktion(env, fid, 6), TCC_STATUS_EIN);  // relay 5 takes over relay 6's request
   EXPECT_EQ(Rec().liste, (Liste{"leseRelais(5)", "kopiere(5,6)", "reset(6)", "kopiere(5,6)"}));
+  // Relay 1, the first one, copies by its function too.
+  Tcc_DefiniereRelais(env, 1, 1);
+  EXPECT_EQ(Tcc_KopiereRelaisByFunktion(env, Tcc_DefiniereRelaisFunktion(env, 1, 4, 2), 6), TCC_STATUS_EIN);
+  EXPECT_EQ(Rec().liste.back(), "kopiere(1,6)");
 }
 
 TEST_F(Relais, FunctionsMakeARelayUsedUnlessShared) {

@@ -667,6 +667,12 @@ TEST_F(WmzTest, AFixedFlowBackFromAFlowSensorStartsFromAWholeLitre) {
   EXPECT_EQ(B(1)->Volumen_L, 2u);
   for (int s = 0; s < 10; ++s) Zyklus();
   EXPECT_EQ(B(1)->Volumen_L, 3u);
+  // Back on the same sensor, the litres it counted meanwhile are not added.
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+  Registriere();
+  Durchfluss(150, 600);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 3u);
 }
 
 // A cycle's frame holds that cycle's litres, energy and power alone, whatever
