@@ -36,6 +36,15 @@ struct SolarBloecke : SolarFixture {
     live->Wert_F = static_cast<int16_t>(wert);
     live->Status = 7;
   }
+  // The standby cooling created on layout 10202, with its block context.
+  BlockKontext NeueBereitschaft() {
+    Konfiguriere(10202);
+    const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
+    BlockKontext k{};
+    EXPECT_GE(objekt, 1);
+    EXPECT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+    return k;
+  }
   static SolarKollektoren* Kol() { return Solar_GetKollektorenRecord(); }
   static SolarSpeicher* Sp() { return Solar_GetSpeicherRecord(); }
   static SolarLadefreigabe* Lf() { return Solar_GetLadefreigabeRecord(); }
@@ -598,11 +607,8 @@ TEST_F(SolarBloecke, AStoreAndTheStandbyCoolingKeepTheirSwitchBound) {
 // The standby cooling's results without a record: an active function shows
 // it is off, with no phase.
 TEST_F(SolarBloecke, TheStandbyCoolingWithoutItsRecordShowsNoPhase) {
-  Konfiguriere(10202);
-  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
-  ASSERT_GE(objekt, 1);
-  BlockKontext k{};
-  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  const BlockKontext k = NeueBereitschaft();
+  ASSERT_GE(k.objekt, 1);
   Solar_WfBereitschaftTeilRam* live = Solar_WfBereitschaft_TeilRam(Solar_WfBereitschaft_DescriptorOf(1));
   ASSERT_NE(live, nullptr);
   live->Status_Phase = 22;
@@ -611,7 +617,7 @@ TEST_F(SolarBloecke, TheStandbyCoolingWithoutItsRecordShowsNoPhase) {
   Solar_WfBereitschaft_Benutzer.speichereErgebnisse(env, &k, &p, nullptr);
   EXPECT_EQ(live->Status_Phase, 0);
   EXPECT_EQ(live->Status_Anzeige, 0);
-  EXPECT_EQ(Solar_WfLive(objekt)->Status, SCHALT_STATUS_AUS);
+  EXPECT_EQ(Solar_WfLive(k.objekt)->Status, SCHALT_STATUS_AUS);
 }
 
 struct SolarLadesteuerungTest : SolarBloecke {
@@ -1470,11 +1476,8 @@ TEST_F(SolarDreiKollektoren, EachCollectorAloneIsReleasedAndLoadsAndIsBlockedByI
 // The standby cooling takes each store's priority from that store's own
 // setting; a negative one counts as none.
 TEST_F(SolarBloecke, TheStandbyCoolingTakesEachStoresOwnPriority) {
-  Konfiguriere(10202);
-  const int objekt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BEREITSCHAFT, 1);
-  ASSERT_GE(objekt, 1);
-  BlockKontext k{};
-  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt), &k), 0);
+  const BlockKontext k = NeueBereitschaft();
+  ASSERT_GE(k.objekt, 1);
   Solar_WfBereitschaftTeilA* a = Solar_WfBereitschaft_TeilA(Solar_WfBereitschaft_DescriptorOf(1));
   ASSERT_NE(a, nullptr);
   a->Vorrang1 = 3;
