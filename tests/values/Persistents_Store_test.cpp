@@ -1235,6 +1235,31 @@ TEST_F(PersistentsStore, AKeyValueCopyEndsAtItsFirstErasedPage) {
   EXPECT_EQ(reported[1], reported[0]);
 }
 
+// Both raw copies of block A zeroed, its primary key-value copy erased from
+// its fourth page on and the first page of its backup copy broken. A value
+// that the backup copy alone holds is lost, and so is counted, whether it
+// was stored at its default or not: both starts report the same loss.
+TEST_F(PersistentsStore, AValueOneKeyValueCopyAloneHoldsIsLostThoughItIsAtItsDefault) {
+  int reported[2] = {0, 0};
+  for (int g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g ? "stored values off their defaults" : "stored values at their defaults");
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(g);
+    ASSERT_EQ(Start(), 0);
+    Settle();
+    auto& area = fake::StorageAreaBytes(1);
+    for (uint32_t copy : {0u, kBackup}) std::fill_n(area.begin() + copy, kRawPagesA * kPage, 0);
+    std::fill(area.begin() + kKeyValue + 3 * kPage, area.begin() + kBackup, 0xFF);
+    BreakPage(kBackup + kKeyValue);
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    reported[g] = Reported(fake::Host().printed, 'A');
+  }
+  EXPECT_GT(reported[1], 0);
+  EXPECT_EQ(reported[0], reported[1]);
+}
+
 // The page that holds block A's check word breaks in both raw copies while
 // the controller runs: the verification cannot read the stored check word,
 // and writes the block.
