@@ -227,6 +227,25 @@ struct TestDirectory {
   }
 };
 
+// A stand-in of zeros with held maps that a page is read back into, bound to
+// the store for as long as it lives.
+struct ReadBack {
+  explicit ReadBack(PersistentStore& s) : store(s) {
+    store.codecTarget = target;
+    store.heldMap = held;
+    store.heldBitMap = bits;
+  }
+  ~ReadBack() {
+    store.codecTarget = nullptr;
+    store.heldMap = nullptr;
+    store.heldBitMap = nullptr;
+  }
+  PersistentStore& store;
+  uint8_t target[64] = {};
+  uint8_t held[8] = {};
+  uint8_t bits[64] = {};
+};
+
 class PersistentsCodecBuffers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -369,22 +388,14 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
     EXPECT_EQ(visited, c.stored);
     // Read back into a stand-in of zeros with held maps: every value the
     // page holds comes back, and none counts as lost.
-    uint8_t target[64] = {};
-    uint8_t held[8] = {};
-    uint8_t bits[64] = {};
-    store.codecTarget = target;
-    store.heldMap = held;
-    store.heldBitMap = bits;
+    ReadBack back(store);
     EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
     EXPECT_EQ(Persistents_CountUnheld(&store), 0);
     // A bit value that did not come back is lost though the other bit of its byte did.
-    bits[10] = 0x01;
+    back.bits[10] = 0x01;
     EXPECT_EQ(Persistents_CountUnheld(&store), 1);
-    EXPECT_EQ(Values_ReadNumber(target + 4, VALUE_TYPE_32), c.keys ? 0 : static_cast<int32_t>(0xDEADDEADu));
-    EXPECT_EQ(target[8], 0xFF);
-    store.codecTarget = nullptr;
-    store.heldMap = nullptr;
-    store.heldBitMap = nullptr;
+    EXPECT_EQ(Values_ReadNumber(back.target + 4, VALUE_TYPE_32), c.keys ? 0 : static_cast<int32_t>(0xDEADDEADu));
+    EXPECT_EQ(back.target[8], 0xFF);
   }
 }
 
@@ -401,12 +412,7 @@ TEST_F(PersistentsCodecBuffers, EveryValueNamedAgainCountsAsOneRepeat) {
       descriptor.fixedRegistry = fixed;
       uint16_t next = 0;
       ASSERT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
-      uint8_t target[64] = {};
-      uint8_t held[8] = {};
-      uint8_t bits[64] = {};
-      store.codecTarget = target;
-      store.heldMap = held;
-      store.heldBitMap = bits;
+      ReadBack back(store);
       store.codecApplied = 0;
       store.codecRepeats = 0;
       EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
@@ -415,9 +421,6 @@ TEST_F(PersistentsCodecBuffers, EveryValueNamedAgainCountsAsOneRepeat) {
       EXPECT_EQ(Persistents_BufferToStorage(&store, 496), 1);
       EXPECT_EQ(store.codecApplied, 16u);
       EXPECT_EQ(store.codecRepeats, 8u);
-      store.codecTarget = nullptr;
-      store.heldMap = nullptr;
-      store.heldBitMap = nullptr;
     }
   }
 }
