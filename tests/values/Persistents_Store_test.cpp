@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Codec.h"
 #include "Persistents_Locks.h"
 #include "Persistents_Pages.h"
 #include "Persistents_Settings.h"
@@ -1258,6 +1259,111 @@ TEST_F(PersistentsStore, AValueOneKeyValueCopyAloneHoldsIsLostThoughItIsAtItsDef
   }
   EXPECT_GT(reported[1], 0);
   EXPECT_EQ(reported[0], reported[1]);
+}
+
+// A key-value page as a save writes it at offset of area 1: its header, the
+// pairs (value, number) in one map, and its trailer.
+void WriteKeyValuePage(uint32_t offset, const std::vector<std::pair<const Value*, int32_t>>& pairs) {
+  uint8_t page[kPage];
+  std::memset(page, 0xFF, sizeof page);
+  StoreBufferHeader header;
+  Persistents_MakeBufferHeader(&header, 1);
+  std::memcpy(page, header.bytes, sizeof header.bytes);
+  int at = STORE_BUFFER_HEADER_SIZE;
+  page[at++] = CBOR_MAP_START;
+  for (const auto& [value, number] : pairs) {
+    ASSERT_EQ(Cbor_WriteInteger(page, kPayload, &at, static_cast<int32_t>(Values_GetStorageKey(value->id))), 1);
+    ASSERT_EQ(Cbor_WriteInteger(page, kPayload, &at, number), 1);
+  }
+  page[at++] = CBOR_BREAK;
+  Persistents_AppendTrailer(page, kPage);
+  std::copy_n(page, kPage, fake::StorageAreaBytes(1).begin() + offset);
+}
+
+// The stored values of block A, as a start counts them, that raw pages
+// [first, end) hold wholly.
+int StoredValuesOfBlockA(uint32_t first = 0, uint32_t end = kRawPagesA) {
+  PersistentStore s{};
+  s.descriptor = Persistents_GetStoreDescriptor();
+  Persistents_GetBlock(&s);
+  struct Span {
+    uint32_t from, to, inside;
+  } span{first * kPayload, end * kPayload, 0};
+  Persistents_ForEachStoredValue(
+      &s,
+      [](void* context, uint32_t offset, uint32_t size, uint8_t) {
+        auto* w = static_cast<Span*>(context);
+        w->inside += offset >= w->from && offset + size <= w->to ? 1 : 0;
+      },
+      &span);
+  return static_cast<int>(span.inside);
+}
+
+// Both raw copies of block A zeroed but for the pages a row keeps whole, and
+// both key-value copies erased but for a first page written by hand. The
+// start takes the values both key-value copies hold alike, however few, and
+// the raw pages that still read; every other value is lost and counted. Only
+// when nothing at all is taken does it say no copy could be read.
+TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
+  std::vector<Value> numbers;
+  for (const Value& v : valuesA)
+    if (v.record->type == VALUE_TYPE_U8 && Values_GetStorageKey(v.id) != 0 && v.offset > 2 &&
+        v.offset < 2 * kPayload && numbers.size() < 2)
+      numbers.push_back(v);
+  ASSERT_EQ(numbers.size(), 2u);
+  const Value* x = &numbers[0];
+  const Value* y = &numbers[1];
+  const int stored = StoredValuesOfBlockA();
+  ASSERT_GT(stored, 100);
+  using Pairs = std::vector<std::pair<const Value*, int32_t>>;
+  struct Row {
+    const char* name;
+    Pairs primary;
+    Pairs backup;
+    uint32_t rawFirst, rawEnd;        // raw pages [first, end) of the primary copy left whole
+    std::vector<const Value*> taken;  // the values the pairs give, at 7
+  };
+  const Row rows[] = {
+      {"nothing", {}, {}, 0, 0, {}},
+      {"one pair in each, alike", {{x, 7}}, {{x, 7}}, 0, 0, {x}},
+      {"two pairs in each, alike", {{x, 7}, {y, 7}}, {{x, 7}, {y, 7}}, 0, 0, {x, y}},
+      {"two pairs and one of them", {{x, 7}, {y, 7}}, {{x, 7}}, 0, 0, {x}},
+      {"two pairs, one of them different", {{x, 7}, {y, 7}}, {{x, 7}, {y, 9}}, 0, 0, {x}},
+      {"one pair in each, different", {{x, 7}}, {{x, 9}}, 0, 0, {}},
+      {"one pair in each, of different values", {{x, 7}}, {{y, 7}}, 0, 0, {}},
+      {"one pair in one copy", {{x, 7}}, {}, 0, 0, {}},
+      {"one raw page", {}, {}, 5, 6, {}},
+      {"two raw pages", {}, {}, 5, 7, {}},
+      {"the last raw page", {}, {}, kRawPagesA - 1, kRawPagesA, {}},
+      {"two raw pages and one pair alike", {{x, 7}}, {{x, 7}}, 5, 7, {x}},
+  };
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const auto area = fake::StorageArea().areas;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fake::StorageArea().areas = area;
+    auto& bytes = fake::StorageAreaBytes(1);
+    for (uint32_t copy : {0u, kBackup}) {
+      std::fill_n(bytes.begin() + copy, kRawPagesA * kPage, 0);
+      std::fill(bytes.begin() + copy + kKeyValue, bytes.begin() + copy + kBackup, 0xFF);
+    }
+    std::copy(area.at(1).begin() + row.rawFirst * kPage, area.at(1).begin() + row.rawEnd * kPage,
+              bytes.begin() + row.rawFirst * kPage);
+    if (!row.primary.empty()) WriteKeyValuePage(kKeyValue, row.primary);
+    if (!row.backup.empty()) WriteKeyValuePage(kBackup + kKeyValue, row.backup);
+    const int given = static_cast<int>(row.taken.size()) + StoredValuesOfBlockA(row.rawFirst, row.rawEnd);
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    EXPECT_EQ(Reported(fake::Host().printed, 'A'), given == 0 ? -1 : stored - given) << fake::Host().printed;
+    for (const Value* v : {x, y}) {
+      const bool taken = std::find(row.taken.begin(), row.taken.end(), v) != row.taken.end();
+      EXPECT_EQ(Values_GetRaw(v->id, v->record, 0), taken ? 7 : ValueIn(*v, Persistents_DefaultsA, Persistents_BlockA))
+          << v->id;
+    }
+  }
 }
 
 // The page that holds block A's check word breaks in both raw copies while
