@@ -1320,8 +1320,9 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     const char* name;
     Pairs primary;
     Pairs backup;
-    uint32_t rawFirst, rawEnd;        // raw pages [first, end) of the primary copy left whole
+    uint32_t rawFirst, rawEnd;        // raw pages [first, end) left whole
     std::vector<const Value*> taken;  // the values the pairs give, at 7
+    std::vector<uint32_t> rawCopies = {0};  // the raw copies whose pages are left whole
   };
   const Row rows[] = {
       {"nothing", {}, {}, 0, 0, {}},
@@ -1336,6 +1337,8 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       {"two raw pages", {}, {}, 5, 7, {}},
       {"the last raw page", {}, {}, kRawPagesA - 1, kRawPagesA, {}},
       {"two raw pages and one pair alike", {{x, 7}}, {{x, 7}}, 5, 7, {x}},
+      {"one raw page of the backup copy", {}, {}, 5, 6, {}, {kBackup}},
+      {"two raw pages of both copies", {}, {}, 5, 7, {}, {0, kBackup}},
   };
   Start();
   CommitBoth(1);
@@ -1350,8 +1353,9 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       std::fill_n(bytes.begin() + copy, kRawPagesA * kPage, 0);
       std::fill(bytes.begin() + copy + kKeyValue, bytes.begin() + copy + kBackup, 0xFF);
     }
-    std::copy(area.at(1).begin() + row.rawFirst * kPage, area.at(1).begin() + row.rawEnd * kPage,
-              bytes.begin() + row.rawFirst * kPage);
+    for (uint32_t copy : row.rawCopies)
+      std::copy(area.at(1).begin() + copy + row.rawFirst * kPage, area.at(1).begin() + copy + row.rawEnd * kPage,
+                bytes.begin() + copy + row.rawFirst * kPage);
     if (!row.primary.empty()) WriteKeyValuePage(kKeyValue, row.primary);
     if (!row.backup.empty()) WriteKeyValuePage(kBackup + kKeyValue, row.backup);
     const int given = static_cast<int>(row.taken.size()) + StoredValuesOfBlockA(row.rawFirst, row.rawEnd);
@@ -1363,6 +1367,42 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       EXPECT_EQ(Values_GetRaw(v->id, v->record, 0), taken ? 7 : ValueIn(*v, Persistents_DefaultsA, Persistents_BlockA))
           << v->id;
     }
+  }
+}
+
+// A raw page of block A broken in both raw copies, and the first of the end
+// markers broken in both key-value copies, or block A's raw copies zeroed
+// whole: neither key-value copy is whole by itself, but both hold every value
+// alike. The start puts the block together without a loss and says nothing;
+// the block is written at once.
+TEST_F(PersistentsStore, KeyValueCopiesThatHoldEveryValueAlikeLoseNothing) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  const Bytes a = ImageA();
+  const auto committed = fake::StorageArea().areas;
+  auto& area = fake::StorageAreaBytes(1);
+  uint32_t pages = 0;  // key-value pages of block A before the end markers
+  while (pages < 200 && !(area[kKeyValue + pages * kPage] == 0x00 && area[kKeyValue + pages * kPage + 4] == 0x00 &&
+                          area[kKeyValue + pages * kPage + 6] == 0x34 && area[kKeyValue + pages * kPage + 7] == 0xEB))
+    ++pages;
+  ASSERT_LT(pages, 200u);
+  for (int zeroed = 0; zeroed < 2; ++zeroed) {
+    SCOPED_TRACE(zeroed ? "raw copies zeroed" : "raw page 3 broken");
+    fake::StorageArea().areas = committed;
+    for (uint32_t copy : {0u, kBackup}) {
+      if (zeroed)
+        std::fill_n(fake::StorageAreaBytes(1).begin() + copy, kRawPagesA * kPage, 0);
+      else
+        BreakPage(copy + 3 * kPage);
+      BreakPage(copy + kKeyValue + pages * kPage);
+    }
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(fake::Host().printed, "");
+    EXPECT_EQ(ImageA(), a);
+    EXPECT_NE(store.requests & STORE_REQ_WRITE_A, 0u);
   }
 }
 
