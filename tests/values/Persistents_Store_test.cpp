@@ -1323,6 +1323,7 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     uint32_t rawFirst, rawEnd;        // raw pages [first, end) left whole
     std::vector<const Value*> taken;  // the values the pairs give, at 7
     std::vector<uint32_t> rawCopies = {0};  // the raw copies whose pages are left whole
+    bool rawTaken = true;                   // false: a copy shows two saves, no raw page is taken
   };
   const Row rows[] = {
       {"nothing", {}, {}, 0, 0, {}},
@@ -1339,6 +1340,11 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       {"two raw pages and one pair alike", {{x, 7}}, {{x, 7}}, 5, 7, {x}},
       {"one raw page of the backup copy", {}, {}, 5, 6, {}, {kBackup}},
       {"two raw pages of both copies", {}, {}, 5, 7, {}, {0, kBackup}},
+      // A value named twice: pages of two saves in one copy.
+      {"a pair named twice in the primary copy", {{x, 7}, {x, 7}}, {{x, 7}}, 5, 7, {x}, {0}, false},
+      {"a pair named twice in the backup copy", {{x, 7}}, {{x, 7}, {x, 7}}, 5, 7, {x}, {0}, false},
+      {"two pairs, one of them different, and two raw pages", {{x, 7}, {y, 7}}, {{x, 7}, {y, 9}}, 5, 7, {x}, {0},
+       false},
   };
   Start();
   CommitBoth(1);
@@ -1358,7 +1364,8 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
                 bytes.begin() + copy + row.rawFirst * kPage);
     if (!row.primary.empty()) WriteKeyValuePage(kKeyValue, row.primary);
     if (!row.backup.empty()) WriteKeyValuePage(kBackup + kKeyValue, row.backup);
-    const int given = static_cast<int>(row.taken.size()) + StoredValuesOfBlockA(row.rawFirst, row.rawEnd);
+    const int given =
+        static_cast<int>(row.taken.size()) + (row.rawTaken ? StoredValuesOfBlockA(row.rawFirst, row.rawEnd) : 0);
     fake::Host().printed.clear();
     EXPECT_EQ(Start(), STORE_CHECK_A_READ);
     EXPECT_EQ(Reported(fake::Host().printed, 'A'), given == 0 ? -1 : stored - given) << fake::Host().printed;
