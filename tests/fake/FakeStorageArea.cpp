@@ -50,6 +50,11 @@ int StorageAreaTransfer(int area, int offset, uint8_t* in, const uint8_t* out, i
   if (in != nullptr) {
     for (int at : s.unreadable)
       if (area == 1 && at >= offset && at - offset < length) return TVM_ERR_FATAL;
+    for (auto& [at, times] : s.unreadableTimes)
+      if (area == 1 && times > 0 && at >= offset && at - offset < length) {
+        --times;
+        return TVM_ERR_FATAL;
+      }
     std::memcpy(in, a.data() + offset, static_cast<size_t>(length));
     return 0;
   }

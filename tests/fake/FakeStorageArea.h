@@ -25,6 +25,9 @@ struct StorageAreaState {
   // Every read of area 1 that covers one of these offsets fails as a host
   // exception would, for as long as the offset stays in the list.
   std::vector<int> unreadable;
+  // Reads of area 1 that cover one of these offsets fail as a host exception
+  // would, as many times as the offset's count tells; then they read.
+  std::map<int, int> unreadableTimes;
   int reads = 0;
   int writes = 0;
   // Every write as (area, offset), in order.

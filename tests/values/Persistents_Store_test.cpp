@@ -1444,11 +1444,16 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
   store.descriptor = &older;
   CommitBoth(1);
   const Bytes a = ImageA();
+  const Bytes b = ImageB();
   descriptor = Persistents_GetStoreDescriptor();
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
   EXPECT_EQ(Persistents_BlockA[0] | (Persistents_BlockA[1] << 8), PERSISTENTS_VERSION);
+  // Block B alike: its stored values, not its defaults.
+  EXPECT_EQ(Strangers(valuesB, Persistents_BlockB, b, b), 0);
+  EXPECT_EQ(Persistents_BlockB[0] | (Persistents_BlockB[1] << 8), PERSISTENTS_VERSION);
   EXPECT_EQ(Persistents_GetStatistics()->checkFailuresA, before.checkFailuresA + 1);
+  EXPECT_EQ(Persistents_GetStatistics()->checkFailuresB, before.checkFailuresB + 1);
   EXPECT_EQ(Persistents_GetStatistics()->failuresLeftA, before.failuresLeftA);
   // The refilled block is written back at once: the next start is clean.
   Settle();
@@ -1562,6 +1567,39 @@ TEST_F(PersistentsStore, AToleratedVersionGivesTheDefaultsOfThatBlockOnly) {
     EXPECT_EQ(ImageB(), mendedB);
   }
   descriptor = Persistents_GetStoreDescriptor();
+}
+
+// Block A's raw copies erased and its key-value copies broken from their
+// third page on: storage holds part of the block, and the start reports the
+// rest lost. A read of the first key-value page that the device fails once,
+// at the start's look at what storage holds, leaves the stored copies for a
+// later start though the reads after it went well; else the block as put
+// together is written.
+TEST_F(PersistentsStore, AReadFailedOnceAtTheLookAtStorageKeepsTheStoredCopies) {
+  Start();
+  CommitBoth(1);
+  ASSERT_EQ(Start(), 0);
+  Settle();
+  for (uint32_t copy : {0u, kBackup}) {
+    std::fill_n(fake::StorageAreaBytes(1).begin() + copy, kRawPagesA * kPage, 0xFF);
+    for (uint32_t p = 2; p < 200; ++p) BreakPage(copy + kKeyValue + p * kPage);
+  }
+  const auto stored = fake::StorageArea().areas;
+  for (int failed = 0; failed < 2; ++failed) {
+    SCOPED_TRACE(failed ? "the first key-value page failed once" : "every read well");
+    fake::StorageArea().areas = stored;
+    if (failed) fake::StorageArea().unreadableTimes[static_cast<int>(kKeyValue)] = 1;
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_A_READ);
+    EXPECT_GT(Reported(fake::Host().printed, 'A'), 0) << fake::Host().printed;
+    EXPECT_EQ(fake::StorageArea().unreadableTimes[static_cast<int>(kKeyValue)], 0);
+    fake::StorageArea().writeLog.clear();
+    Settle();
+    Ticks(10);
+    int writesOfA = 0;
+    for (auto [area, offset] : fake::StorageArea().writeLog) writesOfA += area == 1 && offset < static_cast<int>(kHalf);
+    EXPECT_EQ(writesOfA > 0, failed == 0);
+  }
 }
 
 // Page 3 of both raw copies of block A broken (or unreadable to the device),
