@@ -2476,6 +2476,24 @@ TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   EXPECT_EQ(Persistents_InitTransferStore(nullptr), -1023);
   EXPECT_EQ(Persistents_GetBlock(nullptr), -1023);
   EXPECT_EQ(Persistents_GetBlock(&empty), -1023);
+  // Every other entry, with a store missing or without its descriptor.
+  uint8_t status[2] = {0x55, 0x55};
+  EXPECT_EQ(Persistents_InitStore(nullptr), -1023);
+  EXPECT_EQ(Persistents_CheckAndRepair(nullptr), -1023);
+  EXPECT_EQ(Persistents_StoreStep(nullptr), -1023);
+  EXPECT_EQ(Persistents_RunUntilIdle(nullptr), -1023);
+  EXPECT_EQ(Persistents_RunUntilIdle(&empty), -1023);
+  EXPECT_EQ(Persistents_Tick1s(&empty), -1023);
+  EXPECT_EQ(Persistents_RequestSeal(nullptr, 1, 1), -1023);
+  EXPECT_EQ(Persistents_RequestWrite(nullptr, 1, 1), -1023);
+  EXPECT_EQ(Persistents_AbortKeyValueWrite(nullptr), -1023);
+  EXPECT_EQ(Persistents_GetStatus(nullptr, status), -1023);
+  EXPECT_EQ(Persistents_GetStatus(&empty, nullptr), -1023);
+  EXPECT_EQ(status[0], 0x55);
+  EXPECT_EQ(status[1], 0x55);
+  EXPECT_TRUE(Persistents_HasStepWork(&empty));
+  EXPECT_EQ(empty.requests, 0u);
+  EXPECT_EQ(empty.aborts, 0u);
 }
 
 TEST_F(PersistentsStore, ATransferContextMovesBlockAThroughBuffersOf512Bytes) {
