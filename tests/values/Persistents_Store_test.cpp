@@ -1313,6 +1313,16 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
   ASSERT_EQ(numbers.size(), 2u);
   const Value* x = &numbers[0];
   const Value* y = &numbers[1];
+  // The last number before the check word.
+  const Value* z = nullptr;
+  for (const Value& v : valuesA)
+    if ((v.record->type == VALUE_TYPE_U8 || v.record->type == VALUE_TYPE_U16 || v.record->type == VALUE_TYPE_I16) &&
+        Values_GetStorageKey(v.id) != 0 && v.offset + 2 < PERSISTENTS_BLOCK_A_CHECK_OFFSET &&
+        (z == nullptr || v.offset > z->offset))
+      z = &v;
+  ASSERT_NE(z, nullptr);
+  ASSERT_GT(z->offset / kPayload, 2u);
+  const uint32_t pageOfX = x->offset / kPayload;
   const int stored = StoredValuesOfBlockA();
   ASSERT_GT(stored, 100);
   using Pairs = std::vector<std::pair<const Value*, int32_t>>;
@@ -1324,6 +1334,7 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     std::vector<const Value*> taken;  // the values the pairs give, at 7
     std::vector<uint32_t> rawCopies = {0};  // the raw copies whose pages are left whole
     bool rawTaken = true;                   // false: a copy shows two saves, no raw page is taken
+    bool backupPageChanged = false;         // the backup's last kept raw page of another save
   };
   const Row rows[] = {
       {"nothing", {}, {}, 0, 0, {}},
@@ -1345,6 +1356,12 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       {"a pair named twice in the backup copy", {{x, 7}}, {{x, 7}, {x, 7}}, 5, 7, {x}, {0}, false},
       {"two pairs, one of them different, and two raw pages", {{x, 7}, {y, 7}}, {{x, 7}, {y, 9}}, 5, 7, {x}, {0},
        false},
+      // A raw page that differs from a value the key-value copies hold alike,
+      // or from the same page of the other raw copy, is of another save.
+      {"the first raw pages against a pair", {{x, 7}}, {{x, 7}}, pageOfX, pageOfX + 2, {x}, {0}, false},
+      {"the last raw pages against a pair", {{z, 7}}, {{z, 7}}, z->offset / kPayload, kRawPagesA, {z}, {0}, false},
+      {"the last raw page of another save in the backup", {}, {}, kRawPagesA - 2, kRawPagesA, {}, {0, kBackup}, false,
+       true},
   };
   Start();
   CommitBoth(1);
@@ -1362,6 +1379,11 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     for (uint32_t copy : row.rawCopies)
       std::copy(area.at(1).begin() + copy + row.rawFirst * kPage, area.at(1).begin() + copy + row.rawEnd * kPage,
                 bytes.begin() + copy + row.rawFirst * kPage);
+    if (row.backupPageChanged) {
+      uint8_t* page = bytes.data() + kBackup + (row.rawEnd - 1) * kPage;
+      page[kPayload / 2] ^= 0x01;
+      Persistents_AppendTrailer(page, kPage);
+    }
     if (!row.primary.empty()) WriteKeyValuePage(kKeyValue, row.primary);
     if (!row.backup.empty()) WriteKeyValuePage(kBackup + kKeyValue, row.backup);
     const int given =
@@ -1369,7 +1391,7 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     fake::Host().printed.clear();
     EXPECT_EQ(Start(), STORE_CHECK_A_READ);
     EXPECT_EQ(Reported(fake::Host().printed, 'A'), given == 0 ? -1 : stored - given) << fake::Host().printed;
-    for (const Value* v : {x, y}) {
+    for (const Value* v : {x, y, z}) {
       const bool taken = std::find(row.taken.begin(), row.taken.end(), v) != row.taken.end();
       EXPECT_EQ(Values_GetRaw(v->id, v->record, 0), taken ? 7 : ValueIn(*v, Persistents_DefaultsA, Persistents_BlockA))
           << v->id;
