@@ -1335,6 +1335,7 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     std::vector<uint32_t> rawCopies = {0};  // the raw copies whose pages are left whole
     bool rawTaken = true;                   // false: a copy shows two saves, no raw page is taken
     bool backupPageChanged = false;         // the backup's last kept raw page of another save
+    bool primaryOtherVersion = false;       // the primary's first raw page with another version word
   };
   const Row rows[] = {
       {"nothing", {}, {}, 0, 0, {}},
@@ -1362,11 +1363,17 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       {"the last raw pages against a pair", {{z, 7}}, {{z, 7}}, z->offset / kPayload, kRawPagesA, {z}, {0}, false},
       {"the last raw page of another save in the backup", {}, {}, kRawPagesA - 2, kRawPagesA, {}, {0, kBackup}, false,
        true},
+      // Raw pages are taken only from a copy whose first page carries this
+      // store's version, once a first page reads.
+      {"the first raw pages, the primary's of another version", {}, {}, 0, 2, {}, {0}, false, false, true},
+      {"the first raw pages of both, the primary's of another version", {}, {}, 0, 2, {}, {0, kBackup}, true, false,
+       true},
   };
   Start();
   CommitBoth(1);
   ASSERT_EQ(Start(), 0);
   Settle();
+  const Bytes committed = ImageA();
   const auto area = fake::StorageArea().areas;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1379,6 +1386,10 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     for (uint32_t copy : row.rawCopies)
       std::copy(area.at(1).begin() + copy + row.rawFirst * kPage, area.at(1).begin() + copy + row.rawEnd * kPage,
                 bytes.begin() + copy + row.rawFirst * kPage);
+    if (row.primaryOtherVersion) {
+      bytes[0] ^= 0x01;
+      Persistents_AppendTrailer(bytes.data(), kPage);
+    }
     if (row.backupPageChanged) {
       uint8_t* page = bytes.data() + kBackup + (row.rawEnd - 1) * kPage;
       page[kPayload / 2] ^= 0x01;
@@ -1393,7 +1404,11 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     EXPECT_EQ(Reported(fake::Host().printed, 'A'), given == 0 ? -1 : stored - given) << fake::Host().printed;
     for (const Value* v : {x, y, z}) {
       const bool taken = std::find(row.taken.begin(), row.taken.end(), v) != row.taken.end();
-      EXPECT_EQ(Values_GetRaw(v->id, v->record, 0), taken ? 7 : ValueIn(*v, Persistents_DefaultsA, Persistents_BlockA))
+      const bool inRaw = row.rawTaken && v->offset >= row.rawFirst * kPayload && v->offset + 2 <= row.rawEnd * kPayload;
+      EXPECT_EQ(Values_GetRaw(v->id, v->record, 0),
+                taken   ? 7
+                : inRaw ? ValueIn(*v, committed.data(), Persistents_BlockA)
+                        : ValueIn(*v, Persistents_DefaultsA, Persistents_BlockA))
           << v->id;
     }
   }
