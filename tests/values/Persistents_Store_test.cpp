@@ -1363,6 +1363,7 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       {"the last raw pages against a pair", {{z, 7}}, {{z, 7}}, z->offset / kPayload, kRawPagesA, {z}, {0}, false},
       {"the last raw page of another save in the backup", {}, {}, kRawPagesA - 2, kRawPagesA, {}, {0, kBackup}, false,
        true},
+      {"the first raw page of another save in the backup", {}, {}, 0, 1, {}, {0, kBackup}, false, true},
       // Raw pages are taken only from a copy whose first page carries this
       // store's version, once a first page reads.
       {"the first raw pages, the primary's of another version", {}, {}, 0, 2, {}, {0}, false, false, true},
