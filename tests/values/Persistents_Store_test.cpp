@@ -1336,6 +1336,7 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     bool rawTaken = true;                   // false: a copy shows two saves, no raw page is taken
     bool backupPageChanged = false;         // the backup's last kept raw page of another save
     bool primaryOtherVersion = false;       // the primary's first raw page with another version word
+    bool primaryTorn = false;  // the primary's first raw page broken, its second of another save
   };
   const Row rows[] = {
       {"nothing", {}, {}, 0, 0, {}},
@@ -1369,6 +1370,10 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
       {"the first raw pages, the primary's of another version", {}, {}, 0, 2, {}, {0}, false, false, true},
       {"the first raw pages of both, the primary's of another version", {}, {}, 0, 2, {}, {0, kBackup}, true, false,
        true},
+      // A first page that does not read tells nothing, though its version
+      // word stands: the copy's other pages are not taken.
+      {"the first raw pages of both, the primary's first broken", {}, {}, 0, 2, {}, {0, kBackup}, true, false, false,
+       true},
   };
   Start();
   CommitBoth(1);
@@ -1390,6 +1395,11 @@ TEST_F(PersistentsStore, WhateverTheCopiesStillGiveIsTakenAndTheRestCounted) {
     if (row.primaryOtherVersion) {
       bytes[0] ^= 0x01;
       Persistents_AppendTrailer(bytes.data(), kPage);
+    }
+    if (row.primaryTorn) {
+      bytes[kPayload / 2] ^= 0x01;
+      bytes[kPage + kPayload / 2] ^= 0x01;
+      Persistents_AppendTrailer(bytes.data() + kPage, kPage);
     }
     if (row.backupPageChanged) {
       uint8_t* page = bytes.data() + kBackup + (row.rawEnd - 1) * kPage;
