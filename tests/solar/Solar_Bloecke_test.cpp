@@ -264,6 +264,16 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
   Zyklus();
   EXPECT_EQ(Sp()->nichtAktiviert & 3, 2);
   EXPECT_EQ(Sp()->gesperrt & 3, 2);
+  // A store that left the layout blocks nothing with what it last read.
+  SpA(2)->Aktiviert_Modus = 1;
+  Temperatur(4, 960);
+  Zyklus();
+  ASSERT_EQ(Sp()->gesperrt & 3, 3);
+  ASSERT_EQ(Sp()->gesperrtFein & 3, 3);
+  Konfiguriere(10101);
+  Zyklus();
+  EXPECT_EQ(Sp()->gesperrt & 1, 0);
+  EXPECT_EQ(Sp()->gesperrtFein & 1, 0);
 }
 
 TEST_F(SolarBloecke, InFahrenheitTheStoreTakesItsFahrenheitSettingsAndLimits) {
@@ -731,6 +741,20 @@ TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh
   Zyklus(3);
   ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
   // The pass it stops in and 120 s more.
+  Temperatur(1, 250);
+  Zyklus(121);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  // A load of one pass during the run-on is a load too.
+  Temperatur(1, 700);
+  Zyklus(3);
+  Temperatur(1, 250);
+  Zyklus(61);
+  ASSERT_EQ(Ls()->kollektor[0].extWtZustand[0], 2);
+  Temperatur(1, 700);
+  Zyklus(1);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
   Temperatur(1, 250);
   Zyklus(121);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);

@@ -27,6 +27,25 @@ std::string Text(int32_t systemId) {
   return out;
 }
 
+// The place of each kind of actuator in the exchange record: its first and
+// last collector or store, and none outside them.
+TEST(SolarLayout, EachKindOfActuatorHasItsPlacesAndNoneOutsideItsRange) {
+  struct Fall {
+    uint8_t id, index;
+    int rolle;
+  } faelle[] = {
+      {SOLAR_AKTOR_KOLLEKTORPUMPE, 0, -1},  {SOLAR_AKTOR_KOLLEKTORPUMPE, 1, 0},   {SOLAR_AKTOR_KOLLEKTORPUMPE, 3, 2},
+      {SOLAR_AKTOR_KOLLEKTORPUMPE, 4, -1},  {SOLAR_AKTOR_KOLLEKTORVENTIL, 0, -1}, {SOLAR_AKTOR_KOLLEKTORVENTIL, 1, 3},
+      {SOLAR_AKTOR_KOLLEKTORVENTIL, 3, 5},  {SOLAR_AKTOR_KOLLEKTORVENTIL, 4, -1}, {SOLAR_AKTOR_PRIMAERPUMPE, 0, 6},
+      {SOLAR_AKTOR_PRIMAERPUMPE, 1, -1},    {SOLAR_AKTOR_SPEICHERPUMPE, 0, -1},   {SOLAR_AKTOR_SPEICHERPUMPE, 1, 7},
+      {SOLAR_AKTOR_SPEICHERPUMPE, 5, 11},   {SOLAR_AKTOR_SPEICHERPUMPE, 6, -1},   {SOLAR_AKTOR_SPEICHERVENTIL, 0, -1},
+      {SOLAR_AKTOR_SPEICHERVENTIL, 1, 12},  {SOLAR_AKTOR_SPEICHERVENTIL, 5, 16},  {SOLAR_AKTOR_SPEICHERVENTIL, 6, -1},
+      {SOLAR_AKTOR_DREIWEGEVENTIL, 0, -1},  {SOLAR_AKTOR_DREIWEGEVENTIL, 1, 17},  {SOLAR_AKTOR_DREIWEGEVENTIL, 4, 20},
+      {SOLAR_AKTOR_DREIWEGEVENTIL, 5, -1},  {5, 1, -1},                           {SOLAR_AKTOR_UEBERWAERME, 0, -1},
+  };
+  for (const Fall& f : faelle) EXPECT_EQ(Solar_RolleVon(f.id, f.index), f.rolle) << int{f.id} << "/" << int{f.index};
+}
+
 TEST(SolarLayout, LookupsOverTheTable) {
   int32_t a = -1, b = -1, c = -1;
   Solar_DecodeSystemId(10203, &a, &b, &c);
