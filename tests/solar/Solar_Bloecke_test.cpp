@@ -244,6 +244,14 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
     EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
     EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
   }
+  // Five and ten kelvin over the maximum, each left 2 K below.
+  for (const auto& [t, tmax5, tmax10] : {std::tuple{699, 1, 0}, std::tuple{700, 1, 1}, std::tuple{681, 1, 1},
+                                         std::tuple{680, 1, 0}, std::tuple{631, 1, 0}, std::tuple{630, 0, 0}}) {
+    Temperatur(2, t);
+    Zyklus();
+    EXPECT_EQ(Sp()->ueberTmax5 & 1, tmax5) << t;
+    EXPECT_EQ(Sp()->ueberTmax10 & 1, tmax10) << t;
+  }
   // Both hystereses of the maximum and the target are the store's Hmax.
   SpA(1)->Hmax_K = 30;
   for (const auto& [t, tmax, tsoll] : {std::tuple{600, 1, 1}, std::tuple{571, 1, 1}, std::tuple{570, 0, 1},

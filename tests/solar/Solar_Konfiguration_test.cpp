@@ -522,6 +522,7 @@ TEST_F(SolarKonfiguration, TheCountsComeFromTheBuiltLayoutElseFromTheStoredNumbe
       {true, 0, 0, 1, 1, 1},      // no solar system: at least one of each
       {true, 7, 9, 10101, 3, 5},  // at most three collectors and five stores
       {false, 0, 0, 30204, 3, 2},
+      {true, 0, 0, 10502, 1, 5},  // the fifth store of the stored number
   };
   for (const Fall& f : faelle) {
     Values_SetRawById(ValueId_Solar_SystemId, f.gespeichert);
