@@ -98,6 +98,37 @@ TEST(SolarLayout, EveryRowOfTheTableCanBeBuiltAndItsRelayMaskMatchesItsCase) {
   }
 }
 
+// The drawing symbols and the pump mask of every row follow the relays of its
+// case: a collector pump or valve, a store pump, valve or three-way valve, and
+// one bit from bit 1 on for each pump (a third collector brings its own).
+TEST(SolarLayout, EveryRowsSymbolsAndPumpMaskFollowTheRelaysOfItsCase) {
+  for (int i = 0; i < SOLAR_LAYOUT_ANZAHL; ++i) {
+    const SolarLayout* row = Solar_GetLayoutZeile(i);
+    const SolarFall* fall = Solar_FindFall(row->a, row->b, row->c);
+    ASSERT_NE(fall, nullptr) << i;
+    int d = 0, e = 0, pumpen = 0;
+    for (int r = 0; r < fall->relaisAnzahl; ++r) {
+      const uint8_t id = fall->relaisId[r];
+      if (id == SOLAR_AKTOR_KOLLEKTORPUMPE) d = 1;
+      if (id == SOLAR_AKTOR_KOLLEKTORVENTIL) d = 2;
+      if (id == SOLAR_AKTOR_SPEICHERPUMPE) e = 1;
+      if (id == SOLAR_AKTOR_SPEICHERVENTIL) e = 2;
+      if (id == SOLAR_AKTOR_DREIWEGEVENTIL) e = 3;
+      if (id == SOLAR_AKTOR_KOLLEKTORPUMPE || id == SOLAR_AKTOR_PRIMAERPUMPE || id == SOLAR_AKTOR_SPEICHERPUMPE)
+        ++pumpen;
+    }
+    if (row->a == 3 && d == 1) ++pumpen;
+    const int32_t id = Solar_EncodeSystemId(row->a, row->b, row->c);
+    EXPECT_EQ(row->d, d) << id;
+    EXPECT_EQ(row->e, e) << id;
+    EXPECT_EQ(row->mask1, ((1 << pumpen) - 1) << 1) << id;
+    int32_t symbolD = -1, symbolE = -1;
+    Solar_GetLayoutSymbols(id, &symbolD, &symbolE);
+    EXPECT_EQ(symbolD, d) << id;
+    EXPECT_EQ(symbolE, e) << id;
+  }
+}
+
 TEST(SolarLayout, NumbersThatCannotBeBuiltHere) {
   struct Fall {
     int32_t id;

@@ -334,6 +334,16 @@ TEST_F(SolarStatus, TheLastCollectorStoreAndExchangerHaveTheirOwnOutputs) {
   EXPECT_EQ(RelaisAktiv(F(6, 4)), 0);
   EXPECT_EQ(Wert(ValueId_Solar_Status_Sp5_Aktiv), 1);
   EXPECT_EQ(Wert(ValueId_Solar_Status_Sp4_Aktiv), 0);
+  // Held aside, with the pause speed raised to its minimum.
+  Leere();
+  Ls()->summe[SOLAR_LS_H4] = 0x10;
+  Ls()->verzoegert[3] = 0x10;
+  Ls()->oPausendrehzahl = 1;
+  Ls()->pausendrehzahl = 20;
+  Sp()->minDrehzahl[4] = 40;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(6, 5)), 40);
+  EXPECT_EQ(Anfrage(F(6, 4)), 0);
   // The fifth exchanger's primary and secondary sides, on store 5's load.
   Layout(10101);
   SolarExtWtDaten* ext = Solar_GetAustausch(env)->extWt;
