@@ -244,6 +244,14 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
     EXPECT_EQ(Sp()->ueberTmax5 & 1, s.tmax5) << s.t;
     EXPECT_EQ(Sp()->tsollErreicht & 1, s.tsoll) << s.t;
   }
+  // Five and ten kelvin over the maximum, each left 2 K below.
+  for (const auto& [t, tmax5, tmax10] : {std::tuple{699, 1, 0}, std::tuple{700, 1, 1}, std::tuple{681, 1, 1},
+                                         std::tuple{680, 1, 0}, std::tuple{631, 1, 0}, std::tuple{630, 0, 0}}) {
+    Temperatur(2, t);
+    Zyklus();
+    EXPECT_EQ(Sp()->ueberTmax5 & 1, tmax5) << t;
+    EXPECT_EQ(Sp()->ueberTmax10 & 1, tmax10) << t;
+  }
   // Both hystereses of the maximum and the target are the store's Hmax.
   SpA(1)->Hmax_K = 30;
   for (const auto& [t, tmax, tsoll] : {std::tuple{600, 1, 1}, std::tuple{571, 1, 1}, std::tuple{570, 0, 1},
@@ -264,6 +272,16 @@ TEST_F(SolarBloecke, StoreSafetyMaximumAndTarget) {
   Zyklus();
   EXPECT_EQ(Sp()->nichtAktiviert & 3, 2);
   EXPECT_EQ(Sp()->gesperrt & 3, 2);
+  // A store that left the layout blocks nothing with what it last read.
+  SpA(2)->Aktiviert_Modus = 1;
+  Temperatur(4, 960);
+  Zyklus();
+  ASSERT_EQ(Sp()->gesperrt & 3, 3);
+  ASSERT_EQ(Sp()->gesperrtFein & 3, 3);
+  Konfiguriere(10101);
+  Zyklus();
+  EXPECT_EQ(Sp()->gesperrt & 1, 0);
+  EXPECT_EQ(Sp()->gesperrtFein & 1, 0);
 }
 
 TEST_F(SolarBloecke, InFahrenheitTheStoreTakesItsFahrenheitSettingsAndLimits) {
@@ -731,6 +749,20 @@ TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh
   Zyklus(3);
   ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
   // The pass it stops in and 120 s more.
+  Temperatur(1, 250);
+  Zyklus(121);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+  Zyklus(1);
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  // A load of one pass during the run-on is a load too.
+  Temperatur(1, 700);
+  Zyklus(3);
+  Temperatur(1, 250);
+  Zyklus(61);
+  ASSERT_EQ(Ls()->kollektor[0].extWtZustand[0], 2);
+  Temperatur(1, 700);
+  Zyklus(1);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
   Temperatur(1, 250);
   Zyklus(121);
   EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);

@@ -27,6 +27,25 @@ std::string Text(int32_t systemId) {
   return out;
 }
 
+// The place of each kind of actuator in the exchange record: its first and
+// last collector or store, and none outside them.
+TEST(SolarLayout, EachKindOfActuatorHasItsPlacesAndNoneOutsideItsRange) {
+  struct Fall {
+    uint8_t id, index;
+    int rolle;
+  } faelle[] = {
+      {SOLAR_AKTOR_KOLLEKTORPUMPE, 0, -1},  {SOLAR_AKTOR_KOLLEKTORPUMPE, 1, 0},   {SOLAR_AKTOR_KOLLEKTORPUMPE, 3, 2},
+      {SOLAR_AKTOR_KOLLEKTORPUMPE, 4, -1},  {SOLAR_AKTOR_KOLLEKTORVENTIL, 0, -1}, {SOLAR_AKTOR_KOLLEKTORVENTIL, 1, 3},
+      {SOLAR_AKTOR_KOLLEKTORVENTIL, 3, 5},  {SOLAR_AKTOR_KOLLEKTORVENTIL, 4, -1}, {SOLAR_AKTOR_PRIMAERPUMPE, 0, 6},
+      {SOLAR_AKTOR_PRIMAERPUMPE, 1, -1},    {SOLAR_AKTOR_SPEICHERPUMPE, 0, -1},   {SOLAR_AKTOR_SPEICHERPUMPE, 1, 7},
+      {SOLAR_AKTOR_SPEICHERPUMPE, 5, 11},   {SOLAR_AKTOR_SPEICHERPUMPE, 6, -1},   {SOLAR_AKTOR_SPEICHERVENTIL, 0, -1},
+      {SOLAR_AKTOR_SPEICHERVENTIL, 1, 12},  {SOLAR_AKTOR_SPEICHERVENTIL, 5, 16},  {SOLAR_AKTOR_SPEICHERVENTIL, 6, -1},
+      {SOLAR_AKTOR_DREIWEGEVENTIL, 0, -1},  {SOLAR_AKTOR_DREIWEGEVENTIL, 1, 17},  {SOLAR_AKTOR_DREIWEGEVENTIL, 4, 20},
+      {SOLAR_AKTOR_DREIWEGEVENTIL, 5, -1},  {5, 1, -1},                           {SOLAR_AKTOR_UEBERWAERME, 0, -1},
+  };
+  for (const Fall& f : faelle) EXPECT_EQ(Solar_RolleVon(f.id, f.index), f.rolle) << int{f.id} << "/" << int{f.index};
+}
+
 TEST(SolarLayout, LookupsOverTheTable) {
   int32_t a = -1, b = -1, c = -1;
   Solar_DecodeSystemId(10203, &a, &b, &c);
@@ -76,6 +95,37 @@ TEST(SolarLayout, EveryRowOfTheTableCanBeBuiltAndItsRelayMaskMatchesItsCase) {
     for (int n = 1; n <= 7; ++n) bits += (row->mask2 >> n) & 1;
     EXPECT_EQ(bits, Solar_GetRelaisBedarf(id)) << id;
     EXPECT_EQ(row->mask2 & 1, 0) << id;
+  }
+}
+
+// The drawing symbols and the pump mask of every row follow the relays of its
+// case: a collector pump or valve, a store pump, valve or three-way valve, and
+// one bit from bit 1 on for each pump (a third collector brings its own).
+TEST(SolarLayout, EveryRowsSymbolsAndPumpMaskFollowTheRelaysOfItsCase) {
+  for (int i = 0; i < SOLAR_LAYOUT_ANZAHL; ++i) {
+    const SolarLayout* row = Solar_GetLayoutZeile(i);
+    const SolarFall* fall = Solar_FindFall(row->a, row->b, row->c);
+    ASSERT_NE(fall, nullptr) << i;
+    int d = 0, e = 0, pumpen = 0;
+    for (int r = 0; r < fall->relaisAnzahl; ++r) {
+      const uint8_t id = fall->relaisId[r];
+      if (id == SOLAR_AKTOR_KOLLEKTORPUMPE) d = 1;
+      if (id == SOLAR_AKTOR_KOLLEKTORVENTIL) d = 2;
+      if (id == SOLAR_AKTOR_SPEICHERPUMPE) e = 1;
+      if (id == SOLAR_AKTOR_SPEICHERVENTIL) e = 2;
+      if (id == SOLAR_AKTOR_DREIWEGEVENTIL) e = 3;
+      if (id == SOLAR_AKTOR_KOLLEKTORPUMPE || id == SOLAR_AKTOR_PRIMAERPUMPE || id == SOLAR_AKTOR_SPEICHERPUMPE)
+        ++pumpen;
+    }
+    if (row->a == 3 && d == 1) ++pumpen;
+    const int32_t id = Solar_EncodeSystemId(row->a, row->b, row->c);
+    EXPECT_EQ(row->d, d) << id;
+    EXPECT_EQ(row->e, e) << id;
+    EXPECT_EQ(row->mask1, ((1 << pumpen) - 1) << 1) << id;
+    int32_t symbolD = -1, symbolE = -1;
+    Solar_GetLayoutSymbols(id, &symbolD, &symbolE);
+    EXPECT_EQ(symbolD, d) << id;
+    EXPECT_EQ(symbolE, e) << id;
   }
 }
 
@@ -503,6 +553,7 @@ TEST_F(SolarKonfiguration, TheCountsComeFromTheBuiltLayoutElseFromTheStoredNumbe
       {true, 0, 0, 1, 1, 1},      // no solar system: at least one of each
       {true, 7, 9, 10101, 3, 5},  // at most three collectors and five stores
       {false, 0, 0, 30204, 3, 2},
+      {true, 0, 0, 10502, 1, 5},  // the fifth store of the stored number
   };
   for (const Fall& f : faelle) {
     Values_SetRawById(ValueId_Solar_SystemId, f.gespeichert);

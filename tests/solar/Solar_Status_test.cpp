@@ -295,6 +295,77 @@ TEST_F(SolarStatus, ThroughAnExchangerItsMinimumAndItsSpeedSteps) {
   *ext = SolarExtWtDaten{};
 }
 
+// The third collector, the fifth store and the fifth exchanger drive their
+// own outputs and status values, and no other's.
+TEST_F(SolarStatus, TheLastCollectorStoreAndExchangerHaveTheirOwnOutputs) {
+  // Collector 3 loads store 2: its pump runs at the store's minimum and it shows as active.
+  Layout(30202);  // collector pumps 1 to 3, store valves 1 and 2
+  Leere();
+  Ls()->kollektor[2].masken[SOLAR_LS_L1] = 0x02;
+  Ls()->kollektor[2].masken[SOLAR_LS_L2] = 0x02;
+  Ls()->verzoegert[1] = 0x02;
+  Sp()->minDrehzahl[1] = 40;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(2, 3)), 40);
+  EXPECT_EQ(Anfrage(F(2, 2)), 0);
+  EXPECT_EQ(Wert(ValueId_Solar_Status_Kol3_Aktiv), 1);
+  EXPECT_EQ(Wert(ValueId_Solar_Status_Kol2_Aktiv), 0);
+  EXPECT_EQ(RelaisAktiv(F(2, 3)), 1);
+  EXPECT_EQ(RelaisAktiv(F(2, 2)), 0);
+  // Collector 3's valve opens for its function request.
+  Layout(30102);  // collector valves 1 to 3, primary pump
+  Leere();
+  Ls()->kollektor[2].masken[SOLAR_LS_F1] = 0x01;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(3, 3)), 100);
+  EXPECT_EQ(Anfrage(F(3, 2)), 0);
+  // Store 5's pump at its own minimum, and its status.
+  Layout(10503);  // store pumps 1 to 5
+  Leere();
+  Ls()->kollektor[0].masken[SOLAR_LS_L1] = 0x10;
+  Ls()->summe[SOLAR_LS_L4] = 0x10;
+  Ls()->verzoegert[3] = 0x10;
+  Sp()->minDrehzahl[4] = 40;
+  Sp()->minDrehzahl[3] = 50;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(6, 5)), 40);
+  EXPECT_EQ(Anfrage(F(6, 4)), 0);
+  EXPECT_EQ(RelaisAktiv(F(6, 5)), 1);
+  EXPECT_EQ(RelaisAktiv(F(6, 4)), 0);
+  EXPECT_EQ(Wert(ValueId_Solar_Status_Sp5_Aktiv), 1);
+  EXPECT_EQ(Wert(ValueId_Solar_Status_Sp4_Aktiv), 0);
+  // Held aside, with the pause speed raised to its minimum.
+  Leere();
+  Ls()->summe[SOLAR_LS_H4] = 0x10;
+  Ls()->verzoegert[3] = 0x10;
+  Ls()->oPausendrehzahl = 1;
+  Ls()->pausendrehzahl = 20;
+  Sp()->minDrehzahl[4] = 40;
+  Ausgabe();
+  EXPECT_EQ(Anfrage(F(6, 5)), 40);
+  EXPECT_EQ(Anfrage(F(6, 4)), 0);
+  // The fifth exchanger's primary and secondary sides, on store 5's load.
+  Layout(10101);
+  SolarExtWtDaten* ext = Solar_GetAustausch(env)->extWt;
+  ASSERT_NE(ext, nullptr);
+  for (const bool primaer : {true, false}) {
+    Leere();
+    *ext = SolarExtWtDaten{};
+    ext->speicherMaske[4] = 0x10;
+    ext->vorhanden = 0x10;
+    ext->minDrehzahl[4] = 40;
+    ext->primaerDrehzahlStufe[4] = 20;
+    (primaer ? ext->aktorFunktion : ext->aktorFunktionSekundaer)[4] = F(4, 0);
+    Sp()->minDrehzahl[4] = 30;
+    const int stufe = primaer ? 3 : 4;
+    Ls()->summe[SOLAR_LS_L1 + stufe - 1] = 0x10;
+    Ls()->verzoegert[stufe - 1] = 0x10;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(F(4, 0)), primaer ? 30 : 60) << primaer;
+  }
+  *ext = SolarExtWtDaten{};
+}
+
 TEST_F(SolarStatus, TheSpeedShareComesFromTheCollectorsThatMayLoadTheStoreTheLargestWins) {
   Layout(10101);
   struct Fall {
@@ -330,6 +401,39 @@ TEST_F(SolarStatus, TheSpeedShareComesFromTheCollectorsThatMayLoadTheStoreTheLar
   Lf()->kollektor[1].angefordertLadbar = 0x01;
   Ausgabe();
   EXPECT_EQ(Anfrage(F(2, 2)), 40);
+  // The outputs over all collectors take the third collector's share too.
+  struct Ausgang {
+    const char* was;
+    int32_t layout;
+    int stufe;
+    uint16_t funktion;
+    bool tauscher;  // through store 1's exchanger, its primary side
+  } ausgaenge[] = {
+      {"primary pump", 10101, 2, F(4, 0), false},
+      {"store pump", 10202, 4, F(6, 1), false},
+      {"exchanger's primary side", 10101, 3, F(4, 0), true},
+  };
+  SolarExtWtDaten* ext = Solar_GetAustausch(env)->extWt;
+  ASSERT_NE(ext, nullptr);
+  for (const Ausgang& a : ausgaenge) {
+    Layout(a.layout);
+    Leere();
+    *ext = SolarExtWtDaten{};
+    if (a.tauscher) {
+      ext->speicherMaske[0] = 0x01;
+      ext->vorhanden = 0x01;
+      ext->aktorFunktion[0] = a.funktion;
+    }
+    Ls()->summe[SOLAR_LS_L1 + a.stufe - 1] = 0x01;
+    Ls()->verzoegert[a.stufe - 1] = 0x01;
+    Sp()->minDrehzahl[0] = 30;
+    *Lf() = SolarLadefreigabe{};
+    Sp()->kollektor[2].drehzahlAnteil[0] = 15;
+    Lf()->kollektor[2].angefordertLadbar = 0x01;
+    Ausgabe();
+    EXPECT_EQ(Anfrage(a.funktion), 45) << a.was;
+  }
+  *ext = SolarExtWtDaten{};
 }
 
 TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {

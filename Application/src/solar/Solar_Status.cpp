@@ -118,10 +118,9 @@ int Kette(const Lage& a, const Masken& m, uint8_t kollektoren, int stufe, uint8_
   const uint8_t alle = static_cast<uint8_t>(a.ls->summe[SOLAR_LS_ALLE_FUNKTIONEN] & speicher);
   const uint8_t d = static_cast<uint8_t>(a.ls->verzoegert[stufe - 1] & speicher);
   if ((alle & m.f) != 0) return 100;
-  if ((d & m.c & speicher) != 0) return 100;
-  if ((d & m.l & speicher) != 0) return GeregelteDrehzahl(a, kollektoren, static_cast<uint8_t>(d & m.l & speicher), stufe);
-  if ((d & m.h & speicher) != 0)
-    return EinAusDrehzahl(a, kollektoren, static_cast<uint8_t>(d & m.h & speicher), stufe, false);
+  if ((d & m.c) != 0) return 100;
+  if ((d & m.l) != 0) return GeregelteDrehzahl(a, kollektoren, static_cast<uint8_t>(d & m.l), stufe);
+  if ((d & m.h) != 0) return EinAusDrehzahl(a, kollektoren, static_cast<uint8_t>(d & m.h), stufe, false);
   if ((alle & m.r) != 0) return Mindestdrehzahl(a, static_cast<uint8_t>(alle & m.r), stufe);
   return 0;
 }
