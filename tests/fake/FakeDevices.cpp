@@ -253,7 +253,10 @@ int File_Open(const char* path, int mode, int* handle) {
 }
 int File_Close(int handle) {
   if (int r = Log("close(" + std::to_string(handle) + ")"); r < 0) return r;
-  return fake::OpenFiles().erase(handle) != 0 ? 0 : TVM_ERR_FATAL;
+  const bool open = fake::OpenFiles().erase(handle) != 0;
+  if (Devices().closesLeft == 0) return TVM_ERR_FATAL;
+  if (Devices().closesLeft > 0) --Devices().closesLeft;
+  return open ? 0 : TVM_ERR_FATAL;
 }
 int File_Seek(int handle, int offset, int whence, int* position) {
   if (int r = Log("seek(" + std::to_string(handle) + ")"); r < 0) return r;

@@ -65,6 +65,9 @@ struct DeviceState {
   // Folder closes that succeed (-1: no limit); every one after them fails,
   // the folder closed all the same.
   int closeDirsLeft = -1;
+  // File closes that succeed (-1: no limit); every one after them fails,
+  // the file closed all the same (what it was written stays in the fake).
+  int closesLeft = -1;
   // A read gives at most this many bytes, as a file device may (0: as many as asked).
   int readLimit = 0;
   // File reads that succeed (-1: no limit); every one after them fails.

@@ -1022,6 +1022,37 @@ TEST_F(SdCard, ADayLogTheCardStopsTakingLeavesOnlyWholeLines) {
   SDKarte_ResetForTest();
 }
 
+// A day-log line whose close fails is a failed line: the card may not hold
+// its end. The worker stops logging as for any failed line, and the next
+// line looks at the file's end again, so a tail the card lost is dropped
+// before it, for a file made with the line and for one appended to alike.
+TEST_F(SdCard, ADayLogLineWhoseCloseFailsIsAFailedLine) {
+  Card().closesLeft = 0;
+  EXPECT_EQ(Pass(), TVM_ERR_FATAL);
+  EXPECT_EQ(Get(ValueId_SDKarte_Status_Schreibfehler), 1);
+  Card().closesLeft = -1;
+  for (const bool appended : {false, true}) {
+    SCOPED_TRACE(appended ? "appended" : "new file");
+    SDKarte_ResetForTest();
+    Card().files.clear();
+    Clock(kNoon);
+    if (appended) ASSERT_EQ(SDKarte_WriteDayLog(), 0);
+    Card().closesLeft = 0;
+    Clock(kNoon + 60);
+    EXPECT_EQ(SDKarte_WriteDayLog(), TVM_ERR_FATAL);
+    Card().closesLeft = -1;
+    std::vector<uint8_t>& bytes = Card().files[kDayLog].data;
+    bytes.resize(bytes.size() - 5);  // the end the card lost
+    Clock(kNoon + 120);
+    EXPECT_EQ(SDKarte_WriteDayLog(), 0);
+    const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+    ASSERT_EQ(lines.size(), appended ? 4u : 3u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("01.01.2015 12:03\t", 0), 0u);
+    for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Tabs(lines[i]), Tabs(lines[0])) << i;
+  }
+  SDKarte_ResetForTest();
+}
+
 TEST_F(SdCard, CyclicLoggingDeletesTheOldestDaysFirst) {
   // Beside the days: a folder that is no year (1999), one that is no month
   // (22), and a day of which only the BIN file is left, named in lower case.
@@ -1380,6 +1411,49 @@ TEST_F(SdCard, ASupportLogTheCardStopsTakingKeepsTheRestForLater) {
   }
 }
 
+// A support log whose close fails is a failed flush: the card may not hold
+// what was written, so every change of the flush (slots, overflow count, the
+// last overflowing change) stays pending and is written by the next one, in
+// order. The pass fails and the card is mounted again.
+TEST_F(SdCard, ASupportLogWhoseCloseFailsKeepsEveryChangeForLater) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* record = Values_FindRecordById(stored);
+  for (const auto& [writesLeft, result] : {std::pair{-1, TVM_ERR_FATAL}, std::pair{3, TVM_ERR_CARD_FULL},
+                                           std::pair{11, TVM_ERR_CARD_FULL}}) {
+    SCOPED_TRACE(writesLeft);
+    SDKarte_ClearChangeBuffer();
+    for (int32_t i = 0; i < 15; ++i) SDKarte_RecordValueChange(stored, record, i);
+    Card().writesLeft = writesLeft;
+    Card().closesLeft = 0;
+    EXPECT_EQ(SDKarte_WriteSupportLog(), result);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+    Card().writesLeft = -1;
+    Card().closesLeft = -1;
+    Card().files.erase(kRoot + "/2015/SUPPORT.LOG");  // what the card lost
+    ASSERT_EQ(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+    const std::vector<Record> r = SupportRecords();
+    ASSERT_EQ(r.size(), 12u);
+    for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].value, i);
+    EXPECT_EQ(r[10].key, 0u);
+    EXPECT_EQ(r[10].value, 5u);
+    EXPECT_EQ(r[11].key, Values_GetStorageKey(stored));
+    EXPECT_EQ(r[11].value, 14u);
+  }
+  Values_SetById(stored, 61);  // no day-log line in this minute
+  Card().closesLeft = 0;
+  EXPECT_EQ(Pass(), TVM_ERR_FATAL);
+  EXPECT_EQ(SDKarte_GetState(), SdState_Remount);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 1);
+  Card().closesLeft = -1;
+  Card().files.erase(kRoot + "/2015/SUPPORT.LOG");
+  EXPECT_GE(Pass(), 0);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+  ASSERT_EQ(SupportRecords().size(), 1u);
+  EXPECT_EQ(SupportRecords()[0].value, 61u);
+}
+
 TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
   Pass();
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;
@@ -1529,6 +1603,12 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   PutFile("KQSET000.SET");
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(NextName(), "KQSET001.SET");  // never 000, which holds a file
+  // A save whose close failed is no file saved: not listed beyond the ten.
+  Card().closesLeft = 0;
+  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), TVM_ERR_FATAL);
+  Card().closesLeft = -1;
+  SDKarte_ListSettingsFiles();
+  EXPECT_EQ(Name(9), "KQSET990.SET");
   ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET999.SET");
@@ -1668,24 +1748,29 @@ TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
   ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
   const int pages = static_cast<int>(File("KQSET001.SET").size() / STORE_PAGE_SIZE);
   ASSERT_GE(pages, 3);
+  // A close that fails leaves the file's end in doubt: the save fails too.
   struct Case {
     int writesLeft;
     bool shortWrite;
     int result;
+    bool closeFails = false;
   } cases[] = {{0, false, TVM_ERR_CARD_FULL},        {1, false, TVM_ERR_CARD_FULL},
                {pages - 1, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
                {pages - 2, true, TVM_ERR_FATAL},      {pages - 1, true, TVM_ERR_FATAL},
-               {pages, false, 0}};
+               {pages, false, 0},                     {-1, false, TVM_ERR_FATAL, true},
+               {1, false, TVM_ERR_CARD_FULL, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : ""));
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.closeFails ? " close" : ""));
     Pass();
     Card().writesLeft = c.writesLeft;
     Card().shortWrites = c.shortWrite;
+    Card().closesLeft = c.closeFails ? 0 : -1;
     Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
     Set(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte, 55);  // left by an earlier save
     Pass();
     Card().writesLeft = -1;
     Card().shortWrites = false;
+    Card().closesLeft = -1;
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
     EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), c.result < 0 ? 0 : 100);
     EXPECT_EQ(Get(ValueId_ModalProgress_Phase), c.result < 0 ? 2 : 1);

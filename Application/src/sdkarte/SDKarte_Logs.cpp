@@ -568,12 +568,11 @@ int SDKarte_AppendLogLine(const char* path, const MenuRecord* columns) {
   EndLine(w);
   const int closed = File_Close(handle);
   ++loggedLines;
-  // A line that failed may have left part of itself: the next line looks
-  // at the file again before it writes (the header's failure above alike).
-  if (w.failed) {
-    columnSet.valid = false;
-    return w.status;
-  }
+  // A line that failed, or whose close failed, may have left part of itself:
+  // the next line looks at the file again before it writes (the header's
+  // failure above alike).
+  if (w.failed || closed < 0) columnSet.valid = false;
+  if (w.failed) return w.status;
   return closed < 0 ? closed : w.status;
 }
 
@@ -655,6 +654,13 @@ int SDKarte_WriteSupportLog() {
     if (handle < 0) return TVM_ERR_FATAL;
   }
   uint8_t* buffer = SDKarte_GetStore()->page;
+  // A close that fails may leave what was written off the card: everything
+  // then stays pending as it was before this flush.
+  Change keptSlots[kSlots];
+  std::memcpy(keptSlots, slots, sizeof slots);
+  const uint8_t keptCount = slotCount;
+  const uint32_t keptOverflows = overflowCount;
+  const bool keptLast = lastOverflowHeld;
 
   int done = 0;
   while (done < slotCount) {
@@ -678,6 +684,12 @@ int SDKarte_WriteSupportLog() {
     if (status >= 0) lastOverflowHeld = false;
   }
   const int closed = File_Close(handle);
+  if (closed < 0) {
+    std::memcpy(slots, keptSlots, sizeof slots);
+    slotCount = keptCount;
+    overflowCount = keptOverflows;
+    lastOverflowHeld = keptLast;
+  }
   pending = slotCount > 0 || overflowCount > 0 || lastOverflowHeld;
   return status < 0 ? status : closed;
 }
