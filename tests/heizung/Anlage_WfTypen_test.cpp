@@ -422,6 +422,49 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
   }
 }
 
+// The lower limit holds the boost off while X is below it, with the limit's
+// hysteresis (2.0 K, 3.6 R in Fahrenheit) below the limit; without its
+// option the boost runs whatever X is, and a limit held off before does not
+// linger when the option comes back.
+TEST_F(AnlageWfTypen, ReturnBoostLowerLimitHoldsWithItsHysteresisOnlyWithItsOption) {
+  const struct {
+    bool fahrenheit;
+    uint8_t option;
+    int x, status;
+  } schritte[] = {
+      {false, 0, 300, 10},  // below the limit, no option: on
+      {false, 1, 300, 9},   {false, 1, 390, 9},  {false, 1, 400, 10},  // on from the limit
+      {false, 1, 385, 10},  {false, 1, 381, 10}, {false, 1, 380, 9},   // off 2.0 K below it
+      {false, 0, 380, 10},  {false, 1, 390, 10},                       // the option off sets the limit flag
+      {true, 1, 1000, 9},   {true, 1, 1040, 10}, {true, 1, 1005, 10}, {true, 1, 1004, 9},
+  };
+  for (const bool fahrenheit : {false, true}) {
+    env->temperaturEinheit = fahrenheit ? 1 : 0;
+    SetUnitSelectorBit(1, fahrenheit);
+    RuecklaufanhebungRahmen r;
+    Ruecklaufanhebung_RahmenVorgaben(env, &r);
+    r.sensorX = Eingang(3, 28);
+    r.sensorY = Eingang(4, 29);
+    r.dTEin = 60;
+    r.dTAus = 40;
+    r.grenze = static_cast<int16_t>(fahrenheit ? 1040 : 400);
+    RuecklaufanhebungDaten d{};
+    for (const auto& s : schritte) {
+      if (s.fahrenheit != fahrenheit) continue;
+      SCOPED_TRACE(testing::Message() << fahrenheit << " option " << int{s.option} << " x " << s.x);
+      r.grenzOption = s.option;
+      for (const auto& [eingang, t] : {std::pair{3, s.x}, {4, s.x + 100}}) {
+        Temperatur(eingang, t);
+        if (fahrenheit) Sensor_TeilRam(Sensor_GetRecord(eingang))->Wert_F = static_cast<int16_t>(t);
+      }
+      Ruecklaufanhebung_Algorithmus(env, &r, &d);
+      EXPECT_EQ(r.status, s.status);
+    }
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
+}
+
 // The return boost as loaded: Y from sensor 1, X from sensor 2, the summer
 // sensor 3 with its option and "Sommer aus" shown; its thresholds in the
 // selected unit.
