@@ -816,6 +816,13 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating
   EXPECT_EQ(P(n)->Relais3_Funktion, Tcc_ErzeugeAktorFunktion(63, 1));
   EXPECT_EQ(Aktor_GetMinDrehzahl(P(n)->Relais1_Nr), 100);
   EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), 1);
+  // A slot stored before the mixer relays existed gets both functions at the
+  // next update.
+  P(n)->Relais2_Funktion = 0;
+  P(n)->Relais3_Funktion = 0;
+  Neuaufbau();
+  EXPECT_EQ(P(n)->Relais2_Funktion, Tcc_ErzeugeAktorFunktion(62, 1));
+  EXPECT_EQ(P(n)->Relais3_Funktion, Tcc_ErzeugeAktorFunktion(63, 1));
   Sensoren(n, {3, 4});
   Temperatur(3, 800);
   Temperatur(4, 300);

@@ -222,9 +222,14 @@ TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   ParallelrelaisRahmen aus = rahmen;
   aus.aktiviert = 0;
   daten.zustand = EIN;
+  aus.phase = 2;
+  aus.phasenRestzeit = 7;
   Parallelrelais_Algorithmus(env, &aus, &daten);
   EXPECT_EQ(aus.status, 6);
   EXPECT_EQ(daten.zustand, AUS);
+  // Switched off it shows neither a delay nor a run-on.
+  EXPECT_EQ(aus.phase, 0);
+  EXPECT_EQ(aus.phasenRestzeit, 0);
 
   // Neither reference relay nor output, as pump and valve load it: off.
   ParallelrelaisRahmen ohne;
