@@ -1438,6 +1438,32 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
       EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
     }
   }
+  // A signal output on counts alike, in the first slot and the last.
+  r.bezugsRelais[0] = r.bezugsRelais[4] = 0;
+  Regelung_SetAktorPhase(1);
+  Tcc_SchreibeAusgangWert(env, 1, 100);
+  Regelung_SetAktorPhase(0);
+  ASSERT_EQ(Tcc_GetAusgangStatus(env, 1), 10);
+  ASSERT_NE(Tcc_GetAusgangStatus(env, 2), 10);
+  for (const int slot : {0, 4}) {
+    r.bezugsAusgang[0] = r.bezugsAusgang[4] = 0;
+    r.bezugsAusgang[slot] = 1;
+    for (uint8_t m = 0; m < 4; ++m) {
+      r.bezugsModus = m;
+      Lauf();
+      EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " output slot " << slot;
+    }
+  }
+  // A relay on beside an output off: not all, but one.
+  r.bezugsRelais[0] = 2;
+  r.bezugsAusgang[0] = 0;
+  r.bezugsAusgang[4] = 2;
+  const int gemischt[4] = {9, 10, 10, 9};
+  for (uint8_t m = 0; m < 4; ++m) {
+    r.bezugsModus = m;
+    Lauf();
+    EXPECT_EQ(r.statusBezug, gemischt[m]) << static_cast<int>(m);
+  }
 }
 
 TEST_F(Funktionsblocktest, ConditionProgram) {
