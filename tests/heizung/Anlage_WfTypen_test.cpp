@@ -219,6 +219,12 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsWeekTimer) {
   for (int i = 0; i < 11; ++i) Neuaufbau();
   EXPECT_EQ(Wsu_CountFree(), frei - 1);
   EXPECT_NE(P(n)->SchaltuhrNr, 0);
+  // The timer, off, is heeded only with its option.
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Anzeige, 0);
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | Anlage_Wf_OSchaltuhr_Bit);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Anzeige, 11);
   Anlage_DeleteWf(env, L(n)->Name);
   EXPECT_EQ(Wsu_CountFree(), frei);
 }
@@ -948,6 +954,43 @@ TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
   }
 }
 
+// A second object of a type, in a slot after another type's object, names
+// its relay functions by its own instance of the type, not by its slot.
+TEST_F(AnlageWfTypen, ASecondObjectOfATypeGetsTheRelayFunctionsOfItsInstance) {
+  const struct {
+    int typ;
+    uint8_t relais[3];
+  } faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, {19, 0, 0}},    {ANLAGE_WF_MISCHER, {21, 20, 0}},
+      {ANLAGE_WF_BOILERLADUNG, {22, 0, 0}},      {ANLAGE_WF_FEHLERRELAIS, {23, 0, 0}},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, {24, 0, 0}},
+      {ANLAGE_WF_FESTSTOFFKESSEL, {25, 62, 63}}, {ANLAGE_WF_RUECKLAUFANHEBUNG, {27, 0, 0}},
+      {ANLAGE_WF_FUNKTIONSBLOCK, {28, 0, 0}},    {ANLAGE_WF_STRAHLUNGSSCHALTER, {29, 0, 0}},
+      {ANLAGE_WF_RLBEIMISCHUNG, {30, 31, 0}},
+  };
+  ASSERT_EQ(Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG), 1);
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int erster = Neu(f.typ);
+    Neuaufbau();
+    Anlage_RefreshWfTypeNames(env);
+    const int zweiter = Neu(f.typ);
+    Neuaufbau();
+    ASSERT_EQ(zweiter, 3);
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(zweiter), &k), 0);
+    ASSERT_EQ(k.instanz, 2);
+    const int16_t funktionen[3] = {P(zweiter)->Relais1_Funktion, P(zweiter)->Relais2_Funktion,
+                                   P(zweiter)->Relais3_Funktion};
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(funktionen[r], f.relais[r] != 0 ? Tcc_ErzeugeAktorFunktion(f.relais[r], 2) : 0) << r;
+    Anlage_DeleteWf(env, L(zweiter)->Name);
+    Anlage_DeleteWf(env, L(erster)->Name);
+    Neuaufbau();
+    Anlage_RefreshWfTypeNames(env);
+  }
+}
+
 // The function block takes each setting from its own field in the selected
 // unit (the Fahrenheit field one more), each input from its own sensor, each
 // option from its own bit, and each of its five references as relay or
@@ -1464,6 +1507,15 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
     Lauf();
     EXPECT_EQ(r.statusBezug, gemischt[m]) << static_cast<int>(m);
   }
+  // Beside a thermostat that is on, a reference that is off holds the block off.
+  r.optThermostat1 = 1;
+  Temperatur(3, 300);
+  for (uint8_t m = 0; m < 4; ++m) {
+    r.bezugsModus = m;
+    Lauf();
+    EXPECT_EQ(r.statusThermostat1, 10);
+    EXPECT_EQ(r.status, gemischt[m]) << static_cast<int>(m);
+  }
 }
 
 TEST_F(Funktionsblocktest, ConditionProgram) {
@@ -1483,6 +1535,8 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
       {{19, 12}, {0}},
       {{19, 11, 13}, {1}},
       {{13, 12, 11}, {}},                  // too few entries: skipped
+      {{19, 13}, {1}},                     // a pair's operation on one entry: skipped
+      {{18, 17}, {0}},
       {{0, 20, 255, 19}, {1}},             // unknown codes ignored
       {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
       {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
@@ -1824,6 +1878,11 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectOnASignalOutputLocksThatOutput) {
   ASSERT_NE(fluss, nullptr);
   fluss->Wert_LpH = 0;
   fluss->Status = 7;
+  // The flow sensor is bound as the monitoring's own input function.
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  EXPECT_EQ(static_cast<uint16_t>(L(n)->Volumenstromueberwachung_Sensor1_Funktion),
+            Tcc_ErzeugeEingangsFunktion(15, k.benutzerNr));
   const uint16_t bezug = Ausgang_GetAktorFunktion(env, 2);
   ASSERT_NE(bezug, 0);
   EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, static_cast<int16_t>(bezug));

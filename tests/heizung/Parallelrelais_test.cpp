@@ -83,6 +83,9 @@ TEST_F(ParallelrelaisTest, DelayAndRunOnCountCycles) {
         // The reference falling during the delay ends it.
         {100, 9, VERZ, 1, 2},
         {0, 9, AUS, 0, 0}});
+  // A reference at part load, even at 1 %, starts the delay and ends the run-on.
+  Lauf({{1, 9, VERZ, 1, 2}, {1, 9, VERZ, 1, 1}, {1, 9, VERZ, 1, 0}, {1, 10, EIN, 0, 0}, {0, 10, NACH, 2, 1},
+        {1, 10, EIN, 0, 0}});
 }
 
 TEST_F(ParallelrelaisTest, TheSystemFunctionLoadsItsTimesInMinutesAndNoMinimum) {
