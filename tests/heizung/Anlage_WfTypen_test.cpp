@@ -219,6 +219,12 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsWeekTimer) {
   for (int i = 0; i < 11; ++i) Neuaufbau();
   EXPECT_EQ(Wsu_CountFree(), frei - 1);
   EXPECT_NE(P(n)->SchaltuhrNr, 0);
+  // The timer, off, is heeded only with its option.
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Anzeige, 0);
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | Anlage_Wf_OSchaltuhr_Bit);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Anzeige, 11);
   Anlage_DeleteWf(env, L(n)->Name);
   EXPECT_EQ(Wsu_CountFree(), frei);
 }
@@ -420,6 +426,49 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     Ruecklaufanhebung_Algorithmus(env, &r, &d);
     EXPECT_EQ(r.status, 8) << eingang;
   }
+}
+
+// The lower limit holds the boost off while X is below it, with the limit's
+// hysteresis (2.0 K, 3.6 R in Fahrenheit) below the limit; without its
+// option the boost runs whatever X is, and a limit held off before does not
+// linger when the option comes back.
+TEST_F(AnlageWfTypen, ReturnBoostLowerLimitHoldsWithItsHysteresisOnlyWithItsOption) {
+  const struct {
+    bool fahrenheit;
+    uint8_t option;
+    int x, status;
+  } schritte[] = {
+      {false, 0, 300, 10},  // below the limit, no option: on
+      {false, 1, 300, 9},   {false, 1, 390, 9},  {false, 1, 400, 10},  // on from the limit
+      {false, 1, 385, 10},  {false, 1, 381, 10}, {false, 1, 380, 9},   // off 2.0 K below it
+      {false, 0, 380, 10},  {false, 1, 390, 10},                       // the option off sets the limit flag
+      {true, 1, 1000, 9},   {true, 1, 1040, 10}, {true, 1, 1005, 10}, {true, 1, 1004, 9},
+  };
+  for (const bool fahrenheit : {false, true}) {
+    env->temperaturEinheit = fahrenheit ? 1 : 0;
+    SetUnitSelectorBit(1, fahrenheit);
+    RuecklaufanhebungRahmen r;
+    Ruecklaufanhebung_RahmenVorgaben(env, &r);
+    r.sensorX = Eingang(3, 28);
+    r.sensorY = Eingang(4, 29);
+    r.dTEin = 60;
+    r.dTAus = 40;
+    r.grenze = static_cast<int16_t>(fahrenheit ? 1040 : 400);
+    RuecklaufanhebungDaten d{};
+    for (const auto& s : schritte) {
+      if (s.fahrenheit != fahrenheit) continue;
+      SCOPED_TRACE(testing::Message() << fahrenheit << " option " << int{s.option} << " x " << s.x);
+      r.grenzOption = s.option;
+      for (const auto& [eingang, t] : {std::pair{3, s.x}, {4, s.x + 100}}) {
+        Temperatur(eingang, t);
+        if (fahrenheit) Sensor_TeilRam(Sensor_GetRecord(eingang))->Wert_F = static_cast<int16_t>(t);
+      }
+      Ruecklaufanhebung_Algorithmus(env, &r, &d);
+      EXPECT_EQ(r.status, s.status);
+    }
+  }
+  env->temperaturEinheit = 0;
+  SetUnitSelectorBit(1, false);
 }
 
 // The return boost as loaded: Y from sensor 1, X from sensor 2, the summer
@@ -773,6 +822,13 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerCreatedWithThreeRelaysAndIsSeenByTheHeating
   EXPECT_EQ(P(n)->Relais3_Funktion, Tcc_ErzeugeAktorFunktion(63, 1));
   EXPECT_EQ(Aktor_GetMinDrehzahl(P(n)->Relais1_Nr), 100);
   EXPECT_EQ(Anlage_IsFeststoffkesselVorhanden(), 1);
+  // A slot stored before the mixer relays existed gets both functions at the
+  // next update.
+  P(n)->Relais2_Funktion = 0;
+  P(n)->Relais3_Funktion = 0;
+  Neuaufbau();
+  EXPECT_EQ(P(n)->Relais2_Funktion, Tcc_ErzeugeAktorFunktion(62, 1));
+  EXPECT_EQ(P(n)->Relais3_Funktion, Tcc_ErzeugeAktorFunktion(63, 1));
   Sensoren(n, {3, 4});
   Temperatur(3, 800);
   Temperatur(4, 300);
@@ -895,6 +951,43 @@ TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(funktionen[k], f.relais[k] != 0 ? Tcc_ErzeugeAktorFunktion(f.relais[k], 1) : 0) << k;
     EXPECT_EQ(Anlage_DeleteWf(env, key), 1);
+  }
+}
+
+// A second object of a type, in a slot after another type's object, names
+// its relay functions by its own instance of the type, not by its slot.
+TEST_F(AnlageWfTypen, ASecondObjectOfATypeGetsTheRelayFunctionsOfItsInstance) {
+  const struct {
+    int typ;
+    uint8_t relais[3];
+  } faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, {19, 0, 0}},    {ANLAGE_WF_MISCHER, {21, 20, 0}},
+      {ANLAGE_WF_BOILERLADUNG, {22, 0, 0}},      {ANLAGE_WF_FEHLERRELAIS, {23, 0, 0}},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, {24, 0, 0}},
+      {ANLAGE_WF_FESTSTOFFKESSEL, {25, 62, 63}}, {ANLAGE_WF_RUECKLAUFANHEBUNG, {27, 0, 0}},
+      {ANLAGE_WF_FUNKTIONSBLOCK, {28, 0, 0}},    {ANLAGE_WF_STRAHLUNGSSCHALTER, {29, 0, 0}},
+      {ANLAGE_WF_RLBEIMISCHUNG, {30, 31, 0}},
+  };
+  ASSERT_EQ(Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG), 1);
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int erster = Neu(f.typ);
+    Neuaufbau();
+    Anlage_RefreshWfTypeNames(env);
+    const int zweiter = Neu(f.typ);
+    Neuaufbau();
+    ASSERT_EQ(zweiter, 3);
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(zweiter), &k), 0);
+    ASSERT_EQ(k.instanz, 2);
+    const int16_t funktionen[3] = {P(zweiter)->Relais1_Funktion, P(zweiter)->Relais2_Funktion,
+                                   P(zweiter)->Relais3_Funktion};
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(funktionen[r], f.relais[r] != 0 ? Tcc_ErzeugeAktorFunktion(f.relais[r], 2) : 0) << r;
+    Anlage_DeleteWf(env, L(zweiter)->Name);
+    Anlage_DeleteWf(env, L(erster)->Name);
+    Neuaufbau();
+    Anlage_RefreshWfTypeNames(env);
   }
 }
 
@@ -1388,6 +1481,41 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
       EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
     }
   }
+  // A signal output on counts alike, in the first slot and the last.
+  r.bezugsRelais[0] = r.bezugsRelais[4] = 0;
+  Regelung_SetAktorPhase(1);
+  Tcc_SchreibeAusgangWert(env, 1, 100);
+  Regelung_SetAktorPhase(0);
+  ASSERT_EQ(Tcc_GetAusgangStatus(env, 1), 10);
+  ASSERT_NE(Tcc_GetAusgangStatus(env, 2), 10);
+  for (const int slot : {0, 4}) {
+    r.bezugsAusgang[0] = r.bezugsAusgang[4] = 0;
+    r.bezugsAusgang[slot] = 1;
+    for (uint8_t m = 0; m < 4; ++m) {
+      r.bezugsModus = m;
+      Lauf();
+      EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " output slot " << slot;
+    }
+  }
+  // A relay on beside an output off: not all, but one.
+  r.bezugsRelais[0] = 2;
+  r.bezugsAusgang[0] = 0;
+  r.bezugsAusgang[4] = 2;
+  const int gemischt[4] = {9, 10, 10, 9};
+  for (uint8_t m = 0; m < 4; ++m) {
+    r.bezugsModus = m;
+    Lauf();
+    EXPECT_EQ(r.statusBezug, gemischt[m]) << static_cast<int>(m);
+  }
+  // Beside a thermostat that is on, a reference that is off holds the block off.
+  r.optThermostat1 = 1;
+  Temperatur(3, 300);
+  for (uint8_t m = 0; m < 4; ++m) {
+    r.bezugsModus = m;
+    Lauf();
+    EXPECT_EQ(r.statusThermostat1, 10);
+    EXPECT_EQ(r.status, gemischt[m]) << static_cast<int>(m);
+  }
 }
 
 TEST_F(Funktionsblocktest, ConditionProgram) {
@@ -1407,6 +1535,8 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
       {{19, 12}, {0}},
       {{19, 11, 13}, {1}},
       {{13, 12, 11}, {}},                  // too few entries: skipped
+      {{19, 13}, {1}},                     // a pair's operation on one entry: skipped
+      {{18, 17}, {0}},
       {{0, 20, 255, 19}, {1}},             // unknown codes ignored
       {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
       {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
@@ -1748,6 +1878,11 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectOnASignalOutputLocksThatOutput) {
   ASSERT_NE(fluss, nullptr);
   fluss->Wert_LpH = 0;
   fluss->Status = 7;
+  // The flow sensor is bound as the monitoring's own input function.
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  EXPECT_EQ(static_cast<uint16_t>(L(n)->Volumenstromueberwachung_Sensor1_Funktion),
+            Tcc_ErzeugeEingangsFunktion(15, k.benutzerNr));
   const uint16_t bezug = Ausgang_GetAktorFunktion(env, 2);
   ASSERT_NE(bezug, 0);
   EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, static_cast<int16_t>(bezug));

@@ -8,6 +8,7 @@
 
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Heizung_Wf.h"
+#include "heizung/Heizung_WfDesinfektion.h"
 #include "heizung/Heizung_WfZirkulation.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Kanaele.h"
@@ -307,6 +308,57 @@ TEST_F(Desinfektion, WaitsForTheMinuteOfItsStartTime) {
   env->systemzeit = 601;
   Zyklus();
   EXPECT_EQ(L(n)->Status, 10);
+}
+
+// What the status page shows in each phase, one cycle from a phase held in
+// the instance data: the status, the phase text with its minutes left and
+// the seconds to the cancel, and the requests. The monitoring interval is an
+// hour, the heating period six minutes, the cancel time two hours.
+TEST_F(Desinfektion, EachPhaseShowsItsStatusPhaseAndTimers) {
+  const struct {
+    const char* fall;
+    uint8_t phase;
+    uint32_t phasenTimer, abbruchTimer;
+    int t;
+    int8_t sensorStatus;
+    bool startzeit;
+    int status, anzeigePhase, minuten;
+    uint32_t abbruchSekunden;
+    int anforderung, pumpe;
+  } faelle[] = {
+      {"unknown phase: start", 7, 0, 0, 500, 7, false, 9, 20, 0, 0, 0, 0},
+      {"start: monitoring at once", DESINFEKTION_START, 0, 0, 500, 7, false, 9, 20, 59, 0, 0, 0},
+      {"monitoring", DESINFEKTION_UEBERWACHUNG, 1800, 0, 500, 7, false, 9, 20, 29, 0, 0, 0},
+      {"waiting for the start time", DESINFEKTION_STARTZEIT, 0, 0, 500, 7, true, 9, 0, 0, 0, 0, 0},
+      {"disinfecting", DESINFEKTION_LAEUFT, 120, 600, 610, 7, false, 10, 21, 3, 6540, 100, 100},
+      {"disinfecting, no more heat", DESINFEKTION_LAEUFT, 120, 600, 660, 7, false, 10, 21, 3, 6540, 0, 100},
+      {"done", DESINFEKTION_FERTIG, 0, 0, 650, 7, false, 9, 0, 0, 0, 0, 0},
+      {"cancelled", DESINFEKTION_LAEUFT, 120, 7140, 610, 7, false, 9, 20, 60, 0, 0, 0},
+      {"sensor fault", DESINFEKTION_LAEUFT, 120, 600, 610, 1, false, 8, 0, 0, 0, 0, 0},
+  };
+  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_ThDesinfektion_OAbbruch_Bit);
+  Temperatur(3, 500);
+  Zyklus();
+  auto* d = reinterpret_cast<DesinfektionDaten*>(Heizung_GetWf(n)->daten);
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    P(n)->Optionen2 = static_cast<uint8_t>(
+        HeizungWf_ThDesinfektion_OUmwaelzung_Bit | (f.startzeit ? HeizungWf_ThDesinfektion_OStartzeit_Bit : 0));
+    d->phase = f.phase;
+    d->phasenTimer = f.phasenTimer;
+    d->abbruchTimer = f.abbruchTimer;
+    d->zeitDarueber = 0;
+    d->waerme = 0;
+    Temperatur(3, f.t, f.sensorStatus);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, f.status);
+    EXPECT_EQ(L(n)->Status_Phase, f.anzeigePhase);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, f.minuten);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, f.abbruchSekunden);
+    EXPECT_EQ(Anforderung(), f.anforderung);
+    EXPECT_EQ(Pumpe(), f.pumpe);
+  }
+  EXPECT_NE(Meldungen() & HeizungWf_ThDesinfektion_Status_MeldungAbbruch_Bit, 0);
 }
 
 TEST_F(Desinfektion, SwitchedOffByHolidayShowsItsReason) {

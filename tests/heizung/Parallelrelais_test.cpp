@@ -83,6 +83,9 @@ TEST_F(ParallelrelaisTest, DelayAndRunOnCountCycles) {
         // The reference falling during the delay ends it.
         {100, 9, VERZ, 1, 2},
         {0, 9, AUS, 0, 0}});
+  // A reference at part load, even at 1 %, starts the delay and ends the run-on.
+  Lauf({{1, 9, VERZ, 1, 2}, {1, 9, VERZ, 1, 1}, {1, 9, VERZ, 1, 0}, {1, 10, EIN, 0, 0}, {0, 10, NACH, 2, 1},
+        {1, 10, EIN, 0, 0}});
 }
 
 TEST_F(ParallelrelaisTest, TheSystemFunctionLoadsItsTimesInMinutesAndNoMinimum) {
@@ -222,9 +225,14 @@ TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   ParallelrelaisRahmen aus = rahmen;
   aus.aktiviert = 0;
   daten.zustand = EIN;
+  aus.phase = 2;
+  aus.phasenRestzeit = 7;
   Parallelrelais_Algorithmus(env, &aus, &daten);
   EXPECT_EQ(aus.status, 6);
   EXPECT_EQ(daten.zustand, AUS);
+  // Switched off it shows neither a delay nor a run-on.
+  EXPECT_EQ(aus.phase, 0);
+  EXPECT_EQ(aus.phasenRestzeit, 0);
 
   // Neither reference relay nor output, as pump and valve load it: off.
   ParallelrelaisRahmen ohne;
