@@ -332,6 +332,7 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertGestern_GWh, 2u);
   EXPECT_EQ(b->WertHeute_GWh, 0u);
   EXPECT_EQ(b->VolumenGestern_L, 11u);
+  EXPECT_EQ(b->VolumenHeute_L, 1u);
   EXPECT_EQ(b->WertVorwoche_Wh, 777u);
   EXPECT_EQ(b->VolumenVorwoche_L, 77u);
   EXPECT_EQ(b->WertHeute_Wh, 10u);
