@@ -199,8 +199,10 @@ TEST_F(AktorKanal, ParametersComeFromTheChannelSettings) {
     int32_t minimum, maximum;
     uint8_t invertiert;
   } faelle[] = {
-      {5, Relais_ODrehzahl_Bit, 40, 90, 0},                           // speed-controlled here
-      {14, Relais_ODrehzahl_Bit, 100, 100, 0},                        // on and off only here
+      {5, Relais_ODrehzahl_Bit, 100, 100, 0},                         // the on/off relay R5
+      {4, Relais_ODrehzahl_Bit, 40, 90, 0},
+      {14, Relais_ODrehzahl_Bit, 40, 90, 0},
+      {15, Relais_ODrehzahl_Bit, 40, 90, 0},                          // a module's first relay
       {19, Relais_ODrehzahl_Bit, 100, 100, 0},
       {24, Relais_ODrehzahl_Bit, 100, 100, 0},
       {29, Relais_ODrehzahl_Bit, 100, 100, 0},
@@ -291,6 +293,29 @@ TEST_F(AktorLauf, APumpStartsWithTheKickAndThenRunsWithinItsSpeedLimits) {
   // The user's manual "Aus" wins over the block's request.
   RelaisA(2)->Handbetrieb = 0;
   EXPECT_EQ(Zyklus({{F, 75, 60}})[1], "1,256,0");
+}
+
+// A preset sets the speed option of the relays it assigns without asking
+// whether they can take it: R4 then runs at the requested speed, while R5,
+// the controller's on/off relay, is switched fully on.
+TEST_F(AktorLauf, TheOnOffRelayRunsFullyOnWhateverItsSpeedOption) {
+  const struct {
+    int8_t relais;
+    uint16_t funktion;
+    const char* geschrieben;
+    int8_t wert;
+  } faelle[] = {{4, (5 << 8) | 7, "3,256,50", 50}, {5, (6 << 8) | 7, "4,256,100", 100}};
+  for (const auto& f : faelle) {
+    ASSERT_GT(Aktor_AssignRelaisPreset(env, f.funktion, f.relais), 0);
+    ASSERT_NE(RelaisA(f.relais)->Optionen & Relais_ODrehzahl_Bit, 0);
+  }
+  Aktor_VerbindeKanaele(env);
+  std::vector<std::string> geschrieben;
+  for (int i = 0; i <= 10; ++i) geschrieben = Zyklus({{(5 << 8) | 7, 75, 50}, {(6 << 8) | 7, 75, 50}});  // kick first
+  for (const auto& f : faelle) {
+    EXPECT_EQ(geschrieben[f.relais - 1], f.geschrieben);
+    EXPECT_EQ(RelaisLive(f.relais)->Wert, f.wert) << int{f.relais};
+  }
 }
 
 TEST_F(AktorLauf, ASplitActuatorSwitchesTheRelayAndDrivesTheSpeedSignal) {

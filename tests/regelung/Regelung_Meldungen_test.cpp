@@ -421,6 +421,15 @@ TEST_F(Blockierschutz, NothingTakingPartEndsInTheSameCycleAndARunTimeOfZeroIsSaf
   EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
   env->systemzeit = 721;
   Regelung_Blockierschutz(env);
+  // A sweep that finds nothing to run leaves its stored timer at 0 and asks
+  // nothing of the store.
+  StoreRequestLog::Entries().clear();
+  env->systemzeit = 720;
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_dtTimer"), 0);
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  env->systemzeit = 721;
+  Regelung_Blockierschutz(env);
   env->systemzeit = 720;
   Teilnahme(1, 1, 0x0107);
   Setze("Blockierschutz_dtLaufzeit", 0);  // raw writes take no limits

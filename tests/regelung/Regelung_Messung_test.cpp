@@ -595,8 +595,10 @@ TEST_F(Messung, FlowRotorCharacteristics) {
   Flow(21)->TotalWertFractional_L = 0;
   for (int s = 0; s < 10; ++s) Regelung_FlowRotorSensor(4, 119000);
   EXPECT_EQ(FlowB(21)->TotalWert_L, 10u);
+  // Switched off, it shows no flow in either unit.
   Regelung_FlowRotorSensor(0, 119000);
   EXPECT_EQ(Flow(21)->Wert_LpH, 0u);
+  EXPECT_EQ(Flow(21)->Wert_GpH, 0u);
   EXPECT_EQ(Flow(21)->Status, 6);
   EXPECT_EQ(Ram(21)->Status, 6);
 }

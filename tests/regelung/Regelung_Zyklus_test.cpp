@@ -87,9 +87,9 @@ TEST_F(RegelungZyklus, BlocksAndAntiSeizeRunOnlyAfterTheStartupDelayOnceCommissi
 }
 
 TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
-  // Slot 10 of the solar functions, heating circuits 1 and 7, the last heat meter and
-  // the last slot of each function family, left new by a set-up that was cut
-  // off; solar slot 11 was confirmed.
+  // Slot 10 of the solar functions, heating circuits 1 and 7, the last heat meter,
+  // system slot 9 and the last slot of each function family, left new by a
+  // set-up that was cut off; solar slot 11 was confirmed.
   struct Slot {
     const char* type;
     const char* neu;
@@ -101,6 +101,7 @@ TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
       {"Heizung_Heizkreis7_Type", "Heizung_Heizkreis7_NeueFunktion", 1, 1, 0},
       {"Solar_Wf16_Type", "Solar_Wf16_NeueFunktion", 2, 1, 0},
       {"Anlage_Wf16_Type", "Anlage_Wf16_NeueFunktion", 1, 1, 0},
+      {"Anlage_Wf9_Type", "Anlage_Wf9_NeueFunktion", 1, 1, 0},  // the last one-digit slot
       {"Heizung_Wf16_Type", "Heizung_Wf16_NeueFunktion", 1, 1, 0},
       {"Wmz7_Type", "Wmz7_NeueFunktion", 1, 1, 0},
   };
@@ -112,6 +113,7 @@ TEST_F(RegelungZyklus, StartupDeletesTheObjectsWhoseCreationWasNeverConfirmed) {
   SetByName("Solar_Wf11_Nr", 2);
   SetByName("Solar_Wf16_Nr", 1);
   SetByName("Anlage_Wf16_Nr", 1);
+  SetByName("Anlage_Wf9_Nr", 2);
   SetByName("Heizung_Wf16_Nr", 1);
   SetByName("Wmz7_Nr", 1);
   Regelung_Initialize();

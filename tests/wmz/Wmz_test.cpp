@@ -332,6 +332,7 @@ TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
   EXPECT_EQ(b->WertGestern_GWh, 2u);
   EXPECT_EQ(b->WertHeute_GWh, 0u);
   EXPECT_EQ(b->VolumenGestern_L, 11u);
+  EXPECT_EQ(b->VolumenHeute_L, 1u);
   EXPECT_EQ(b->WertVorwoche_Wh, 777u);
   EXPECT_EQ(b->VolumenVorwoche_L, 77u);
   EXPECT_EQ(b->WertHeute_Wh, 10u);
@@ -518,6 +519,52 @@ TEST_F(WmzTest, CreatedMeterStartsFromItsDefaultsAndDeletedOneIsFreed) {
   EXPECT_EQ(Wmz_HasFree(), 1);
   for (int n = 1; n <= WMZ_ANZAHL; ++n) Zaehler(n, 1, n);
   EXPECT_EQ(Wmz_HasFree(), 0);
+}
+
+// A meter deleted and created again in its slot, of the same class and on the
+// same flow input, starts from the input's total at its first cycle: the
+// litres that passed while the slot was free are not counted.
+TEST_F(WmzTest, AMeterCreatedAgainInItsSlotStartsFromTheTotalOfItsFirstCycle) {
+  for (const int klasse : {WMZ_KLASSE_WMZ, WMZ_KLASSE_IMPULSZAEHLER}) {
+    SCOPED_TRACE(klasse);
+    const bool wmz = klasse == WMZ_KLASSE_WMZ;
+    auto aufDemSensor = [&](int n) {
+      if (wmz) {
+        A(n)->Sensor1_Nr = 1;
+        A(n)->Sensor2_Nr = 2;
+        A(n)->Sensor3_Nr = 13;
+        A(n)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+      } else {
+        A(n)->Impulszaehler_Sensor1_Nr = 13;
+      }
+    };
+    auto gezaehlt = [&](int n) { return wmz ? B(n)->Volumen_L : B(n)->Impulszaehler_Zaehlerstand; };
+    Neustart();
+    Wmz_Reset();
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    Zaehler(1, klasse, 1);
+    aufDemSensor(1);
+    Registriere();
+    Durchfluss(1000, 600);
+    Zyklus();
+    Durchfluss(1004, 600);
+    Zyklus();
+    ASSERT_EQ(gezaehlt(1), 4u);
+    Tcc_LoescheBlockObjekt(env, WMZ_GRUPPE, 1);
+    Registriere();
+    Durchfluss(1500, 600);
+    Zyklus();
+    ASSERT_EQ(Tcc_BlockObjektNeu(env, WMZ_GRUPPE, static_cast<int8_t>(klasse), 0), 1);
+    aufDemSensor(1);
+    A(1)->Optionen &= static_cast<uint8_t>(~Wmz_NeueFunktion_Bit);  // confirmed
+    Registriere();
+    Zyklus();
+    EXPECT_EQ(gezaehlt(1), 0u);
+    Durchfluss(1502, 600);
+    Zyklus();
+    EXPECT_EQ(gezaehlt(1), 2u);
+  }
 }
 
 TEST_F(WmzTest, PulseCounterAddsDifferencesAcrossTheWrapAndResetsTheDay) {

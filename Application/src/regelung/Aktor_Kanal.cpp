@@ -11,17 +11,6 @@ int32_t Abschluss(Umgebung*, const uint16_t*, AktorKanalParameter*, int32_t) { r
 
 const AktorOperationen keineOperationen = {nullptr, nullptr, nullptr};
 
-// Relays that the channel actuator drives only on and off: the controller's
-// last relay and the last relay of every extension module.
-bool DrehzahlFaehigAlsAktor(int relais) {
-  switch (relais) {
-    case 14: case 19: case 24: case 29: case 34: case 39:
-      return false;
-    default:
-      return true;
-  }
-}
-
 RelaisTeilRam* RelaisLive(int relais) { return Relais_TeilRam(Relais_GetRecord(relais)); }
 AusgangTeilRam* AusgangLive(int ausgang) { return Ausgang_TeilRam(Ausgang_GetRecord(ausgang)); }
 
@@ -123,7 +112,9 @@ void Relais_LadeAktorParameter(Umgebung*, const uint16_t* funktion, AktorKanalPa
     if (record == nullptr || Aktorfunktion(Relais_TeilRam(record)->AktorFunktion) != *funktion) continue;
     const RelaisTeilA* einstellung = Relais_TeilA(record);
     parameter->kanal = (uint8_t)relais;
-    if (DrehzahlFaehigAlsAktor(relais) && (einstellung->Optionen & Relais_ODrehzahl_Bit) != 0) {
+    // The on/off relays (R5 and the last relay of every module) run at 100 %
+    // whatever their speed option says.
+    if (Relais_IsDrehzahlFaehig(relais) != 0 && (einstellung->Optionen & Relais_ODrehzahl_Bit) != 0) {
       parameter->minimum = einstellung->MinDrehzahl;
       parameter->maximum = einstellung->MaxDrehzahl;
     } else {

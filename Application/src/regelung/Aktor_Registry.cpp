@@ -27,17 +27,6 @@ void SetzeByte(int8_t* variable, int8_t wert) {
   Persistents_SetByte(reinterpret_cast<uint8_t*>(variable), (uint8_t)wert);
 }
 
-// Relays without speed control on the controller: the on/off relay R5 and
-// the last relay of every extension module.
-bool DrehzahlFaehig(int relais) {
-  switch (relais) {
-    case 5: case 19: case 24: case 29: case 34: case 39:
-      return false;
-    default:
-      return true;
-  }
-}
-
 void SetzeOption(uint8_t* optionen, uint8_t bit, bool an) {
   *optionen = (uint8_t)(an ? (*optionen | bit) : (*optionen & ~bit));
 }
@@ -151,7 +140,7 @@ int Aktor_Assign(Umgebung* env, uint16_t funktion, int8_t relais, int8_t ausgang
     DeklariereRelais(env, relais, funktion);
     RelaisTeilA* r = Relais_TeilA(Relais_GetRecord(relais));
     if (r != nullptr && ErsteEinrichtung(neu, &r->Optionen, Relais_ODrehzahl_Bit)) {
-      SetzeOption(&r->Optionen, Relais_ODrehzahl_Bit, ausgang == 0 && DrehzahlFaehig(relais));
+      SetzeOption(&r->Optionen, Relais_ODrehzahl_Bit, ausgang == 0 && Relais_IsDrehzahlFaehig(relais) != 0);
       Melde(r, KANAL_EINSTELLUNGEN);
     }
   }

@@ -117,6 +117,7 @@ uint16_t Sensor_GetKonfigurationsMaske(int n) {
   }
 }
 
+// The on/off relays: R5 of the controller and the last relay of every module.
 int Relais_IsDrehzahlFaehig(int n) {
   switch (n) {
     case 5: case 19: case 24: case 29: case 34: case 39:

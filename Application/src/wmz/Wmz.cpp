@@ -100,6 +100,9 @@ void Zuruecksetzen(int n) {
   Persistents_NotifyChanged(p, sizeof *p, 0);
   Persistents_ResetRange(b, sizeof *b, 0);
   std::memset(live, 0, sizeof *live);
+  // Its working data go as well: a meter created here later, of either class,
+  // starts from the totals of its own first cycle.
+  *s->typTag = 0;
 }
 
 uint8_t ErzeugenErlaubtWmz(Umgebung*, const BlockKontext*) { return 1; }
