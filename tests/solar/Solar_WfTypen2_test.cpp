@@ -868,6 +868,38 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 1);
 }
 
+// The running time shown starts afresh at each take-over: when a pump fails,
+// when the own pump's turn ends at a stop with the reference pump faulty, and
+// when both have failed. 59 s per pass, so a second carried over shows as a
+// whole minute.
+TEST_F(SolarZwilling, TheRunningTimeShownStartsAfreshAtEachTakeOver) {
+  MitFlussueberwachung();
+  env->zykluszeit = 59;
+  auto minuten = [&] { return Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit; };
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 1);
+  EXPECT_EQ(minuten(), 0);
+  Pass(50);  // the reference pump fails: the own pump takes over
+  ASSERT_EQ(Zustand(), 3);
+  EXPECT_EQ(minuten(), 0);
+  Fluss(600);
+  Pass(50);
+  EXPECT_EQ(minuten(), 1);
+  Pass(0);  // a stop with the reference pump faulty: change-over afresh
+  ASSERT_EQ(Zustand(), 2);
+  EXPECT_EQ(minuten(), 0);
+  Pass(50, 3);
+  ASSERT_EQ(Zustand(), 3);
+  EXPECT_EQ(minuten(), 1);
+  Fluss(0);
+  Pass(50);
+  EXPECT_EQ(minuten(), 2);
+  Pass(50);  // the own pump fails too
+  ASSERT_EQ(Zustand(), 8);
+  EXPECT_EQ(minuten(), 0);
+}
+
 // The control's request on the reference pump is the strongest of the links
 // into it that do not come from the twin: the lowest priority number, on
 // equal numbers the larger value, a priority of 0 none.
