@@ -868,24 +868,29 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 1);
 }
 
-// The running time shown starts afresh at each take-over: when a pump fails,
-// when the own pump's turn ends at a stop with the reference pump faulty, and
-// when both have failed. 59 s per pass, so a second carried over shows as a
-// whole minute.
-TEST_F(SolarZwilling, TheRunningTimeShownStartsAfreshAtEachTakeOver) {
+// With 59 s a pass, the flow delay of a minute runs out at the second pass
+// without flow, counted afresh after flow, after a take-over and after a
+// reset; the running time shown starts afresh at each take-over (a second
+// carried over would show as a whole minute).
+TEST_F(SolarZwilling, TheFlowDelayAndTheRunningTimeStartAfreshAtEachTakeOver) {
   MitFlussueberwachung();
   env->zykluszeit = 59;
   auto minuten = [&] { return Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit; };
   Fluss(0);
   Pass(50, 2);
   ASSERT_EQ(Zustand(), 1);
-  EXPECT_EQ(minuten(), 0);
+  Fluss(600);  // flow for a pass: the delay counts afresh
+  Pass(50);
+  Fluss(0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);
   Pass(50);  // the reference pump fails: the own pump takes over
   ASSERT_EQ(Zustand(), 3);
   EXPECT_EQ(minuten(), 0);
-  Fluss(600);
-  Pass(50);
+  Pass(50);  // the own pump's delay starts afresh
+  ASSERT_EQ(Zustand(), 3);
   EXPECT_EQ(minuten(), 1);
+  Fluss(600);
   Pass(0);  // a stop with the reference pump faulty: change-over afresh
   ASSERT_EQ(Zustand(), 2);
   EXPECT_EQ(minuten(), 0);
@@ -898,6 +903,15 @@ TEST_F(SolarZwilling, TheRunningTimeShownStartsAfreshAtEachTakeOver) {
   Pass(50);  // the own pump fails too
   ASSERT_EQ(Zustand(), 8);
   EXPECT_EQ(minuten(), 0);
+  // A reset tests the reference pump, still without flow: its delay starts afresh.
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 5);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  Pass(0);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
 }
 
 // The control's request on the reference pump is the strongest of the links
