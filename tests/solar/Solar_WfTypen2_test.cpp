@@ -4,6 +4,9 @@
 // controller's inputs and the loading control's masks set by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "Persistents_Blocks.h"
 #include "Values_Access.h"
 #include "heizung/Anlage_WfVerwaltung.h"
@@ -939,6 +942,23 @@ TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReference
     Laufe(SOLAR_WF_ZWILLINGSPUMPE);
     EXPECT_EQ(Solar_WfLive(n)->Status, f.status) << f.regelung << " " << int{f.prioritaet} << " " << f.wert;
   }
+}
+
+// The twin's links: its output 50 to the own pump, its output 51 to the
+// reference pump, and the reference pump's output 1 back into the twin's
+// input 1.
+TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) {
+  using Verbindungen = std::vector<std::array<int, 4>>;
+  auto sammle = [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+    static_cast<Verbindungen*>(k)->push_back({v->vonFunktion, v->vonIndex, v->zuFunktion, v->zuIndex});
+    return 0;
+  };
+  Verbindungen aus, zurueck;
+  Tcc_IteriereAusgaengeByAktorFunktion(env, zwilling, 0, sammle, &aus);
+  Tcc_IteriereAusgaengeByAktorFunktion(env, bezug, 0, sammle, &zurueck);
+  std::sort(aus.begin(), aus.end());
+  EXPECT_EQ(aus, (Verbindungen{{zwilling, 50, eigen, 1}, {zwilling, 51, bezug, 1}}));
+  EXPECT_EQ(zurueck, (Verbindungen{{bezug, 1, zwilling, 1}}));
 }
 
 // Without a reference actuator the twin links only to its own pump.
