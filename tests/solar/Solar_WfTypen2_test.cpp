@@ -4,6 +4,9 @@
 // controller's inputs and the loading control's masks set by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "Persistents_Blocks.h"
 #include "Values_Access.h"
 #include "heizung/Anlage_WfVerwaltung.h"
@@ -408,6 +411,9 @@ TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilARe
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status_Bits & Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
+  // The reset starts the monitoring time afresh.
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0);
   // Switched off it neither watches nor blocks; switched on again it watches
   // from the start.
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
@@ -868,6 +874,52 @@ TEST_F(SolarZwilling, ATestRunsTheFlowDelayAndHalfAMinuteMore) {
   EXPECT_EQ(Zustand(), 1);
 }
 
+// With 59 s a pass, the flow delay of a minute runs out at the second pass
+// without flow, counted afresh after flow, after a take-over and after a
+// reset; the running time shown starts afresh at each take-over (a second
+// carried over would show as a whole minute).
+TEST_F(SolarZwilling, TheFlowDelayAndTheRunningTimeStartAfreshAtEachTakeOver) {
+  MitFlussueberwachung();
+  env->zykluszeit = 59;
+  auto minuten = [&] { return Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit; };
+  Fluss(0);
+  Pass(50, 2);
+  ASSERT_EQ(Zustand(), 1);
+  Fluss(600);  // flow for a pass: the delay counts afresh
+  Pass(50);
+  Fluss(0);
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);
+  Pass(50);  // the reference pump fails: the own pump takes over
+  ASSERT_EQ(Zustand(), 3);
+  EXPECT_EQ(minuten(), 0);
+  Pass(50);  // the own pump's delay starts afresh
+  ASSERT_EQ(Zustand(), 3);
+  EXPECT_EQ(minuten(), 1);
+  Fluss(600);
+  Pass(0);  // a stop with the reference pump faulty: change-over afresh
+  ASSERT_EQ(Zustand(), 2);
+  EXPECT_EQ(minuten(), 0);
+  Pass(50, 3);
+  ASSERT_EQ(Zustand(), 3);
+  EXPECT_EQ(minuten(), 1);
+  Fluss(0);
+  Pass(50);
+  EXPECT_EQ(minuten(), 2);
+  Pass(50);  // the own pump fails too
+  ASSERT_EQ(Zustand(), 8);
+  EXPECT_EQ(minuten(), 0);
+  // A reset tests the reference pump, still without flow: its delay starts afresh.
+  Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
+  Pass(0);
+  ASSERT_EQ(Zustand(), 5);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 5);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  Pass(0);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
+}
+
 // The control's request on the reference pump is the strongest of the links
 // into it that do not come from the twin: the lowest priority number, on
 // equal numbers the larger value, a priority of 0 none.
@@ -893,6 +945,23 @@ TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReference
     Laufe(SOLAR_WF_ZWILLINGSPUMPE);
     EXPECT_EQ(Solar_WfLive(n)->Status, f.status) << f.regelung << " " << int{f.prioritaet} << " " << f.wert;
   }
+}
+
+// The twin's links: its output 50 to the own pump, its output 51 to the
+// reference pump, and the reference pump's output 1 back into the twin's
+// input 1.
+TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) {
+  using Verbindungen = std::vector<std::array<int, 4>>;
+  auto sammle = [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+    static_cast<Verbindungen*>(k)->push_back({v->vonFunktion, v->vonIndex, v->zuFunktion, v->zuIndex});
+    return 0;
+  };
+  Verbindungen aus, zurueck;
+  Tcc_IteriereAusgaengeByAktorFunktion(env, zwilling, 0, sammle, &aus);
+  Tcc_IteriereAusgaengeByAktorFunktion(env, bezug, 0, sammle, &zurueck);
+  std::sort(aus.begin(), aus.end());
+  EXPECT_EQ(aus, (Verbindungen{{zwilling, 50, eigen, 1}, {zwilling, 51, bezug, 1}}));
+  EXPECT_EQ(zurueck, (Verbindungen{{bezug, 1, zwilling, 1}}));
 }
 
 // Without a reference actuator the twin links only to its own pump.

@@ -1153,6 +1153,11 @@ TEST_F(SolarBypass, TheIrradiationBypassShowsTheLongestRemainingDelay) {
   EXPECT_EQ(d->zustand[0], 1);
   EXPECT_EQ(d->timer[0], 1);
   EXPECT_EQ(live->Status_Verzoegerung, 9);
+  // Both released: no delay left to show.
+  Zyklus(10);
+  EXPECT_EQ(d->zustand[0], 2);
+  EXPECT_EQ(d->zustand[1], 2);
+  EXPECT_EQ(live->Status_Verzoegerung, 0);
 }
 
 // Released with nothing to load, the irradiation bypass asks for the lowest
@@ -1290,6 +1295,10 @@ TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
   EXPECT_EQ(d->vorhanden, 0);
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(live->Status_Anzeige, 6);
+  // Deleting clears what it showed.
+  Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+  EXPECT_EQ(live->Status_Anzeige, 0);
+  EXPECT_EQ(live->Sensor1_Funktion, 0);
 }
 
 // ------------------------------------------- relay functions by store

@@ -61,7 +61,6 @@ struct SolarWfTyp {
   const char* wort;          // the type's word in value and menu names
   uint8_t maxArt;            // SOLAR_WF_MAX_*
   uint8_t maxFest;           // with SOLAR_WF_MAX_FEST
-  int8_t benutzerPrioritaet;
   uint16_t menuBasis;        // settings menu of index 1
   uint16_t statusMenuBasis;  // status menu of index 1
   uint8_t eigeneInstanz;     // the menu index is the instance (own records), else the slot
