@@ -270,6 +270,11 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
       {"flow sensor not available", [](HeizkreisParameter& p, HeizkreisZustand&) { p.vorlauf = {9999, FEHLT}; },
        {0, 3, 8, 0}},
       {"not activated", [](HeizkreisParameter& p, HeizkreisZustand&) { p.aktiviert = 0; }, {0, 2, 6, 0}},
+      // A missing flow sensor shows its status even behind a later reason.
+      {"not activated with the flow sensor missing", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.aktiviert = 0;
+         p.vorlauf = {9999, FEHLT};
+       }, {0, 2, 8, 0}},
       {"no heating kind", [](HeizkreisParameter& p, HeizkreisZustand&) { p.heizart = 0; }, {0, 2, 6, 0}},
       {"mode off", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_AUS; }, {0, 12, 9, 0}},
       {"mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_SOMMER; },
@@ -1414,6 +1419,55 @@ TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   EXPECT_EQ(Rechne(p).grund, 5);
 }
 
+// A room thermostat's relay follows its room in heating and in cooling; the
+// summer reason switches it off unless frost protection runs. The first and
+// the last thermostat alike, the others unused stay off.
+TEST(HeizkreisRaum, EachRoomRelayFollowsItsRoomAndSummerSwitchesItOff) {
+  struct Fall {
+    const char* was;
+    void (*setze)(HeizkreisParameter&);
+    int16_t raum;  // the room's temperature, its target 20.0 C
+    int grund;
+    uint8_t relais;
+  };
+  const Fall faelle[] = {
+      {"day, room cold", [](HeizkreisParameter&) {}, 150, HK_GRUND_TAG, 1},
+      {"day, room warm", [](HeizkreisParameter&) {}, 250, HK_GRUND_TAG, 0},
+      {"mode off, room cold", [](HeizkreisParameter& p) { p.betriebsart = HK_MODUS_AUS; }, 150, HK_GRUND_HK_AUS,
+       1},
+      {"mode summer, room cold", [](HeizkreisParameter& p) { p.betriebsart = HK_MODUS_SOMMER; }, 150,
+       HK_GRUND_SOMMER, 0},
+      {"summer switch-off, room cold", [](HeizkreisParameter& p) {
+         p.heizgrenzeAn = 1;
+         p.aussen = {250, GUELTIG};
+         p.mittelFenster = 0;
+       }, 150, HK_GRUND_SOMMER, 0},
+      {"mode summer with flow frost, room warm", [](HeizkreisParameter& p) {
+         p.betriebsart = HK_MODUS_SOMMER;
+         p.frostModus = 1;
+         p.vorlauf = {40, GUELTIG};
+       }, 250, HK_GRUND_FROSTSCHUTZ, 1},
+      {"hot-water priority, room cold", [](HeizkreisParameter& p) { p.bwVorrangAn = p.warmwasserAktiv = 1; }, 150,
+       HK_GRUND_BW_VORRANG, 0},
+      {"cooling, room warm", [](HeizkreisParameter& p) { Kuehlt(p); }, 250, HK_GRUND_KUEHLUNG, 1},
+      {"cooling, room cold", [](HeizkreisParameter& p) { Kuehlt(p); }, 150, HK_GRUND_KUEHLUNG, 0},
+  };
+  for (const Fall& f : faelle)
+    for (int k : {0, HK_RTH - 1}) {
+      SCOPED_TRACE(testing::Message() << f.was << ", thermostat " << k + 1);
+      HeizkreisParameter p = Rahmen();
+      f.setze(p);
+      p.raumAn[k] = 1;
+      p.raumSoll[k] = 200;
+      p.raum[k] = {f.raum, GUELTIG};
+      HeizkreisZustand z = Zustand();
+      // Hot-water priority reaches the thermostats a cycle later.
+      for (int zyklus = 0; zyklus < 2; ++zyklus) Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus, f.grund);
+      for (int i = 0; i < HK_RTH; ++i) EXPECT_EQ(p.raumRelais[i], i == k ? f.relais : 0) << i;
+    }
+}
+
 TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   EstrichtrocknungHeizkreisTeilRam r{};
   HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
@@ -1450,9 +1504,10 @@ TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThr
     bool fahrenheit;
     int zyklen;
     int8_t maske;
+    int8_t status;  // the number of the error shown
   } faelle[] = {
-      {650, false, 301, 1 << 1}, {550, false, 1801, 1 << 2}, {350, false, 7201, 1 << 3},
-      {250, false, 3601, 1 << 4}, {690, true, 301, 1 << 1},  {689, true, 1801, 1 << 2},
+      {650, false, 301, 1 << 1, 2}, {550, false, 1801, 1 << 2, 3}, {350, false, 7201, 1 << 3, 4},
+      {250, false, 3601, 1 << 4, 5}, {690, true, 301, 1 << 1, 2},  {689, true, 1801, 1 << 2, 3},
   };
   for (const auto& f : faelle) {
     EstrichtrocknungHeizkreisTeilRam r{};
@@ -1464,7 +1519,14 @@ TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThr
     }
     EXPECT_EQ(zyklen, f.zyklen) << f.vorlauf << " " << f.fahrenheit;
     EXPECT_EQ(r.FehlerMaske, f.maske) << f.vorlauf << " " << f.fahrenheit;
+    EXPECT_EQ(r.Status, f.status) << f.vorlauf << " " << f.fahrenheit;
   }
+  // Of several errors the first is shown.
+  EstrichtrocknungHeizkreisTeilRam r{};
+  r.FehlerMaske = (1 << 2) | (1 << 4);
+  HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
+  Heizung_UeberwacheEstrich(&r, true, 300, true, &g);
+  EXPECT_EQ(r.Status, 3);
 }
 
 TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
