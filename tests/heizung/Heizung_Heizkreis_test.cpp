@@ -418,6 +418,14 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
     EXPECT_EQ(e.grund, f.erwartet.grund) << f.name;
     EXPECT_EQ(e.status, f.erwartet.status) << f.name;
     EXPECT_EQ(e.pumpe, f.erwartet.pumpe) << f.name;
+    // Every reason that stops the pump closes the mixer fully; the
+    // energy-saving pause leaves it where it is.
+    if (f.erwartet.pumpe == 0) {
+      Heizung_HeizkreisBerechne(&p, &z);
+      const bool pause = f.erwartet.grund == HK_GRUND_PAUSE;
+      EXPECT_EQ(p.mischerZu.wert, pause ? 0 : 100) << f.name;
+      EXPECT_EQ(p.mischerStatus, pause ? 0 : 2) << f.name;
+    }
   }
 }
 
@@ -687,6 +695,15 @@ TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
   p.sensor4 = {9999, FEHLT};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.nachheizungRelais, 0);
+  // A demand back during the run-on switches the relay on again at once.
+  p.sensor4 = {370, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  p.sensor4 = {440, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.ladepumpe, 1);
+  p.sensor4 = {370, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 1);
 }
 
 // The backup heating cycle by cycle: set point 40.0 C, on at 2.0 K below
@@ -974,6 +991,8 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
     uint8_t ext, invertiert, taupunkt, bas;
     HeizkreisMesswert schalter;
     int kuehlen, taupunktRelais;
+    uint8_t notAus = 0;    // the humidity's emergency off, limit 80 %, off at 75 %
+    uint8_t feuchte = 0;
   };
   const Fall faelle[] = {
       {"external closed", 1, 0, 0, 0, {1, GUELTIG}, 1, 0},
@@ -986,6 +1005,8 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
       {"mode switch 4", 0, 0, 0, 4, {}, 1, 0},
       {"mode switch 5", 0, 0, 0, 5, {}, 0, 0},
       {"mode switch 6", 0, 0, 0, 6, {}, 1, 0},
+      {"humidity below its limit", 0, 0, 2, 0, {}, 1, 0, 1, 79},
+      {"humidity at its limit", 0, 0, 2, 0, {}, 0, 0, 1, 80},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -1000,6 +1021,10 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
     p.taupunktSchalter = f.schalter;
     p.basAn = f.bas != 0 ? 1 : 0;
     p.bas = {f.bas, GUELTIG};
+    p.notAusAn = f.notAus;
+    p.feuchteGrenze = 80;
+    p.feuchteAus = 75;
+    p.feuchte = {f.feuchte, GUELTIG};
     HeizkreisZustand z = Zustand();
     Heizung_HeizkreisBerechne(&p, &z);
     EXPECT_EQ(z.kuehlAktiv, f.kuehlen);
@@ -1351,6 +1376,29 @@ TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold
     }
 }
 
+// Frost protection switched off forgets its run: switched on again without
+// frost it stays idle.
+TEST(HeizkreisFrost, SwitchedOffAndOnWithoutFrostItStaysIdle) {
+  for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
+    SCOPED_TRACE(int{modus});
+    HeizkreisParameter p = Rahmen();
+    p.mittelFenster = 0;
+    p.frostModus = modus;
+    (modus == 1 ? p.vorlauf : p.aussen) = {40, GUELTIG};
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    ASSERT_EQ(z.frostAktiv, 1);
+    p.frostModus = 0;
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.frostAktiv, 0);
+    p.frostModus = modus;
+    p.vorlauf = p.aussen = {400, GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.frostAktiv, 0);
+    EXPECT_EQ(p.betriebsstatus, HK_GRUND_TAG);
+  }
+}
+
 TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
   struct Schritt {
     int16_t raum;
@@ -1609,6 +1657,12 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     // The loading pump and the backup heating wait for a relay chosen in the menu.
     EXPECT_EQ(p->Relais5_Nr, 0);
     EXPECT_EQ(p->Relais6_Nr, 0);
+    // So do the room thermostats' and the cooling's.
+    const uint16_t ohne[] = {p->Raumthermostat1_Relais1_Nr,  p->Raumthermostat2_Relais1_Nr,
+                             p->Raumthermostat3_Relais1_Nr,  p->Raumthermostat4_Relais1_Nr,
+                             p->Raumthermostat5_Relais1_Nr,  p->Kuehlung_Relais1_Nr,
+                             p->Kuehlung_Taupunkt_Relais1_Nr, p->Kuehlung_Taupunkt_NotAus_Relais1_Nr};
+    for (size_t i = 0; i < std::size(ohne); ++i) EXPECT_EQ(ohne[i], 0) << i;
     ASSERT_NE(p->Relais1_Nr, 0);
     EXPECT_EQ(regelungtest::AktorA(p->Relais1_Nr)->RelaisNr, 1);
     if (!f.mischer) {
@@ -2382,6 +2436,47 @@ TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
     EXPECT_EQ(relais(p->Relais1_Nr), an);
     EXPECT_EQ(relais(p->Relais4_Nr), an);
   }
+}
+
+// The mixer's pulses reach its relays with their times: opening with the
+// interval and the pause by the deviation, closing fully when off.
+TEST_F(HeizkreisZyklus, TheMixerRelaysGetTheirPulsesAndTimes) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->TVorlaufVorgabe_C = 400;
+  p->MischerIntervall = 7;
+  p->Mischer_dTEin_K = 20;
+  p->Mischer_dTAus_K = 10;
+  temperaturen[3] = 30.0;
+  Sekunden(3);
+  ASSERT_NE(p->Relais2_Funktion, 0);
+  ASSERT_NE(p->Relais3_Funktion, 0);
+  struct Puls {
+    int32_t wert;
+    uint16_t takt1, takt2;
+  };
+  auto puls = [&](int16_t funktion) {
+    Puls a{};
+    uint8_t prioritaet = 0;
+    Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &prioritaet, &a.wert,
+                                                    &a.takt1, &a.takt2);
+    return a;
+  };
+  uint8_t status = 0;
+  const int32_t abstand = 400 - Heizung_GetHeizkreisVorlauf(1, &status);
+  ASSERT_GT(abstand, 0);
+  const Puls auf = puls(p->Relais2_Funktion);
+  EXPECT_EQ(auf.wert, 100);
+  EXPECT_EQ(auf.takt1, 7);
+  EXPECT_EQ(auf.takt2, 600 / abstand);
+  EXPECT_EQ(puls(p->Relais3_Funktion).wert, 0);
+  Setze("Heizung_Heizkreis1_Betriebsart", HK_MODUS_AUS);
+  Sekunden(2);
+  const Puls zu = puls(p->Relais3_Funktion);
+  EXPECT_EQ(zu.wert, 100);
+  EXPECT_EQ(zu.takt1, 7);
+  EXPECT_EQ(zu.takt2, 0);
+  EXPECT_EQ(puls(p->Relais2_Funktion).wert, 0);
 }
 
 // A record that lacks a function the circuit needs (from an older settings
