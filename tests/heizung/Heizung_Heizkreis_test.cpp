@@ -333,6 +333,19 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.raum[0] = {30, GUELTIG};
          p.raumSoll[0] = 200;
        }, {250, 8, 10, 1}},
+      // Frost protection chosen, but no frost anywhere: the circuit stays off.
+      {"frost mode without frost, mode off", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 1;
+       }, {0, 12, 9, 0}},
+      {"outdoor frost mode, a warm room, mode off", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 2;
+         p.aussen = {100, GUELTIG};
+         p.raumAn[HK_RTH - 1] = 1;
+         p.raum[HK_RTH - 1] = {200, GUELTIG};
+         p.raumSoll[HK_RTH - 1] = 200;
+       }, {0, 12, 9, 0}},
       // The room system takes no remote correction into its flow temperature.
       {"room system with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.heizart = 1;
