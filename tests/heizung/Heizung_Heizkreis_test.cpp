@@ -719,6 +719,26 @@ TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
   EXPECT_EQ(p.nachheizungRelais, 1);
 }
 
+// Run by the pump, both sensors' flags follow it: switched to two sensors
+// with the second in its band, the second keeps the pump's demand while the
+// first warms up.
+TEST(HeizkreisNachheizung, SwitchedFromThePumpTheSecondSensorKeepsItsFlag) {
+  HeizkreisParameter p = Rahmen();
+  p.nachheizungAn = 1;
+  p.nachheizungAktiviert = 10;
+  p.nachheizungModus = 2;
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.nachheizungRelais, 1);
+  p.nachheizungModus = 1;
+  p.sensor5 = {420, GUELTIG};  // 2.0 K above the set point: in its band
+  for (const auto& [s4, relais] : {std::pair{370, 1}, {440, 1}}) {
+    p.sensor4 = {static_cast<int16_t>(s4), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.nachheizungRelais, relais) << s4;
+  }
+}
+
 // The backup heating cycle by cycle: set point 40.0 C, on at 2.0 K below
 // it, off at 3.0 K above. Each "new" row starts from off with the row's
 // mode and the conditions that block it.

@@ -650,6 +650,15 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
   EXPECT_EQ(Heizung_VerbindeTemperaturAnforderung(env, 51, 59, 2), 0);
 }
 
+// Without its relay option the request has no boiler protection to run it.
+TEST_F(HeizungZyklus, WithoutItsRelayOptionNothingRunsTheRequest) {
+  AnforderungEinrichten(2);
+  Anforderung(1)->Optionen &= static_cast<uint8_t>(~HeizungRelaisAnforderung_ORelais1_Bit);
+  for (int s = 0; s < 3; ++s) Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status, 9);
+  EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 9);
+}
+
 // A consumer asking 45.0 C through the temperature link runs the relay in
 // "Auto"; manual "Aus" keeps it off all the same.
 TEST_F(Quellen, ManualOffKeepsTheRelayOffAgainstAConsumersRequest) {
