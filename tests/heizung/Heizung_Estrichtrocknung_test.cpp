@@ -367,6 +367,46 @@ TEST_F(EstrichTest, ARestartGoesOnWithTheStoredProgress) {
   EXPECT_EQ(Live()->TVorlaufSoll_C, 300);
 }
 
+// Each stored phase is taken over as it was, with its step and timers; a
+// programme stored inactive or starting begins from its first step.
+TEST_F(EstrichTest, ARestartTakesOverEachStoredPhase) {
+  const struct {
+    int8_t gespeichert;
+    uint8_t stufe;
+    int8_t phase;
+    uint8_t stufeDanach;
+    int16_t soll;
+    int8_t status;
+    uint32_t rest;
+  } faelle[] = {
+      {0, 2, 2, 0, 200, 10, 5 * kStunde + kTag + 5 * kStunde},
+      {1, 2, 2, 0, 200, 10, 5 * kStunde + kTag + 5 * kStunde},
+      {2, 1, 2, 1, 220, 10, 4 * kStunde - 100 + kTag + 5 * kStunde},
+      {3, 1, 3, 1, 300, 10, kTag - 200 + 5 * kStunde},
+      {4, 1, 4, 1, 260, 10, 4 * kStunde - 100},
+      {4, 4, 4, 4, 200, 10, kStunde - 100},  // the last step down
+      {5, 1, 5, 1, 0, 9, 1},
+      {7, 1, 7, 1, 0, 9, 1},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.gespeichert} << " step " << int{f.stufe});
+    Estrich_Reset();
+    Starten();
+    B()->Phase = f.gespeichert;
+    B()->Stufe = f.stufe;
+    B()->StufeTimer = 100;
+    B()->PhaseTimer = 200;
+    Live()->Anfragen = Estrichtrocknung_AbbruchAnfrage_Bit;
+    Registriere();
+    Zyklen(1);
+    EXPECT_EQ(B()->Phase, f.phase);
+    EXPECT_EQ(B()->Stufe, f.stufeDanach);
+    EXPECT_EQ(Live()->TVorlaufSoll_C, f.soll);
+    EXPECT_EQ(Live()->Status, f.status);
+    EXPECT_EQ(Live()->dtRestzeit, f.rest);
+  }
+}
+
 TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
   // Slot 3 still holds its number but is no circuit any more.
   Kreis(3)->Nr = 3;

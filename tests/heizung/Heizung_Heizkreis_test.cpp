@@ -270,6 +270,11 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
       {"flow sensor not available", [](HeizkreisParameter& p, HeizkreisZustand&) { p.vorlauf = {9999, FEHLT}; },
        {0, 3, 8, 0}},
       {"not activated", [](HeizkreisParameter& p, HeizkreisZustand&) { p.aktiviert = 0; }, {0, 2, 6, 0}},
+      // A missing flow sensor shows its status even behind a later reason.
+      {"not activated with the flow sensor missing", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.aktiviert = 0;
+         p.vorlauf = {9999, FEHLT};
+       }, {0, 2, 8, 0}},
       {"no heating kind", [](HeizkreisParameter& p, HeizkreisZustand&) { p.heizart = 0; }, {0, 2, 6, 0}},
       {"mode off", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_AUS; }, {0, 12, 9, 0}},
       {"mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_SOMMER; },
@@ -328,6 +333,19 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.raum[0] = {30, GUELTIG};
          p.raumSoll[0] = 200;
        }, {250, 8, 10, 1}},
+      // Frost protection chosen, but no frost anywhere: the circuit stays off.
+      {"frost mode without frost, mode off", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 1;
+       }, {0, 12, 9, 0}},
+      {"outdoor frost mode, a warm room, mode off", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_AUS;
+         p.frostModus = 2;
+         p.aussen = {100, GUELTIG};
+         p.raumAn[HK_RTH - 1] = 1;
+         p.raum[HK_RTH - 1] = {200, GUELTIG};
+         p.raumSoll[HK_RTH - 1] = 200;
+       }, {0, 12, 9, 0}},
       // The room system takes no remote correction into its flow temperature.
       {"room system with a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.heizart = 1;
@@ -413,6 +431,14 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
     EXPECT_EQ(e.grund, f.erwartet.grund) << f.name;
     EXPECT_EQ(e.status, f.erwartet.status) << f.name;
     EXPECT_EQ(e.pumpe, f.erwartet.pumpe) << f.name;
+    // Every reason that stops the pump closes the mixer fully; the
+    // energy-saving pause leaves it where it is.
+    if (f.erwartet.pumpe == 0) {
+      Heizung_HeizkreisBerechne(&p, &z);
+      const bool pause = f.erwartet.grund == HK_GRUND_PAUSE;
+      EXPECT_EQ(p.mischerZu.wert, pause ? 0 : 100) << f.name;
+      EXPECT_EQ(p.mischerStatus, pause ? 0 : 2) << f.name;
+    }
   }
 }
 
@@ -682,6 +708,35 @@ TEST(HeizkreisNachheizung, RunOnOfTheLoadingPumpAndHotWaterPriority) {
   p.sensor4 = {9999, FEHLT};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.nachheizungRelais, 0);
+  // A demand back during the run-on switches the relay on again at once.
+  p.sensor4 = {370, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  p.sensor4 = {440, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.ladepumpe, 1);
+  p.sensor4 = {370, GUELTIG};
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.nachheizungRelais, 1);
+}
+
+// Run by the pump, both sensors' flags follow it: switched to two sensors
+// with the second in its band, the second keeps the pump's demand while the
+// first warms up.
+TEST(HeizkreisNachheizung, SwitchedFromThePumpTheSecondSensorKeepsItsFlag) {
+  HeizkreisParameter p = Rahmen();
+  p.nachheizungAn = 1;
+  p.nachheizungAktiviert = 10;
+  p.nachheizungModus = 2;
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(p.nachheizungRelais, 1);
+  p.nachheizungModus = 1;
+  p.sensor5 = {420, GUELTIG};  // 2.0 K above the set point: in its band
+  for (const auto& [s4, relais] : {std::pair{370, 1}, {440, 1}}) {
+    p.sensor4 = {static_cast<int16_t>(s4), GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.nachheizungRelais, relais) << s4;
+  }
 }
 
 // The backup heating cycle by cycle: set point 40.0 C, on at 2.0 K below
@@ -969,6 +1024,8 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
     uint8_t ext, invertiert, taupunkt, bas;
     HeizkreisMesswert schalter;
     int kuehlen, taupunktRelais;
+    uint8_t notAus = 0;    // the humidity's emergency off, limit 80 %, off at 75 %
+    uint8_t feuchte = 0;
   };
   const Fall faelle[] = {
       {"external closed", 1, 0, 0, 0, {1, GUELTIG}, 1, 0},
@@ -981,6 +1038,8 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
       {"mode switch 4", 0, 0, 0, 4, {}, 1, 0},
       {"mode switch 5", 0, 0, 0, 5, {}, 0, 0},
       {"mode switch 6", 0, 0, 0, 6, {}, 1, 0},
+      {"humidity below its limit", 0, 0, 2, 0, {}, 1, 0, 1, 79},
+      {"humidity at its limit", 0, 0, 2, 0, {}, 0, 0, 1, 80},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -995,6 +1054,10 @@ TEST(HeizkreisKuehlung, SwitchConditionsInvertedDewAndModeSwitch) {
     p.taupunktSchalter = f.schalter;
     p.basAn = f.bas != 0 ? 1 : 0;
     p.bas = {f.bas, GUELTIG};
+    p.notAusAn = f.notAus;
+    p.feuchteGrenze = 80;
+    p.feuchteAus = 75;
+    p.feuchte = {f.feuchte, GUELTIG};
     HeizkreisZustand z = Zustand();
     Heizung_HeizkreisBerechne(&p, &z);
     EXPECT_EQ(z.kuehlAktiv, f.kuehlen);
@@ -1346,6 +1409,29 @@ TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold
     }
 }
 
+// Frost protection switched off forgets its run: switched on again without
+// frost it stays idle.
+TEST(HeizkreisFrost, SwitchedOffAndOnWithoutFrostItStaysIdle) {
+  for (uint8_t modus : {uint8_t{1}, uint8_t{2}}) {
+    SCOPED_TRACE(int{modus});
+    HeizkreisParameter p = Rahmen();
+    p.mittelFenster = 0;
+    p.frostModus = modus;
+    (modus == 1 ? p.vorlauf : p.aussen) = {40, GUELTIG};
+    HeizkreisZustand z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    ASSERT_EQ(z.frostAktiv, 1);
+    p.frostModus = 0;
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.frostAktiv, 0);
+    p.frostModus = modus;
+    p.vorlauf = p.aussen = {400, GUELTIG};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.frostAktiv, 0);
+    EXPECT_EQ(p.betriebsstatus, HK_GRUND_TAG);
+  }
+}
+
 TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
   struct Schritt {
     int16_t raum;
@@ -1414,6 +1500,55 @@ TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   EXPECT_EQ(Rechne(p).grund, 5);
 }
 
+// A room thermostat's relay follows its room in heating and in cooling; the
+// summer reason switches it off unless frost protection runs. The first and
+// the last thermostat alike, the others unused stay off.
+TEST(HeizkreisRaum, EachRoomRelayFollowsItsRoomAndSummerSwitchesItOff) {
+  struct Fall {
+    const char* was;
+    void (*setze)(HeizkreisParameter&);
+    int16_t raum;  // the room's temperature, its target 20.0 C
+    int grund;
+    uint8_t relais;
+  };
+  const Fall faelle[] = {
+      {"day, room cold", [](HeizkreisParameter&) {}, 150, HK_GRUND_TAG, 1},
+      {"day, room warm", [](HeizkreisParameter&) {}, 250, HK_GRUND_TAG, 0},
+      {"mode off, room cold", [](HeizkreisParameter& p) { p.betriebsart = HK_MODUS_AUS; }, 150, HK_GRUND_HK_AUS,
+       1},
+      {"mode summer, room cold", [](HeizkreisParameter& p) { p.betriebsart = HK_MODUS_SOMMER; }, 150,
+       HK_GRUND_SOMMER, 0},
+      {"summer switch-off, room cold", [](HeizkreisParameter& p) {
+         p.heizgrenzeAn = 1;
+         p.aussen = {250, GUELTIG};
+         p.mittelFenster = 0;
+       }, 150, HK_GRUND_SOMMER, 0},
+      {"mode summer with flow frost, room warm", [](HeizkreisParameter& p) {
+         p.betriebsart = HK_MODUS_SOMMER;
+         p.frostModus = 1;
+         p.vorlauf = {40, GUELTIG};
+       }, 250, HK_GRUND_FROSTSCHUTZ, 1},
+      {"hot-water priority, room cold", [](HeizkreisParameter& p) { p.bwVorrangAn = p.warmwasserAktiv = 1; }, 150,
+       HK_GRUND_BW_VORRANG, 0},
+      {"cooling, room warm", [](HeizkreisParameter& p) { Kuehlt(p); }, 250, HK_GRUND_KUEHLUNG, 1},
+      {"cooling, room cold", [](HeizkreisParameter& p) { Kuehlt(p); }, 150, HK_GRUND_KUEHLUNG, 0},
+  };
+  for (const Fall& f : faelle)
+    for (int k : {0, HK_RTH - 1}) {
+      SCOPED_TRACE(testing::Message() << f.was << ", thermostat " << k + 1);
+      HeizkreisParameter p = Rahmen();
+      f.setze(p);
+      p.raumAn[k] = 1;
+      p.raumSoll[k] = 200;
+      p.raum[k] = {f.raum, GUELTIG};
+      HeizkreisZustand z = Zustand();
+      // Hot-water priority reaches the thermostats a cycle later.
+      for (int zyklus = 0; zyklus < 2; ++zyklus) Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus, f.grund);
+      for (int i = 0; i < HK_RTH; ++i) EXPECT_EQ(p.raumRelais[i], i == k ? f.relais : 0) << i;
+    }
+}
+
 TEST(HeizkreisEstrich, FiveTimersLatchTheirBits) {
   EstrichtrocknungHeizkreisTeilRam r{};
   HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
@@ -1450,9 +1585,10 @@ TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThr
     bool fahrenheit;
     int zyklen;
     int8_t maske;
+    int8_t status;  // the number of the error shown
   } faelle[] = {
-      {650, false, 301, 1 << 1}, {550, false, 1801, 1 << 2}, {350, false, 7201, 1 << 3},
-      {250, false, 3601, 1 << 4}, {690, true, 301, 1 << 1},  {689, true, 1801, 1 << 2},
+      {650, false, 301, 1 << 1, 2}, {550, false, 1801, 1 << 2, 3}, {350, false, 7201, 1 << 3, 4},
+      {250, false, 3601, 1 << 4, 5}, {690, true, 301, 1 << 1, 2},  {689, true, 1801, 1 << 2, 3},
   };
   for (const auto& f : faelle) {
     EstrichtrocknungHeizkreisTeilRam r{};
@@ -1464,7 +1600,14 @@ TEST(HeizkreisEstrich, EachTimerSetsItsBitOneCycleAfterItsLimitFromExactlyItsThr
     }
     EXPECT_EQ(zyklen, f.zyklen) << f.vorlauf << " " << f.fahrenheit;
     EXPECT_EQ(r.FehlerMaske, f.maske) << f.vorlauf << " " << f.fahrenheit;
+    EXPECT_EQ(r.Status, f.status) << f.vorlauf << " " << f.fahrenheit;
   }
+  // Of several errors the first is shown.
+  EstrichtrocknungHeizkreisTeilRam r{};
+  r.FehlerMaske = (1 << 2) | (1 << 4);
+  HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
+  Heizung_UeberwacheEstrich(&r, true, 300, true, &g);
+  EXPECT_EQ(r.Status, 3);
 }
 
 TEST(HeizkreisSlots, WindowsFindTheirCircuit) {
@@ -1547,6 +1690,12 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
     // The loading pump and the backup heating wait for a relay chosen in the menu.
     EXPECT_EQ(p->Relais5_Nr, 0);
     EXPECT_EQ(p->Relais6_Nr, 0);
+    // So do the room thermostats' and the cooling's.
+    const uint16_t ohne[] = {p->Raumthermostat1_Relais1_Nr,  p->Raumthermostat2_Relais1_Nr,
+                             p->Raumthermostat3_Relais1_Nr,  p->Raumthermostat4_Relais1_Nr,
+                             p->Raumthermostat5_Relais1_Nr,  p->Kuehlung_Relais1_Nr,
+                             p->Kuehlung_Taupunkt_Relais1_Nr, p->Kuehlung_Taupunkt_NotAus_Relais1_Nr};
+    for (size_t i = 0; i < std::size(ohne); ++i) EXPECT_EQ(ohne[i], 0) << i;
     ASSERT_NE(p->Relais1_Nr, 0);
     EXPECT_EQ(regelungtest::AktorA(p->Relais1_Nr)->RelaisNr, 1);
     if (!f.mischer) {
@@ -2320,6 +2469,47 @@ TEST_F(HeizkreisZyklus, TheValveRelayRunsWithThePump) {
     EXPECT_EQ(relais(p->Relais1_Nr), an);
     EXPECT_EQ(relais(p->Relais4_Nr), an);
   }
+}
+
+// The mixer's pulses reach its relays with their times: opening with the
+// interval and the pause by the deviation, closing fully when off.
+TEST_F(HeizkreisZyklus, TheMixerRelaysGetTheirPulsesAndTimes) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->TVorlaufVorgabe_C = 400;
+  p->MischerIntervall = 7;
+  p->Mischer_dTEin_K = 20;
+  p->Mischer_dTAus_K = 10;
+  temperaturen[3] = 30.0;
+  Sekunden(3);
+  ASSERT_NE(p->Relais2_Funktion, 0);
+  ASSERT_NE(p->Relais3_Funktion, 0);
+  struct Puls {
+    int32_t wert;
+    uint16_t takt1, takt2;
+  };
+  auto puls = [&](int16_t funktion) {
+    Puls a{};
+    uint8_t prioritaet = 0;
+    Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, static_cast<uint16_t>(funktion), 1, &prioritaet, &a.wert,
+                                                    &a.takt1, &a.takt2);
+    return a;
+  };
+  uint8_t status = 0;
+  const int32_t abstand = 400 - Heizung_GetHeizkreisVorlauf(1, &status);
+  ASSERT_GT(abstand, 0);
+  const Puls auf = puls(p->Relais2_Funktion);
+  EXPECT_EQ(auf.wert, 100);
+  EXPECT_EQ(auf.takt1, 7);
+  EXPECT_EQ(auf.takt2, 600 / abstand);
+  EXPECT_EQ(puls(p->Relais3_Funktion).wert, 0);
+  Setze("Heizung_Heizkreis1_Betriebsart", HK_MODUS_AUS);
+  Sekunden(2);
+  const Puls zu = puls(p->Relais3_Funktion);
+  EXPECT_EQ(zu.wert, 100);
+  EXPECT_EQ(zu.takt1, 7);
+  EXPECT_EQ(zu.takt2, 0);
+  EXPECT_EQ(puls(p->Relais2_Funktion).wert, 0);
 }
 
 // A record that lacks a function the circuit needs (from an older settings

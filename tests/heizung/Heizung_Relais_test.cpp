@@ -650,6 +650,31 @@ TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
   EXPECT_EQ(Heizung_VerbindeTemperaturAnforderung(env, 51, 59, 2), 0);
 }
 
+// Without its relay option the request has no boiler protection to run it.
+TEST_F(HeizungZyklus, WithoutItsRelayOptionNothingRunsTheRequest) {
+  AnforderungEinrichten(2);
+  Anforderung(1)->Optionen &= static_cast<uint8_t>(~HeizungRelaisAnforderung_ORelais1_Bit);
+  for (int s = 0; s < 3; ++s) Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status, 9);
+  EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 9);
+}
+
+// A consumer asking 45.0 C through the temperature link runs the relay in
+// "Auto"; manual "Aus" keeps it off all the same.
+TEST_F(Quellen, ManualOffKeepsTheRelayOffAgainstAConsumersRequest) {
+  const uint16_t temperatur = static_cast<uint16_t>(AnforderungLive(1)->TemperaturAktorFunktion);
+  ASSERT_NE(temperatur, 0);
+  for (const auto& [hand, relais] : {std::pair{2, 100}, {0, 0}, {2, 100}}) {
+    SCOPED_TRACE(hand);
+    Anforderung(1)->Handbetrieb = static_cast<int8_t>(hand);
+    for (int s = 0; s < 2; ++s) {
+      Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, temperatur, 1, 75, 450);
+      Sekunde();
+    }
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, relais);
+  }
+}
+
 // Switching a heat request, pump or valve on through its setting creates it
 // at once (its settings anew, its relay function assigned); setting the same
 // value again leaves it as it is; switching it off deletes it and its
