@@ -788,6 +788,52 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   EXPECT_TRUE(Rec().meldungen.empty());
 }
 
+// Class and object numbers count from 1 within their group: number 0 and the
+// number past the group's count are no class or object, and never reach the
+// neighbouring group's last or first entry.
+TEST_F(Bloecke, NumbersJustOutsideAGroupReachNoNeighbour) {
+  for (int8_t g = 1; g <= 3; ++g) {
+    Tcc_DefiniereBlockGruppe(env, g, 1, 2);
+    Tcc_DefiniereBlockKlasse(env, g, 1, 2, &klasseMinus22);
+    Tcc_SetBlockKlassenBenutzerFunktionen(env, g, 1, &benutzer);
+    for (int8_t o = 1; o <= 2; ++o) {
+      Tcc_DefiniereBlockObjekt(env, g, 1, o, o);
+      Tcc_SetBlockObjektFlags(env, g, o, (uint8_t)(10 * g + o));
+    }
+  }
+  ASSERT_TRUE(Rec().meldungen.empty());
+  for (const int8_t nr : {0, 3}) {
+    SCOPED_TRACE(int{nr});
+    const size_t meldungen = Rec().meldungen.size();
+    BlockKontext k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 2, nr, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 2, nr), 0);
+    Tcc_SetBlockObjektFlags(env, 2, nr, 99);
+    Tcc_LoescheBlockObjekt(env, 2, nr);
+    EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, nr, 1), 0);
+    k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, 2, nr == 0 ? 0 : 2, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 2, nr == 0 ? 0 : 2), 0);
+    Tcc_SetBlockKlassenIntervall(env, 2, nr == 0 ? 0 : 2, 7);
+    // Each of the four changes was refused with its own report, object or class.
+    ASSERT_EQ(Rec().meldungen.size(), meldungen + 4);
+    EXPECT_EQ(Rec().meldungen[meldungen].code, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR);
+    EXPECT_EQ(Rec().meldungen[meldungen].wert, nr);
+    EXPECT_EQ(Rec().meldungen[meldungen + 1].code, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR);
+    EXPECT_EQ(Rec().meldungen[meldungen + 2].code, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR);
+    EXPECT_EQ(Rec().meldungen[meldungen + 3].code, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR);
+  }
+  // The neighbours kept their flags, objects and intervals; no delete hook ran.
+  for (int8_t g = 1; g <= 3; ++g)
+    for (int8_t o = 1; o <= 2; ++o) {
+      EXPECT_EQ(Tcc_GetBlockObjektFlags(env, g, o), 10 * g + o) << int{g} << " " << int{o};
+      EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, g, 1), 500) << int{g};
+    }
+  EXPECT_TRUE(protokoll.empty());
+}
+
 }  // namespace
 
 namespace {
