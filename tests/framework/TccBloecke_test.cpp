@@ -625,6 +625,30 @@ TEST_F(Bloecke, TheLastGroupClassAndObjectPositionsTakePart) {
   EXPECT_TRUE(Rec().meldungen.empty());
 }
 
+// An object at the last position of the table holds its instance: the next
+// instance of its class is another one.
+TEST_F(Bloecke, TheObjectAtTheLastPositionHoldsItsInstance) {
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 88);
+  Tcc_DefiniereBlockGruppe(env, 8, 1, 2);  // object positions 88 and 89, the last
+  Tcc_DefiniereBlockKlasse(env, 8, 1, 2, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 8, 1, &benutzer);
+  struct Fall {
+    int8_t instanz;
+    uint8_t naechsteInstanz, naechsteBenutzerNr;
+  } const faelle[] = {{1, 2, 2}, {2, 1, 1}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(int{f.instanz});
+    env->bloecke.objekte[89] = TccBlockObjekt{};
+    ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 8, 1, 2, f.instanz), 2);
+    Tcc_AktualisiereBloecke(env, 8, 0, 0);
+    BlockKontext k;
+    Tcc_GetBlockKlassenInfo(env, 8, 1, &k);
+    EXPECT_EQ(k.instanz, f.naechsteInstanz);
+    EXPECT_EQ(k.benutzerNr, f.naechsteBenutzerNr);
+  }
+  EXPECT_TRUE(Rec().meldungen.empty());
+}
+
 TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   Tcc_DefiniereBlockGruppe(env, 3, 2, 4);
   Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse0);
