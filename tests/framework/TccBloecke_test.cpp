@@ -635,7 +635,8 @@ TEST_F(Bloecke, TheObjectAtTheLastPositionHoldsItsInstance) {
   struct Fall {
     int8_t instanz;
     uint8_t naechsteInstanz, naechsteBenutzerNr;
-  } const faelle[] = {{1, 2, 2}, {2, 1, 1}};
+    const char* verarbeitet;  // the lone object, with its user number
+  } const faelle[] = {{1, 2, 2, "obj(8,1,2,1,0)"}, {2, 1, 1, "obj(8,1,2,2,2)"}};
   for (const Fall& f : faelle) {
     SCOPED_TRACE(int{f.instanz});
     env->bloecke.objekte[89] = TccBlockObjekt{};
@@ -645,6 +646,14 @@ TEST_F(Bloecke, TheObjectAtTheLastPositionHoldsItsInstance) {
     Tcc_GetBlockKlassenInfo(env, 8, 1, &k);
     EXPECT_EQ(k.instanz, f.naechsteInstanz);
     EXPECT_EQ(k.benutzerNr, f.naechsteBenutzerNr);
+    protokoll.clear();
+    Tcc_VerarbeiteBloecke(env, 8, 0, 0);
+    EXPECT_EQ(protokoll, (Liste{f.verarbeitet}));
+    k = BlockKontext{};
+    EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 8, 2, &k), 1);
+    EXPECT_EQ(k.instanz, f.instanz);
+    BlockKontext schluessel = Schluessel(8, 1, (uint8_t)f.instanz, 0xFF);
+    EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
   }
   EXPECT_TRUE(Rec().meldungen.empty());
 }
