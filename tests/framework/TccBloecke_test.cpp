@@ -625,6 +625,39 @@ TEST_F(Bloecke, TheLastGroupClassAndObjectPositionsTakePart) {
   EXPECT_TRUE(Rec().meldungen.empty());
 }
 
+// An object at the last position of the table holds its instance: the next
+// instance of its class is another one.
+TEST_F(Bloecke, TheObjectAtTheLastPositionHoldsItsInstance) {
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 88);
+  Tcc_DefiniereBlockGruppe(env, 8, 1, 2);  // object positions 88 and 89, the last
+  Tcc_DefiniereBlockKlasse(env, 8, 1, 2, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 8, 1, &benutzer);
+  struct Fall {
+    int8_t instanz;
+    uint8_t naechsteInstanz, naechsteBenutzerNr;
+    const char* verarbeitet;  // the lone object, with its user number
+  } const faelle[] = {{1, 2, 2, "obj(8,1,2,1,0)"}, {2, 1, 1, "obj(8,1,2,2,2)"}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(int{f.instanz});
+    env->bloecke.objekte[89] = TccBlockObjekt{};
+    ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 8, 1, 2, f.instanz), 2);
+    Tcc_AktualisiereBloecke(env, 8, 0, 0);
+    BlockKontext k;
+    Tcc_GetBlockKlassenInfo(env, 8, 1, &k);
+    EXPECT_EQ(k.instanz, f.naechsteInstanz);
+    EXPECT_EQ(k.benutzerNr, f.naechsteBenutzerNr);
+    protokoll.clear();
+    Tcc_VerarbeiteBloecke(env, 8, 0, 0);
+    EXPECT_EQ(protokoll, (Liste{f.verarbeitet}));
+    k = BlockKontext{};
+    EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 8, 2, &k), 1);
+    EXPECT_EQ(k.instanz, f.instanz);
+    BlockKontext schluessel = Schluessel(8, 1, (uint8_t)f.instanz, 0xFF);
+    EXPECT_EQ(Tcc_FindeBlockObjekt(env, &schluessel), 2);
+  }
+  EXPECT_TRUE(Rec().meldungen.empty());
+}
+
 TEST_F(Bloecke, NextInstanceAndUserNumbersByTheInstancesPresent) {
   Tcc_DefiniereBlockGruppe(env, 3, 2, 4);
   Tcc_DefiniereBlockKlasse(env, 3, 1, 3, &klasse0);
@@ -786,6 +819,52 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   BlockKontext gefunden = Schluessel(6, 1, 1, 0xFF);
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &gefunden), 1);
   EXPECT_TRUE(Rec().meldungen.empty());
+}
+
+// Class and object numbers count from 1 within their group: number 0 and the
+// number past the group's count are no class or object, and never reach the
+// neighbouring group's last or first entry.
+TEST_F(Bloecke, NumbersJustOutsideAGroupReachNoNeighbour) {
+  for (int8_t g = 1; g <= 3; ++g) {
+    Tcc_DefiniereBlockGruppe(env, g, 1, 2);
+    Tcc_DefiniereBlockKlasse(env, g, 1, 2, &klasseMinus22);
+    Tcc_SetBlockKlassenBenutzerFunktionen(env, g, 1, &benutzer);
+    for (int8_t o = 1; o <= 2; ++o) {
+      Tcc_DefiniereBlockObjekt(env, g, 1, o, o);
+      Tcc_SetBlockObjektFlags(env, g, o, (uint8_t)(10 * g + o));
+    }
+  }
+  ASSERT_TRUE(Rec().meldungen.empty());
+  for (const int8_t nr : {0, 3}) {
+    SCOPED_TRACE(int{nr});
+    const size_t meldungen = Rec().meldungen.size();
+    BlockKontext k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockObjektInfoByNummer(env, 2, nr, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(Tcc_GetBlockObjektFlags(env, 2, nr), 0);
+    Tcc_SetBlockObjektFlags(env, 2, nr, 99);
+    Tcc_LoescheBlockObjekt(env, 2, nr);
+    EXPECT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, nr, 1), 0);
+    k = Schluessel(7, 7, 7, 7);
+    EXPECT_EQ(Tcc_GetBlockKlassenInfo(env, 2, nr == 0 ? 0 : 2, &k), 0);
+    EXPECT_EQ(k.gruppe, 0);
+    EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, 2, nr == 0 ? 0 : 2), 0);
+    Tcc_SetBlockKlassenIntervall(env, 2, nr == 0 ? 0 : 2, 7);
+    // Each of the four changes was refused with its own report, object or class.
+    ASSERT_EQ(Rec().meldungen.size(), meldungen + 4);
+    EXPECT_EQ(Rec().meldungen[meldungen].code, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR);
+    EXPECT_EQ(Rec().meldungen[meldungen].wert, nr);
+    EXPECT_EQ(Rec().meldungen[meldungen + 1].code, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR);
+    EXPECT_EQ(Rec().meldungen[meldungen + 2].code, TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR);
+    EXPECT_EQ(Rec().meldungen[meldungen + 3].code, TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR);
+  }
+  // The neighbours kept their flags, objects and intervals; no delete hook ran.
+  for (int8_t g = 1; g <= 3; ++g)
+    for (int8_t o = 1; o <= 2; ++o) {
+      EXPECT_EQ(Tcc_GetBlockObjektFlags(env, g, o), 10 * g + o) << int{g} << " " << int{o};
+      EXPECT_EQ(Tcc_GetBlockKlassenIntervall(env, g, 1), 500) << int{g};
+    }
+  EXPECT_TRUE(protokoll.empty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void ZyklusStart(void* kontext) { protokoll.push_back(std::string("start:") + st
 
 void Ueberlauf(PhasenPlan*, PhasenAufgabe*) { protokoll.push_back("ueberlauf"); }
 void ZyklusEnde(PhasenPlan*, PhasenAufgabe*) { protokoll.push_back("ende"); }
+void StatistikStart(PhasenPlan*, PhasenAufgabe*) { protokoll.push_back("statistik start"); }
 void Betreten(PhasenPlan*, PhasenAufgabe*, const PhasenEintrag*) { protokoll.push_back("betreten"); }
 
 class Phasen : public ::testing::Test {
@@ -201,6 +202,18 @@ TEST_F(Phasen, EveryTaskKeepsItsOwnClock) {
   EXPECT_EQ(zustand2.uhr, 25u);
   EXPECT_EQ(zustand2.naechsteFaelligkeit, 30u);
   EXPECT_EQ(zustand2.startAnforderung, 1u);
+}
+
+// A cycle's start enters phase 1 and tells the statistics' start hook after the task's own,
+// not its end hook.
+TEST_F(Phasen, ACycleStartTellsTheStatisticsStartHook) {
+  aufgabe.statistik = &aufgabenStatistik;
+  aufgabenStatistik.zyklusStart = StatistikStart;
+  aufgabenStatistik.zyklusEnde = ZyklusEnde;
+  protokoll.clear();
+  Tcc_StartePhasenZyklus(&plan, &aufgabe);
+  EXPECT_EQ(protokoll, (Liste{"betreten", "start:ctx", "statistik start"}));
+  EXPECT_EQ(aufgabenStatistik.zyklen, 1u);
 }
 
 TEST_F(Phasen, PeriodicTaskCountsOverrunsWhileACycleRuns) {

@@ -317,6 +317,22 @@ TEST_F(Relais, EveryFunctionOfASharedChannelIsFoundByItsIndex) {
   }
 }
 
+// A write by function carries both values and both cycle times to its
+// channel, the minimum raising each value as a direct write does.
+TEST_F(Relais, WritesByFunctionCarryBothValuesAndTimes) {
+  Tcc_DefiniereRelais(env, 8, 1);
+  Tcc_SetRelaisMinimum(env, 8, 30);
+  Tcc_DefiniereAusgang(env, 3, 1, 0);
+  Tcc_SetAusgangMinimum(env, 3, 300);
+  const uint16_t relais = Tcc_DefiniereRelaisFunktion(env, 8, 5, 1);
+  const uint16_t ausgang = Tcc_DefiniereAusgangsFunktion(env, 3, 5, 2);
+  EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeitenByFunktion(env, relais, 20, 7, 80, 9), TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_SchreibeAusgangUndTaktzeitenByFunktion(env, ausgang, 500, 11, 200, 13), TCC_STATUS_EIN);
+  EXPECT_EQ(Tcc_SchreibeRelaisUndTaktzeitenByFunktion(env, 0x0909, 20, 7, 80, 9), TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Tcc_SchreibeAusgangUndTaktzeitenByFunktion(env, relais, 500, 11, 200, 13), TCC_STATUS_UNGUELTIG);
+  EXPECT_EQ(Rec().liste, (Liste{"relais(8,30,7,80,9)", "ausgang(3,500,11,300,13)"}));
+}
+
 TEST_F(RelaisDeathTest, MisdefinitionEndsInTheFatalReport) {
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 46, 1), FATAL);
   EXPECT_DEATH(Tcc_DefiniereRelais(env, 1, 8), FATAL);
