@@ -1236,6 +1236,21 @@ std::vector<Record> SupportRecords() {
   return out;
 }
 
+// After the fifteen changes 0 to 14 of one stored value, a flush writes the
+// ten slots (0 to 9), the overflow count 5 and the last overflowing change
+// (14), and leaves nothing pending.
+void ExpectTheFifteenChangesFlushed(ValueId stored) {
+  ASSERT_EQ(SDKarte_WriteSupportLog(), 0);
+  EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+  const std::vector<Record> r = SupportRecords();
+  ASSERT_EQ(r.size(), 12u);
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].value, i);
+  EXPECT_EQ(r[10].key, 0u);
+  EXPECT_EQ(r[10].value, 5u);
+  EXPECT_EQ(r[11].key, Values_GetStorageKey(stored));
+  EXPECT_EQ(r[11].value, 14u);
+}
+
 TEST_F(SdCard, SupportLogKeepsTenChangesAndCountsTheRest) {
   Pass();
   const ValueId stored = ValueId_SDKarte_Logging_Intervall;  // in block A
@@ -1396,15 +1411,7 @@ TEST_F(SdCard, ASupportLogTheCardStopsTakingKeepsTheRestForLater) {
     Card().failsOnce = false;
     if (c.shortWrite) continue;
     ASSERT_EQ(SupportRecords().size(), static_cast<size_t>(c.writesLeft));
-    ASSERT_GE(SDKarte_WriteSupportLog(), 0);
-    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
-    const std::vector<Record> r = SupportRecords();
-    ASSERT_EQ(r.size(), 12u);
-    for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].value, i);
-    EXPECT_EQ(r[10].key, 0u);
-    EXPECT_EQ(r[10].value, 5u);
-    EXPECT_EQ(r[11].key, Values_GetStorageKey(stored));
-    EXPECT_EQ(r[11].value, 14u);
+    ExpectTheFifteenChangesFlushed(stored);
     // Nothing is written twice.
     ASSERT_GE(SDKarte_WriteSupportLog(), 0);
     EXPECT_EQ(SupportRecords().size(), 12u);
@@ -1431,15 +1438,7 @@ TEST_F(SdCard, ASupportLogWhoseCloseFailsKeepsEveryChangeForLater) {
     Card().writesLeft = -1;
     Card().closesLeft = -1;
     Card().files.erase(kRoot + "/2015/SUPPORT.LOG");  // what the card lost
-    ASSERT_EQ(SDKarte_WriteSupportLog(), 0);
-    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
-    const std::vector<Record> r = SupportRecords();
-    ASSERT_EQ(r.size(), 12u);
-    for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].value, i);
-    EXPECT_EQ(r[10].key, 0u);
-    EXPECT_EQ(r[10].value, 5u);
-    EXPECT_EQ(r[11].key, Values_GetStorageKey(stored));
-    EXPECT_EQ(r[11].value, 14u);
+    ExpectTheFifteenChangesFlushed(stored);
   }
   Values_SetById(stored, 61);  // no day-log line in this minute
   Card().closesLeft = 0;
