@@ -777,7 +777,17 @@ TEST_F(Messung, VirtualSensorsFollowTheirHeatingCircuits) {
   Set("Heizung_Heizkreis3_Fernzugriff_SensorApp_Wert_R", -45);
   Set("Heizung_Heizkreis4_OFernzugriff", 1);  // no circuit type: nothing
   Set("Heizung_Heizkreis4_Fernzugriff_Modus", 2);
+  // The last circuit, 7, with both.
+  Set("Heizung_Heizkreis7_Type", 1);
+  Set("Heizung_Heizkreis7_TVorlaufSoll_C", 380);
+  Set("Heizung_Heizkreis7_OFernzugriff", 1);
+  Set("Heizung_Heizkreis7_Fernzugriff_Modus", 2);
+  Set("Heizung_Heizkreis7_Fernzugriff_SensorApp_Wert_K", 15);
   Regelung_Messen();
+  EXPECT_EQ(Get("Sensor_Virtuell_Hk7_Wert_C"), 380);
+  EXPECT_EQ(Get("Sensor_Virtuell_Hk7_Moeglich"), 1);
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv7_Wert_C"), 15);
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv7_Moeglich"), 1);
   // Circuit k's flow set temperature is sensor 51 + k.
   EXPECT_EQ(Get("Sensor_Virtuell_Hk2_Wert_C"), 452);
   EXPECT_EQ(Get("Sensor_Virtuell_Hk2_Wert_F"), 1133);
