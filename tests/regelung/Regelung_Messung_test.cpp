@@ -356,14 +356,20 @@ TEST_F(Messung, ImpulseFlowFromSyntheticEdgesCarriesTotalsIntoWholeLitres) {
   Regelung_Messen();
   EXPECT_EQ(FlowB(13)->TotalWert_L, 10u);
   EXPECT_EQ(Flow(13)->TotalWertFractional_L, 0u);
-  // No pulse for longer than the timeout of 7,500 ticks: no flow.
+  // No pulse for longer than the timeout of 7,500 ticks: no flow, and the
+  // totals, unchanged, ask the store for nothing.
   Ticks(m, 7500, 1, static_cast<int>(m->timeout));
+  seals = 0;
   Regelung_Messen();
   EXPECT_EQ(Flow(13)->Wert_LpH, 0u);
   EXPECT_EQ(Flow(13)->Wert_GpH, 0u);
-  // S14 and S15 have no meter: not possible, and no flow without pulses.
+  EXPECT_EQ(FlowB(13)->TotalWert_L, 10u);
+  EXPECT_EQ(seals, 0);
+  // S14 and S15 have no meter: not possible, and no flow or volume without pulses.
   EXPECT_FALSE(Moeglich(14));
   EXPECT_EQ(Flow(14)->Wert_LpH, 0u);
+  EXPECT_EQ(FlowB(14)->TotalWert_L, 0u);
+  EXPECT_EQ(FlowB(15)->TotalWert_L, 0u);
   // 25 litres every 2 ticks would be 225,000 l/h: the flow reads 99,999.
   SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(13))->VolumenProImpuls = 250;
   for (int p = 0; p < 3; ++p) {
@@ -771,7 +777,17 @@ TEST_F(Messung, VirtualSensorsFollowTheirHeatingCircuits) {
   Set("Heizung_Heizkreis3_Fernzugriff_SensorApp_Wert_R", -45);
   Set("Heizung_Heizkreis4_OFernzugriff", 1);  // no circuit type: nothing
   Set("Heizung_Heizkreis4_Fernzugriff_Modus", 2);
+  // The last circuit, 7, with both.
+  Set("Heizung_Heizkreis7_Type", 1);
+  Set("Heizung_Heizkreis7_TVorlaufSoll_C", 380);
+  Set("Heizung_Heizkreis7_OFernzugriff", 1);
+  Set("Heizung_Heizkreis7_Fernzugriff_Modus", 2);
+  Set("Heizung_Heizkreis7_Fernzugriff_SensorApp_Wert_K", 15);
   Regelung_Messen();
+  EXPECT_EQ(Get("Sensor_Virtuell_Hk7_Wert_C"), 380);
+  EXPECT_EQ(Get("Sensor_Virtuell_Hk7_Moeglich"), 1);
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv7_Wert_C"), 15);
+  EXPECT_EQ(Get("Sensor_Virtuell_Fv7_Moeglich"), 1);
   // Circuit k's flow set temperature is sensor 51 + k.
   EXPECT_EQ(Get("Sensor_Virtuell_Hk2_Wert_C"), 452);
   EXPECT_EQ(Get("Sensor_Virtuell_Hk2_Wert_F"), 1133);
