@@ -265,6 +265,8 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
   Durchfluss(3, 600);
   Zyklus();
   EXPECT_EQ(B(1)->Volumen_L, 5u);
+  // Five litres in one cycle carry five litres' heat.
+  EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(5 * 20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40)));
   // A bad reading starts again from the total: the jump is not counted.
   Durchfluss(500, 600, 8);
   Zyklus();
