@@ -693,6 +693,24 @@ TEST_F(WmzTest, AMeterOnAFlowSensorNotYetBoundCountsNoFixedFlow) {
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
 }
 
+// A meter without a flow sensor counts its fixed flow behind its relay
+// whatever the other options say.
+TEST_F(WmzTest, AFixedFlowCountsWithTheOtherOptionsSet) {
+  for (const uint8_t optionen : {Wmz_OAlternativAnzeige_Bit, Wmz_OBezugsrelais1_Bit}) {
+    SCOPED_TRACE(int{optionen});
+    Neustart();
+    Wmz_Reset();
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    FesterDurchfluss();
+    A(1)->Optionen |= optionen;
+    Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    for (int s = 0; s < 20; ++s) Zyklus();
+    EXPECT_EQ(B(1)->Volumen_L, 1u);
+    EXPECT_EQ(Live(1)->Leistung_W, 4106u);
+  }
+}
+
 // A meter set from the fixed flow to a flow sensor and back starts its fixed
 // flow again from a whole litre: the part of a litre it had counted before is
 // not carried over the sensor's counting.
