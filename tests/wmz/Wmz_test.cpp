@@ -69,8 +69,8 @@ struct WmzTest : regelungtest::Fixture {
     s->Status = status;
   }
 
-  static void Durchfluss(uint32_t total, uint32_t lph, int8_t status = 7) {
-    const SensorVolumenstromRecord* r = SensorVolumenstrom_GetRecord(13);
+  static void Durchfluss(uint32_t total, uint32_t lph, int8_t status = 7, int eingang = 13) {
+    const SensorVolumenstromRecord* r = SensorVolumenstrom_GetRecord(eingang);
     SensorVolumenstrom_TeilB(r)->TotalWertInternal_L = total;
     SensorVolumenstrom_TeilRam(r)->Wert_LpH = lph;
     SensorVolumenstrom_TeilRam(r)->Status = status;
@@ -265,6 +265,8 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
   Durchfluss(3, 600);
   Zyklus();
   EXPECT_EQ(B(1)->Volumen_L, 5u);
+  // Five litres in one cycle carry five litres' heat.
+  EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(5 * 20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40)));
   // A bad reading starts again from the total: the jump is not counted.
   Durchfluss(500, 600, 8);
   Zyklus();
@@ -304,6 +306,32 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
   uint16_t maske = 0;
   EXPECT_EQ(Tcc_GetEingangsFunktion(env, 3, &funktion, &maske, 0), 1);
   EXPECT_EQ(maske, SENSOR_FAEHIGKEIT_SCHALTER);
+}
+
+// A flow sensor moved to another flow input starts from that input's total:
+// the gap between the two inputs' totals is no volume and no heat.
+TEST_F(WmzTest, AFlowSensorMovedToAnotherInputStartsFromThatInputsTotal) {
+  FesterDurchfluss();
+  A(1)->Sensor3_Nr = 13;
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+  Registriere();
+  Durchfluss(100, 600);
+  Zyklus();
+  Durchfluss(102, 600);
+  Zyklus();
+  ASSERT_EQ(B(1)->Volumen_L, 2u);
+  const uint32_t wh = B(1)->Wert_Wh;
+  A(1)->Sensor3_Nr = 14;
+  NeueUmgebung();
+  Tcc_DefiniereEingang(env, 14, 1, SENSOR_FAEHIGKEIT_VOLUMENSTROM);
+  Wmz_RegisterTypes(env);
+  Durchfluss(5000, 600, 7, 14);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 2u);
+  EXPECT_EQ(B(1)->Wert_Wh, wh);
+  Durchfluss(5003, 600, 7, 14);
+  Zyklus();
+  EXPECT_EQ(B(1)->Volumen_L, 5u);
 }
 
 TEST_F(WmzTest, MondayMidnightTurnsDayAndWeekInOneStepAndTheHistoryMoves) {
@@ -689,6 +717,24 @@ TEST_F(WmzTest, AMeterOnAFlowSensorNotYetBoundCountsNoFixedFlow) {
   for (int s = 0; s < 600; ++s) Zyklus();
   EXPECT_EQ(B(1)->Volumen_L, 0u);
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
+}
+
+// A meter without a flow sensor counts its fixed flow behind its relay
+// whatever the other options say.
+TEST_F(WmzTest, AFixedFlowCountsWithTheOtherOptionsSet) {
+  for (const uint8_t optionen : {Wmz_OAlternativAnzeige_Bit, Wmz_OBezugsrelais1_Bit}) {
+    SCOPED_TRACE(int{optionen});
+    Neustart();
+    Wmz_Reset();
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    FesterDurchfluss();
+    A(1)->Optionen |= optionen;
+    Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    for (int s = 0; s < 20; ++s) Zyklus();
+    EXPECT_EQ(B(1)->Volumen_L, 1u);
+    EXPECT_EQ(Live(1)->Leistung_W, 4106u);
+  }
 }
 
 // A meter set from the fixed flow to a flow sensor and back starts its fixed
