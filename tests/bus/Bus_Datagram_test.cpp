@@ -48,6 +48,7 @@ const ValueId kMinDrehzahl = Id("Relais_Regler_R1_MinDrehzahl");   // i8 percent
 const ValueId kSystemzeit = Id("Systemzeit");                       // RAM block
 const ValueId kBetriebssekunden = Id("Betriebssekunden");           // 32-bit counter without limits
 const ValueId kInB = Id("Wmz1_Wert_Wh");                            // 32-bit counter in block B
+const ValueId kDtTimer = Id("Blockierschutz_dtTimer");              // i8 in block A, 1..30, odd id
 
 struct Frame {
   uint16_t destination, source, command, parameter;
@@ -74,7 +75,7 @@ struct Datagrams : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
     for (ValueId id : {kComputed, kText, kGroup, kRedirect, kSignature, kWeekBlob, kMinDrehzahl, kSystemzeit,
-                       kBetriebssekunden, kInB})
+                       kBetriebssekunden, kInB, kDtTimer})
       ASSERT_NE(id, 0);
     fake::Reset();
     Fifo* tx[2] = {Tvm_Fifo_Init(txMemory[0], 144), Tvm_Fifo_Init(txMemory[1], 144)};
@@ -249,8 +250,9 @@ TEST_F(Datagrams, BlobsAreReadAndWrittenInBlocksOfFourBytes) {
 }
 
 TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
-  ValueInfo info{};
+  ValueInfo info{}, timerInfo{};
   Values_DescribeById(kLanguage, 0, &info);
+  Values_DescribeById(kDtTimer, 0, &timerInfo);
   EXPECT_EQ(Ask(0x1400, 0, 60), (std::vector<Frame>{{kPeer, kOwn, 0x1401, 0, 0}}));
   EXPECT_TRUE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_BULK_VALUE_TRANSACTION);
@@ -271,6 +273,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
       {"group", 0x1500, kGroup, -1018},
       {"text", 0x1500, kText, -1018},
       {"32-bit value", 0x1500, kBetriebssekunden, 0},
+      {"plain value of an odd id", 0x1500, kDtTimer, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +289,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_EQ(Values_GetById(kBetriebssekunden), 200);
   // Written raw, beyond its limit, and both blocks marked changed; the store stays locked.
   EXPECT_EQ(Values_GetById(kLanguage), 200);
+  EXPECT_EQ(Values_GetById(kDtTimer), -56);
   bool sealedA = false, sealedB = false;
   for (const auto& e : StoreRequestLog::Entries()) {
     sealedA |= !e.write && e.a != 0;
@@ -301,6 +305,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
   EXPECT_FALSE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Values_GetById(kLanguage), info.max);
+  EXPECT_EQ(Values_GetById(kDtTimer), timerInfo.min);
   EXPECT_EQ(Persistents_IsLocked(), 0);
   EXPECT_EQ(AskValue(0x1402, 0, 0), Code(-1016));
   EXPECT_EQ(AskValue(0x1500, kLanguage, 1), Code(-1016));
