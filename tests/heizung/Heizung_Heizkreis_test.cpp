@@ -662,6 +662,18 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     EXPECT_EQ(p.mischerStatus, status) << vorlauf;
     EXPECT_EQ(p.mischerAuf.takt2 + p.mischerZu.takt2, pause) << vorlauf;
   }
+  // More than 60.0 K below the set point, a cold start to 80.0 C, the mixer
+  // opens without a pause and shows that it opens.
+  p = Rahmen();
+  p.tMax = 900;
+  p.tVorgabe = 800;
+  p.vorlauf = {150, GUELTIG};
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.vorlaufSoll, 800);
+  EXPECT_EQ(p.mischerAuf.wert, 100);
+  EXPECT_EQ(p.mischerAuf.takt2, 0);
+  EXPECT_EQ(p.mischerStatus, 1);
   // While the circuit is off the band is not kept: a flow of 0.5 C then
   // leaves no rest behind, and heating 1.5 K below the set point moves.
   p = Rahmen();
