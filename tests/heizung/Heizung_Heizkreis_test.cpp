@@ -1727,7 +1727,13 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
 TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   for (int r = 1; r <= 3; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), 1);
   Heizung_RegisterHeizkreise(env);
+  // Created with no lock slot held, its defaults and then its settings are
+  // each written at once.
+  Persistents_SetStoreRequests(&kSpeicher);
+  schreibAnfragen = 0;
   ASSERT_EQ(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 1);
+  Persistents_SetStoreRequests(nullptr);
+  EXPECT_EQ(schreibAnfragen, 27);
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
   const int32_t frei = Wsu_CountFree();
