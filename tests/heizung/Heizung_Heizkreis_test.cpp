@@ -662,6 +662,18 @@ TEST(HeizkreisMischer, PulsesTowardTheSetPointAndRestsInTheBand) {
     EXPECT_EQ(p.mischerStatus, status) << vorlauf;
     EXPECT_EQ(p.mischerAuf.takt2 + p.mischerZu.takt2, pause) << vorlauf;
   }
+  // More than 60.0 K below the set point, a cold start to 80.0 C, the mixer
+  // opens without a pause and shows that it opens.
+  p = Rahmen();
+  p.tMax = 900;
+  p.tVorgabe = 800;
+  p.vorlauf = {150, GUELTIG};
+  z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(p.vorlaufSoll, 800);
+  EXPECT_EQ(p.mischerAuf.wert, 100);
+  EXPECT_EQ(p.mischerAuf.takt2, 0);
+  EXPECT_EQ(p.mischerStatus, 1);
   // While the circuit is off the band is not kept: a flow of 0.5 C then
   // leaves no rest behind, and heating 1.5 K below the set point moves.
   p = Rahmen();
@@ -1715,7 +1727,13 @@ TEST_F(HeizkreisErzeugen, MixerRelaysNeedThreeFreeRelays) {
 TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   for (int r = 1; r <= 3; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), 1);
   Heizung_RegisterHeizkreise(env);
+  // Created with no lock slot held, its defaults and then its settings are
+  // each written at once.
+  Persistents_SetStoreRequests(&kSpeicher);
+  schreibAnfragen = 0;
   ASSERT_EQ(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 1);
+  Persistents_SetStoreRequests(nullptr);
+  EXPECT_EQ(schreibAnfragen, 27);
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
   const int32_t frei = Wsu_CountFree();

@@ -408,7 +408,8 @@ TEST_F(BwErwaermung, TwoSensorsSwitchOnlyTogether) {
     int8_t status2;
     int anforderung, status;
   } schritte[] = {{420, 420, 7, 0, 9},    {390, 420, 7, 0, 9}, {390, 400, 7, 100, 10},
-                  {460, 430, 7, 100, 10}, {440, 460, 7, 0, 9}, {300, 300, 1, 0, 8}};
+                  {460, 430, 7, 100, 10}, {440, 460, 7, 0, 9}, {420, 390, 7, 0, 9},
+                  {300, 300, 1, 0, 8}};
   for (const auto& s : schritte) {
     SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2);
     Temperatur(3, s.t1);

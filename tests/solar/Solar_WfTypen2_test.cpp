@@ -10,6 +10,7 @@
 #include "Persistents_Blocks.h"
 #include "Values_Access.h"
 #include "heizung/Anlage_WfVerwaltung.h"
+#include "heizung/SchreibAnfragen.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using heizungtest::kSpeicher;
+using heizungtest::schreibAnfragen;
 using solartest::F;
 using solartest::SolarFixture;
 
@@ -1018,15 +1021,25 @@ TEST_F(SolarWf2, ExchangerActuatorByPumpArrangementAndNoExchangerWithoutOne) {
     int32_t system;
     uint8_t id;
     int8_t speicher;
+    int anfragen;  // write requests when created
   };
-  for (const Fall& f : {Fall{10101, 12, 1}, Fall{10202, 11, 3}}) {
+  for (const Fall& f : {Fall{10101, 12, 1, 8}, Fall{10202, 11, 3, 10}}) {
     Konfiguriere(f.system);
+    // Created and deleted with no lock slot held, each write of the store
+    // is asked for at once.
+    Persistents_SetStoreRequests(&kSpeicher);
+    schreibAnfragen = 0;
     const int n = Erzeuge(SOLAR_WF_EXTWT);
+    const int beimErzeugen = schreibAnfragen;
+    schreibAnfragen = 0;
     const Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
     EXPECT_EQ(e->Relais1_Funktion, F(f.id, 1)) << f.system;
     EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(e->Relais1_Nr))->RelaisNr, 3) << f.system;  // the first free relay
     EXPECT_EQ(e->SpeicherMaske, f.speicher) << f.system;
     Anlage_DeleteFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(Solar_WfLive(n)->Name));
+    Persistents_SetStoreRequests(nullptr);
+    EXPECT_EQ(beimErzeugen, f.anfragen) << f.system;
+    EXPECT_EQ(schreibAnfragen, 3) << f.system;
   }
   BlockKontext klasse{};
   ASSERT_NE(Tcc_GetBlockKlassenInfo(env, SOLAR_WF_GRUPPE, SOLAR_WF_EXTWT, &klasse), 0);
