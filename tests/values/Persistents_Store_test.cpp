@@ -2182,7 +2182,7 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
   // Aborted in the backup raw copy (written first after a clean start): both
   // raw copies are still written whole, the rest of the backup's pages first.
   ASSERT_EQ(store.subState, 4u);
-  Persistents_AbortKeyValueWrite(&store);
+  EXPECT_EQ(Persistents_AbortKeyValueWrite(&store), 0);
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
   EXPECT_EQ(store.writesCompletedA, 1u);
