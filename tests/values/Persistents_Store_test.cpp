@@ -1520,8 +1520,8 @@ TEST_F(PersistentsStore, OneWholeKeyValueCopyGivesTheBlockWhenTheOtherIsErased) 
   struct Case {
     const char* name;
     bool blockB;
-    bool primaryErased;         // else the backup key-value copy
-    bool namedTwice = false;    // the erased copy's first page names one value twice
+    bool primaryErased;       // else the backup key-value copy
+    bool namedTwice = false;  // the erased copy's first page names one value twice
   };
   const Case cases[] = {
       {"block A, backup erased", false, false},
