@@ -1512,19 +1512,23 @@ TEST_F(PersistentsStore, AWrongVersionIsRefilledFromTheKeyValueCopy) {
 }
 
 // With both raw copies of a block unreadable, one whole key-value copy is the
-// block, whichever copy it is and though the other is erased: every value
-// comes back, nothing is reported lost, and the block is written back.
+// block, whichever copy it is and though the other is erased, or holds only a
+// page that names a value twice (as the whole copy has it) and misses the
+// rest: every value comes back, nothing is reported lost, and the block is
+// written back.
 TEST_F(PersistentsStore, OneWholeKeyValueCopyGivesTheBlockWhenTheOtherIsErased) {
   struct Case {
     const char* name;
     bool blockB;
-    bool primaryErased;  // else the backup key-value copy
+    bool primaryErased;       // else the backup key-value copy
+    bool namedTwice = false;  // the erased copy's first page names one value twice
   };
   const Case cases[] = {
       {"block A, backup erased", false, false},
       {"block A, primary erased", false, true},
       {"block B, backup erased", true, false},
       {"block B, primary erased", true, true},
+      {"block A, primary one page naming a value twice", false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1541,6 +1545,14 @@ TEST_F(PersistentsStore, OneWholeKeyValueCopyGivesTheBlockWhenTheOtherIsErased) 
     auto& area = fake::StorageAreaBytes(1);
     const uint32_t erased = base + (c.primaryErased ? 0 : kBackup) + kKeyValue;
     std::fill(area.begin() + erased, area.begin() + erased + (kBackup - kKeyValue), 0xFF);
+    if (c.namedTwice) {
+      const auto x = std::find_if(valuesA.begin(), valuesA.end(), [](const Value& v) {
+        return v.record->type == VALUE_TYPE_U8 && Values_GetStorageKey(v.id) != 0 && v.offset > 2;
+      });
+      ASSERT_NE(x, valuesA.end());
+      const int32_t stored = ValueIn(*x, a.data(), Persistents_BlockA);
+      WriteKeyValuePage(erased, {{&*x, stored}, {&*x, stored}});
+    }
     const StorageStatistics before = *Persistents_GetStatistics();
     EXPECT_EQ(Start(), 0);
     EXPECT_EQ(Strangers(valuesA, Persistents_BlockA, a, a), 0);
@@ -2170,7 +2182,7 @@ TEST_F(PersistentsStore, AnAbortedKeyValueWriteEndsTheSaveAfterTheRawCopies) {
   // Aborted in the backup raw copy (written first after a clean start): both
   // raw copies are still written whole, the rest of the backup's pages first.
   ASSERT_EQ(store.subState, 4u);
-  Persistents_AbortKeyValueWrite(&store);
+  EXPECT_EQ(Persistents_AbortKeyValueWrite(&store), 0);
   fake::StorageArea().writeLog.clear();
   Persistents_RunUntilIdle(&store);
   EXPECT_EQ(store.writesCompletedA, 1u);
