@@ -93,6 +93,14 @@ struct WmzTest : regelungtest::Fixture {
     Registriere();
   }
 
+  // The same meter counting on the flow sensor at input 13 instead.
+  void DurchflussSensor() {
+    FesterDurchfluss();
+    A(1)->Sensor3_Nr = 13;
+    A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+    Registriere();  // again: the flow sensor is bound by the update
+  }
+
   // One control cycle of group 7, one second later.
   void Zyklus() {
     Tcc_VerarbeiteBloecke(env, WMZ_GRUPPE, 0, 0);
@@ -255,10 +263,7 @@ TEST_F(WmzTest, FahrenheitReadingsCountTheEnergyAndPowerOfTheSameCelsiusTemperat
 }
 
 TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading) {
-  FesterDurchfluss();
-  A(1)->Sensor3_Nr = 13;
-  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
-  Registriere();  // again: the flow sensor is bound by the update
+  DurchflussSensor();
   Durchfluss(999999998, 600);
   Zyklus();  // the first cycle takes the total as its start
   EXPECT_EQ(B(1)->Volumen_L, 0u);
@@ -311,10 +316,7 @@ TEST_F(WmzTest, FlowSensorCountsItsTotalAcrossTheWrapAndRestartsAfterABadReading
 // A flow sensor moved to another flow input starts from that input's total:
 // the gap between the two inputs' totals is no volume and no heat.
 TEST_F(WmzTest, AFlowSensorMovedToAnotherInputStartsFromThatInputsTotal) {
-  FesterDurchfluss();
-  A(1)->Sensor3_Nr = 13;
-  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
-  Registriere();
+  DurchflussSensor();
   Durchfluss(100, 600);
   Zyklus();
   Durchfluss(102, 600);
@@ -853,10 +855,7 @@ TEST_F(WmzTest, TheFirstStepWithoutAValidTimeTurnsNothing) {
 // with a flow sensor it starts from the sensor's total of that moment, so the
 // litres that passed while it was off are not counted afterwards.
 TEST_F(WmzTest, AMeterSwitchedOffCountsNothingAndStartsAfreshWhenOnAgain) {
-  FesterDurchfluss();
-  A(1)->Sensor3_Nr = 13;
-  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
-  Registriere();
+  DurchflussSensor();
   Durchfluss(1000, 600);
   Zyklus();
   Durchfluss(1004, 600);
