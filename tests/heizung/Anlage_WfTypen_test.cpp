@@ -1469,34 +1469,30 @@ TEST_F(Funktionsblocktest, ReferenceModesWithoutReferences) {
   Tcc_SchreibeRelais(env, 2, 100);
   Regelung_SetAktorPhase(0);
   ASSERT_EQ(Tcc_GetRelaisStatus(env, 2), 10);
+  // The one reference that is on, in the first reference slot and in the
+  // last, under each reference mode.
   const int erwartet[4] = {10, 10, 9, 9};
-  // In the first reference slot and in the last.
-  for (const int slot : {0, 4}) {
-    r.bezugsRelais[0] = r.bezugsRelais[4] = 0;
-    r.bezugsRelais[slot] = 2;
-    for (uint8_t m = 0; m < 4; ++m) {
-      r.bezugsModus = m;
-      Lauf();
-      EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
-      EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " slot " << slot;
+  auto inJedemPlatz = [&](auto& bezug, int nummer, const char* art) {
+    for (const int slot : {0, 4}) {
+      bezug[0] = bezug[4] = 0;
+      bezug[slot] = nummer;
+      for (uint8_t m = 0; m < 4; ++m) {
+        r.bezugsModus = m;
+        Lauf();
+        EXPECT_EQ(r.status, erwartet[m]) << static_cast<int>(m) << " " << art << " slot " << slot;
+        EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " " << art << " slot " << slot;
+      }
     }
-  }
-  // A signal output on counts alike, in the first slot and the last.
-  r.bezugsRelais[0] = r.bezugsRelais[4] = 0;
+    bezug[0] = bezug[4] = 0;
+  };
+  inJedemPlatz(r.bezugsRelais, 2, "relay");
+  // A signal output on counts alike.
   Regelung_SetAktorPhase(1);
   Tcc_SchreibeAusgangWert(env, 1, 100);
   Regelung_SetAktorPhase(0);
   ASSERT_EQ(Tcc_GetAusgangStatus(env, 1), 10);
   ASSERT_NE(Tcc_GetAusgangStatus(env, 2), 10);
-  for (const int slot : {0, 4}) {
-    r.bezugsAusgang[0] = r.bezugsAusgang[4] = 0;
-    r.bezugsAusgang[slot] = 1;
-    for (uint8_t m = 0; m < 4; ++m) {
-      r.bezugsModus = m;
-      Lauf();
-      EXPECT_EQ(r.statusBezug, erwartet[m]) << static_cast<int>(m) << " output slot " << slot;
-    }
-  }
+  inJedemPlatz(r.bezugsAusgang, 1, "output");
   // A relay on beside an output off: not all, but one.
   r.bezugsRelais[0] = 2;
   r.bezugsAusgang[0] = 0;

@@ -736,6 +736,15 @@ TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh
   ext->nachlauf[0] = 120;
   ZweiSpeicher(1, 2);
   env->zykluszeit = 1;
+  // Cooled down, the exchanger runs on in the pass it stops in and 120 s
+  // more, then ends.
+  auto laeuftNachUndEndet = [&] {
+    Temperatur(1, 250);
+    Zyklus(121);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
+    Zyklus(1);
+    EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  };
   Temperatur(2, 300);
   Temperatur(4, 300);
   Temperatur(1, 700);
@@ -748,12 +757,7 @@ TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh
   Temperatur(1, 700);
   Zyklus(3);
   ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
-  // The pass it stops in and 120 s more.
-  Temperatur(1, 250);
-  Zyklus(121);
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
-  Zyklus(1);
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  laeuftNachUndEndet();
   // A load of one pass during the run-on is a load too.
   Temperatur(1, 700);
   Zyklus(3);
@@ -763,11 +767,7 @@ TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh
   Temperatur(1, 700);
   Zyklus(1);
   ASSERT_EQ(Ls()->summe[SOLAR_LS_L1] & 0x01, 0x01);
-  Temperatur(1, 250);
-  Zyklus(121);
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0x01);
-  Zyklus(1);
-  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  laeuftNachUndEndet();
 }
 
 TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {
