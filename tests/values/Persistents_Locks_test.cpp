@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Settings.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -182,7 +183,7 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
 }
 
 TEST_F(Locks, DeferredNotificationOnlySeals) {
-  Persistents_NotifyChanged(Persistents_BlockB + 10, 4, 1);
+  EXPECT_EQ(Persistents_NotifyChanged(Persistents_BlockB + 10, 4, 1), 0);
   ASSERT_EQ(StoreRequestLog::Entries().size(), 1u);
   EXPECT_FALSE(StoreRequestLog::Entries()[0].write);
   EXPECT_EQ(StoreRequestLog::Entries()[0].b, 1);
@@ -190,6 +191,25 @@ TEST_F(Locks, DeferredNotificationOnlySeals) {
   int outside = 0;
   Persistents_NotifyChanged(&outside, 4, 0);
   EXPECT_EQ(StoreRequestLog::Entries().size(), 1u);
+}
+
+// The answers of the lock and hook functions, whether or not a slot is held.
+TEST_F(Locks, TheLockFunctionsAnswerAsTheirCallersExpect) {
+  EXPECT_EQ(Persistents_TickLocks(), 0);
+  EXPECT_EQ(Persistents_LockStore(1), 0);
+  EXPECT_EQ(Persistents_IsStoreLocked(), 1);
+  EXPECT_EQ(Persistents_TickLocks(), 0);
+  EXPECT_EQ(Persistents_SaveBlockA(), 0);
+  EXPECT_EQ(Persistents_LockStore(0), 0);
+  EXPECT_EQ(Persistents_IsStoreLocked(), 0);
+  EXPECT_EQ(Persistents_SaveBlockA(), 0);
+  // Every pair of an older format is taken as it stands; a finished load asks nothing.
+  uint16_t id = 17;
+  uint32_t value = 0x80000001u;
+  EXPECT_EQ(Persistents_FilterBufferEntry(1, &id, &value), 1);
+  EXPECT_EQ(id, 17);
+  EXPECT_EQ(value, 0x80000001u);
+  EXPECT_EQ(Persistents_OnBlockLoaded(), 0);
 }
 
 }  // namespace
