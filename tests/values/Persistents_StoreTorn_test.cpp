@@ -623,13 +623,20 @@ TEST_F(PersistentsStoreTorn, OneLostValueIsReportedAndTakenOnceForItsFirstSetUp)
   EXPECT_EQ(std::memcmp(lost, defaultsA.data() + one.offset, sizeOf(one)), 0);
   EXPECT_EQ(std::memcmp(held, laterA.data() + kept.offset, sizeOf(kept)), 0);
   EXPECT_EQ(Persistents_TakeLostValue(held, sizeOf(kept), 0), 0);
-  // A bit in the lost byte is taken once too, and another bit by itself.
+  // A bit in the lost byte is taken once too, and another bit by itself;
+  // no bytes at all take nothing.
+  EXPECT_EQ(Persistents_TakeLostValue(lost, 0, 0x01), 0);
   EXPECT_EQ(Persistents_TakeLostValue(lost, 1, 0x01), 1);
   EXPECT_EQ(Persistents_TakeLostValue(lost, 1, 0x01), 0);
   EXPECT_EQ(Persistents_TakeLostValue(lost, 1, 0x02), 1);
   EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 1);
   EXPECT_EQ(Persistents_TakeLostValue(lost, sizeOf(one), 0), 0);
   EXPECT_EQ(Persistents_TakeLostValue(Persistents_BlockB, 1, 0), 0);
+  // Nothing, or bytes that run past the block's end, are never taken; the block's last byte is.
+  EXPECT_EQ(Persistents_TakeLostValue(nullptr, 1, 0), 0);
+  const uint8_t* end = Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE;
+  EXPECT_EQ(Persistents_TakeLostValue(end - 1, 2, 0), 0);
+  EXPECT_EQ(Persistents_TakeLostValue(end - 1, 1, 0), 1);
 
   // Once the store has made a step, the application has started: nothing is taken.
   StoredArea() = torn;
