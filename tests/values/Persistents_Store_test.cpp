@@ -16,6 +16,7 @@
 #include "Persistents_StoreLayout.h"
 #include "Tvm_App.h"
 #include "Tvm_ClockSync.h"
+#include "Tvm_Result.h"
 #include "Values_ClockValues.h"
 #include "Tvm_Util.h"
 #include "Values_Access.h"
@@ -344,6 +345,47 @@ TEST_F(PersistentsStore, APageIsValidWhateverItsZeroWordHolds) {
   EXPECT_TRUE(Persistents_IsPageValid(page, kPage));
   page[10] ^= 1;
   EXPECT_FALSE(Persistents_IsPageValid(page, kPage));
+  page[10] ^= 1;
+  // The magic and the trailer's own CRC count; a missing page, or one no
+  // longer than its trailer, is never valid.
+  for (uint32_t at : {kPayload, kPayload + 3, kPayload + 12, kPayload + 15}) {
+    page[at] ^= 0x10;
+    EXPECT_FALSE(Persistents_IsPageValid(page, kPage)) << at;
+    page[at] ^= 0x10;
+  }
+  EXPECT_TRUE(Persistents_IsPageValid(page, kPage));
+  EXPECT_FALSE(Persistents_IsPageValid(nullptr, kPage));
+  uint8_t bare[STORE_PAGE_TRAILER_SIZE];
+  Persistents_AppendTrailer(bare, STORE_PAGE_TRAILER_SIZE);  // a trailer over no payload
+  EXPECT_FALSE(Persistents_IsPageValid(bare, STORE_PAGE_TRAILER_SIZE));
+}
+
+// A page read answers 0 for a valid page and -1024 for anything else; only a
+// failed device read counts as unread. A page must lie wholly in its area:
+// the last page of an area reads, one byte further does not.
+TEST_F(PersistentsStore, APageReadAnswersWhatItFound) {
+  StartStored();
+  uint8_t page[kPage];
+  for (uint32_t area : {0u, 1u}) {
+    SCOPED_TRACE(area);
+    store.area = area;
+    const uint32_t last = store.areaInfo[area].size - kPage;
+    const uint32_t unread = store.pagesUnread;
+    EXPECT_EQ(Persistents_ReadPage(&store, 0, page, kPage), 0);  // a stored copy's first page
+    EXPECT_EQ(Persistents_ReadPage(&store, last, page, kPage), TVM_ERR_FATAL);  // erased
+    EXPECT_EQ(store.pagesUnread, unread);
+    EXPECT_EQ(Persistents_ReadPage(&store, last + 1, page, kPage), TVM_ERR_BUFFER);
+    EXPECT_EQ(Persistents_ReadPage(&store, store.areaInfo[area].size, page, kPage), TVM_ERR_BUFFER);
+    EXPECT_EQ(store.pagesUnread, unread);
+    fake::StorageArea().failReads = 1;
+    EXPECT_EQ(Persistents_ReadPage(&store, 0, page, kPage), TVM_ERR_FATAL);
+    EXPECT_EQ(store.pagesUnread, unread + 1);
+    EXPECT_EQ(Persistents_ReadPage(&store, 0, page, kPage), 0);
+  }
+  EXPECT_EQ(Persistents_ReadPage(nullptr, 0, page, kPage), TVM_ERR_MISSING);
+  EXPECT_EQ(Persistents_ReadPage(&store, 0, nullptr, kPage), TVM_ERR_MISSING);
+  EXPECT_EQ(Persistents_ReadPage(&store, 0, page, STORE_PAGE_TRAILER_SIZE), TVM_ERR_MISSING);
+  EXPECT_EQ(Persistents_ReadPage(&store, 0, page, STORE_PAGE_TRAILER_SIZE + 1), TVM_ERR_FATAL);
 }
 
 TEST_F(PersistentsStore, BlockAIsWrittenFiveSecondsAfterItsLastChange) {
@@ -2338,6 +2380,49 @@ TEST_F(PersistentsStore, KeyValuePagesOfEverySaveAreTheImageEncodedAfresh) {
       else
         EXPECT_EQ(behind, Bytes(8, 0xFF)) << base;
     }
+  }
+}
+
+// A key-value page that fails to write starts its copy again from the first
+// page; an end-marker page that fails starts the five end markers again from
+// the page that failed.
+TEST_F(PersistentsStore, AFailedKeyValuePageWriteStartsItsCopyAgain) {
+  struct Case {
+    const char* name;
+    bool markers;   // the failure hits the second end marker, else the third key-value page
+    uint32_t again; // the page of the primary key-value copy written next
+    uint32_t pages; // the pages written there from the failure on
+  };
+  StartStored();
+  SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 2);
+  const auto lists = static_cast<uint32_t>(FreshKeyValuePagesA(ImageA()).size());
+  const Case cases[] = {
+      {"a key-value page", false, 0, lists + STORE_END_MARKER_PAGES},
+      {"an end marker", true, lists + 1, STORE_END_MARKER_PAGES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Persistents_RequestWrite(&store, 1, 0);
+    for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+    Persistents_StoreStep(&store);  // seals and starts the save
+    const uint32_t completed = store.writesCompletedA;
+    const std::pair<int, int> before{1, static_cast<int>(kKeyValue + (c.markers ? lists : 1) * kPage)};
+    fake::StorageArea().writeLog.clear();
+    while (fake::StorageArea().writeLog.empty() || fake::StorageArea().writeLog.back() != before)
+      ASSERT_EQ(Persistents_StoreStep(&store), 1);
+    fake::StorageArea().writeLog.clear();
+    fake::StorageArea().failWrites = 1;
+    Persistents_RunUntilIdle(&store);
+    EXPECT_EQ(store.writesCompletedA, completed + 1);
+    const auto& log = fake::StorageArea().writeLog;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), (std::pair<int, int>{1, static_cast<int>(kKeyValue + c.again * kPage)}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::pair<int, int>& w) {
+                              return w.first == 1 && w.second >= static_cast<int>(kKeyValue) &&
+                                     w.second < static_cast<int>(kBackup);
+                            }),
+              static_cast<long>(c.pages));
   }
 }
 
