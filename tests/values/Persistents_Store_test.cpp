@@ -1632,6 +1632,50 @@ TEST_F(PersistentsStore, ABlockWhoseCheckWordLiesOnItsVersionWordFailsEveryCheck
   descriptor = Persistents_GetStoreDescriptor();
 }
 
+// A store whose block B lacks its start or a seal word reads block B as
+// failed at every start and never checks it in RAM; block A is stored,
+// restored and checked as ever.
+TEST_F(PersistentsStore, AStoreWithoutAWholeBlockBKeepsBlockA) {
+  struct Case {
+    const char* name;
+    bool start, version, check;  // which of block B's pointers are missing
+  };
+  const Case cases[] = {
+      {"no block B", true, false, false},
+      {"no version word", false, true, false},
+      {"no check word", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    PersistentStoreDescriptor partial = *Persistents_GetStoreDescriptor();
+    if (c.start) partial.blockB = nullptr;
+    if (c.version) partial.versionB = nullptr;
+    if (c.check) partial.checkB = nullptr;
+    descriptor = &partial;
+    Start();
+    Ticks(6);
+    SetGeneration(Persistents_BlockA, valuesA, Persistents_DefaultsA, 1);
+    Persistents_RequestWrite(&store, 1, 0);
+    Ticks(6);
+    const Bytes a = ImageA();
+    fake::Host().printed.clear();
+    EXPECT_EQ(Start(), STORE_CHECK_B_READ);
+    EXPECT_EQ(fake::Host().printed, "Settings block B: no stored copy could be read, the defaults are in use\n");
+    EXPECT_EQ(ImageA(), a);
+    const StorageStatistics before = *Persistents_GetStatistics();
+    Persistents_BlockB[300] ^= 0x04;
+    Ticks(3);
+    EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, before.ramCheckFailuresA);
+    EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresB, before.ramCheckFailuresB);
+    Persistents_BlockA[7001] ^= 0x10;
+    Ticks(1);
+    EXPECT_EQ(Persistents_GetStatistics()->ramCheckFailuresA, before.ramCheckFailuresA + 1);
+    Persistents_BlockA[7001] ^= 0x10;
+  }
+  descriptor = Persistents_GetStoreDescriptor();
+}
+
 // A store that tolerates the version of one block takes a block of another
 // version as read wrong only in its version: that block starts from its
 // defaults, written back at once, and is never refilled from its key-value
