@@ -984,6 +984,31 @@ TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
 }
 
+// A slot restored without its own pump (settings written from outside, no
+// create step) links the twin to the reference pump alone, with no framework
+// error reported, and the reference pump runs as the control asks.
+TEST_F(SolarZwilling, ASlotRestoredWithoutItsOwnPumpLinksOnlyTheReferencePump) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Relais1_Funktion = 0;
+  p->Relais1_Nr = 0;
+  env->letzterFehler = 0;
+  Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(env->letzterFehler, 0);
+  std::vector<uint16_t> ziele;
+  Tcc_IteriereAusgaengeByAktorFunktion(
+      env, zwilling, 0,
+      [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+        static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
+        return 0;
+      },
+      &ziele);
+  EXPECT_EQ(ziele, std::vector<uint16_t>{bezug});
+  Pass(60);
+  EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60}));
+  EXPECT_EQ(env->letzterFehler, 0);
+}
+
 // Switched off while the own pump runs with a fault known, the twin takes
 // every request off its links and forgets the fault; switched on again it
 // starts idle.
