@@ -150,6 +150,26 @@ TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 0);
 }
 
+// Input 1, the lowest number, raises either check with its number.
+TEST_F(SolarKontrolle, TheFirstInputRaisesEitherSensorCheck) {
+  struct Fall {
+    const char* pruefung;
+    int16_t wert;
+  } faelle[] = {{"Kurzschluss", -8888}, {"Unterbrechung", 8888}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.pruefung);
+    const std::string p = f.pruefung;
+    Temperatur(1, f.wert, 3);
+    Pruefe();
+    EXPECT_EQ(Zustand(p), 111);
+    EXPECT_EQ(Wert(p + "_SensorFehlerNr"), 1);
+    Temperatur(1, 300);
+    Ruecksetzen(p);
+    Pruefe();
+    EXPECT_EQ(Zustand(p), 0);
+  }
+}
+
 // Far below range only a temperature input is short-circuited; a pressure
 // input that fails that low is open.
 TEST_F(SolarKontrolle, AFaultyPressureInputFarBelowRangeIsAnInterruption) {

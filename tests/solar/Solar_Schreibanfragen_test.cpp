@@ -110,6 +110,54 @@ TEST_F(SolarSchreiben, EachFunctionAsksTheStoreForItsWritesOnCreateConfirmAndDel
   }
 }
 
+// A change to a function's settings that its reconfiguration carries into
+// the slot, or a relay it gives to a function restored without one, asks the
+// store for the write at once.
+TEST_F(SolarSchreiben, AReconfigurationWritesWhatItCarriesIntoAFunction) {
+  Values_SetRawById(ValueId_Solar_SystemId, 10101);
+  Anlage_Reconfigure(env, 1);
+  auto erzeuge = [&](uint8_t typ) {
+    const int32_t key = Regelung_GetNeueWfKey(env, SOLAR_WF_GRUPPE, typ);
+    const int32_t n = Anlage_CreateFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(key));
+    EXPECT_NE(n, 0) << "type " << int(typ);
+    Solar_WfTeilA* p = Solar_WfParameter(n);
+    p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+    Anlage_Reconfigure(env, 1);
+    return n;
+  };
+  const int bypass = erzeuge(SOLAR_WF_BYPASS);
+  const int parallel = erzeuge(SOLAR_WF_PARALLELRELAIS);
+  const int ziel = erzeuge(SOLAR_WF_ZIELTEMPERATUR);
+  Solar_WfBypassTeilA* b = Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1));
+  struct Schritt {
+    const char* was;
+    std::function<void()> aendern;
+    Anfragen erwartet;
+  };
+  const Schritt schritte[] = {
+      {"nothing changed", [] {}, {}},
+      {"the bypass as a valve", [&] { b->Optionen |= Solar_WfBypass_Variante_Bit; }, {3, 0, 3, 0}},
+      {"the bypass on another sensor", [&] { b->Sensor1_Nr = 3; }, {1, 0, 1, 0}},
+      {"the target temperature on another sensor",
+       [] { Solar_WfZieltemperatur_TeilA(Solar_WfZieltemperatur_DescriptorOf(1))->Sensor1_Nr = 3; }, {1, 0, 1, 0}},
+      {"the bypass restored without relay", [&] {
+         b->Relais1_Funktion = 0;
+         b->Relais1_Nr = 0;
+       }, {2, 0, 2, 0}},
+      {"the parallel relay restored without relay", [&] {
+         Solar_WfParameter(parallel)->Relais1_Funktion = 0;
+         Solar_WfParameter(parallel)->Relais1_Nr = 0;
+       }, {2, 0, 2, 0}},
+  };
+  for (const Schritt& s : schritte) {
+    s.aendern();
+    EXPECT_EQ(Zaehle([&] { Anlage_Reconfigure(env, 1); }), s.erwartet) << s.was;
+  }
+  EXPECT_NE(Solar_WfParameter(bypass)->Relais1_Funktion, 0);
+  EXPECT_NE(Solar_WfParameter(parallel)->Relais1_Funktion, 0);
+  EXPECT_EQ(Solar_WfParameter(ziel)->Sensor1_Nr, 3);
+}
+
 // A layout change presets the sensors of the new positions and keeps them for
 // the next write; the same layout again, or a store or collector whose sensor
 // is set, changes nothing and asks for nothing.
