@@ -158,6 +158,32 @@ TEST_F(SolarSchreiben, AReconfigurationWritesWhatItCarriesIntoAFunction) {
   EXPECT_EQ(Solar_WfParameter(ziel)->Sensor1_Nr, 3);
 }
 
+// Created again with its relay fields cleared, the holiday excess-heat
+// dissipation writes its relay function and its relay at once, besides the
+// actuator record that takes the relay; created with both in place, only
+// that record.
+TEST_F(SolarSchreiben, TheExcessHeatDissipationWritesItsRelayWhenCreated) {
+  Values_SetRawById(ValueId_Solar_SystemId, 10101);
+  Anlage_Reconfigure(env, 1);
+  Solar_UrlaubsfunktionTeilA* u = Solar_Urlaubsfunktion_TeilA(Solar_Urlaubsfunktion_DescriptorOf(1));
+  auto neu = [&] {
+    BlockKontext k{};
+    k.gruppe = static_cast<uint8_t>(SOLAR_GRUPPE);
+    k.klasse = static_cast<uint8_t>(SOLAR_KLASSE_UEBERWAERMEABFUHR);
+    k.instanz = 1;
+    k.benutzerNr = 0xFF;
+    const uint8_t objekt = Tcc_FindeBlockObjekt(env, &k);
+    if (objekt != 0) Tcc_LoescheBlockObjekt(env, SOLAR_GRUPPE, static_cast<int8_t>(objekt));
+    return Zaehle([&] { ASSERT_NE(Tcc_BlockObjektNeu(env, SOLAR_GRUPPE, SOLAR_KLASSE_UEBERWAERMEABFUHR, 1), 0); });
+  };
+  u->Ueberwaermeabfuhr_Relais1_Funktion = 0;
+  u->Ueberwaermeabfuhr_Relais1_Nr = 0;
+  EXPECT_EQ(neu(), (Anfragen{3, 0, 3, 0}));
+  EXPECT_NE(u->Ueberwaermeabfuhr_Relais1_Funktion, 0);
+  EXPECT_NE(u->Ueberwaermeabfuhr_Relais1_Nr, 0);
+  EXPECT_EQ(neu(), (Anfragen{1, 0, 1, 0}));
+}
+
 // A layout change presets the sensors of the new positions and keeps them for
 // the next write; the same layout again, or a store or collector whose sensor
 // is set, changes nothing and asks for nothing.

@@ -1087,6 +1087,23 @@ TEST_F(SolarWf2, ASecondExchangerTakesTheStoresLeft) {
   EXPECT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(2))->SpeicherMaske, 0x02);
 }
 
+// Created straight in the framework with every collector or store taken, an
+// excess-heat function or an exchanger keeps its default: the first one.
+TEST_F(SolarWf2, WithEverythingTakenASecondFunctionKeepsTheFirstCollectorOrStore) {
+  Konfiguriere(20202);
+  const int erste = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(Solar_WfParameter(erste)->Ueberwaerme_KollektorMaske, 0x03);
+  const int zweite = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_UEBERWAERME, 2);
+  ASSERT_GE(zweite, 1);
+  EXPECT_EQ(Solar_WfParameter(zweite)->Ueberwaerme_KollektorMaske, 0x01);
+
+  Konfiguriere(10202);  // two stores
+  Erzeuge(SOLAR_WF_EXTWT);
+  ASSERT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1))->SpeicherMaske, 0x03);
+  ASSERT_GE(Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_EXTWT, 2), 1);
+  EXPECT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(2))->SpeicherMaske, 0x01);
+}
+
 TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Konfiguriere(10202);  // stores on S2 and S4, store pumps
   Erzeuge(SOLAR_WF_EXTWT);
