@@ -482,6 +482,36 @@ TEST_F(SolarKontrolle, FiveStartsWithoutARiseMeanFlowAndReturnSwapped) {
   EXPECT_EQ(Zustand("VlRlVertauscht"), 111);
 }
 
+// A reset, the check switched off or the collector's sensor at fault clears
+// the failed starts counted so far: four more raise nothing.
+TEST_F(SolarKontrolle, TheSwappedCheckForgetsItsFailedStartsOnAResetOffOrASensorFault) {
+  struct Fall {
+    const char* was;
+    void (*vorher)();
+    void (*nachher)();
+  } faelle[] = {
+      {"reset", [] { Ruecksetzen("VlRlVertauscht"); }, [] {}},
+      {"switched off", [] { Setze("VlRlVertauscht_Basis_Aktiviert", 0); },
+       [] { Setze("VlRlVertauscht_Basis_Aktiviert", 1); }},
+      {"sensor fault", [] { Temperatur(1, 8888, 3); }, [] {}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Setze("VlRlVertauscht_Basis_Aktiviert", 1);
+    for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 0);
+    ASSERT_EQ(D()->vlrlFehlstarts[0], 4);
+    f.vorher();
+    Pruefe();
+    f.nachher();
+    EXPECT_EQ(D()->vlrlFehlstarts[0], 0);
+    for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 0);
+    EXPECT_EQ(Zustand("VlRlVertauscht") / 100, 0);
+    PumpeLaeuft(5, 20);  // a good start ends the round
+    Solar_GetLadesteuerungRecord()->kollektorenMitSpeicher = 0;
+    Pruefe();
+  }
+}
+
 TEST_F(SolarKontrolle, ARestartIsCountedAndReportedForOnePass) {
   const int32_t vorher = Wert("Neustarts_Neustarts");
   Solar_SetNeustartErkannt();

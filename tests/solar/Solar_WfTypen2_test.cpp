@@ -574,6 +574,38 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesAtItsOwnThresholdsInEitherUnit) {
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] = auswahl;
 }
 
+// Each pressure check switches only with its own enable bit.
+TEST_F(SolarWf2, EachPressureCheckSwitchesOnlyWhenItIsEnabled) {
+  const int n = DruckueberwachungAufS19();
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Druckueberwachung_Ueberdruck_pEin_Bar = 300;
+  p->Druckueberwachung_Ueberdruck_pAus_Bar = 250;
+  p->Druckueberwachung_Minderdruck_pEin_Bar = 150;
+  p->Druckueberwachung_Minderdruck_pAus_Bar = 200;
+  Anlage_Reconfigure(env, 1);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  const auto* d = reinterpret_cast<const SolarDruckDaten*>(Solar_GetWf(n)->daten);
+  constexpr uint8_t UEBER = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
+  constexpr uint8_t MINDER = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit;
+  struct Fall {
+    uint8_t ueberOptionen, minderOptionen;
+    int druck;
+    uint8_t ueber, minder;
+  } faelle[] = {
+      {UEBER, 0, 100, 0, 0}, {UEBER, 0, 350, 1, 0}, {0, MINDER, 350, 0, 0},
+      {0, MINDER, 100, 0, 1}, {0, 0, 100, 0, 0},     {0, 0, 350, 0, 0},
+  };
+  for (const Fall& f : faelle) {
+    p->Druckueberwachung_Ueberdruck_Optionen = f.ueberOptionen;
+    p->Druckueberwachung_Minderdruck_Optionen = f.minderOptionen;
+    s->Wert_Bar = static_cast<int16_t>(f.druck);
+    s->Status = 7;
+    Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+    EXPECT_EQ(d->ueberdruck, f.ueber) << int{f.ueberOptionen} << " " << int{f.minderOptionen} << " " << f.druck;
+    EXPECT_EQ(d->minderdruck, f.minder) << int{f.ueberOptionen} << " " << int{f.minderOptionen} << " " << f.druck;
+  }
+}
+
 // Overpressure with its shut-off option blocks every store like underpressure
 // does, the function monitoring's overpressure reset clears it, and a monitor
 // switched off clears both checks and shows itself off.
@@ -1738,13 +1770,16 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   Laden(0, 0);
   Laufe(SOLAR_WF_DRAINBACK, 60);
   EXPECT_EQ(D()->zustand[0], 3);
+  EXPECT_EQ(D()->drainPuls, 0);  // the loading control runs no pulse yet
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 4);
+  EXPECT_EQ(D()->drainPuls, 0x01);
   E()->DrainImpuls_Dauer = 5;  // a pulse of 5 s
   Laufe(SOLAR_WF_DRAINBACK, 4);
   EXPECT_EQ(D()->zustand[0], 4);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
+  EXPECT_EQ(D()->drainPuls, 0);
   // Deactivated while it fills it is no longer present and forgets its
   // collector's state; activated again it fills from the start.
   Laden(0, 0x01);
