@@ -1016,6 +1016,19 @@ TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
 }
 
+// A state no pass can reach (4, 6 or past 8, as from a slot's data of
+// another type) goes back to idle, and the reference pump runs again as asked.
+TEST_F(SolarZwilling, AStateOutOfRangeGoesBackToIdle) {
+  for (uint8_t zustand : {4, 6, 9}) {
+    const_cast<SolarWfSlot*>(Solar_GetWf(n))->daten[0] = zustand;
+    Pass(0);
+    EXPECT_EQ(Zustand(), 0) << int{zustand};
+    Pass(60);
+    EXPECT_EQ(Zustand(), 1) << int{zustand};
+    EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60})) << int{zustand};
+  }
+}
+
 // A slot restored without its own pump (settings written from outside, no
 // create step) links the twin to the reference pump alone, with no framework
 // error reported, and the reference pump runs as the control asks.
