@@ -150,6 +150,26 @@ TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   EXPECT_EQ(Wert("Kurzschluss_SensorFehlerNr"), 0);
 }
 
+// Input 1, the lowest number, raises either check with its number.
+TEST_F(SolarKontrolle, TheFirstInputRaisesEitherSensorCheck) {
+  struct Fall {
+    const char* pruefung;
+    int16_t wert;
+  } faelle[] = {{"Kurzschluss", -8888}, {"Unterbrechung", 8888}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.pruefung);
+    const std::string p = f.pruefung;
+    Temperatur(1, f.wert, 3);
+    Pruefe();
+    EXPECT_EQ(Zustand(p), 111);
+    EXPECT_EQ(Wert(p + "_SensorFehlerNr"), 1);
+    Temperatur(1, 300);
+    Ruecksetzen(p);
+    Pruefe();
+    EXPECT_EQ(Zustand(p), 0);
+  }
+}
+
 // Far below range only a temperature input is short-circuited; a pressure
 // input that fails that low is open.
 TEST_F(SolarKontrolle, AFaultyPressureInputFarBelowRangeIsAnInterruption) {
@@ -460,6 +480,36 @@ TEST_F(SolarKontrolle, FiveStartsWithoutARiseMeanFlowAndReturnSwapped) {
   EXPECT_EQ(Zustand("VlRlVertauscht"), 0);
   PumpeLaeuft(300, 0);
   EXPECT_EQ(Zustand("VlRlVertauscht"), 111);
+}
+
+// A reset, the check switched off or the collector's sensor at fault clears
+// the failed starts counted so far: four more raise nothing.
+TEST_F(SolarKontrolle, TheSwappedCheckForgetsItsFailedStartsOnAResetOffOrASensorFault) {
+  struct Fall {
+    const char* was;
+    void (*vorher)();
+    void (*nachher)();
+  } faelle[] = {
+      {"reset", [] { Ruecksetzen("VlRlVertauscht"); }, [] {}},
+      {"switched off", [] { Setze("VlRlVertauscht_Basis_Aktiviert", 0); },
+       [] { Setze("VlRlVertauscht_Basis_Aktiviert", 1); }},
+      {"sensor fault", [] { Temperatur(1, 8888, 3); }, [] {}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Setze("VlRlVertauscht_Basis_Aktiviert", 1);
+    for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 0);
+    ASSERT_EQ(D()->vlrlFehlstarts[0], 4);
+    f.vorher();
+    Pruefe();
+    f.nachher();
+    EXPECT_EQ(D()->vlrlFehlstarts[0], 0);
+    for (int i = 0; i < 4; ++i) PumpeLaeuft(300, 0);
+    EXPECT_EQ(Zustand("VlRlVertauscht") / 100, 0);
+    PumpeLaeuft(5, 20);  // a good start ends the round
+    Solar_GetLadesteuerungRecord()->kollektorenMitSpeicher = 0;
+    Pruefe();
+  }
 }
 
 TEST_F(SolarKontrolle, ARestartIsCountedAndReportedForOnePass) {

@@ -574,6 +574,38 @@ TEST_F(SolarWf2, PressureMonitoringSwitchesAtItsOwnThresholdsInEitherUnit) {
   Persistents_BlockA[PERSISTENTS_UNIT_SELECTOR_OFFSET] = auswahl;
 }
 
+// Each pressure check switches only with its own enable bit.
+TEST_F(SolarWf2, EachPressureCheckSwitchesOnlyWhenItIsEnabled) {
+  const int n = DruckueberwachungAufS19();
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Druckueberwachung_Ueberdruck_pEin_Bar = 300;
+  p->Druckueberwachung_Ueberdruck_pAus_Bar = 250;
+  p->Druckueberwachung_Minderdruck_pEin_Bar = 150;
+  p->Druckueberwachung_Minderdruck_pAus_Bar = 200;
+  Anlage_Reconfigure(env, 1);
+  SensorDruckTeilRam* s = SensorDruck_TeilRam(SensorDruck_GetRecord(19));
+  const auto* d = reinterpret_cast<const SolarDruckDaten*>(Solar_GetWf(n)->daten);
+  constexpr uint8_t UEBER = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
+  constexpr uint8_t MINDER = Solar_Wf_Druckueberwachung_Minderdruck_Aktiviert_Bit;
+  struct Fall {
+    uint8_t ueberOptionen, minderOptionen;
+    int druck;
+    uint8_t ueber, minder;
+  } faelle[] = {
+      {UEBER, 0, 100, 0, 0}, {UEBER, 0, 350, 1, 0}, {0, MINDER, 350, 0, 0},
+      {0, MINDER, 100, 0, 1}, {0, 0, 100, 0, 0},     {0, 0, 350, 0, 0},
+  };
+  for (const Fall& f : faelle) {
+    p->Druckueberwachung_Ueberdruck_Optionen = f.ueberOptionen;
+    p->Druckueberwachung_Minderdruck_Optionen = f.minderOptionen;
+    s->Wert_Bar = static_cast<int16_t>(f.druck);
+    s->Status = 7;
+    Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+    EXPECT_EQ(d->ueberdruck, f.ueber) << int{f.ueberOptionen} << " " << int{f.minderOptionen} << " " << f.druck;
+    EXPECT_EQ(d->minderdruck, f.minder) << int{f.ueberOptionen} << " " << int{f.minderOptionen} << " " << f.druck;
+  }
+}
+
 // Overpressure with its shut-off option blocks every store like underpressure
 // does, the function monitoring's overpressure reset clears it, and a monitor
 // switched off clears both checks and shows itself off.
@@ -984,6 +1016,44 @@ TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
 }
 
+// A state no pass can reach (4, 6 or past 8, as from a slot's data of
+// another type) goes back to idle, and the reference pump runs again as asked.
+TEST_F(SolarZwilling, AStateOutOfRangeGoesBackToIdle) {
+  for (uint8_t zustand : {4, 6, 9}) {
+    const_cast<SolarWfSlot*>(Solar_GetWf(n))->daten[0] = zustand;
+    Pass(0);
+    EXPECT_EQ(Zustand(), 0) << int{zustand};
+    Pass(60);
+    EXPECT_EQ(Zustand(), 1) << int{zustand};
+    EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60})) << int{zustand};
+  }
+}
+
+// A slot restored without its own pump (settings written from outside, no
+// create step) links the twin to the reference pump alone, with no framework
+// error reported, and the reference pump runs as the control asks.
+TEST_F(SolarZwilling, ASlotRestoredWithoutItsOwnPumpLinksOnlyTheReferencePump) {
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Relais1_Funktion = 0;
+  p->Relais1_Nr = 0;
+  env->letzterFehler = 0;
+  Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(env->letzterFehler, 0);
+  std::vector<uint16_t> ziele;
+  Tcc_IteriereAusgaengeByAktorFunktion(
+      env, zwilling, 0,
+      [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+        static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
+        return 0;
+      },
+      &ziele);
+  EXPECT_EQ(ziele, std::vector<uint16_t>{bezug});
+  Pass(60);
+  EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60}));
+  EXPECT_EQ(env->letzterFehler, 0);
+}
+
 // Switched off while the own pump runs with a fault known, the twin takes
 // every request off its links and forgets the fault; switched on again it
 // starts idle.
@@ -1060,6 +1130,23 @@ TEST_F(SolarWf2, ASecondExchangerTakesTheStoresLeft) {
   Anlage_Reconfigure(env, 1);
   Erzeuge(SOLAR_WF_EXTWT);
   EXPECT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(2))->SpeicherMaske, 0x02);
+}
+
+// Created straight in the framework with every collector or store taken, an
+// excess-heat function or an exchanger keeps its default: the first one.
+TEST_F(SolarWf2, WithEverythingTakenASecondFunctionKeepsTheFirstCollectorOrStore) {
+  Konfiguriere(20202);
+  const int erste = Erzeuge(SOLAR_WF_UEBERWAERME);
+  ASSERT_EQ(Solar_WfParameter(erste)->Ueberwaerme_KollektorMaske, 0x03);
+  const int zweite = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_UEBERWAERME, 2);
+  ASSERT_GE(zweite, 1);
+  EXPECT_EQ(Solar_WfParameter(zweite)->Ueberwaerme_KollektorMaske, 0x01);
+
+  Konfiguriere(10202);  // two stores
+  Erzeuge(SOLAR_WF_EXTWT);
+  ASSERT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1))->SpeicherMaske, 0x03);
+  ASSERT_GE(Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_EXTWT, 2), 1);
+  EXPECT_EQ(Solar_WfExtWT_TeilA(Solar_GetWfExtWT(2))->SpeicherMaske, 0x01);
 }
 
 TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
@@ -1696,13 +1783,16 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   Laden(0, 0);
   Laufe(SOLAR_WF_DRAINBACK, 60);
   EXPECT_EQ(D()->zustand[0], 3);
+  EXPECT_EQ(D()->drainPuls, 0);  // the loading control runs no pulse yet
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 4);
+  EXPECT_EQ(D()->drainPuls, 0x01);
   E()->DrainImpuls_Dauer = 5;  // a pulse of 5 s
   Laufe(SOLAR_WF_DRAINBACK, 4);
   EXPECT_EQ(D()->zustand[0], 4);
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(D()->zustand[0], 0);
+  EXPECT_EQ(D()->drainPuls, 0);
   // Deactivated while it fills it is no longer present and forgets its
   // collector's state; activated again it fills from the start.
   Laden(0, 0x01);

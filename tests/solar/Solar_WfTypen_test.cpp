@@ -605,6 +605,8 @@ TEST_F(SolarRoehren, TheWindowEndsAtItsEndMinute) {
   EXPECT_EQ(D()->grund[0], 255);
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(L()->Status_ProgressPhase, 1);
+  EXPECT_EQ(L()->Status_ProgressCountdown, 0);  // switched off, nothing counts down
+  EXPECT_EQ(L()->Status_Progress, 0);
 }
 
 TEST_F(SolarRoehren, WithoutPumpDelayThePauseIsFollowedByTheRun) {
