@@ -403,16 +403,18 @@ TEST_F(BwErwaermung, TwoSensorsSwitchOnlyTogether) {
   P(n)->Sensor2_Nr = 4;
   Neuaufbau();
   // On at or below 40.0, off at or above 45.0.
+  // A fault of either sensor drops the demand.
   const struct {
     int t1, t2;
-    int8_t status2;
+    int8_t status1, status2;
     int anforderung, status;
-  } schritte[] = {{420, 420, 7, 0, 9},    {390, 420, 7, 0, 9}, {390, 400, 7, 100, 10},
-                  {460, 430, 7, 100, 10}, {440, 460, 7, 0, 9}, {420, 390, 7, 0, 9},
-                  {300, 300, 1, 0, 8}};
+  } schritte[] = {{420, 420, 7, 7, 0, 9},   {390, 420, 7, 7, 0, 9},   {390, 400, 7, 7, 100, 10},
+                  {460, 430, 7, 7, 100, 10}, {440, 460, 7, 7, 0, 9},  {420, 390, 7, 7, 0, 9},
+                  {300, 300, 7, 1, 0, 8},   {300, 300, 7, 7, 100, 10}, {300, 300, 1, 7, 0, 8},
+                  {300, 300, 7, 7, 100, 10}, {300, 300, 1, 1, 0, 8}};
   for (const auto& s : schritte) {
-    SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2);
-    Temperatur(3, s.t1);
+    SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2 << " " << int(s.status1) << "/" << int(s.status2));
+    Temperatur(3, s.t1, s.status1);
     Temperatur(4, s.t2, s.status2);
     Zyklus();
     EXPECT_EQ(Anforderung(), s.anforderung);
@@ -641,17 +643,21 @@ TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
   Neuaufbau();
   Schalter(5, true);
   Temperatur(3, 500);
-  Temperatur(6, 300);
-  // On at a difference of 5.0 K, off at 3.0 K.
+  // On at a difference of 5.0 K, off at 3.0 K. An unreadable source or sink
+  // stops the pump and forgets the difference: readable again within the
+  // band it stays off.
   const struct {
     int quelle;
-    int8_t status;
+    int8_t status, statusSenke;
     int drehzahl, ventil, ergebnis;
-  } schritte[] = {{340, 7, 0, 0, 9},  {350, 7, 50, 100, 10}, {340, 7, 50, 100, 10},
-                  {330, 7, 0, 0, 9},  {350, 1, 0, 0, 8}};
+  } schritte[] = {{340, 7, 7, 0, 0, 9},   {350, 7, 7, 50, 100, 10}, {340, 7, 7, 50, 100, 10},
+                  {330, 7, 7, 0, 0, 9},   {350, 1, 7, 0, 0, 8},     {340, 7, 7, 0, 0, 9},
+                  {350, 7, 7, 50, 100, 10}, {350, 7, 1, 0, 0, 8},   {340, 7, 7, 0, 0, 9},
+                  {350, 1, 1, 0, 0, 8},   {350, 7, 7, 50, 100, 10}};
   for (const auto& s : schritte) {
-    SCOPED_TRACE(s.quelle);
+    SCOPED_TRACE(testing::Message() << s.quelle << " " << int(s.status) << "/" << int(s.statusSenke));
     Temperatur(4, s.quelle, s.status);
+    Temperatur(6, 300, s.statusSenke);
     Zyklus();
     EXPECT_EQ(Drehzahl(), s.drehzahl);
     EXPECT_EQ(Wert(P(n)->Relais2_Funktion), s.ventil);
