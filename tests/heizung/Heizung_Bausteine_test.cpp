@@ -8,6 +8,7 @@
 
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Heizung_Bausteine.h"
+#include "heizung/Heizung_Wf.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
 
@@ -90,6 +91,15 @@ TEST_F(HeizungBausteine, ASensorNumberBindsToItsInputOrIsCleared) {
   Tcc_GetEingangByFunktion(env, funktion, &eingang, nullptr);
   EXPECT_EQ(eingang, TCC_MAX_EINGAENGE);
   Neuaufbau();
+  // A stored number cleared is sealed; its write is left to the cycle's own.
+  int8_t* gespeichert = &Heizung_WfParameter(1)->Sensor1_Nr;
+  *gespeichert = 3;
+  App_ClearFlags(0xFF);
+  StoreRequestLog::Entries().clear();
+  EXPECT_EQ(HeizungBaustein::BindeSensor(env, false, gespeichert, 0x01, 48, 2), 0);
+  EXPECT_EQ(*gespeichert, 0);
+  EXPECT_FALSE(StoreRequestLog::Entries().empty());
+  EXPECT_TRUE(StoreRequestLog::Writes().empty());
 }
 
 }  // namespace

@@ -215,6 +215,22 @@ TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
     EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, a.relais);
   }
   Setze("TemperatureHysteresisSelector", 0);
+  // Without its relay the request protects nothing: a protection that held
+  // the boiler before neither stops the signal nor shows.
+  const uint8_t schutz =
+      static_cast<uint8_t>(HeizungRelaisAnforderung_OKesselschutzMin_Bit | HeizungRelaisAnforderung_OKesselschutzMax_Bit);
+  p->Handbetrieb = 4;
+  for (const double kessel : {85.0, 45.0}) {
+    SCOPED_TRACE(testing::Message() << "without the relay from " << kessel);
+    p->Optionen = static_cast<uint8_t>(basis | schutz);
+    temperaturen[3] = kessel;
+    for (int i = 0; i < 4; ++i) Sekunde();
+    ASSERT_EQ(AnforderungLive(1)->Status_Anzeige, 29);
+    p->Optionen = static_cast<uint8_t>(HeizungRelaisAnforderung_OAusgang1_Bit | schutz);
+    for (int i = 0; i < 4; ++i) Sekunde();
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
+    EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 10);
+  }
 }
 
 // The signal follows the flow on S4 with its option: every 10 s a flow 2.0 K
@@ -820,6 +836,40 @@ TEST_F(HeizungZyklus, SolidFuelBoilerQueriesAndSortedList) {
   }
   EXPECT_EQ(gefunden, 4);
   EXPECT_EQ(Values_GetById(ValueId_Anlage_NeueWfTypeParallelrelais_Name) & 0xFF, 1);
+}
+
+// A relay slot's instance data stay with its class and start zeroed, to the
+// last byte, when the slot runs another class; the last slot alike.
+TEST_F(HeizungZyklus, ARelaySlotTakenByAnotherClassGetsCleanInstanceData) {
+  Sekunde();
+  BlockKontext k{};
+  k.gruppe = HEIZUNG_RELAIS_GRUPPE;
+  k.objekt = HEIZUNG_RELAIS_ANZAHL;
+  const auto daten = [&](uint8_t klasse) {
+    k.klasse = klasse;
+    return static_cast<uint8_t*>(Tcc_GetInstanzDaten(Regelung_GetUmgebung(), &k));
+  };
+  const uint8_t folge[] = {HEIZUNG_KLASSE_ANFORDERUNG, HEIZUNG_KLASSE_PUMPE, HEIZUNG_KLASSE_VENTIL,
+                           HEIZUNG_KLASSE_ANFORDERUNG};
+  bool erste = true;  // the data earlier runs left behind
+  for (const uint8_t klasse : folge) {
+    SCOPED_TRACE(int{klasse});
+    uint8_t* d = daten(klasse);
+    ASSERT_NE(d, nullptr);
+    if (!erste) {
+      EXPECT_EQ(d[0], 0);
+      EXPECT_EQ(d[HEIZUNG_RELAIS_DATEN - 1], 0);
+    }
+    erste = false;
+    d[0] = 0x5A;
+    d[HEIZUNG_RELAIS_DATEN - 1] = 0xA5;
+    EXPECT_EQ(daten(klasse)[0], 0x5A);
+    EXPECT_EQ(daten(klasse)[HEIZUNG_RELAIS_DATEN - 1], 0xA5);
+  }
+  k.objekt = HEIZUNG_RELAIS_ANZAHL + 1;
+  EXPECT_EQ(Tcc_GetInstanzDaten(Regelung_GetUmgebung(), &k), nullptr);
+  k.objekt = 0;
+  EXPECT_EQ(Tcc_GetInstanzDaten(Regelung_GetUmgebung(), &k), nullptr);
 }
 
 TEST_F(HeizungZyklus, ReusedSlotGetsCleanInstanceData) {

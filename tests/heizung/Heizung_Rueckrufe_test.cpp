@@ -89,6 +89,8 @@ TEST_F(HeizungRueckrufe, ARequestsOutputChangePresetsTheNewOutputAndResetsTheOld
       StoreRequestLog::Entries().clear();
       rueckruf(0, nullptr, f.alt, f.neu);
       EXPECT_EQ(StoreRequestLog::Writes().empty(), f.alt == f.neu);
+      // The presets too are written at once: no change is left only sealed.
+      EXPECT_TRUE(StoreRequestLog::Entries().empty() || StoreRequestLog::Entries().back().write);
       for (int a = 1; a <= 4; ++a) {
         SCOPED_TRACE(a);
         const AusgangTeilA* t = Ausgang(a);

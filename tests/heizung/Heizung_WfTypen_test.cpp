@@ -403,16 +403,18 @@ TEST_F(BwErwaermung, TwoSensorsSwitchOnlyTogether) {
   P(n)->Sensor2_Nr = 4;
   Neuaufbau();
   // On at or below 40.0, off at or above 45.0.
+  // A fault of either sensor drops the demand.
   const struct {
     int t1, t2;
-    int8_t status2;
+    int8_t status1, status2;
     int anforderung, status;
-  } schritte[] = {{420, 420, 7, 0, 9},    {390, 420, 7, 0, 9}, {390, 400, 7, 100, 10},
-                  {460, 430, 7, 100, 10}, {440, 460, 7, 0, 9}, {420, 390, 7, 0, 9},
-                  {300, 300, 1, 0, 8}};
+  } schritte[] = {{420, 420, 7, 7, 0, 9},   {390, 420, 7, 7, 0, 9},   {390, 400, 7, 7, 100, 10},
+                  {460, 430, 7, 7, 100, 10}, {440, 460, 7, 7, 0, 9},  {420, 390, 7, 7, 0, 9},
+                  {300, 300, 7, 1, 0, 8},   {300, 300, 7, 7, 100, 10}, {300, 300, 1, 7, 0, 8},
+                  {300, 300, 7, 7, 100, 10}, {300, 300, 1, 1, 0, 8}};
   for (const auto& s : schritte) {
-    SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2);
-    Temperatur(3, s.t1);
+    SCOPED_TRACE(testing::Message() << s.t1 << "/" << s.t2 << " " << int(s.status1) << "/" << int(s.status2));
+    Temperatur(3, s.t1, s.status1);
     Temperatur(4, s.t2, s.status2);
     Zyklus();
     EXPECT_EQ(Anforderung(), s.anforderung);
@@ -440,6 +442,7 @@ TEST_F(BwErwaermung, ThePumpRunsOnAfterHeatingAndNewDemandReturnsToHeating) {
   EXPECT_EQ(L(n)->ThBwErwaermung_Status_dtLetzteDauer, 60u);
   Zyklus(5);
   EXPECT_EQ(L(n)->Status_PhaseTimer, 70);
+  EXPECT_EQ(L(n)->ThBwErwaermung_Status_dtLetzteDauer, 60u);  // kept past the cycle that ended it
   // Demand during the run-on heats again.
   Temperatur(3, 390);
   Zyklus();
@@ -508,6 +511,34 @@ TEST_F(BwErwaermung, TheWeekTimerOffForgetsTheDemandOfEachSensor) {
       EXPECT_EQ(Anforderung(), s.anforderung);
     }
   }
+}
+
+// A running solid-fuel boiler of its mask blocks the heating only with its
+// option, with one store sensor and with two.
+TEST_F(BwErwaermung, ARunningSolidFuelBoilerBlocksItOnlyWithItsOption) {
+  Anlage_WfTeilA* kessel = Anlage_WfParameter(ANLAGE_WF_ANZAHL);
+  kessel->Type = ANLAGE_WF_FESTSTOFFKESSEL;
+  kessel->Nr = 1;
+  Anlage_WfLive(ANLAGE_WF_ANZAHL)->Status = 10;
+  P(n)->FeststoffkesselMaske = 0x01;
+  Temperatur(3, 350);
+  Temperatur(4, 350);
+  const struct {
+    bool option, zwei;
+    int anforderung;
+  } faelle[] = {{false, false, 100}, {true, false, 0}, {false, true, 100}, {true, true, 0}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.option << " " << f.zwei);
+    P(n)->Optionen1 = static_cast<uint8_t>(f.option ? HeizungWf_OFeststoffkesselAus_Bit : 0);
+    P(n)->Optionen2 = static_cast<uint8_t>(f.zwei ? HeizungWf_ThBwErwaermung_Modus_Bit : 0);
+    P(n)->Sensor2_Nr = static_cast<int8_t>(f.zwei ? 4 : 0);
+    Neuaufbau();
+    Zyklus();
+    EXPECT_EQ(Anforderung(), f.anforderung);
+  }
+  kessel->Type = 0;
+  kessel->Nr = 0;
+  Anlage_WfLive(ANLAGE_WF_ANZAHL)->Status = 0;
 }
 
 TEST_F(BwErwaermung, TheManualSwitchHeatsPastTheWeekTimerUntilTheStoreIsWarm) {
@@ -632,6 +663,25 @@ TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
   }
 }
 
+// Switched off while running the pump stops and shows why; switched on
+// again it starts from its start speed.
+TEST_F(Vorerwaermung, SwitchedOffItStopsAndStartsAgainFromItsStartSpeed) {
+  Schalter(5, true);
+  Temperatur(3, 500);
+  Zyklus(4);
+  ASSERT_EQ(Drehzahl(), 75);
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 0);
+  EXPECT_EQ(L(n)->Status, 6);
+  EXPECT_EQ(L(n)->Status_Anzeige, HEIZUNG_WF_GRUND_DEAKTIVIERT);
+  P(n)->Aktiviert_Modus = 1;
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 50);
+  EXPECT_EQ(L(n)->Status, 10);
+  EXPECT_EQ(L(n)->Status_Anzeige, HEIZUNG_WF_GRUND_KEINER);
+}
+
 TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
   P(n)->Optionen2 = HeizungWf_BwVorerwaermung_ODifferenz_Bit | HeizungWf_BwVorerwaermung_OVentil_Bit;
   P(n)->Sensor2_Nr = 4;
@@ -641,17 +691,21 @@ TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
   Neuaufbau();
   Schalter(5, true);
   Temperatur(3, 500);
-  Temperatur(6, 300);
-  // On at a difference of 5.0 K, off at 3.0 K.
+  // On at a difference of 5.0 K, off at 3.0 K. An unreadable source or sink
+  // stops the pump and forgets the difference: readable again within the
+  // band it stays off.
   const struct {
     int quelle;
-    int8_t status;
+    int8_t status, statusSenke;
     int drehzahl, ventil, ergebnis;
-  } schritte[] = {{340, 7, 0, 0, 9},  {350, 7, 50, 100, 10}, {340, 7, 50, 100, 10},
-                  {330, 7, 0, 0, 9},  {350, 1, 0, 0, 8}};
+  } schritte[] = {{340, 7, 7, 0, 0, 9},   {350, 7, 7, 50, 100, 10}, {340, 7, 7, 50, 100, 10},
+                  {330, 7, 7, 0, 0, 9},   {350, 1, 7, 0, 0, 8},     {340, 7, 7, 0, 0, 9},
+                  {350, 7, 7, 50, 100, 10}, {350, 7, 1, 0, 0, 8},   {340, 7, 7, 0, 0, 9},
+                  {350, 1, 1, 0, 0, 8},   {350, 7, 7, 50, 100, 10}};
   for (const auto& s : schritte) {
-    SCOPED_TRACE(s.quelle);
+    SCOPED_TRACE(testing::Message() << s.quelle << " " << int(s.status) << "/" << int(s.statusSenke));
     Temperatur(4, s.quelle, s.status);
+    Temperatur(6, 300, s.statusSenke);
     Zyklus();
     EXPECT_EQ(Drehzahl(), s.drehzahl);
     EXPECT_EQ(Wert(P(n)->Relais2_Funktion), s.ventil);
@@ -753,6 +807,33 @@ TEST_F(Zirkulation, APressRunsThePumpAndAPressInThePauseIsIgnored) {
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 0);
   EXPECT_EQ(L(n)->Status_PhaseTimer, 0);  // no time left shown without a phase
+  Schalter(5, true);
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 100);
+}
+
+// Switched off while it runs the pump stops and the run is forgotten: on
+// again it waits for a new press.
+TEST_F(Zirkulation, SwitchedOffItForgetsItsRun) {
+  env->zykluszeit = 10;
+  Schalter(5, false);
+  Zyklus();
+  Schalter(5, true);
+  Zyklus();
+  ASSERT_EQ(Pumpe(), 100);
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status, 6);
+  EXPECT_EQ(L(n)->Status_Anzeige, HEIZUNG_WF_GRUND_DEAKTIVIERT);
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
+  Schalter(5, false);
+  P(n)->Aktiviert_Modus = 1;
+  Zyklus();
+  EXPECT_EQ(Pumpe(), 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Anzeige, HEIZUNG_WF_GRUND_KEINER);
   Schalter(5, true);
   Zyklus();
   EXPECT_EQ(Pumpe(), 100);

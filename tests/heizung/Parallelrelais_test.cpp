@@ -221,6 +221,9 @@ TEST_F(ParallelrelaisTest, InversionDisablingAndNoReference) {
   // Without run-on the run-on state ends in the cycle it starts; a reference
   // at part load, even at 1 %, counts as on.
   Lauf({{0, 10, EIN, 0, 0}, {100, 9, AUS, 0, 0}, {40, 9, AUS, 0, 0}, {1, 9, AUS, 0, 0}});
+  // A reference that is off passes on full, not more.
+  Lauf({{0, 10, EIN, 0, 0}});
+  EXPECT_EQ(daten.wert, 100);
 
   ParallelrelaisRahmen aus = rahmen;
   aus.aktiviert = 0;
