@@ -334,6 +334,26 @@ TEST_F(Blockierschutz, TheLastActuatorRecordIsExercisedOnItsRelay) {
   EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 100);
 }
 
+TEST_F(Blockierschutz, AChannelWithEveryOptionButAntiSeizeTakesNoPart) {
+  Teilnahme(3, 7, 0x0105);
+  Teilnahme(2, 9, 0x0106);
+  Relais_TeilA(Relais_DescriptorOf(2))->Optionen = static_cast<uint8_t>(~Relais_OBlockierschutz_Bit);
+  AktorTeilA* a8 = Aktor_TeilA(Aktor_DescriptorOf(8));
+  a8->Funktion = 0x0203;
+  a8->RelaisNr = 0;
+  a8->AusgangNr = 1;
+  Ausgang_TeilA(Ausgang_DescriptorOf(1))->Optionen = static_cast<uint8_t>(~Ausgang_OBlockierschutz_Bit);
+  Setze("Blockierschutz_dtLaufzeit", 1);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_RelaisNr"), 3);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 7);
+  Regelung_Blockierschutz(env);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_AusgangNr"), 0);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 0);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
 TEST_F(Blockierschutz, ItsStatusScreenOpensOnAStartAfterThirtyIdleTicksAndIsLeftAtTheEnd) {
   constexpr uint16_t kStatusBlockierschutz = 743;
   const uint16_t vorher = Menu_GetCurrentMenuId();
