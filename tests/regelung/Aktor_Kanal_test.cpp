@@ -161,6 +161,21 @@ TEST_F(AktorKanal, SeveralRecordsOnOneSignalOutputFeedOneActuator) {
   EXPECT_EQ(Verbindungen((4 << 8) | 7), std::set<std::string>{Link(1, H)});
 }
 
+TEST_F(AktorKanal, TheLastRecordIsLinkedAndTheLastSharedChannelsHaveTheirOwnActuators) {
+  Tcc_DefiniereAusgang(env, 4, 1, 0);
+  Tcc_SetRelaisGeteilt(env, 45, 1);
+  Tcc_SetAusgangGeteilt(env, 4, 1);
+  Belege(60, F, 45);
+  Belege(59, G, 0, 4);
+  Aktor_VerbindeKanaele(env);
+  EXPECT_EQ(Kanal(45), RelaisAktor(45));
+  EXPECT_EQ(Signal(4), AusgangAktor(4));
+  EXPECT_EQ(Typ(F), TCC_AKTORTYP_WEITERLEITUNG);
+  EXPECT_EQ(Typ(G), TCC_AKTORTYP_WEITERLEITUNG);
+  EXPECT_EQ(Verbindungen(F), std::set<std::string>{Link(1, RelaisAktor(45))});
+  EXPECT_EQ(Verbindungen(G), std::set<std::string>{Link(1, AusgangAktor(4))});
+}
+
 TEST_F(AktorKanal, RecordsAboveSixtyAndChannelsWithoutRecordAreNotLinked) {
   Belege(61, F, 3);
   Belege(2, G, 46);  // no such relay

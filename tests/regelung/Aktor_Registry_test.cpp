@@ -304,11 +304,21 @@ TEST_F(AktorRegistry, StateComesFromTheSignalOutputElseTheRelay) {
   RelaisA(4)->Handbetrieb = 0;
   RelaisA(4)->Optionen = Relais_ODrehzahl_Bit;
   RelaisLive(4)->Wert = 17;
+  // Every other option set but speed control: not speed-controlled.
+  Belege(6, (6 << 8) | 8, 5);
+  Belege(7, (7 << 8) | 8, 0, 2);
+  RelaisA(5)->Optionen = static_cast<uint8_t>(~Relais_ODrehzahl_Bit);
+  RelaisA(5)->Handbetrieb = 2;
+  RelaisLive(5)->Wert = 30;
+  AusgangA(2)->Optionen = static_cast<uint8_t>(~Ausgang_ODrehzahl_Bit);
+  AusgangA(2)->Handbetrieb = 4;
+  AusgangLive(2)->Wert = 9;
   struct Fall {
     int n;
     int ergebnis;
     uint32_t drehzahl, hand, wert;
-  } faelle[] = {{1, 1, 1, 3, 42}, {2, 1, 1, 0, 17}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  } faelle[] = {{1, 1, 1, 3, 42}, {2, 1, 1, 0, 17}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
+                {6, 1, 0, 2, 30}, {7, 1, 0, 4, 9}};
   for (const Fall& f : faelle) {
     uint32_t d = 7, h = 7, w = 7;
     EXPECT_EQ(Aktor_GetZustand(f.n, &d, &h, &w), f.ergebnis) << f.n;

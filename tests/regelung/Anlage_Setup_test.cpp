@@ -400,6 +400,16 @@ TEST_F(AnlageSetupIo, AnUnusableSolarSystemNumberIsReportedOnceUntilAUsableOneIs
   Values_SetRawById(ValueId_Solar_SystemId, 10211);
   EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101);
   EXPECT_EQ(meldungen(), 2);
+  // Every unusable number is reported once after a usable one, whatever its value.
+  for (int32_t id : {-1, -2, 0}) {
+    Values_SetRawById(ValueId_Solar_SystemId, 10201);
+    Anlage_GetGueltigeSystemId(env);
+    fake::Host().printed.clear();
+    Values_SetRawById(ValueId_Solar_SystemId, id);
+    EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101) << id;
+    EXPECT_EQ(Anlage_GetGueltigeSystemId(env), 10101) << id;
+    EXPECT_EQ(meldungen(), 1) << id;
+  }
 }
 
 }  // namespace

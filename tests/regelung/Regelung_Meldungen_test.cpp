@@ -326,6 +326,34 @@ TEST_F(Blockierschutz, TheSweepReachesRelay45AndEveryOutputAndPicksEachChannelsO
   EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 8);
 }
 
+TEST_F(Blockierschutz, TheLastActuatorRecordIsExercisedOnItsRelay) {
+  Teilnahme(45, 100, 0x0204);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 10);
+  EXPECT_EQ(Wert("Blockierschutz_RelaisNr"), 45);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 100);
+}
+
+TEST_F(Blockierschutz, AChannelWithEveryOptionButAntiSeizeTakesNoPart) {
+  Teilnahme(3, 7, 0x0105);
+  Teilnahme(2, 9, 0x0106);
+  Relais_TeilA(Relais_DescriptorOf(2))->Optionen = static_cast<uint8_t>(~Relais_OBlockierschutz_Bit);
+  AktorTeilA* a8 = Aktor_TeilA(Aktor_DescriptorOf(8));
+  a8->Funktion = 0x0203;
+  a8->RelaisNr = 0;
+  a8->AusgangNr = 1;
+  Ausgang_TeilA(Ausgang_DescriptorOf(1))->Optionen = static_cast<uint8_t>(~Ausgang_OBlockierschutz_Bit);
+  Setze("Blockierschutz_dtLaufzeit", 1);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_RelaisNr"), 3);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 7);
+  Regelung_Blockierschutz(env);
+  Regelung_Blockierschutz(env);
+  EXPECT_EQ(Wert("Blockierschutz_AusgangNr"), 0);
+  EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 0);
+  EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+}
+
 TEST_F(Blockierschutz, ItsStatusScreenOpensOnAStartAfterThirtyIdleTicksAndIsLeftAtTheEnd) {
   constexpr uint16_t kStatusBlockierschutz = 743;
   const uint16_t vorher = Menu_GetCurrentMenuId();
@@ -625,6 +653,8 @@ TEST_F(Zykluswerk, TheDisinfectionSummaryNamesTheLatestSuccessAndAbort) {
       // Number 16 takes the masks' last bit; a number past it (a raw write)
       // still counts but has no bit, so it names nothing and warns of nothing.
       {{{2, 1, 0, 16, 0, 0, 1, 500}}, 1, 0, 0, 0, 0x8000, 16, 500},
+      // The last slot, 16, counts as the first.
+      {{{16, 1, 0, 5, 1, 1, 0, 1200}}, 1, 0x10, 5, 1200, 0, 0, 0},
       {{{2, 1, 0, 17, 0, 0, 1, 500}, {4, 1, 0, 32, 1, 1, 0, 700}}, 2, 0, 0, 0, 0, 0, 0},
   };
   for (const Fall& f : faelle) {

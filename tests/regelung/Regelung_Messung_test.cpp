@@ -391,6 +391,24 @@ TEST_F(Messung, TotalsStayBelowOneBillion) {
   EXPECT_EQ(FlowB(13)->TotalWertInternal_L, 1u);
 }
 
+// A gallon total out of step with the litres (a raw write of the litres) is
+// taken from them again and kept, with no pulse at all.
+TEST_F(Messung, AGallonTotalOutOfStepWithTheLitresIsTakenAgainAndKept) {
+  A(13)->Type = 7;
+  A(15)->Type = 7;
+  FlowB(13)->TotalWert_L = 100;
+  FlowB(13)->TotalWert_G = 0;
+  Regelung_Messen();
+  seals = 0;
+  EXPECT_EQ(FlowB(13)->TotalWert_G, 26u);
+  FlowB(15)->TotalWert_L = 1000;
+  FlowB(15)->TotalWert_G = 7;
+  Regelung_Messen();
+  EXPECT_EQ(FlowB(15)->TotalWert_L, 1000u);
+  EXPECT_EQ(FlowB(15)->TotalWert_G, 264u);
+  EXPECT_GE(seals, 1);
+}
+
 // A stored volume per pulse of 0 or below (outside its range) counts no litres.
 TEST_F(Messung, AVolumePerPulseOfZeroOrBelowCountsNoLitres) {
   for (const int16_t v : {int16_t{0}, int16_t{-1}}) {
@@ -570,11 +588,16 @@ TEST_F(Messung, AnalogueSensorsByTypeAndVoltage) {
   Regelung_AnalogSensor(17, 0, 2000000, 2000000);
   EXPECT_EQ(Ram(17)->Wert_C, 9999);
   EXPECT_EQ(Ram(17)->Status, 6);
-  // Without a host channel the pass finds S17 not possible.
+  // Without a host channel the pass finds S17 and S18 not possible.
   g->Type = 1;
+  SensorGrundfosAnalog_TeilA(SensorGrundfosAnalog_DescriptorOf(18))->Type = 2;
+  Ram(18)->Zustand = static_cast<uint8_t>(Ram(18)->Zustand | Sensor_Moeglich_Bit);
   Regelung_Messen();
   EXPECT_FALSE(Moeglich(17));
   EXPECT_EQ(Ram(17)->Wert_C, 8888);
+  EXPECT_FALSE(Moeglich(18));
+  EXPECT_EQ(Ram(18)->Wert_C, 8888);
+  EXPECT_EQ(Druck(18)->Status, 8);
 }
 
 TEST_F(Messung, FlowRotorCharacteristics) {
@@ -755,6 +778,21 @@ TEST_F(Messung, ModuleStatusesAndTheirSensors) {
   // Module 3, not activated: deactivated and not possible.
   EXPECT_EQ(Ram(34)->Status, 6);
   EXPECT_FALSE(Moeglich(34));
+  // The last module and its last sensor, 51, are measured as the first.
+  Set("Modul5_Aktiviert", 1);
+  Bus_SetModulPraesenz(5, 0);
+  A(51)->Type = 3;
+  A(46)->Type = 3;
+  Bus_SetModulMesswert(51, 1385100);
+  Bus_SetModulMesswert(46, 1000000);
+  Regelung_Messen();
+  EXPECT_EQ(Get("Modul5_Status"), 9);
+  EXPECT_EQ(Get("Modul5_Vorhanden"), 1);
+  EXPECT_EQ(Ram(51)->Wert_C, 1000);
+  EXPECT_EQ(Ram(51)->Status, 7);
+  EXPECT_TRUE(Moeglich(51));
+  EXPECT_EQ(Ram(46)->Wert_C, 0);
+  EXPECT_EQ(Ram(46)->Status, 7);
   // The module goes away: its closed switch opens.
   Bus_SetModulPraesenz(1, 0xFFFF);
   Regelung_Messen();

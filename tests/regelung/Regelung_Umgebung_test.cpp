@@ -411,6 +411,9 @@ TEST_F(EingangsArten, EachKindReadsItsRecordInItsOwnUnit) {
       {1, 128, -1, 0, 7},          {17, 256, -1, 55, 7},       {1, 512, -1, 0, 8},
       {16, 4, -1, 0, 8},           // a sensor without a flow record
       {52, 8, -1, 0, 8},           {0, 1, -1, 0, 1},           {66, 1, -1, 0, 1},
+      // A virtual sensor has no record of the other kinds: no value.
+      {52, 16, -1, 0, 8},          {52, 32, -1, 0, 8},         {52, 64, -1, 0, 8},
+      {52, 256, -1, 0, 8},
   };
   for (const Fall& f : faelle) {
     for (int bit = 0; bit < 8; ++bit) SetUnitSelectorBit(bit, bit == f.einheitBit);

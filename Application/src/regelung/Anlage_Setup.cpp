@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kStandardSystemId = 10101;  // layout 1-1-1
 
 uint32_t konfigurationsFehler;
-int32_t gemeldeteSystemId = -1;
+int64_t gemeldeteSystemId = INT64_MIN;  // none: no stored number is this one
 
 // Value ids looked up once by name; 0 when the model has no such value.
 struct NamensId {
@@ -115,7 +115,7 @@ int32_t Anlage_GetGueltigeSystemId(Umgebung* env) {
   const int32_t id = Values_GetById(ValueId_Solar_SystemId);
   if (SystemIdGueltig(id)) {
     konfigurationsFehler &= ~ANLAGE_FEHLER_SYSTEMID;
-    gemeldeteSystemId = -1;
+    gemeldeteSystemId = INT64_MIN;
     return id;
   }
   konfigurationsFehler |= ANLAGE_FEHLER_SYSTEMID;
