@@ -15,6 +15,11 @@ TEST(WmzWaermekapazitaet, WaterFollowsItsPolynomial) {
   // About 4.18 kJ/(kg K) x 992 kg/m3 at 40 degrees.
   EXPECT_NEAR(Wmz_GetWaermekapazitaet(40, 40, 0, 0), Kapazitaet(4.179, 992.2), 0.01);
   EXPECT_EQ(Wmz_GetWaermekapazitaet(60, 40, 4, 40), 0.0);
+  // Between two temperatures the polynomial takes each in its own place.
+  const struct {
+    double t1, t2, c;
+  } faelle[] = {{60, 40, 1.140663149333}, {90, 30, 1.115442411917}, {20, 10, 1.160276395389}};
+  for (const auto& f : faelle) EXPECT_NEAR(Wmz_GetWaermekapazitaet(f.t1, f.t2, 0, 40), f.c, 1e-9) << f.t1 << "/" << f.t2;
 }
 
 TEST(WmzWaermekapazitaet, GivenRowsAreKeptExactly) {

@@ -809,6 +809,7 @@ TEST_F(WmzTest, AFixedFlowCountsWithTheOtherOptionsSet) {
     Temperatur(2, 400);
     FesterDurchfluss();
     A(1)->Optionen |= optionen;
+    Registriere();  // the update sees the options: it binds no flow sensor
     Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
     for (int s = 0; s < 20; ++s) Zyklus();
     EXPECT_EQ(B(1)->Volumen_L, 1u);
@@ -1080,6 +1081,11 @@ TEST_F(WmzTest, CountsWaitForTheStoreWhileEntriesAndDeletesAreWrittenAtOnce) {
 
 TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Zaehler(2, 1, 1);
+  // The other counts of the record stay as they are.
+  B(2)->WertHeute_Wh = 11;
+  B(2)->WertHeute_GWh = 12;
+  B(2)->VolumenJahr_L = 13;
+  WmzTeilB erwartet = *B(2);
   Values_SetById(Id("Wmz2_WertUebertrag"), 1234567);
   EXPECT_EQ(B(2)->Wert_Wh, 234567000u);
   EXPECT_EQ(B(2)->Wert_GWh, 1u);
@@ -1087,6 +1093,13 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+  erwartet.Wert_Wh = 234567000u;
+  erwartet.Wert_GWh = 1u;
+  erwartet.Status = static_cast<uint8_t>(erwartet.Status | Wmz_WertUebertragGesperrt_Bit);
+  erwartet.Impulszaehler_Zaehlerstand = 4711u;
+  erwartet.Impulszaehler_Status =
+      static_cast<uint8_t>(erwartet.Impulszaehler_Status | Wmz_Impulszaehler_UebertragGesperrt_Bit);
+  EXPECT_EQ(std::memcmp(B(2), &erwartet, sizeof erwartet), 0);
 }
 
 // An entry outside 0..999,999,999 is brought inside before it is split.
