@@ -57,8 +57,8 @@ TEST(WmzWaermekapazitaet, AMixtureTakesTheMeanHeatOfBothSidesAndTheReturnsDensit
     int medium, einstellung, zeile, zehntel;  // the row and the share of the next one
   };
   const Fall faelle[] = {
-      {1, 20, 2, 0}, {1, 0, 2, 0}, {1, 80, 8, 0}, {1, 100, 8, 0}, {1, 35, 3, 5}, {1, 47, 4, 7},
-      {2, 20, 2, 0}, {2, -5, 2, 0}, {2, 70, 7, 0}, {2, 90, 7, 0}, {2, 62, 6, 2},
+      {1, 20, 2, 0}, {1, 0, 2, 0}, {1, 80, 8, 0}, {1, 100, 8, 0}, {1, 21, 2, 1}, {1, 35, 3, 5}, {1, 45, 4, 5},
+      {1, 47, 4, 7}, {2, 20, 2, 0}, {2, -5, 2, 0}, {2, 70, 7, 0}, {2, 90, 7, 0}, {2, 33, 3, 3}, {2, 62, 6, 2},
   };
   const double t1 = 60.0, t2 = 40.0;
   for (const Fall& f : faelle) {
