@@ -275,6 +275,21 @@ TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
   EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(4 * 20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40)));
 }
 
+// Over a small difference a litre carries less than a watt-hour: the parts
+// of each cycle add up to the whole watt-hours of all the litres.
+TEST_F(WmzTest, HeatOfLessThanAWattHourPerCycleAddsUp) {
+  FesterDurchfluss();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  Temperatur(1, 405);
+  Temperatur(2, 400);
+  for (int s = 0; s < 200; ++s) Zyklus();
+  ASSERT_EQ(B(1)->Volumen_L, 10u);
+  const double jeLiter = 5 * Wmz_GetWaermekapazitaet(40.5, 40, 0, 40) / 10.0;
+  ASSERT_LT(jeLiter, 1.0);
+  EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(10 * jeLiter));
+  EXPECT_EQ(B(1)->Wert_Wh, 5u);
+}
+
 TEST_F(WmzTest, FahrenheitReadingsCountTheEnergyAndPowerOfTheSameCelsiusTemperatures) {
   // 60.0/40.0 degC and 140.0/104.0 degF are the same water: the same heat.
   uint32_t wh[2] = {}, w[2] = {};
