@@ -15,6 +15,11 @@ TEST(WmzWaermekapazitaet, WaterFollowsItsPolynomial) {
   // About 4.18 kJ/(kg K) x 992 kg/m3 at 40 degrees.
   EXPECT_NEAR(Wmz_GetWaermekapazitaet(40, 40, 0, 0), Kapazitaet(4.179, 992.2), 0.01);
   EXPECT_EQ(Wmz_GetWaermekapazitaet(60, 40, 4, 40), 0.0);
+  // Between two temperatures the polynomial takes each in its own place.
+  const struct {
+    double t1, t2, c;
+  } faelle[] = {{60, 40, 1.140663149333}, {90, 30, 1.115442411917}, {20, 10, 1.160276395389}};
+  for (const auto& f : faelle) EXPECT_NEAR(Wmz_GetWaermekapazitaet(f.t1, f.t2, 0, 40), f.c, 1e-9) << f.t1 << "/" << f.t2;
 }
 
 TEST(WmzWaermekapazitaet, GivenRowsAreKeptExactly) {
@@ -40,6 +45,36 @@ TEST(WmzWaermekapazitaet, GivenRowsAreKeptExactly) {
   EXPECT_EQ(Wmz_GlykolTabellen[0].waerme[6].b, 0.004);
   EXPECT_EQ(Wmz_GlykolTabellen[1].waerme[7].c, 2.85352);
   EXPECT_EQ(Wmz_GlykolTabellen[1].dichte[6].c, 1096.79);
+}
+
+// A mixture between a flow and a return temperature: the mean of its specific
+// heat on both sides times its density on the return side. A concentration
+// on a row reads that row alone, one between two rows the share of each, and
+// a setting outside the filled rows the nearest end row.
+TEST(WmzWaermekapazitaet, AMixtureTakesTheMeanHeatOfBothSidesAndTheReturnsDensity) {
+  auto wert = [](const WmzZeile& z, double t) { return (z.a * t + z.b) * t + z.c; };
+  struct Fall {
+    int medium, einstellung, zeile, zehntel;  // the row and the share of the next one
+  };
+  const Fall faelle[] = {
+      {1, 20, 2, 0}, {1, 0, 2, 0}, {1, 80, 8, 0}, {1, 100, 8, 0}, {1, 21, 2, 1}, {1, 35, 3, 5}, {1, 45, 4, 5},
+      {1, 47, 4, 7}, {2, 20, 2, 0}, {2, -5, 2, 0}, {2, 70, 7, 0}, {2, 90, 7, 0}, {2, 33, 3, 3}, {2, 62, 6, 2},
+  };
+  const double t1 = 60.0, t2 = 40.0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.medium);
+    SCOPED_TRACE(f.einstellung);
+    const WmzMediumTabelle& tab = Wmz_GlykolTabellen[f.medium - 1];
+    auto anteil = [&](const WmzZeile* zeilen, double t) {
+      const double p0 = wert(zeilen[f.zeile], t);
+      return f.zehntel == 0 ? p0 : p0 + (wert(zeilen[f.zeile + 1], t) - p0) * f.zehntel / 10.0;
+    };
+    const double erwartet = (anteil(tab.waerme, t1) + anteil(tab.waerme, t2)) / 2.0 * anteil(tab.dichte, t2) / 3600.0;
+    EXPECT_NEAR(Wmz_GetWaermekapazitaet(t1, t2, f.medium, f.einstellung), erwartet, 1e-12);
+  }
+  const double fertig = (wert(Wmz_EinzelmediumWaerme, t1) + wert(Wmz_EinzelmediumWaerme, t2)) / 2.0 *
+                        wert(Wmz_EinzelmediumDichte, t2) / 3600.0;
+  EXPECT_NEAR(Wmz_GetWaermekapazitaet(t1, t2, 3, 40), fertig, 1e-12);
 }
 
 // Readings of the reference tables (per cent by mass): specific heat and density.

@@ -149,6 +149,41 @@ TEST_F(WmzTest, ATemperatureOnAnInputWithoutTemperaturesIsNotBound) {
   EXPECT_EQ(funktion, Live(1)->Sensor2_Funktion);
 }
 
+// Each input a meter uses carries the meter's own function for it, with the
+// meter's number: flow side, return side, flow sensor, pulse input. The last
+// input of the range binds like any other.
+TEST_F(WmzTest, EachBoundInputCarriesItsOwnFunctionOfTheMeter) {
+  Zaehler(1, WMZ_KLASSE_WMZ, 1);
+  A(1)->Sensor1_Nr = 1;
+  A(1)->Sensor2_Nr = TCC_MAX_EINGAENGE;
+  A(1)->Sensor3_Nr = 13;
+  A(1)->Optionen |= Wmz_OVolumenstromSensor_Bit;
+  Zaehler(2, WMZ_KLASSE_IMPULSZAEHLER, 1);
+  A(2)->Impulszaehler_Sensor1_Nr = 14;
+  NeueUmgebung();
+  Tcc_DefiniereEingang(env, TCC_MAX_EINGAENGE, 1, SENSOR_FAEHIGKEIT_TEMPERATUR);
+  Tcc_DefiniereEingang(env, 14, 1, SENSOR_FAEHIGKEIT_VOLUMENSTROM);
+  Wmz_RegisterTypes(env);
+  BlockKontext wmz{}, impuls{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, WMZ_GRUPPE, 1, &wmz), 0);
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, WMZ_GRUPPE, 2, &impuls), 0);
+  const struct {
+    int eingang;
+    uint8_t id, nr;
+  } faelle[] = {
+      {1, 65, wmz.benutzerNr}, {TCC_MAX_EINGAENGE, 66, wmz.benutzerNr}, {13, 67, wmz.benutzerNr},
+      {14, 75, impuls.benutzerNr},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.eingang);
+    uint16_t funktion = 0;
+    uint16_t maske = 0;
+    ASSERT_EQ(Tcc_GetEingangsFunktion(env, static_cast<uint8_t>(f.eingang), &funktion, &maske, 0), 1);
+    EXPECT_EQ(funktion, Tcc_ErzeugeEingangsFunktion(f.id, f.nr));
+  }
+  EXPECT_EQ(Live(1)->Sensor2_Funktion, Tcc_ErzeugeEingangsFunktion(66, wmz.benutzerNr));
+}
+
 TEST_F(WmzTest, ANewMeterWaitsAndAnotherClassStartsWithCleanData) {
   FesterDurchfluss();
   Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
@@ -207,20 +242,21 @@ TEST_F(WmzTest, TheMediumAndItsConcentrationGiveTheHeatCapacity) {
 TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
   struct Fall {
     int16_t t1, t2;
-    int8_t status1;
+    int8_t status1, status2;
     bool energie;
   };
   const Fall faelle[] = {
-      {400, 600, 7, false},  // return warmer than flow
-      {600, 400, 8, false},  // flow sensor without reading
-      {600, 400, 7, true},
+      {400, 600, 7, 7, false},  // return warmer than flow
+      {600, 400, 8, 7, false},  // flow sensor without reading
+      {600, 400, 7, 8, false},  // return sensor without reading
+      {600, 400, 7, 7, true},
   };
   for (const Fall& f : faelle) {
     Neustart();
     FesterDurchfluss();
     Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
     Temperatur(1, f.t1, f.status1);
-    Temperatur(2, f.t2);
+    Temperatur(2, f.t2, f.status2);
     for (int s = 0; s < 40; ++s) Zyklus();
     EXPECT_EQ(B(1)->Volumen_L, 2u) << f.t1 << "/" << f.t2;
     EXPECT_EQ(B(1)->Wert_Wh > 0, f.energie) << f.t1 << "/" << f.t2;
@@ -237,6 +273,21 @@ TEST_F(WmzTest, TemperaturesDecideEnergyAndPowerWhileTheVolumeCounts) {
   Temperatur(2, 400);
   for (int s = 0; s < 40; ++s) Zyklus();
   EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(4 * 20 * Wmz_GetWaermekapazitaet(60, 40, 0, 40)));
+}
+
+// Over a small difference a litre carries less than a watt-hour: the parts
+// of each cycle add up to the whole watt-hours of all the litres.
+TEST_F(WmzTest, HeatOfLessThanAWattHourPerCycleAddsUp) {
+  FesterDurchfluss();
+  Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+  Temperatur(1, 405);
+  Temperatur(2, 400);
+  for (int s = 0; s < 200; ++s) Zyklus();
+  ASSERT_EQ(B(1)->Volumen_L, 10u);
+  const double jeLiter = 5 * Wmz_GetWaermekapazitaet(40.5, 40, 0, 40) / 10.0;
+  ASSERT_LT(jeLiter, 1.0);
+  EXPECT_EQ(B(1)->Wert_Wh, static_cast<uint32_t>(10 * jeLiter));
+  EXPECT_EQ(B(1)->Wert_Wh, 5u);
 }
 
 TEST_F(WmzTest, FahrenheitReadingsCountTheEnergyAndPowerOfTheSameCelsiusTemperatures) {
@@ -485,6 +536,18 @@ TEST_F(WmzTest, RegistrationListsTheMetersAndOffersAtMostThreePulseCounters) {
   Wmz_RefreshList(env);
   EXPECT_EQ(Values_GetById(ValueId_Wmz_NeuerWmzTypeImpulszaehler_Name), 0);
   EXPECT_NE(Values_GetById(ValueId_Wmz_NeuerWmzTypeWmz_Name), 0);
+
+  // All seven slots in use: the seventh position lists the last meter.
+  Zaehler(1, 1, 2);
+  Zaehler(3, 1, 3);
+  Zaehler(7, 1, 4);
+  Registriere();
+  Wmz_RefreshList(env);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_Name), 2 | 3 << 8);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_MenuId), 980 + 5);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz7_StatusMenuId), 964 + 5);
+  EXPECT_EQ(Values_GetById(ValueId_Wmz_SortierterWmz4_Name), 1 | 4 << 8);
+  EXPECT_EQ(Wmz_HasFree(), 0);
 }
 
 // A meter registers from any slot, the first to the seventh alike.
@@ -721,6 +784,35 @@ TEST_F(WmzTest, AMeterOnAFlowSensorNotYetBoundCountsNoFixedFlow) {
   EXPECT_EQ(Live(1)->Leistung_W, 0u);
 }
 
+// Without a reference relay chosen, a fixed flow has no relay to run behind
+// and a flow sensor gated by the relay has none to open it: either counts
+// nothing and shows no power.
+TEST_F(WmzTest, WithoutAReferenceRelayNeitherAFixedFlowNorAGatedSensorCounts) {
+  for (const bool sensor : {false, true}) {
+    SCOPED_TRACE(sensor);
+    Neustart();
+    Wmz_Reset();
+    Temperatur(1, 600);
+    Temperatur(2, 400);
+    if (sensor) {
+      DurchflussSensor();
+      A(1)->Optionen |= Wmz_OBezugsrelais1_Bit;
+    } else {
+      FesterDurchfluss();
+    }
+    A(1)->Bezugsrelais1_Nr = 0;
+    Registriere();
+    Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
+    for (int s = 0; s < 120; ++s) {
+      Durchfluss(100 + static_cast<uint32_t>(s), 600);
+      Zyklus();
+    }
+    EXPECT_EQ(B(1)->Volumen_L, 0u);
+    EXPECT_EQ(B(1)->Wert_Wh, 0u);
+    EXPECT_EQ(Live(1)->Leistung_W, 0u);
+  }
+}
+
 // A meter without a flow sensor counts its fixed flow behind its relay
 // whatever the other options say.
 TEST_F(WmzTest, AFixedFlowCountsWithTheOtherOptionsSet) {
@@ -732,6 +824,7 @@ TEST_F(WmzTest, AFixedFlowCountsWithTheOtherOptionsSet) {
     Temperatur(2, 400);
     FesterDurchfluss();
     A(1)->Optionen |= optionen;
+    Registriere();  // the update sees the options: it binds no flow sensor
     Tcc_SetRelaisBetriebsart(env, 1, TCC_BETRIEBSART_EIN_RELAIS);
     for (int s = 0; s < 20; ++s) Zyklus();
     EXPECT_EQ(B(1)->Volumen_L, 1u);
@@ -988,18 +1081,26 @@ TEST_F(WmzTest, CountsWaitForTheStoreWhileEntriesAndDeletesAreWrittenAtOnce) {
     StoreRequestLog::Entries().clear();
     s.schritt();
     // Written at once: the block's last request is a write, not a seal alone.
-    bool a = false, b = false;
+    // Every step announces the counters it touched, at once or with the next write.
+    bool a = false, b = false, bGemeldet = false;
     for (const auto& e : StoreRequestLog::Entries()) {
       if (e.a != 0) a = e.write;
       if (e.b != 0) b = e.write;
+      bGemeldet = bGemeldet || e.b != 0;
     }
     EXPECT_EQ(a, s.a);
     EXPECT_EQ(b, s.b);
+    EXPECT_TRUE(bGemeldet);
   }
 }
 
 TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Zaehler(2, 1, 1);
+  // The other counts of the record stay as they are.
+  B(2)->WertHeute_Wh = 11;
+  B(2)->WertHeute_GWh = 12;
+  B(2)->VolumenJahr_L = 13;
+  WmzTeilB erwartet = *B(2);
   Values_SetById(Id("Wmz2_WertUebertrag"), 1234567);
   EXPECT_EQ(B(2)->Wert_Wh, 234567000u);
   EXPECT_EQ(B(2)->Wert_GWh, 1u);
@@ -1007,6 +1108,13 @@ TEST_F(WmzTest, TransfersSplitTheEnteredCountAndLockTheEntry) {
   Values_SetById(Id("Wmz2_Impulszaehler_Uebertrag"), 4711);
   EXPECT_EQ(B(2)->Impulszaehler_Zaehlerstand, 4711u);
   EXPECT_EQ(Values_GetById(Id("Wmz2_Impulszaehler_UebertragGesperrt")), 1);
+  erwartet.Wert_Wh = 234567000u;
+  erwartet.Wert_GWh = 1u;
+  erwartet.Status = static_cast<uint8_t>(erwartet.Status | Wmz_WertUebertragGesperrt_Bit);
+  erwartet.Impulszaehler_Zaehlerstand = 4711u;
+  erwartet.Impulszaehler_Status =
+      static_cast<uint8_t>(erwartet.Impulszaehler_Status | Wmz_Impulszaehler_UebertragGesperrt_Bit);
+  EXPECT_EQ(std::memcmp(B(2), &erwartet, sizeof erwartet), 0);
 }
 
 // An entry outside 0..999,999,999 is brought inside before it is split.
