@@ -1737,9 +1737,15 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
   const int32_t frei = Wsu_CountFree();
-  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
-  p->Raumthermostat5_SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
-  ASSERT_EQ(Wsu_CountFree(), frei - 2);
+  // The circuit's timer and each room thermostat's own.
+  int8_t* uhren[] = {&p->SchaltuhrNr,
+                     &p->Raumthermostat1_SchaltuhrNr,
+                     &p->Raumthermostat2_SchaltuhrNr,
+                     &p->Raumthermostat3_SchaltuhrNr,
+                     &p->Raumthermostat4_SchaltuhrNr,
+                     &p->Raumthermostat5_SchaltuhrNr};
+  for (int8_t* uhr : uhren) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_EQ(Wsu_CountFree(), frei - 6);
   p->TVorlaufMax_C = 123;
   live->MenuId = 267;
   live->TVorlaufSoll_C = 400;
@@ -1750,7 +1756,13 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   Tcc_SetBenutzerDaten(env, nullptr);
   EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), nullptr);
   Tcc_SetBenutzerDaten(env, &zustand);
+  // Deleted with no lock slot held, each timer given back and then its
+  // defaults are written at once.
+  Persistents_SetStoreRequests(&kSpeicher);
+  schreibAnfragen = 0;
   Tcc_LoescheBlockObjekt(env, HEIZKREIS_GRUPPE, 1);
+  Persistents_SetStoreRequests(nullptr);
+  EXPECT_EQ(schreibAnfragen, 7);
   EXPECT_EQ(Wsu_CountFree(), frei);
   const auto* bytes = reinterpret_cast<const uint8_t*>(p);
   const size_t stelle = static_cast<size_t>(bytes - Persistents_BlockA);
