@@ -1444,6 +1444,25 @@ TEST(HeizkreisFrost, SwitchedOffAndOnWithoutFrostItStaysIdle) {
   }
 }
 
+// Frost by the outdoor sensor keeps no flow flag: a cold flow seen then does
+// not count once the frost mode changes to the flow, within its hysteresis.
+TEST(HeizkreisFrost, ByTheOutdoorSensorItLeavesNoFlowFlagBehind) {
+  HeizkreisParameter p = Rahmen();
+  p.mittelFenster = 0;
+  p.frostModus = 2;
+  p.aussen = {100, GUELTIG};
+  p.vorlauf = {40, GUELTIG};  // below the threshold of 5.0 C
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.frostVorlauf, 0);
+  EXPECT_EQ(z.frostAktiv, 0);
+  p.frostModus = 1;
+  p.vorlauf = {60, GUELTIG};  // between the threshold and 2.0 K above it
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.frostVorlauf, 0);
+  EXPECT_EQ(z.frostAktiv, 0);
+}
+
 TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
   struct Schritt {
     int16_t raum;
@@ -1809,6 +1828,19 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   EXPECT_EQ(Values_GetById(spaet), 7);
   Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
   Config_Reset();
+}
+
+// A holiday chosen without days keeps its days' edit open for 1800 rebuilds
+// of the environment (one per control cycle) without word from the display.
+TEST_F(HeizkreisErzeugen, TheHolidayDaysEditClosesAfterItsCycles) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  Heizung_OnBetriebsartChange(1, HK_MODUS_URLAUB);
+  for (int zyklus = 1; zyklus < 1800; ++zyklus) Heizung_RegisterHeizkreise(env);
+  EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), 1);
+  Heizung_RegisterHeizkreise(env);
+  EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), 0);
+  Heizung_RegisterHeizkreise(env);
+  EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), 0);
 }
 
 // A circuit in the running control cycle: circuit 1 in use with flow sensor
