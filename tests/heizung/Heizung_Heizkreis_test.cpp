@@ -2858,6 +2858,33 @@ TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {
   }
 }
 
+// The remote adjuster and the operating-mode switch take part while their
+// input is named, and not without remote access.
+TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
+  Setze("Sensor_Regler_S6_Type", 4);
+  milliohm[6] = 1450000;
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 0;
+  p->Fernzugriff_SensorBAS_Nr = 6;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Umgebung* env = Regelung_GetUmgebung();
+  for (const bool fern : {true, false}) {
+    SCOPED_TRACE(fern);
+    if (!fern) p->Optionen3 = static_cast<uint8_t>(p->Optionen3 & ~Heizkreis_OFernzugriff_Bit);
+    Sekunde();
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.fFernversteller != 0, fern);
+    EXPECT_EQ(r.fBas != 0, fern);
+    EXPECT_EQ(r.fernverstellerAn, fern ? 1 : 0);
+    EXPECT_EQ(r.basAn, fern ? 1 : 0);
+  }
+}
+
 // The operating-mode switch on S6 at "Sommer" replaces the mode it finds and
 // stores it, except a holiday with days, which it leaves running.
 TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
