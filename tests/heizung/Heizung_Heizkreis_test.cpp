@@ -442,6 +442,26 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
   }
 }
 
+// A temperature only as high as the winner does not replace it: frost
+// protection at a set point of 0.0 C, the circuit's minimum, leaves a
+// circuit switched off with its pump off and its mixer closing.
+TEST(HeizkreisArbitration, AnEqualTemperatureLeavesTheOffWinner) {
+  HeizkreisParameter p = Rahmen();
+  p.betriebsart = HK_MODUS_AUS;
+  p.tMin = 0;
+  p.frostSoll = 0;
+  p.frostModus = 1;
+  p.vorlauf = {40, GUELTIG};  // below the frost threshold of 5.0 C
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(z.frostAktiv, 1);
+  EXPECT_EQ(p.betriebsstatus, HK_GRUND_FROSTSCHUTZ);
+  EXPECT_EQ(p.vorlaufSoll, 0);
+  EXPECT_EQ(p.pumpe, 0);
+  EXPECT_EQ(p.status, 9);
+  EXPECT_EQ(p.mischerStatus, 2);
+}
+
 TEST(HeizkreisArbitration, SummerSwitchOffStopsPumpAndClosesMixer) {
   HeizkreisParameter p = Rahmen();
   p.heizgrenzeAn = 1;
