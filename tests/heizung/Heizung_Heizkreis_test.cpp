@@ -2878,6 +2878,36 @@ TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {
   }
 }
 
+// Each room thermostat reads its own week timer, with its timer option;
+// without it, it reads no timer.
+TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  uint8_t* optionen[] = {&p->Raumthermostat1_Optionen, &p->Raumthermostat2_Optionen, &p->Raumthermostat3_Optionen,
+                         &p->Raumthermostat4_Optionen, &p->Raumthermostat5_Optionen};
+  int8_t* uhren[] = {&p->Raumthermostat1_SchaltuhrNr, &p->Raumthermostat2_SchaltuhrNr,
+                     &p->Raumthermostat3_SchaltuhrNr, &p->Raumthermostat4_SchaltuhrNr,
+                     &p->Raumthermostat5_SchaltuhrNr};
+  const int8_t uhr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(uhr, 0);
+  const uint8_t status = Wsu_GetStatus(env, 1, uhr);
+  ASSERT_NE(status, 6);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    *optionen[i] = static_cast<uint8_t>(*optionen[i] | 0x02);
+    *uhren[i] = uhr;
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(r.raumUhr[j], j == i ? status : 6) << j;
+    *optionen[i] = static_cast<uint8_t>(*optionen[i] & ~0x02);
+    *uhren[i] = 0;
+  }
+  Wsu_Free(uhr);
+}
+
 // The remote adjuster and the operating-mode switch take part while their
 // input is named, and not without remote access.
 TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
