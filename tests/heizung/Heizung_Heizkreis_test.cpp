@@ -442,6 +442,26 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
   }
 }
 
+// A temperature only as high as the winner does not replace it: frost
+// protection at a set point of 0.0 C, the circuit's minimum, leaves a
+// circuit switched off with its pump off and its mixer closing.
+TEST(HeizkreisArbitration, AnEqualTemperatureLeavesTheOffWinner) {
+  HeizkreisParameter p = Rahmen();
+  p.betriebsart = HK_MODUS_AUS;
+  p.tMin = 0;
+  p.frostSoll = 0;
+  p.frostModus = 1;
+  p.vorlauf = {40, GUELTIG};  // below the frost threshold of 5.0 C
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  ASSERT_EQ(z.frostAktiv, 1);
+  EXPECT_EQ(p.betriebsstatus, HK_GRUND_FROSTSCHUTZ);
+  EXPECT_EQ(p.vorlaufSoll, 0);
+  EXPECT_EQ(p.pumpe, 0);
+  EXPECT_EQ(p.status, 9);
+  EXPECT_EQ(p.mischerStatus, 2);
+}
+
 TEST(HeizkreisArbitration, SummerSwitchOffStopsPumpAndClosesMixer) {
   HeizkreisParameter p = Rahmen();
   p.heizgrenzeAn = 1;
@@ -1444,6 +1464,25 @@ TEST(HeizkreisFrost, SwitchedOffAndOnWithoutFrostItStaysIdle) {
   }
 }
 
+// Frost by the outdoor sensor keeps no flow flag: a cold flow seen then does
+// not count once the frost mode changes to the flow, within its hysteresis.
+TEST(HeizkreisFrost, ByTheOutdoorSensorItLeavesNoFlowFlagBehind) {
+  HeizkreisParameter p = Rahmen();
+  p.mittelFenster = 0;
+  p.frostModus = 2;
+  p.aussen = {100, GUELTIG};
+  p.vorlauf = {40, GUELTIG};  // below the threshold of 5.0 C
+  HeizkreisZustand z = Zustand();
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.frostVorlauf, 0);
+  EXPECT_EQ(z.frostAktiv, 0);
+  p.frostModus = 1;
+  p.vorlauf = {60, GUELTIG};  // between the threshold and 2.0 K above it
+  Heizung_HeizkreisBerechne(&p, &z);
+  EXPECT_EQ(z.frostVorlauf, 0);
+  EXPECT_EQ(z.frostAktiv, 0);
+}
+
 TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
   struct Schritt {
     int16_t raum;
@@ -1737,9 +1776,15 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
   const int32_t frei = Wsu_CountFree();
-  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
-  p->Raumthermostat5_SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
-  ASSERT_EQ(Wsu_CountFree(), frei - 2);
+  // The circuit's timer and each room thermostat's own.
+  int8_t* uhren[] = {&p->SchaltuhrNr,
+                     &p->Raumthermostat1_SchaltuhrNr,
+                     &p->Raumthermostat2_SchaltuhrNr,
+                     &p->Raumthermostat3_SchaltuhrNr,
+                     &p->Raumthermostat4_SchaltuhrNr,
+                     &p->Raumthermostat5_SchaltuhrNr};
+  for (int8_t* uhr : uhren) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_EQ(Wsu_CountFree(), frei - 6);
   p->TVorlaufMax_C = 123;
   live->MenuId = 267;
   live->TVorlaufSoll_C = 400;
@@ -1750,7 +1795,13 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   Tcc_SetBenutzerDaten(env, nullptr);
   EXPECT_EQ(Tcc_GetInstanzDaten(env, &k), nullptr);
   Tcc_SetBenutzerDaten(env, &zustand);
+  // Deleted with no lock slot held, each timer given back and then its
+  // defaults are written at once.
+  Persistents_SetStoreRequests(&kSpeicher);
+  schreibAnfragen = 0;
   Tcc_LoescheBlockObjekt(env, HEIZKREIS_GRUPPE, 1);
+  Persistents_SetStoreRequests(nullptr);
+  EXPECT_EQ(schreibAnfragen, 7);
   EXPECT_EQ(Wsu_CountFree(), frei);
   const auto* bytes = reinterpret_cast<const uint8_t*>(p);
   const size_t stelle = static_cast<size_t>(bytes - Persistents_BlockA);
@@ -1797,6 +1848,19 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   EXPECT_EQ(Values_GetById(spaet), 7);
   Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
   Config_Reset();
+}
+
+// A holiday chosen without days keeps its days' edit open for 1800 rebuilds
+// of the environment (one per control cycle) without word from the display.
+TEST_F(HeizkreisErzeugen, TheHolidayDaysEditClosesAfterItsCycles) {
+  Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
+  Heizung_OnBetriebsartChange(1, HK_MODUS_URLAUB);
+  for (int zyklus = 1; zyklus < 1800; ++zyklus) Heizung_RegisterHeizkreise(env);
+  EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), 1);
+  Heizung_RegisterHeizkreise(env);
+  EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), 0);
+  Heizung_RegisterHeizkreise(env);
+  EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), 0);
 }
 
 // A circuit in the running control cycle: circuit 1 in use with flow sensor
@@ -2811,6 +2875,63 @@ TEST_F(HeizkreisZyklus, HolidayWithoutDaysHoldsTheModeForTheDaysEdit) {
     Setze("Urlaubsfunktion_Tage", f.tage);
     Heizung_OnBetriebsartChange(1, f.modus);
     EXPECT_EQ(Heizung_IsUrlaubEingabeOffen(), f.offen) << f.tage << " " << f.modus;
+  }
+}
+
+// Each room thermostat reads its own week timer, with its timer option;
+// without it, it reads no timer.
+TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  uint8_t* optionen[] = {&p->Raumthermostat1_Optionen, &p->Raumthermostat2_Optionen, &p->Raumthermostat3_Optionen,
+                         &p->Raumthermostat4_Optionen, &p->Raumthermostat5_Optionen};
+  int8_t* uhren[] = {&p->Raumthermostat1_SchaltuhrNr, &p->Raumthermostat2_SchaltuhrNr,
+                     &p->Raumthermostat3_SchaltuhrNr, &p->Raumthermostat4_SchaltuhrNr,
+                     &p->Raumthermostat5_SchaltuhrNr};
+  const int8_t uhr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(uhr, 0);
+  const uint8_t status = Wsu_GetStatus(env, 1, uhr);
+  ASSERT_NE(status, 6);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    *optionen[i] = static_cast<uint8_t>(*optionen[i] | 0x02);
+    *uhren[i] = uhr;
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(r.raumUhr[j], j == i ? status : 6) << j;
+    *optionen[i] = static_cast<uint8_t>(*optionen[i] & ~0x02);
+    *uhren[i] = 0;
+  }
+  Wsu_Free(uhr);
+}
+
+// The remote adjuster and the operating-mode switch take part while their
+// input is named, and not without remote access.
+TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
+  Setze("Sensor_Regler_S6_Type", 4);
+  milliohm[6] = 1450000;
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 0;
+  p->Fernzugriff_SensorBAS_Nr = 6;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  Umgebung* env = Regelung_GetUmgebung();
+  for (const bool fern : {true, false}) {
+    SCOPED_TRACE(fern);
+    if (!fern) p->Optionen3 = static_cast<uint8_t>(p->Optionen3 & ~Heizkreis_OFernzugriff_Bit);
+    Sekunde();
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+    HeizkreisParameter r{};
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.fFernversteller != 0, fern);
+    EXPECT_EQ(r.fBas != 0, fern);
+    EXPECT_EQ(r.fernverstellerAn, fern ? 1 : 0);
+    EXPECT_EQ(r.basAn, fern ? 1 : 0);
   }
 }
 
