@@ -721,6 +721,52 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
   EXPECT_EQ(r.status, 8);
 }
 
+// Through its object the solid-fuel boiler asks each of its three actuators
+// at the usual priority: the pump its speed, each mixer relay the full value
+// with its own pulse and the shared pause.
+TEST_F(AnlageWfTypen, SolidFuelBoilerObjectAsksEachActuatorForItsOwnPulse) {
+  const int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
+  Anlage_WfTeilA* p = P(n);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Anlage_Wf_Feststoffkessel_OMischer_Bit);
+  p->Feststoffkessel_TMin_C = 600;
+  p->Feststoffkessel_TMax_C = 800;
+  p->Feststoffkessel_dTEin_K = 60;
+  p->Feststoffkessel_dTAus_K = 40;
+  p->Feststoffkessel_Mischer_dTAuf_K = 50;
+  p->Feststoffkessel_Mischer_dTZu_K = 20;
+  p->Feststoffkessel_Mischer_dtIntervall = 4;
+  Sensoren(n, {3, 4, 0, 6});
+  Temperatur(3, 750);
+  Temperatur(4, 500);
+  const int16_t pumpe = p->Relais1_Funktion;
+  const int16_t auf = p->Relais2_Funktion;
+  const int16_t zu = p->Relais3_Funktion;
+  const struct {
+    int vorlauf, aufPuls, zuPuls, pause;
+  } schritte[] = {
+      {650, 4, 0, 60},  // dTAuf over the boiler minimum: open, 600 / 1.0 K
+      {610, 0, 4, 4},   // within dTZu: close, the pulse length as pause
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.vorlauf);
+    Temperatur(6, s.vorlauf);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 10);
+    const anlagetest::Anforderung a = An(auf);
+    const anlagetest::Anforderung z = An(zu);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+    EXPECT_EQ(a.wert, 100);
+    EXPECT_EQ(z.wert, 100);
+    EXPECT_EQ(a.t1, s.aufPuls);
+    EXPECT_EQ(z.t1, s.zuPuls);
+    EXPECT_EQ(a.t2, s.pause);
+    EXPECT_EQ(z.t2, s.pause);
+    EXPECT_EQ(An(pumpe).prioritaet, 75);
+    EXPECT_EQ(An(pumpe).wert, 100);
+  }
+}
+
 TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
   FeststoffkesselRahmen r = Feststoffkessel(800, 600, 30);
   FeststoffkesselDaten d{};
@@ -911,6 +957,18 @@ TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
       {ANLAGE_WF_STRAHLUNGSSCHALTER, 0, 1, 1}, {ANLAGE_WF_RLBEIMISCHUNG, 1, 1, 1},
       {ANLAGE_WF_RLBEIMISCHUNG, 1, 0, 0},   {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 0, 0, 1},
       {ANLAGE_WF_ZIRKULATION_ALT, 3, 3, 0},
+      // Every type on just the real relays it needs, and with one of them a
+      // pseudo relay, which only the irradiation switch and the return mixing
+      // take.
+      {ANLAGE_WF_PARALLELRELAIS, 1, 3, 1},  {ANLAGE_WF_BOILERLADUNG, 0, 1, 0},
+      {ANLAGE_WF_FEHLERRELAIS, 1, 0, 1},    {ANLAGE_WF_FEHLERRELAIS, 0, 1, 0},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, 1, 0, 1}, {ANLAGE_WF_WAERMEAUSTAUSCH, 0, 1, 0},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 1, 0, 1}, {ANLAGE_WF_FESTSTOFFKESSEL, 0, 1, 0},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, 1, 0, 1}, {ANLAGE_WF_RUECKLAUFANHEBUNG, 0, 1, 0},
+      {ANLAGE_WF_FUNKTIONSBLOCK, 1, 0, 1},  {ANLAGE_WF_FUNKTIONSBLOCK, 0, 1, 0},
+      {ANLAGE_WF_STRAHLUNGSSCHALTER, 0, 0, 0}, {ANLAGE_WF_STRAHLUNGSSCHALTER, 1, 0, 1},
+      {ANLAGE_WF_RLBEIMISCHUNG, 2, 0, 1},   {ANLAGE_WF_RLBEIMISCHUNG, 0, 1, 0},
+      {ANLAGE_WF_MISCHER, 0, 2, 0},         {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 0, 1, 1},
   };
   static Umgebung leer;
   for (const Fall& f : faelle) {
@@ -2045,6 +2103,46 @@ TEST_F(AnlageWfTypen, ReturnMixingShowsThePhaseOfEachModeAndTheDirection) {
     EXPECT_EQ(L(n)->RLBeimischung_Status_Richtung, static_cast<int8_t>(f.richtung));
     EXPECT_EQ(L(n)->Status_Anzeige, f.anzeige);
   }
+}
+
+// Through its object the return mixing asks relay 1 to open and relay 2 to
+// close, each at the usual priority with the full value, its own pulse and
+// the shared pause: closing while it adjusts, then opening as it regulates.
+TEST_F(AnlageWfTypen, ReturnMixingObjectAsksItsOpenAndCloseRelays) {
+  const int n = Neu(ANLAGE_WF_RLBEIMISCHUNG);
+  Anlage_WfTeilA* p = P(n);
+  p->RLBeimischung_dTEin_K = 50;
+  p->RLBeimischung_dTAus_K = 30;
+  p->RLBeimischung_dTSoll_K = 70;
+  p->RLBeimischung_TMax_Kesselruecklauf_C = 600;
+  p->RLBeimischung_Mischerlaufzeit = 100;
+  p->RLBeimischung_Mischerstellzeit = 2;
+  Sensoren(n, {3, 4, 5});
+  Temperatur(3, 700);
+  Temperatur(4, 400);
+  Temperatur(5, 500);
+  const int16_t auf = p->Relais1_Funktion;
+  const int16_t zu = p->Relais2_Funktion;
+  const auto pruefe = [&](int aufPuls, int zuPuls, int pause) {
+    const anlagetest::Anforderung a = An(auf);
+    const anlagetest::Anforderung z = An(zu);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+    EXPECT_EQ(a.wert, 100);
+    EXPECT_EQ(z.wert, 100);
+    EXPECT_EQ(a.t1, aufPuls);
+    EXPECT_EQ(z.t1, zuPuls);
+    EXPECT_EQ(a.t2, pause);
+    EXPECT_EQ(z.t2, pause);
+  };
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 31);
+  pruefe(0, 1, 0);
+  Zyklus(151);
+  Temperatur(5, 440);  // 3.0 K below the target 47.0: open pulses of 2 s, 600 / 30
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  pruefe(2, 0, 20);
 }
 
 TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {
