@@ -982,6 +982,35 @@ TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
   }
 }
 
+// The last relay counts as any other; the irradiation switch asks for any
+// free relay, pseudo relays included, and the flow monitoring for none.
+TEST_F(AnlageWfTypen, CreateQueriesCountTheLastRelayAndTheOwnQueriesOfTwoTypes) {
+  static Umgebung leer;
+  BlockKontext k{};
+  k.gruppe = ANLAGE_WF_GRUPPE;
+  Tcc_InitialisiereUmgebung(&leer, 0);
+  Tcc_DefiniereRelais(&leer, TCC_MAX_RELAIS, 1);
+  k.klasse = ANLAGE_WF_FEHLERRELAIS;
+  EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), 1);
+  k.klasse = ANLAGE_WF_MISCHER;
+  EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), 0);
+
+  const auto strahlung = Anlage_StrahlungsschalterKlasse.funktionen->erzeugenErlaubt;
+  const auto volumenstrom = Anlage_VolumenstromueberwachungKlasse.funktionen->erzeugenErlaubt;
+  const struct {
+    int relais, pseudo, strahlung;
+  } faelle[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {2, 1, 1}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.relais << "+" << f.pseudo);
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(&leer, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    k.klasse = ANLAGE_WF_STRAHLUNGSSCHALTER;
+    EXPECT_EQ(strahlung(&leer, &k), f.strahlung);
+    k.klasse = ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG;
+    EXPECT_EQ(volumenstrom(&leer, &k), 1);
+  }
+}
+
 // Each type created alone: the menus it enters and shows its status in, and
 // the actuator functions of its relays.
 TEST_F(AnlageWfTypen, EachTypeIsCreatedWithItsMenusAndRelayFunctions) {
@@ -1605,6 +1634,26 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
     const int n = Funktionsblock_Programm(&r, &d, stapel);
     EXPECT_EQ(std::vector<uint8_t>(stapel, stapel + n), f.stapel) << testing::PrintToString(f.programm);
   }
+  // Each pair operation over the four pairs of entries (0 0, 0 1, 1 0, 1 1).
+  const struct {
+    uint8_t op;
+    uint8_t ergebnis[4];
+  } tafeln[] = {
+      {FUNKTIONSBLOCK_OP_UND, {0, 0, 0, 1}},  {FUNKTIONSBLOCK_OP_ODER, {0, 1, 1, 1}},
+      {FUNKTIONSBLOCK_OP_NAND, {1, 1, 1, 0}}, {FUNKTIONSBLOCK_OP_NOR, {1, 0, 0, 0}},
+      {FUNKTIONSBLOCK_OP_XOR, {0, 1, 1, 0}},
+  };
+  for (const auto& t : tafeln) {
+    for (int paar = 0; paar < 4; ++paar) {
+      const uint8_t programm[] = {static_cast<uint8_t>(paar & 2 ? FUNKTIONSBLOCK_OP_EINS : FUNKTIONSBLOCK_OP_NULL),
+                                  static_cast<uint8_t>(paar & 1 ? FUNKTIONSBLOCK_OP_EINS : FUNKTIONSBLOCK_OP_NULL), t.op};
+      r.programm = programm;
+      r.programmLaenge = 3;
+      uint8_t stapel[FUNKTIONSBLOCK_STAPEL] = {};
+      ASSERT_EQ(Funktionsblock_Programm(&r, &d, stapel), 1);
+      EXPECT_EQ(stapel[0], t.ergebnis[paar]) << int{t.op} << " over " << (paar >> 1) << " " << (paar & 1);
+    }
+  }
   // One entry left decides the whole: 1 switches on over an off thermostat...
   const uint8_t eins[] = {19};
   r.programm = eins;
@@ -1837,6 +1886,20 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
     Volumenstromueberwachung_Algorithmus(env, &r, &d);
     r.ruecksetzen = 0;
   }
+  // Switched off while locked it lets go of the lock: back on with the
+  // reference stopped it is off, not locked.
+  laeuft();
+  for (int s = 0; s < 4; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  ASSERT_EQ(d.gesperrt, 1);
+  r.aktiviert = 0;
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.gesperrt, 0);
+  r.aktiviert = 1;
+  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.gesperrt, 0);
 }
 
 TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItOn) {
