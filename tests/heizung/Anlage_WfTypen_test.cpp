@@ -1416,6 +1416,11 @@ TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
     EXPECT_EQ(r.ausgabe, s.ausgabe) << s.quelle;
     EXPECT_EQ(r.statusDifferenz, 10) << s.quelle;
   }
+  // Far below its difference the block is off and shows so.
+  Temperatur(4, 300);
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.statusDifferenz, 9);
   // A condition program that holds keeps the speed.
   static constexpr uint8_t kWahr[] = {FUNKTIONSBLOCK_OP_EINS};
   r.programm = kWahr;
