@@ -715,6 +715,12 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
     EXPECT_EQ(r.richtung, m.richtung);
     EXPECT_EQ(r.pause, m.pause);
   }
+  // Without its option the mixer is not driven, its sensor read or not.
+  r.mischerOption = 0;
+  Temperatur(6, 760);
+  Feststoffkessel_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.richtung, 0);
+  EXPECT_EQ(r.pause, 0);
   // An unreadable store sensor is a fault.
   Temperatur(4, 550, 1);
   Feststoffkessel_Algorithmus(env, &r, &d);
@@ -1611,6 +1617,7 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
   r.wsuStatus = 10;
   Temperatur(3, 500);  // thermostat 1 off
   d.thermostat1 = 0;
+  d.thermostat2 = 1;
   const struct {
     std::vector<uint8_t> programm;
     std::vector<uint8_t> stapel;
@@ -1628,6 +1635,7 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
       {{0, 20, 255, 19}, {1}},             // unknown codes ignored
       {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
       {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
+      {{6, 7}, {0, 1}},                    // each thermostat its own flag
       {{19, 19, 19, 19, 19, 18, 14}, {1, 1, 1, 1, 1}},  // stops at five entries
   };
   for (const auto& f : faelle) {
