@@ -715,10 +715,62 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
     EXPECT_EQ(r.richtung, m.richtung);
     EXPECT_EQ(r.pause, m.pause);
   }
+  // Without its option the mixer is not driven, its sensor read or not.
+  r.mischerOption = 0;
+  Temperatur(6, 760);
+  Feststoffkessel_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.richtung, 0);
+  EXPECT_EQ(r.pause, 0);
   // An unreadable store sensor is a fault.
   Temperatur(4, 550, 1);
   Feststoffkessel_Algorithmus(env, &r, &d);
   EXPECT_EQ(r.status, 8);
+}
+
+// Through its object the solid-fuel boiler asks each of its three actuators
+// at the usual priority: the pump its speed, each mixer relay the full value
+// with its own pulse and the shared pause.
+TEST_F(AnlageWfTypen, SolidFuelBoilerObjectAsksEachActuatorForItsOwnPulse) {
+  const int n = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
+  Anlage_WfTeilA* p = P(n);
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Anlage_Wf_Feststoffkessel_OMischer_Bit);
+  p->Feststoffkessel_TMin_C = 600;
+  p->Feststoffkessel_TMax_C = 800;
+  p->Feststoffkessel_dTEin_K = 60;
+  p->Feststoffkessel_dTAus_K = 40;
+  p->Feststoffkessel_Mischer_dTAuf_K = 50;
+  p->Feststoffkessel_Mischer_dTZu_K = 20;
+  p->Feststoffkessel_Mischer_dtIntervall = 4;
+  Sensoren(n, {3, 4, 0, 6});
+  Temperatur(3, 750);
+  Temperatur(4, 500);
+  const int16_t pumpe = p->Relais1_Funktion;
+  const int16_t auf = p->Relais2_Funktion;
+  const int16_t zu = p->Relais3_Funktion;
+  const struct {
+    int vorlauf, aufPuls, zuPuls, pause;
+  } schritte[] = {
+      {650, 4, 0, 60},  // dTAuf over the boiler minimum: open, 600 / 1.0 K
+      {610, 0, 4, 4},   // within dTZu: close, the pulse length as pause
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.vorlauf);
+    Temperatur(6, s.vorlauf);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 10);
+    const anlagetest::Anforderung a = An(auf);
+    const anlagetest::Anforderung z = An(zu);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+    EXPECT_EQ(a.wert, 100);
+    EXPECT_EQ(z.wert, 100);
+    EXPECT_EQ(a.t1, s.aufPuls);
+    EXPECT_EQ(z.t1, s.zuPuls);
+    EXPECT_EQ(a.t2, s.pause);
+    EXPECT_EQ(z.t2, s.pause);
+    EXPECT_EQ(An(pumpe).prioritaet, 75);
+    EXPECT_EQ(An(pumpe).wert, 100);
+  }
 }
 
 TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifferenceWithTheirHysteresis) {
@@ -911,6 +963,18 @@ TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
       {ANLAGE_WF_STRAHLUNGSSCHALTER, 0, 1, 1}, {ANLAGE_WF_RLBEIMISCHUNG, 1, 1, 1},
       {ANLAGE_WF_RLBEIMISCHUNG, 1, 0, 0},   {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 0, 0, 1},
       {ANLAGE_WF_ZIRKULATION_ALT, 3, 3, 0},
+      // Every type on just the real relays it needs, and with one of them a
+      // pseudo relay, which only the irradiation switch and the return mixing
+      // take.
+      {ANLAGE_WF_PARALLELRELAIS, 1, 3, 1},  {ANLAGE_WF_BOILERLADUNG, 0, 1, 0},
+      {ANLAGE_WF_FEHLERRELAIS, 1, 0, 1},    {ANLAGE_WF_FEHLERRELAIS, 0, 1, 0},
+      {ANLAGE_WF_WAERMEAUSTAUSCH, 1, 0, 1}, {ANLAGE_WF_WAERMEAUSTAUSCH, 0, 1, 0},
+      {ANLAGE_WF_FESTSTOFFKESSEL, 1, 0, 1}, {ANLAGE_WF_FESTSTOFFKESSEL, 0, 1, 0},
+      {ANLAGE_WF_RUECKLAUFANHEBUNG, 1, 0, 1}, {ANLAGE_WF_RUECKLAUFANHEBUNG, 0, 1, 0},
+      {ANLAGE_WF_FUNKTIONSBLOCK, 1, 0, 1},  {ANLAGE_WF_FUNKTIONSBLOCK, 0, 1, 0},
+      {ANLAGE_WF_STRAHLUNGSSCHALTER, 0, 0, 0}, {ANLAGE_WF_STRAHLUNGSSCHALTER, 1, 0, 1},
+      {ANLAGE_WF_RLBEIMISCHUNG, 2, 0, 1},   {ANLAGE_WF_RLBEIMISCHUNG, 0, 1, 0},
+      {ANLAGE_WF_MISCHER, 0, 2, 0},         {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 0, 1, 1},
   };
   static Umgebung leer;
   for (const Fall& f : faelle) {
@@ -921,6 +985,35 @@ TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
     k.gruppe = ANLAGE_WF_GRUPPE;
     k.klasse = static_cast<uint8_t>(f.typ);
     EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), f.erlaubt);
+  }
+}
+
+// The last relay counts as any other; the irradiation switch asks for any
+// free relay, pseudo relays included, and the flow monitoring for none.
+TEST_F(AnlageWfTypen, CreateQueriesCountTheLastRelayAndTheOwnQueriesOfTwoTypes) {
+  static Umgebung leer;
+  BlockKontext k{};
+  k.gruppe = ANLAGE_WF_GRUPPE;
+  Tcc_InitialisiereUmgebung(&leer, 0);
+  Tcc_DefiniereRelais(&leer, TCC_MAX_RELAIS, 1);
+  k.klasse = ANLAGE_WF_FEHLERRELAIS;
+  EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), 1);
+  k.klasse = ANLAGE_WF_MISCHER;
+  EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), 0);
+
+  const auto strahlung = Anlage_StrahlungsschalterKlasse.funktionen->erzeugenErlaubt;
+  const auto volumenstrom = Anlage_VolumenstromueberwachungKlasse.funktionen->erzeugenErlaubt;
+  const struct {
+    int relais, pseudo, strahlung;
+  } faelle[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {2, 1, 1}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.relais << "+" << f.pseudo);
+    Tcc_InitialisiereUmgebung(&leer, 0);
+    for (int r = 1; r <= f.relais + f.pseudo; ++r) Tcc_DefiniereRelais(&leer, static_cast<int8_t>(r), r > f.relais ? 7 : 1);
+    k.klasse = ANLAGE_WF_STRAHLUNGSSCHALTER;
+    EXPECT_EQ(strahlung(&leer, &k), f.strahlung);
+    k.klasse = ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG;
+    EXPECT_EQ(volumenstrom(&leer, &k), 1);
   }
 }
 
@@ -1329,6 +1422,11 @@ TEST_F(Funktionsblocktest, TheDifferenceRunsAtTheMinimumSpeedPlusItsShare) {
     EXPECT_EQ(r.ausgabe, s.ausgabe) << s.quelle;
     EXPECT_EQ(r.statusDifferenz, 10) << s.quelle;
   }
+  // Far below its difference the block is off and shows so.
+  Temperatur(4, 300);
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 0);
+  EXPECT_EQ(r.statusDifferenz, 9);
   // A condition program that holds keeps the speed.
   static constexpr uint8_t kWahr[] = {FUNKTIONSBLOCK_OP_EINS};
   r.programm = kWahr;
@@ -1519,6 +1617,7 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
   r.wsuStatus = 10;
   Temperatur(3, 500);  // thermostat 1 off
   d.thermostat1 = 0;
+  d.thermostat2 = 1;
   const struct {
     std::vector<uint8_t> programm;
     std::vector<uint8_t> stapel;
@@ -1536,6 +1635,7 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
       {{0, 20, 255, 19}, {1}},             // unknown codes ignored
       {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
       {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
+      {{6, 7}, {0, 1}},                    // each thermostat its own flag
       {{19, 19, 19, 19, 19, 18, 14}, {1, 1, 1, 1, 1}},  // stops at five entries
   };
   for (const auto& f : faelle) {
@@ -1546,6 +1646,26 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
     uint8_t stapel[FUNKTIONSBLOCK_STAPEL] = {};
     const int n = Funktionsblock_Programm(&r, &d, stapel);
     EXPECT_EQ(std::vector<uint8_t>(stapel, stapel + n), f.stapel) << testing::PrintToString(f.programm);
+  }
+  // Each pair operation over the four pairs of entries (0 0, 0 1, 1 0, 1 1).
+  const struct {
+    uint8_t op;
+    uint8_t ergebnis[4];
+  } tafeln[] = {
+      {FUNKTIONSBLOCK_OP_UND, {0, 0, 0, 1}},  {FUNKTIONSBLOCK_OP_ODER, {0, 1, 1, 1}},
+      {FUNKTIONSBLOCK_OP_NAND, {1, 1, 1, 0}}, {FUNKTIONSBLOCK_OP_NOR, {1, 0, 0, 0}},
+      {FUNKTIONSBLOCK_OP_XOR, {0, 1, 1, 0}},
+  };
+  for (const auto& t : tafeln) {
+    for (int paar = 0; paar < 4; ++paar) {
+      const uint8_t programm[] = {static_cast<uint8_t>(paar & 2 ? FUNKTIONSBLOCK_OP_EINS : FUNKTIONSBLOCK_OP_NULL),
+                                  static_cast<uint8_t>(paar & 1 ? FUNKTIONSBLOCK_OP_EINS : FUNKTIONSBLOCK_OP_NULL), t.op};
+      r.programm = programm;
+      r.programmLaenge = 3;
+      uint8_t stapel[FUNKTIONSBLOCK_STAPEL] = {};
+      ASSERT_EQ(Funktionsblock_Programm(&r, &d, stapel), 1);
+      EXPECT_EQ(stapel[0], t.ergebnis[paar]) << int{t.op} << " over " << (paar >> 1) << " " << (paar & 1);
+    }
   }
   // One entry left decides the whole: 1 switches on over an off thermostat...
   const uint8_t eins[] = {19};
@@ -1779,6 +1899,20 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
     Volumenstromueberwachung_Algorithmus(env, &r, &d);
     r.ruecksetzen = 0;
   }
+  // Switched off while locked it lets go of the lock: back on with the
+  // reference stopped it is off, not locked.
+  laeuft();
+  for (int s = 0; s < 4; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  ASSERT_EQ(d.gesperrt, 1);
+  r.aktiviert = 0;
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.gesperrt, 0);
+  r.aktiviert = 1;
+  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
+  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.gesperrt, 0);
 }
 
 TEST_F(AnlageWfTypen, FlowMonitoringWatchesARunningSignalOutputWithoutShowingItOn) {
@@ -2045,6 +2179,46 @@ TEST_F(AnlageWfTypen, ReturnMixingShowsThePhaseOfEachModeAndTheDirection) {
     EXPECT_EQ(L(n)->RLBeimischung_Status_Richtung, static_cast<int8_t>(f.richtung));
     EXPECT_EQ(L(n)->Status_Anzeige, f.anzeige);
   }
+}
+
+// Through its object the return mixing asks relay 1 to open and relay 2 to
+// close, each at the usual priority with the full value, its own pulse and
+// the shared pause: closing while it adjusts, then opening as it regulates.
+TEST_F(AnlageWfTypen, ReturnMixingObjectAsksItsOpenAndCloseRelays) {
+  const int n = Neu(ANLAGE_WF_RLBEIMISCHUNG);
+  Anlage_WfTeilA* p = P(n);
+  p->RLBeimischung_dTEin_K = 50;
+  p->RLBeimischung_dTAus_K = 30;
+  p->RLBeimischung_dTSoll_K = 70;
+  p->RLBeimischung_TMax_Kesselruecklauf_C = 600;
+  p->RLBeimischung_Mischerlaufzeit = 100;
+  p->RLBeimischung_Mischerstellzeit = 2;
+  Sensoren(n, {3, 4, 5});
+  Temperatur(3, 700);
+  Temperatur(4, 400);
+  Temperatur(5, 500);
+  const int16_t auf = p->Relais1_Funktion;
+  const int16_t zu = p->Relais2_Funktion;
+  const auto pruefe = [&](int aufPuls, int zuPuls, int pause) {
+    const anlagetest::Anforderung a = An(auf);
+    const anlagetest::Anforderung z = An(zu);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+    EXPECT_EQ(a.wert, 100);
+    EXPECT_EQ(z.wert, 100);
+    EXPECT_EQ(a.t1, aufPuls);
+    EXPECT_EQ(z.t1, zuPuls);
+    EXPECT_EQ(a.t2, pause);
+    EXPECT_EQ(z.t2, pause);
+  };
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 31);
+  pruefe(0, 1, 0);
+  Zyklus(151);
+  Temperatur(5, 440);  // 3.0 K below the target 47.0: open pulses of 2 s, 600 / 30
+  Zyklus();
+  EXPECT_EQ(L(n)->Status_Phase, 0);
+  pruefe(2, 0, 20);
 }
 
 TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {

@@ -9,6 +9,7 @@
 #include "../menu/MenuTestState.h"
 #include "Persistents_Locks.h"
 #include "regelung/Aktor_Registry.h"
+#include "heizung/SchreibAnfragen.h"
 
 namespace {
 
@@ -124,6 +125,36 @@ TEST_F(AnlageWfVerwaltung, BlockAIsWrittenOnlyWhenAnObjectChanged) {
   EXPECT_EQ(Anlage_FindFunction(env, 3, 0x0204), 0);
   P(6)->Type = 0;
   P(6)->Nr = 0;
+}
+
+// A create and a delete each ask the store for every field they change and
+// once more for block A as a whole, so that the change is kept at once: the
+// type with one relay, the one with two, the one with none.
+TEST_F(AnlageWfVerwaltung, CreateAndDeleteAskTheStoreForEachChangeAndOnceForTheBlock) {
+  using heizungtest::schreibAnfragen;
+  const struct {
+    int typ;
+    int erzeugen;
+    int loeschen;
+  } typen[] = {
+      {ANLAGE_WF_FEHLERRELAIS, 8, 3},
+      {ANLAGE_WF_MISCHER, 13, 4},
+      {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 3, 2},
+  };
+  for (const auto& t : typen) {
+    SCOPED_TRACE(t.typ);
+    const uint16_t key = NeuerKey(t.typ);
+    Persistents_SetStoreRequests(&heizungtest::kSpeicher);
+    schreibAnfragen = 0;
+    ASSERT_EQ(Anlage_CreateFunction(env, 3, key), 1);
+    const int erzeugen = schreibAnfragen;
+    schreibAnfragen = 0;
+    ASSERT_EQ(Anlage_DeleteFunction(env, 3, key), 1);
+    const int loeschen = schreibAnfragen;
+    Persistents_SetStoreRequests(nullptr);
+    EXPECT_EQ(erzeugen, t.erzeugen);
+    EXPECT_EQ(loeschen, t.loeschen);
+  }
 }
 
 TEST_F(AnlageWfVerwaltung, KeysOfNoObjectDoNothingInEveryCategory) {
