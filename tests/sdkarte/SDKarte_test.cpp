@@ -1914,9 +1914,12 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   EXPECT_EQ(SDKarte_LoadSettings(nullptr), TVM_ERR_BAD_ARGUMENT);
   EXPECT_TRUE(SavedA() == before);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
-  // No image, or an image of no bytes, is no settings file.
+  // No image, or an image of no bytes, is no settings file; an image is
+  // checked in memory alone, the card never asked.
+  Card().fileCalls.clear();
   EXPECT_EQ(SDKarte_CheckSettingsImage(nullptr, static_cast<int32_t>(good.size())), TVM_ERR_FATAL);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), 0), TVM_ERR_FATAL);
+  EXPECT_TRUE(Card().fileCalls.empty());
 }
 
 // A file of value pages only, as other controllers of this kind write and
