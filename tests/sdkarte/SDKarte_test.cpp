@@ -970,6 +970,28 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     EXPECT_EQ(Tabs(added), Tabs(Split(cut, "\r\n")[0]));
     EXPECT_EQ(added.find("\r\n"), added.size() - 2);
   }
+
+  // A header cut before its line end leaves an empty file: it gets the
+  // header of the columns shown now, not of those it was begun with.
+  SDKarte_ResetForTest();
+  Card().files.clear();
+  Anzeige_SetAccessLevel(0);
+  Pass();
+  const std::string shownNow = Split(Text(kDayLog), "\r\n")[0];
+  SDKarte_ResetForTest();
+  Card().files.clear();
+  Anzeige_SetAccessLevel(4);
+  Pass();
+  ASSERT_GT(Tabs(Split(Text(kDayLog), "\r\n")[0]), Tabs(shownNow));
+  Card().files[kDayLog].data.resize(20);
+  SDKarte_ForgetCard();
+  Anzeige_SetAccessLevel(0);
+  Clock(kNoon + 60);
+  Pass();
+  const std::vector<std::string> anew = Split(Text(kDayLog), "\r\n");
+  ASSERT_EQ(anew.size(), 3u);
+  EXPECT_EQ(anew[0], shownNow);
+  EXPECT_EQ(Tabs(anew[1]), Tabs(shownNow));
   SDKarte_ResetForTest();
 }
 
