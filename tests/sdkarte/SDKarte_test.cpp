@@ -1182,21 +1182,26 @@ TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
 }
 
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
-  Pass();  // one line written
+  Pass();
+  Clock(kNoon + 60);
+  Pass();  // two lines written: the bytes of a line are their mean
+  ASSERT_EQ(SDKarte_GetLoggedLines(), 2);
   // A stored interval below 1 s counts as 1 s; no room left, no time.
   struct Case {
     int32_t interval;
     int freeKiB;
     double seconds;
-  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0}};
+  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0},
+               {60, 3000000, 60.0}};  // thousands of days: a KiB is 1024 bytes, a day 86400 s
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.interval << " s, " << c.freeKiB << " KiB");
     Set(ValueId_SDKarte_Logging_Intervall, c.interval);
     Card().freeKiB = c.freeKiB;
     Set(ValueId_SDKarte_Status_Restzeit, 77);
     EXPECT_EQ(SDKarte_CheckFreeSpace(2048), c.freeKiB < 2048 ? TVM_ERR_CARD_FULL : 0);
-    const double expected = c.seconds * (1024.0 / 86400.0) * c.freeKiB * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
+    const double expected = c.seconds * (1024.0 / 86400.0) * c.freeKiB * 2.0 / static_cast<double>(SDKarte_GetLoggedBytes());
     EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
+    EXPECT_LT(expected, 9999.0);
   }
   Set(ValueId_SDKarte_Logging_Intervall, 60);
   Card().freeKiB = 100000;
