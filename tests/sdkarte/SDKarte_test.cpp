@@ -970,6 +970,28 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     EXPECT_EQ(Tabs(added), Tabs(Split(cut, "\r\n")[0]));
     EXPECT_EQ(added.find("\r\n"), added.size() - 2);
   }
+
+  // A header cut before its line end leaves an empty file: it gets the
+  // header of the columns shown now, not of those it was begun with.
+  SDKarte_ResetForTest();
+  Card().files.clear();
+  Anzeige_SetAccessLevel(0);
+  Pass();
+  const std::string shownNow = Split(Text(kDayLog), "\r\n")[0];
+  SDKarte_ResetForTest();
+  Card().files.clear();
+  Anzeige_SetAccessLevel(4);
+  Pass();
+  ASSERT_GT(Tabs(Split(Text(kDayLog), "\r\n")[0]), Tabs(shownNow));
+  Card().files[kDayLog].data.resize(20);
+  SDKarte_ForgetCard();
+  Anzeige_SetAccessLevel(0);
+  Clock(kNoon + 60);
+  Pass();
+  const std::vector<std::string> anew = Split(Text(kDayLog), "\r\n");
+  ASSERT_EQ(anew.size(), 3u);
+  EXPECT_EQ(anew[0], shownNow);
+  EXPECT_EQ(Tabs(anew[1]), Tabs(shownNow));
   SDKarte_ResetForTest();
 }
 
@@ -1160,21 +1182,26 @@ TEST_F(SdCard, CyclicDeletionStopsOnceTheSpaceSuffices) {
 }
 
 TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
-  Pass();  // one line written
+  Pass();
+  Clock(kNoon + 60);
+  Pass();  // two lines written: the bytes of a line are their mean
+  ASSERT_EQ(SDKarte_GetLoggedLines(), 2);
   // A stored interval below 1 s counts as 1 s; no room left, no time.
   struct Case {
     int32_t interval;
     int freeKiB;
     double seconds;
-  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0}};
+  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0},
+               {60, 3000000, 60.0}};  // thousands of days: a KiB is 1024 bytes, a day 86400 s
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.interval << " s, " << c.freeKiB << " KiB");
     Set(ValueId_SDKarte_Logging_Intervall, c.interval);
     Card().freeKiB = c.freeKiB;
     Set(ValueId_SDKarte_Status_Restzeit, 77);
     EXPECT_EQ(SDKarte_CheckFreeSpace(2048), c.freeKiB < 2048 ? TVM_ERR_CARD_FULL : 0);
-    const double expected = c.seconds * (1024.0 / 86400.0) * c.freeKiB * 1.0 / static_cast<double>(SDKarte_GetLoggedBytes());
+    const double expected = c.seconds * (1024.0 / 86400.0) * c.freeKiB * 2.0 / static_cast<double>(SDKarte_GetLoggedBytes());
     EXPECT_EQ(Get(ValueId_SDKarte_Status_Restzeit), static_cast<int32_t>(expected));
+    EXPECT_LT(expected, 9999.0);
   }
   Set(ValueId_SDKarte_Logging_Intervall, 60);
   Card().freeKiB = 100000;
@@ -1217,6 +1244,75 @@ TEST_F(SdCard, ValueCellsHoldTheNumberAndALiveColumnItsChosenSensor) {
     ASSERT_EQ(SDKarte_AppendLogLine(kDayLog.c_str(), &columns), 0);
     EXPECT_EQ(Text(kDayLog), std::string("Datum\tS1 C\tFuehler\r\n01.01.2015 12:01\t21.5\t") + c.cell + "\r\n");
   }
+}
+
+// Every kind of day-log column writes its value as the number without its
+// unit, whatever unit the display shows, each in its own cell under its own
+// label: temperatures in tenths with their fault marks, the other readings,
+// speeds and outputs, a heat meter's energy and volume, counters and masks,
+// from the narrowest value to the widest.
+TEST_F(SdCard, EachKindOfDayLogColumnHoldsItsNumber) {
+  const ValueId selector = Values_FindIdByName("EinheitenSelector");
+  ASSERT_NE(selector, 0);
+  // A heat meter and a heating circuit installed, so their columns show.
+  for (const char* shown : {"Wmz1_Type", "Heizung_Heizkreis1_Name"}) {
+    ASSERT_NE(Values_FindIdByName(shown), 0) << shown;
+    Set(Values_FindIdByName(shown), 1);
+  }
+  struct Case {
+    const char* label;
+    const char* value;
+    int32_t raw;
+    int32_t units;  // the unit selector
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"Temperatur Sensor 1", "Sensor_Regler_S1_Wert_C", 215, 0, "21.5"},
+      {"Temperatur Sensor 1", "Sensor_Regler_S1_Wert_C", 215, 0x0E, "21.5"},
+      {"Temperatur Sensor 8", "Sensor_Regler_S8_Wert_C", -305, 0, "-30.5"},
+      {"Temperatur Sensor 2", "Sensor_Regler_S2_Wert_C", 8888, 0, "888.8"},
+      {"Temperatur Sensor 3", "Sensor_Regler_S3_Wert_C", -8888, 0, "-888.8"},
+      {"Temperatur Sensor 12", "Sensor_Regler_S20_Wert_C", 9999, 0, "999.9"},
+      {"Einstrahlung Sensor 10", "SensorEinstrahlung_Regler_S16_Wert", 1234, 0, "1234"},
+      {"Volumenstrom Sensor 9", "SensorVolumenstrom_Regler_S13_Wert_LpH", 99999, 0, "99999"},
+      {"Volumenstrom Sensor 12", "SensorVolumenstrom_Regler_S20_Wert_LpH", 0, 0x0E, "0"},
+      {"Druck Sensor 11", "SensorDruck_Regler_S19_Wert_Bar", 25, 0x0E, "0.25"},
+      {"Druck Sensor 12", "SensorDruck_Regler_S20_Wert_Bar", 100, 0, "1.00"},
+      {"Drehzahl Relais 1", "Relais_Regler_R1_Wert", 0, 0, "0"},
+      {"Drehzahl Relais 5", "Relais_Regler_R5_Wert", 100, 0, "100"},
+      {"Regler Ausgang B", "Ausgang_Regler_A2_Wert", 55, 0, "55"},
+      {"Temperatur Modul 5 Sensor 6", "Sensor_Modul5_S6_Wert_C", -1, 0, "-0.1"},
+      {"Drehzahl Modul 5 Relais 5", "Relais_Modul5_R5_Wert", 30, 0, "30"},
+      {"Wmz 1 gesamt", "Wmz1_Wert_Wh", 2147483647, 0, "2147483647"},
+      {"Wmz 1 Vorjahr", "Wmz1_WertVorjahr_Wh", 1, 0x0E, "1"},
+      {"Wmz 1 Volumen gesamt", "Wmz1_Volumen_L", 123456, 0x0E, "123456"},
+      {"Wmz 1 Volumen Vorjahr", "Wmz1_VolumenVorjahr_L", 0, 0, "0"},
+      {"Betrieb Relais 1", "Relais_Regler_R1_Betriebssekunden", 86400, 0, "24"},
+      {"Fehlermaske", "Error_AktuelleFehlerMaske", 0x40000001, 0, "1073741825"},
+      {"Warnungsmaske", "Error_AktuelleWarnungsMaske", 3, 0, "3"},
+      {"HK 1 Vorlaufsoll", "Heizung_Heizkreis1_TVorlaufSoll_C", 455, 0x0E, "45"},
+      {"HK 1 Status", "Heizung_Heizkreis1_Betriebsstatus", 2, 0, "Deaktiviert"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ValueId id = Values_FindIdByName(c.value);
+    ASSERT_NE(id, 0);
+    Set(selector, c.units);
+    Set(id, c.raw);
+    Card().files.clear();
+    SDKarte_ForgetCard();
+    ASSERT_EQ(SDKarte_WriteDayLog(), 0);
+    const std::vector<std::string> lines = Split(Text(kDayLog), "\r\n");
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::string> header = Split(lines[0], "\t");
+    const std::vector<std::string> cells = Split(lines[1], "\t");
+    ASSERT_EQ(cells.size(), header.size());
+    const auto at = static_cast<size_t>(std::find(header.begin(), header.end(), c.label) - header.begin());
+    ASSERT_LT(at, header.size());
+    EXPECT_EQ(cells[at], c.cell) << Get(id);
+    Set(id, 0);
+  }
+  Set(selector, 0);
 }
 
 // ---- Support log ----------------------------------------------------------------
@@ -1845,9 +1941,12 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   EXPECT_EQ(SDKarte_LoadSettings(nullptr), TVM_ERR_BAD_ARGUMENT);
   EXPECT_TRUE(SavedA() == before);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), static_cast<int32_t>(good.size())), 0);
-  // No image, or an image of no bytes, is no settings file.
+  // No image, or an image of no bytes, is no settings file; an image is
+  // checked in memory alone, the card never asked.
+  Card().fileCalls.clear();
   EXPECT_EQ(SDKarte_CheckSettingsImage(nullptr, static_cast<int32_t>(good.size())), TVM_ERR_FATAL);
   EXPECT_EQ(SDKarte_CheckSettingsImage(good.data(), 0), TVM_ERR_FATAL);
+  EXPECT_TRUE(Card().fileCalls.empty());
 }
 
 // A file of value pages only, as other controllers of this kind write and
