@@ -1815,7 +1815,29 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   const ValueId maximum = Values_FindIdByName("Heizung_Heizkreis1_TVorlaufMax_C");
   const ValueId spaet = Values_FindIdByName("Heizung_Heizkreis1_Mischer_dTAus_K");
   ASSERT_GT(spaet, Heizung_GetHeizkreis(1)->firstId + 400);
-  std::vector<uint8_t> bild(CONFIG_RECORD_HEADER_SIZE + 4 + 12, 0);
+  // And for what the create step sets itself, each preset unlike what a
+  // new circuit needs (the value after creating it, -1: the number of its
+  // instance).
+  struct Vorgabe {
+    const char* name;
+    uint32_t wert;
+    int32_t erzeugt;
+  };
+  const Vorgabe vorgaben[] = {
+      {"Heizung_Heizkreis1_Nr", 7, -1},  // its instance's
+      {"Heizung_Heizkreis1_Aktiviert_Modus", 0, 1},
+      {"Heizung_Heizkreis1_Relais2_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Relais3_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Relais5_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Relais6_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Raumthermostat1_Relais1_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Raumthermostat5_Relais1_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Kuehlung_Relais1_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Kuehlung_Taupunkt_Relais1_Nr", 5, 0},
+      {"Heizung_Heizkreis1_Kuehlung_Taupunkt_NotAus_Relais1_Nr", 5, 0},
+  };
+  const uint32_t nutzlast = static_cast<uint32_t>(4 + 6 * (2 + std::size(vorgaben)));
+  std::vector<uint8_t> bild(CONFIG_RECORD_HEADER_SIZE + nutzlast, 0);
   auto setze32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bild[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
@@ -1828,10 +1850,15 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   setze32(4, static_cast<uint32_t>(bild.size()));
   bild[8] = CONFIG_TYPE_PRESETS;
   bild[10] = 1;  // the default set
-  setze32(16, 16);
+  setze32(16, nutzlast);
   eintrag(CONFIG_RECORD_HEADER_SIZE + 4, maximum, 555);
   eintrag(CONFIG_RECORD_HEADER_SIZE + 10, spaet, 7);
-  setze32(20, Crc32_Compute(bild.data() + CONFIG_RECORD_HEADER_SIZE, 16));
+  for (size_t i = 0; i < std::size(vorgaben); ++i) {
+    const ValueId id = Values_FindIdByName(vorgaben[i].name);
+    ASSERT_NE(id, 0) << vorgaben[i].name;
+    eintrag(CONFIG_RECORD_HEADER_SIZE + 16 + 6 * i, id, vorgaben[i].wert);
+  }
+  setze32(20, Crc32_Compute(bild.data() + CONFIG_RECORD_HEADER_SIZE, static_cast<int>(nutzlast)));
   setze32(24, Crc32_Compute(bild.data(), 24));
   const size_t ende = bild.size();
   bild.resize(ende + CONFIG_RECORD_HEADER_SIZE, 0);
@@ -1846,6 +1873,19 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   Heizung_ResetHeizkreis(1);  // the first step of create
   EXPECT_EQ(Values_GetById(maximum), 555);
   EXPECT_EQ(Values_GetById(spaet), 7);
+  for (const Vorgabe& v : vorgaben)
+    EXPECT_EQ(Values_GetById(Values_FindIdByName(v.name)), static_cast<int32_t>(v.wert)) << v.name;
+  // Relays 1 to 3 keep their actuators: one more relay, the pump's, leaves
+  // the mixer without relays.
+  Tcc_DefiniereRelais(env, 4, 1);
+  Heizung_RegisterHeizkreise(env);
+  ASSERT_EQ(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 1);
+  EXPECT_EQ(Values_GetById(maximum), 555);
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
+  for (const Vorgabe& v : vorgaben) {
+    const int32_t soll = v.erzeugt < 0 ? k.instanz : v.erzeugt;
+    EXPECT_EQ(Values_GetById(Values_FindIdByName(v.name)), soll) << v.name;
+  }
   Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
   Config_Reset();
 }
