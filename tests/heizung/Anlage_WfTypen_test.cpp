@@ -65,6 +65,43 @@ struct AnlageWfTypen : Fixture {
     r.minDrehzahl = minDrehzahl;
     return r;
   }
+  // The settings of a return mixing in Celsius: differences in tenths of a
+  // kelvin, the return maximum in tenths of a degree, the mixer's run time
+  // and pulse length in seconds.
+  struct RLBEinstellung {
+    uint8_t dTEin, dTAus;
+    int16_t dTSoll, tMax, laufzeit;
+    int8_t stellzeit;
+  };
+  // The return mixing in slot n set up so, its sensors 1 to 3 bound to inputs
+  // 3, 4 and 5 reading s1, s2 and s3; the slot rebuilt.
+  void RLBeimischung(int n, const RLBEinstellung& e, int s1, int s2, int s3) {
+    Anlage_WfTeilA* p = P(n);
+    p->RLBeimischung_dTEin_K = e.dTEin;
+    p->RLBeimischung_dTAus_K = e.dTAus;
+    p->RLBeimischung_dTSoll_K = e.dTSoll;
+    p->RLBeimischung_TMax_Kesselruecklauf_C = e.tMax;
+    p->RLBeimischung_Mischerlaufzeit = e.laufzeit;
+    p->RLBeimischung_Mischerstellzeit = e.stellzeit;
+    Sensoren(n, {3, 4, 5});
+    Temperatur(3, s1);
+    Temperatur(4, s2);
+    Temperatur(5, s3);
+  }
+  // The open and the close relay of a mixer each asked at the usual priority
+  // with the full value, its own pulse and the shared pause.
+  void MischerRelais(int16_t auf, int16_t zu, int aufPuls, int zuPuls, int pause) {
+    const anlagetest::Anforderung a = An(auf);
+    const anlagetest::Anforderung z = An(zu);
+    EXPECT_EQ(a.prioritaet, 75);
+    EXPECT_EQ(z.prioritaet, 75);
+    EXPECT_EQ(a.wert, 100);
+    EXPECT_EQ(z.wert, 100);
+    EXPECT_EQ(a.t1, aufPuls);
+    EXPECT_EQ(z.t1, zuPuls);
+    EXPECT_EQ(a.t2, pause);
+    EXPECT_EQ(z.t2, pause);
+  }
 };
 
 TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
@@ -93,14 +130,7 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
     Zyklus();
     EXPECT_EQ(L(n)->Status, s.ergebnis);
     EXPECT_EQ(L(n)->Mischer_Status_Richtung, s.richtung);
-    EXPECT_EQ(An(zu).t1, s.zuPuls);
-    EXPECT_EQ(An(auf).t1, s.aufPuls);
-    EXPECT_EQ(An(zu).t2, s.pause);
-    EXPECT_EQ(An(auf).t2, s.pause);
-    EXPECT_EQ(An(zu).prioritaet, 75);
-    EXPECT_EQ(An(auf).prioritaet, 75);
-    EXPECT_EQ(An(zu).wert, 100);
-    EXPECT_EQ(An(auf).wert, 100);
+    MischerRelais(auf, zu, s.aufPuls, s.zuPuls, s.pause);
   }
   // In Fahrenheit: target 140.0 F, dead band 1.8 R, hysteresis 0.9 R.
   env->temperaturEinheit = 1;
@@ -572,22 +602,14 @@ TEST_F(AnlageWfTypen, TheLoadStepTakesEachSettingFromItsOwnFieldInTheSelectedUni
   n = Neu(ANLAGE_WF_RLBEIMISCHUNG);
   ASSERT_NE(n, 0);
   p = P(n);
-  p->RLBeimischung_dTEin_K = 53;
   p->RLBeimischung_dTEin_R = 54;
-  p->RLBeimischung_dTAus_K = 33;
   p->RLBeimischung_dTAus_R = 34;
-  p->RLBeimischung_dTSoll_K = 103;
   p->RLBeimischung_dTSoll_R = 104;
-  p->RLBeimischung_TMax_Kesselruecklauf_C = 611;
   p->RLBeimischung_TMax_Kesselruecklauf_F = 612;
-  p->RLBeimischung_Mischerlaufzeit = 150;
-  p->RLBeimischung_Mischerstellzeit = 3;
   p->RLBeimischung_Justierzeit = 300;
   // Each sensor is bound to its own input: 70.1 C, 40.2 C and 50.3 C.
-  Sensoren(n, {3, 4, 5});
-  Temperatur(3, 701);
-  Temperatur(4, 402);
-  Temperatur(5, 503);
+  RLBeimischung(n, {.dTEin = 53, .dTAus = 33, .dTSoll = 103, .tMax = 611, .laufzeit = 150, .stellzeit = 3}, 701, 402,
+                503);
   Zyklus();
   for (const int e : {0, 1}) {
     RLBeimischungRahmen r{};
@@ -758,16 +780,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerObjectAsksEachActuatorForItsOwnPulse) {
     Temperatur(6, s.vorlauf);
     Zyklus();
     EXPECT_EQ(L(n)->Status, 10);
-    const anlagetest::Anforderung a = An(auf);
-    const anlagetest::Anforderung z = An(zu);
-    EXPECT_EQ(a.prioritaet, 75);
-    EXPECT_EQ(z.prioritaet, 75);
-    EXPECT_EQ(a.wert, 100);
-    EXPECT_EQ(z.wert, 100);
-    EXPECT_EQ(a.t1, s.aufPuls);
-    EXPECT_EQ(z.t1, s.zuPuls);
-    EXPECT_EQ(a.t2, s.pause);
-    EXPECT_EQ(z.t2, s.pause);
+    MischerRelais(auf, zu, s.aufPuls, s.zuPuls, s.pause);
     EXPECT_EQ(An(pumpe).prioritaet, 75);
     EXPECT_EQ(An(pumpe).wert, 100);
   }
@@ -2186,39 +2199,18 @@ TEST_F(AnlageWfTypen, ReturnMixingShowsThePhaseOfEachModeAndTheDirection) {
 // the shared pause: closing while it adjusts, then opening as it regulates.
 TEST_F(AnlageWfTypen, ReturnMixingObjectAsksItsOpenAndCloseRelays) {
   const int n = Neu(ANLAGE_WF_RLBEIMISCHUNG);
-  Anlage_WfTeilA* p = P(n);
-  p->RLBeimischung_dTEin_K = 50;
-  p->RLBeimischung_dTAus_K = 30;
-  p->RLBeimischung_dTSoll_K = 70;
-  p->RLBeimischung_TMax_Kesselruecklauf_C = 600;
-  p->RLBeimischung_Mischerlaufzeit = 100;
-  p->RLBeimischung_Mischerstellzeit = 2;
-  Sensoren(n, {3, 4, 5});
-  Temperatur(3, 700);
-  Temperatur(4, 400);
-  Temperatur(5, 500);
-  const int16_t auf = p->Relais1_Funktion;
-  const int16_t zu = p->Relais2_Funktion;
-  const auto pruefe = [&](int aufPuls, int zuPuls, int pause) {
-    const anlagetest::Anforderung a = An(auf);
-    const anlagetest::Anforderung z = An(zu);
-    EXPECT_EQ(a.prioritaet, 75);
-    EXPECT_EQ(z.prioritaet, 75);
-    EXPECT_EQ(a.wert, 100);
-    EXPECT_EQ(z.wert, 100);
-    EXPECT_EQ(a.t1, aufPuls);
-    EXPECT_EQ(z.t1, zuPuls);
-    EXPECT_EQ(a.t2, pause);
-    EXPECT_EQ(z.t2, pause);
-  };
+  RLBeimischung(n, {.dTEin = 50, .dTAus = 30, .dTSoll = 70, .tMax = 600, .laufzeit = 100, .stellzeit = 2}, 700, 400,
+                500);
+  const int16_t auf = P(n)->Relais1_Funktion;
+  const int16_t zu = P(n)->Relais2_Funktion;
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 31);
-  pruefe(0, 1, 0);
+  MischerRelais(auf, zu, 0, 1, 0);
   Zyklus(151);
   Temperatur(5, 440);  // 3.0 K below the target 47.0: open pulses of 2 s, 600 / 30
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 0);
-  pruefe(2, 0, 20);
+  MischerRelais(auf, zu, 2, 0, 20);
 }
 
 TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {
