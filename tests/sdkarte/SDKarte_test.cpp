@@ -1926,6 +1926,17 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   cases[6].bytes[page + 6] ^= 0x01;
   cases[7].bytes[page + 9] = 0xFC;  // a head no reader takes
   cases[9].bytes.insert(cases[9].bytes.end(), good.begin(), good.begin() + static_cast<long>(page));
+  // A first page whose header says another format or layout, its checksum
+  // made to match, in a file of value pages only (no file checksum to refuse it by).
+  const char* const headerBytes[] = {"header byte 0", "header byte 1", "header byte 2", "header byte 3"};
+  for (size_t b = 0; b < 4; ++b) {
+    std::vector<uint8_t> bytes(good.begin(), good.end() - static_cast<long>(page));
+    bytes[b] ^= 0x01;
+    const uint16_t headerCrc = Crc16_Compute(bytes.data(), 6);
+    bytes[6] = static_cast<uint8_t>(headerCrc);
+    bytes[7] = static_cast<uint8_t>(headerCrc >> 8);
+    cases.push_back({headerBytes[b], bytes});
+  }
   Values_SetById(language, 5);
   const std::vector<uint8_t> before = SavedA();
   for (const Case& c : cases) {
