@@ -1698,12 +1698,19 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   PutFile("KQSET000.SET");
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(NextName(), "KQSET001.SET");  // never 000, which holds a file
-  // A save whose close failed is no file saved: not listed beyond the ten.
-  Card().closesLeft = 0;
-  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), TVM_ERR_FATAL);
-  Card().closesLeft = -1;
-  SDKarte_ListSettingsFiles();
-  EXPECT_EQ(Name(9), "KQSET990.SET");
+  // A save whose close failed, or one a page of which the card took short,
+  // is no file saved: not listed beyond the ten.
+  for (const bool closeFails : {true, false}) {
+    SCOPED_TRACE(closeFails ? "close fails" : "a page short");
+    Card().closesLeft = closeFails ? 0 : -1;
+    Card().writesLeft = closeFails ? -1 : 0;
+    Card().shortWrites = Card().failsOnce = !closeFails;
+    ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), TVM_ERR_FATAL);
+    Card().closesLeft = Card().writesLeft = -1;
+    Card().shortWrites = Card().failsOnce = false;
+    SDKarte_ListSettingsFiles();
+    EXPECT_EQ(Name(9), "KQSET990.SET");
+  }
   ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET999.SET");
@@ -1849,22 +1856,26 @@ TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
     bool shortWrite;
     int result;
     bool closeFails = false;
+    bool once = false;  // that write alone short, the ones after it whole
   } cases[] = {{0, false, TVM_ERR_CARD_FULL},        {1, false, TVM_ERR_CARD_FULL},
                {pages - 1, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
                {pages - 2, true, TVM_ERR_FATAL},      {pages - 1, true, TVM_ERR_FATAL},
                {pages, false, 0},                     {-1, false, TVM_ERR_FATAL, true},
-               {1, false, TVM_ERR_CARD_FULL, true}};
+               {1, false, TVM_ERR_CARD_FULL, true},   {0, true, TVM_ERR_FATAL, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.closeFails ? " close" : ""));
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.closeFails ? " close" : "")
+                                    << (c.once ? " once" : ""));
     Pass();
     Card().writesLeft = c.writesLeft;
     Card().shortWrites = c.shortWrite;
+    Card().failsOnce = c.once;
     Card().closesLeft = c.closeFails ? 0 : -1;
     Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
     Set(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte, 55);  // left by an earlier save
     Pass();
     Card().writesLeft = -1;
     Card().shortWrites = false;
+    Card().failsOnce = false;
     Card().closesLeft = -1;
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
     EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), c.result < 0 ? 0 : 100);
