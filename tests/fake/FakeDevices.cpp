@@ -292,6 +292,7 @@ int File_Write(int handle, const void* data, int length, int* written) {
     return TVM_ERR_CARD_FULL;
   }
   if (Devices().writesLeft == 0 && length > 0) --length;
+  if (Devices().writesLeft == 0 && Devices().failsOnce) Devices().writesLeft = -1;
   if (Devices().writesLeft > 0) --Devices().writesLeft;
   auto& bytes = Devices().files[it->second.path].data;
   if (bytes.size() < it->second.position + size_t(length)) bytes.resize(it->second.position + size_t(length));

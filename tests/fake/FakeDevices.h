@@ -57,7 +57,8 @@ struct DeviceState {
   // fails with -1022, or with shortWrites takes all bytes but the last and says so.
   int writesLeft = -1;
   bool shortWrites = false;
-  // The card fails one write only and takes the ones after it again.
+  // The card fails one write only (with shortWrites: takes one short) and
+  // takes the ones after it whole again.
   bool failsOnce = false;
   // Folder reads that succeed (-1: no limit); every one after them fails
   // without giving a name.

@@ -1698,12 +1698,19 @@ TEST_F(SdCard, AfterNumber999TheNextNameIsAFreeOneAndTheSavedFileIsListed) {
   PutFile("KQSET000.SET");
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(NextName(), "KQSET001.SET");  // never 000, which holds a file
-  // A save whose close failed is no file saved: not listed beyond the ten.
-  Card().closesLeft = 0;
-  ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), TVM_ERR_FATAL);
-  Card().closesLeft = -1;
-  SDKarte_ListSettingsFiles();
-  EXPECT_EQ(Name(9), "KQSET990.SET");
+  // A save whose close failed, or one a page of which the card took short,
+  // is no file saved: not listed beyond the ten.
+  for (const bool closeFails : {true, false}) {
+    SCOPED_TRACE(closeFails ? "close fails" : "a page short");
+    Card().closesLeft = closeFails ? 0 : -1;
+    Card().writesLeft = closeFails ? -1 : 0;
+    Card().shortWrites = Card().failsOnce = !closeFails;
+    ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), TVM_ERR_FATAL);
+    Card().closesLeft = Card().writesLeft = -1;
+    Card().shortWrites = Card().failsOnce = false;
+    SDKarte_ListSettingsFiles();
+    EXPECT_EQ(Name(9), "KQSET990.SET");
+  }
   ASSERT_EQ(SDKarte_SaveSettings("KQSET001.SET"), 0);
   SDKarte_ListSettingsFiles();
   EXPECT_EQ(Name(0), "KQSET999.SET");
@@ -1849,22 +1856,26 @@ TEST_F(SettingsFiles, ASaveTheCardStopsTakingFails) {
     bool shortWrite;
     int result;
     bool closeFails = false;
+    bool once = false;  // that write alone short, the ones after it whole
   } cases[] = {{0, false, TVM_ERR_CARD_FULL},        {1, false, TVM_ERR_CARD_FULL},
                {pages - 1, false, TVM_ERR_CARD_FULL}, {0, true, TVM_ERR_FATAL},
                {pages - 2, true, TVM_ERR_FATAL},      {pages - 1, true, TVM_ERR_FATAL},
                {pages, false, 0},                     {-1, false, TVM_ERR_FATAL, true},
-               {1, false, TVM_ERR_CARD_FULL, true}};
+               {1, false, TVM_ERR_CARD_FULL, true},   {0, true, TVM_ERR_FATAL, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.closeFails ? " close" : ""));
+    SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.closeFails ? " close" : "")
+                                    << (c.once ? " once" : ""));
     Pass();
     Card().writesLeft = c.writesLeft;
     Card().shortWrites = c.shortWrite;
+    Card().failsOnce = c.once;
     Card().closesLeft = c.closeFails ? 0 : -1;
     Set(ValueId_SDKarte_Anfrage_SchreibeEinstellwerte, 1);
     Set(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte, 55);  // left by an earlier save
     Pass();
     Card().writesLeft = -1;
     Card().shortWrites = false;
+    Card().failsOnce = false;
     Card().closesLeft = -1;
     EXPECT_EQ(Get(ValueId_ModalProgress_Result), c.result);
     EXPECT_EQ(Get(ValueId_SDKarte_Fortschritt_SchreibeEinstellwerte), c.result < 0 ? 0 : 100);
@@ -1926,6 +1937,17 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   cases[6].bytes[page + 6] ^= 0x01;
   cases[7].bytes[page + 9] = 0xFC;  // a head no reader takes
   cases[9].bytes.insert(cases[9].bytes.end(), good.begin(), good.begin() + static_cast<long>(page));
+  // A first page whose header says another format or layout, its checksum
+  // made to match, in a file of value pages only (no file checksum to refuse it by).
+  const char* const headerBytes[] = {"header byte 0", "header byte 1", "header byte 2", "header byte 3"};
+  for (size_t b = 0; b < 4; ++b) {
+    std::vector<uint8_t> bytes(good.begin(), good.end() - static_cast<long>(page));
+    bytes[b] ^= 0x01;
+    const uint16_t headerCrc = Crc16_Compute(bytes.data(), 6);
+    bytes[6] = static_cast<uint8_t>(headerCrc);
+    bytes[7] = static_cast<uint8_t>(headerCrc >> 8);
+    cases.push_back({headerBytes[b], bytes});
+  }
   Values_SetById(language, 5);
   const std::vector<uint8_t> before = SavedA();
   for (const Case& c : cases) {
