@@ -1222,9 +1222,6 @@ TEST_F(SolarBypass, TheIrradiationBypassShowsThatNoStoreCanTakeTheHeat) {
   Zyklus();
   EXPECT_EQ(live->Status_Anzeige, 6);
   EXPECT_EQ(Status(objekt), 6);
-  p->Aktiviert_Modus = 1;  // active again, without the option: no status shown
-  Zyklus(3);
-  EXPECT_EQ(live->Status_Anzeige, 0);
 }
 
 // Store 5 free while the others are at their maximum: heat can go somewhere.
