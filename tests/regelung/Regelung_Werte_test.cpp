@@ -25,18 +25,24 @@ TEST_F(RegelungWerte, PressureExtremesTakeTheFirstReadingAndSkipTheMissingValue)
   SensorDruckTeilB* b = SensorDruck_TeilB(s);
   SensorDruckTeilRam* live = SensorDruck_TeilRam(s);
   *b = SensorDruckTeilB{9999, 9999, 9999, 9999};  // the defaults: no extreme yet
+  enum Geloescht : int8_t { kKeiner, kMinimum, kMaximum };
   struct Fall {
     int16_t bar, psi;
     int16_t minimum, maximum;
     int16_t minimumPsi, maximumPsi;
+    Geloescht geloescht;  // reset from the balance page (back to 9999) before the reading
   };
   // Each reading after the ones before it; 9999 is no reading. Each unit keeps its own extremes.
+  // A reset extreme takes the next reading; the other one stays.
   const Fall faelle[] = {{9999, 9999, 9999, 9999, 9999, 9999}, {150, 9999, 150, 150, 9999, 9999},
                          {120, 9999, 120, 150, 9999, 9999},    {9999, 9999, 120, 150, 9999, 9999},
                          {210, 9999, 120, 210, 9999, 9999},    {9998, 9999, 120, 9998, 9999, 9999},
                          {9999, 300, 120, 9998, 300, 300},     {9999, 250, 120, 9998, 250, 300},
-                         {9999, 320, 120, 9998, 250, 320}};
+                         {9999, 320, 120, 9998, 250, 320},     {150, 280, 120, 150, 250, 280, kMaximum},
+                         {140, 260, 140, 150, 260, 280, kMinimum}};
   for (const Fall& f : faelle) {
+    if (f.geloescht == kMinimum) b->MinimumWert_Bar = b->MinimumWert_Psi = 9999;
+    if (f.geloescht == kMaximum) b->MaximumWert_Bar = b->MaximumWert_Psi = 9999;
     live->Wert_Bar = f.bar;
     live->Wert_Psi = f.psi;
     Regelung_DruckExtremwerte(20);
@@ -52,13 +58,18 @@ TEST_F(RegelungWerte, HumidityExtremesFollowValidReadingsOnly) {
   SensorLuftfeuchtigkeitTeilB* b = SensorLuftfeuchtigkeit_TeilB(s);
   SensorLuftfeuchtigkeitTeilRam* live = SensorLuftfeuchtigkeit_TeilRam(s);
   *b = SensorLuftfeuchtigkeitTeilB{-1, -1};  // the defaults: no extreme yet
+  enum Geloescht : int8_t { kKeiner, kMinimum, kMaximum };
   struct Fall {
     int8_t status, wert;
     int8_t minimum, maximum;
+    Geloescht geloescht;  // reset from the balance page (back to -1) before the reading
   };
+  // A reset extreme takes the next valid reading; the other one stays.
   const Fall faelle[] = {{8, 40, -1, -1}, {6, 40, -1, -1}, {7, 40, 40, 40}, {7, 0, 0, 40},
-                         {6, 90, 0, 40},  {7, 100, 0, 100}};
+                         {6, 90, 0, 40},  {7, 100, 0, 100}, {7, 50, 0, 50, kMaximum}, {7, 30, 30, 50, kMinimum}};
   for (const Fall& f : faelle) {
+    if (f.geloescht == kMinimum) b->MinimumWert = -1;
+    if (f.geloescht == kMaximum) b->MaximumWert = -1;
     live->Status = f.status;
     live->Wert = f.wert;
     Regelung_FeuchteExtremwerte(17);

@@ -220,12 +220,17 @@ TEST_F(SolarWf2, ExcessHeatSwitchesItsRelayAndValveMaskAtItsThresholds) {
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
   Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADESTEUERUNG, 0);
   EXPECT_EQ(Masken(0)[SOLAR_LS_F1], 0x01);
-  // Deactivated: relay off, no valve mask, status 6.
+  // Deactivated: relay off, no valve mask, status 6, shown too.
   Solar_WfParameter(n)->Aktiviert_Modus = 0;
   Abfuhr(1);
   EXPECT_EQ(Eingang(F(17, 1)).wert, 0);
   EXPECT_EQ(d->ventil, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
+  // Activated again it shows no status.
+  Solar_WfParameter(n)->Aktiviert_Modus = 1;
+  Abfuhr(1);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
 }
 
 TEST_F(SolarWf2, WithTheControllersRelaysTakenTheExcessHeatTakesAModuleRelay) {
@@ -658,6 +663,9 @@ TEST_F(SolarWf2, OverpressureBlocksWithItsShutOffAndASwitchedOffMonitorClearsAll
   EXPECT_EQ(d->gesperrt, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status, 6);
   EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 6);
+  p->Aktiviert_Modus = 1;  // active again: no status shown
+  Laufe(SOLAR_WF_DRUCKUEBERWACHUNG);
+  EXPECT_EQ(Solar_WfLive(n)->Status_Anzeige, 0);
 }
 
 // ------------------------------------------------------------------ twin pump
@@ -1806,6 +1814,9 @@ TEST_F(SolarDrainBack, ARequestEndingDuringFillingStopsAndTheDrainPulseRestartsO
   EXPECT_EQ(D()->fuellen, 0);
   EXPECT_EQ(Status(), 6);
   EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Anzeige, 6);
+  E()->Aktiviert_Modus = 1;  // active again: no status shown
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(Solar_WfDrainBack_TeilRam(Solar_WfDrainBack_DescriptorOf(1))->Status_Anzeige, 0);
 }
 
 // What makes a collector fill: a load with its demand, a held load with the

@@ -135,6 +135,9 @@ TEST_F(SolarKuehlung, AllPrioritiesZeroChooseNothing) {
   Zyklus();
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(BLive()->Status_Anzeige, 6);
+  B()->Aktiviert_Modus = 1;  // active again: no status shown
+  Zyklus();
+  EXPECT_EQ(BLive()->Status_Anzeige, 0);
 }
 
 TEST_F(SolarKuehlung, StoreCoolingByPriorityAndEveryPassChoosesAfresh) {
@@ -527,8 +530,12 @@ TEST_F(SolarFrostschutz, TheRunTimeStopsAt1800000Seconds) {
   EXPECT_EQ(L()->Status_SpeicherMaske, 0);
   EXPECT_EQ(D()->umwaelzend, 0);
   EXPECT_EQ(M(0)[SOLAR_LS_F1], 0);
+  P()->Aktiviert_Modus = 1;  // active again: no status shown
+  Zyklus();
+  EXPECT_EQ(L()->Status_Anzeige, 0);
   // Deleting resets the slot and the parameters.
   P()->Vorrang1 = 4;
+  P()->Aktiviert_Modus = 0;
   Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
   EXPECT_EQ(Solar_WfParameter(objekt)->Type, 0);
   EXPECT_EQ(P()->Vorrang1, 1);
@@ -1069,6 +1076,9 @@ TEST_F(SolarBypass, InFahrenheitItSwitchesAtItsFahrenheitDifferencesAndOffItTake
   EXPECT_EQ(L()->Status_Anzeige, 6);
   EXPECT_EQ(D()->kollektoren, 0);
   EXPECT_EQ(D()->sperre, 0x07);
+  P()->Aktiviert_Modus = 1;  // active again: no status shown
+  Zyklus();
+  EXPECT_EQ(L()->Status_Anzeige, 0);
   Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
 }
 
@@ -1297,6 +1307,12 @@ TEST_F(SolarWfTypen, TheTargetTemperatureRaisesTheSpeedAboveTheMinimum) {
   EXPECT_EQ(d->vorhanden, 0);
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(live->Status_Anzeige, 6);
+  // Active again no status is shown; inactive once more for the deletion.
+  for (int8_t aktiv : {1, 0}) {
+    p->Aktiviert_Modus = aktiv;
+    Zyklus();
+    EXPECT_EQ(live->Status_Anzeige, aktiv != 0 ? 0 : 6);
+  }
   // Deleting clears what it showed.
   Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
   EXPECT_EQ(live->Status_Anzeige, 0);
@@ -1344,6 +1360,9 @@ TEST_F(SolarWfTypen, ReheatingSuppressionSwitchesWhileItsStoreLoads) {
   Zyklus();
   EXPECT_EQ(Status(objekt), 6);
   EXPECT_EQ(Solar_WfLive(objekt)->Status_Anzeige, 6);
+  p->Aktiviert_Modus = 1;  // active again: no status shown
+  Zyklus();
+  EXPECT_EQ(Solar_WfLive(objekt)->Status_Anzeige, 0);
   // A second one gets only the store the first one leaves.
   p->NhUnterdrueckung_SpeicherMaske = 0x02;
   Layout(10202);
