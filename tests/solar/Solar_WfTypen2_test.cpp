@@ -711,6 +711,18 @@ struct SolarZwilling : SolarWf2 {
   // The winner on the reference pump's input, the control's request included.
   Anfrage BezugGewinnt() const { return Eingang(bezug); }
   int Zustand() const { return Solar_GetWf(n)->daten[0]; }
+  // The actuators the twin's outputs are linked to, in link order.
+  std::vector<uint16_t> Ziele() const {
+    std::vector<uint16_t> ziele;
+    Tcc_IteriereAusgaengeByAktorFunktion(
+        env, zwilling, 0,
+        [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
+          static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
+          return 0;
+        },
+        &ziele);
+    return ziele;
+  }
   // The flow monitoring on sensor 20, a minute per pass.
   void MitFlussueberwachung() {
     Solar_WfTeilA* p = Solar_WfParameter(n);
@@ -1011,15 +1023,7 @@ TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) 
 TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   Solar_WfParameter(n)->Bezugsaktor1_Nr = 0;
   Anlage_Reconfigure(env, 1);
-  std::vector<uint16_t> ziele;
-  Tcc_IteriereAusgaengeByAktorFunktion(
-      env, zwilling, 0,
-      [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
-        static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
-        return 0;
-      },
-      &ziele);
-  EXPECT_EQ(ziele, std::vector<uint16_t>{eigen});
+  EXPECT_EQ(Ziele(), std::vector<uint16_t>{eigen});
   Pass(60);
   EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
 }
@@ -1047,15 +1051,7 @@ TEST_F(SolarZwilling, ASlotRestoredWithoutItsOwnPumpLinksOnlyTheReferencePump) {
   env->letzterFehler = 0;
   Anlage_Reconfigure(env, 1);
   EXPECT_EQ(env->letzterFehler, 0);
-  std::vector<uint16_t> ziele;
-  Tcc_IteriereAusgaengeByAktorFunktion(
-      env, zwilling, 0,
-      [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
-        static_cast<std::vector<uint16_t>*>(k)->push_back(v->zuFunktion);
-        return 0;
-      },
-      &ziele);
-  EXPECT_EQ(ziele, std::vector<uint16_t>{bezug});
+  EXPECT_EQ(Ziele(), std::vector<uint16_t>{bezug});
   Pass(60);
   EXPECT_EQ(Zustand(), 1);
   EXPECT_EQ(BezugGewinnt(), (Anfrage{75, 60}));
