@@ -276,6 +276,14 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.vorlauf = {9999, FEHLT};
        }, {0, 2, 8, 0}},
       {"no heating kind", [](HeizkreisParameter& p, HeizkreisZustand&) { p.heizart = 0; }, {0, 2, 6, 0}},
+      // Mode day does not ask for a heating kind: a circuit without one (a
+      // cooling-only circuit while it does not cool) runs at its day
+      // correction over a curve of 0.
+      {"no heating kind in mode day", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.heizart = 0;
+         p.betriebsart = HK_MODUS_TAG;
+         p.dTTag = 450;
+       }, {450, 14, 10, 1}},
       {"mode off", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_AUS; }, {0, 12, 9, 0}},
       {"mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_SOMMER; },
        {0, 10, 9, 0}},
