@@ -276,6 +276,14 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.vorlauf = {9999, FEHLT};
        }, {0, 2, 8, 0}},
       {"no heating kind", [](HeizkreisParameter& p, HeizkreisZustand&) { p.heizart = 0; }, {0, 2, 6, 0}},
+      // Mode day does not ask for a heating kind: a circuit without one (a
+      // cooling-only circuit while it does not cool) runs at its day
+      // correction over a curve of 0.
+      {"no heating kind in mode day", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.heizart = 0;
+         p.betriebsart = HK_MODUS_TAG;
+         p.dTTag = 450;
+       }, {450, 14, 10, 1}},
       {"mode off", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_AUS; }, {0, 12, 9, 0}},
       {"mode summer", [](HeizkreisParameter& p, HeizkreisZustand&) { p.betriebsart = HK_MODUS_SOMMER; },
        {0, 10, 9, 0}},
@@ -439,6 +447,96 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
       EXPECT_EQ(p.mischerZu.wert, pause ? 0 : 100) << f.name;
       EXPECT_EQ(p.mischerStatus, pause ? 0 : 2) << f.name;
     }
+  }
+}
+
+// Each heating kind by day and by night: the curve temperature (the plain
+// curve unlimited, the others kept to 20.0 .. 60.0 C), then the set point,
+// the curve plus the correction kept to that range again.
+TEST(HeizkreisArbitration, EachHeatingKindByDayAndNightKeepsToTheFlowRange) {
+  struct Fall {
+    const char* name;
+    uint8_t modus;
+    void (*setze)(HeizkreisParameter&);
+    int kurve;
+    int soll;
+  };
+  const Fall faelle[] = {
+      {"curve by day", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.heizart = 1;
+         p.dTTag = 50;
+       }, 409, 459},
+      {"curve above the maximum by night", HK_MODUS_NACHT, [](HeizkreisParameter& p) {
+         p.heizart = 1;
+         p.aussen = {-150, GUELTIG};
+         p.dTNacht = -200;
+       }, 621, 421},
+      {"curve above the maximum by day", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.heizart = 1;
+         p.aussen = {-150, GUELTIG};
+       }, 621, 600},
+      {"constant above the maximum by day", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.tVorgabe = 700;
+         p.dTTag = -50;
+       }, 600, 550},
+      {"constant below the minimum by night", HK_MODUS_NACHT, [](HeizkreisParameter& p) {
+         p.tVorgabe = 100;
+         p.dTNacht = 300;
+       }, 200, 500},
+      {"constant by night down to the minimum", HK_MODUS_NACHT, [](HeizkreisParameter& p) { p.dTNacht = -200; },
+       400, 200},
+      {"line above the maximum by day", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.heizart = 3;
+         p.ta1 = p.ta2 = 0;
+         p.tv1 = 700;
+         p.dTTag = -100;
+       }, 600, 500},
+      {"room start above the maximum by day", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.heizart = 1;
+         p.kurvenart = 3;
+         p.raumStart = 700;
+         p.dTTag = -50;
+       }, 600, 550},
+      {"room start below the minimum by night", HK_MODUS_NACHT, [](HeizkreisParameter& p) {
+         p.heizart = 1;
+         p.kurvenart = 3;
+         p.raumStart = 150;
+         p.dTNacht = 100;
+       }, 200, 300},
+      {"room by night down to the minimum", HK_MODUS_NACHT, [](HeizkreisParameter& p) {
+         p.heizart = 1;
+         p.kurvenart = 3;
+         p.raumStart = 300;
+         p.dTNacht = -200;
+       }, 300, 200},
+      {"none by night", HK_MODUS_NACHT, [](HeizkreisParameter& p) {
+         p.heizart = 0;
+         p.dTNacht = 300;
+       }, 0, 300},
+      {"none by day up to the minimum", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.heizart = 0;
+         p.dTTag = 100;
+       }, 0, 200},
+      {"none by night up to the minimum", HK_MODUS_NACHT, [](HeizkreisParameter& p) {
+         p.heizart = 0;
+         p.dTNacht = -200;
+       }, 0, 200},
+      {"none by day with a remote correction", HK_MODUS_TAG, [](HeizkreisParameter& p) {
+         p.heizart = 0;
+         p.dTTag = 300;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {100, GUELTIG};
+       }, 0, 400},
+  };
+  for (const Fall& f : faelle) {
+    HeizkreisParameter p = Rahmen();
+    HeizkreisZustand z = Zustand();
+    p.betriebsart = f.modus;
+    f.setze(p);
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.kurve, f.kurve) << f.name;
+    EXPECT_EQ(p.vorlaufSoll, f.soll) << f.name;
+    EXPECT_EQ(p.betriebsstatus, f.modus == HK_MODUS_TAG ? HK_GRUND_TAG : HK_GRUND_NACHT) << f.name;
   }
 }
 
