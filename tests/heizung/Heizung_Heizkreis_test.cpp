@@ -2052,6 +2052,19 @@ struct HeizkreisZyklus : ValuesStateFixture {
   static void Sekunden(int n) {
     for (int i = 0; i < n; ++i) Sekunde();
   }
+  // Circuit 1 with remote access and its operating-mode switch on S6 at the
+  // given reading; the control started afresh.
+  HeizkreisTeilA* SchalterAufS6(int milliohmS6) {
+    Setze("Sensor_Regler_S6_Type", 4);
+    milliohm[6] = milliohmS6;
+    HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+    p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+    p->Fernzugriff_Modus = 0;
+    p->Fernzugriff_SensorBAS_Nr = 6;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+    return p;
+  }
 };
 
 TEST_F(HeizkreisZyklus, ConstantFlowRunsTheCircuitAndShowsItsList) {
@@ -3049,14 +3062,7 @@ TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
 // The remote adjuster and the operating-mode switch take part while their
 // input is named, and not without remote access.
 TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
-  Setze("Sensor_Regler_S6_Type", 4);
-  milliohm[6] = 1450000;
-  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
-  p->Fernzugriff_Modus = 0;
-  p->Fernzugriff_SensorBAS_Nr = 6;
-  Regelung_Initialize();
-  Regelung_SetAnlaufZyklen(0);
+  HeizkreisTeilA* p = SchalterAufS6(1450000);
   Umgebung* env = Regelung_GetUmgebung();
   for (const bool fern : {true, false}) {
     SCOPED_TRACE(fern);
@@ -3076,14 +3082,7 @@ TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
 // The operating-mode switch on S6 at "Sommer" replaces the mode it finds and
 // stores it, except a holiday with days, which it leaves running.
 TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
-  Setze("Sensor_Regler_S6_Type", 4);
-  milliohm[6] = 1450000;
-  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
-  p->Fernzugriff_Modus = 0;
-  p->Fernzugriff_SensorBAS_Nr = 6;
-  Regelung_Initialize();
-  Regelung_SetAnlaufZyklen(0);
+  SchalterAufS6(1450000);
   const struct {
     int32_t tage, modus, grund, gespeichert;
   } faelle[] = {{3, 4, 13, 4}, {0, 0, 10, 3}, {0, 2, 10, 3}};
@@ -3130,14 +3129,7 @@ TEST_F(HeizkreisZyklus, TheModeSwitchReplacesEveryModeButAHoliday) {
 // measurement off and write the switch's mode: "Tag" and "Urlaub" then
 // reach the circuit as well.
 TEST_F(HeizkreisZyklus, AModeSwitchValueWrittenOverTheBusRunsItsMode) {
-  Setze("Sensor_Regler_S6_Type", 4);
-  milliohm[6] = 286000;  // "Auto"
-  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
-  p->Fernzugriff_Modus = 0;
-  p->Fernzugriff_SensorBAS_Nr = 6;
-  Regelung_Initialize();
-  Regelung_SetAnlaufZyklen(0);
+  SchalterAufS6(286000);  // "Auto"
   Sekunden(2);
   ASSERT_EQ(Lies("Heizung_Heizkreis1_BetriebsartenschalterBetriebsart"), HK_MODUS_AUTO);
   // The holiday runs as the night with days, as the day without.
