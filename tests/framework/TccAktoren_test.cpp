@@ -535,9 +535,36 @@ TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
   Tcc_InitialisiereUmgebung(env, 1);
   Tcc_DefiniereAktorTyp(env, 1, &typ);
   setup();
+  EXPECT_EQ(BelegteLinks(), 3);  // the links made again, the first one's initial link too, are held once
   laeufe.clear();
   EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
   EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
+// A link made again is confirmed where it is, in the first and in the last
+// position too, with a free position left or with the table full.
+TEST_F(Aktoren, ALinkMadeAgainIsConfirmedInPlaceAtTheFirstAndLastPosition) {
+  Aktor(1);                     // its initial link at position 0
+  const uint16_t b = Aktor(2);  // 1
+  // A rebuild without the first actuator: its initial link ages out and frees position 0.
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  ASSERT_EQ(Aktor(2), b);
+  const uint16_t c = Aktor(3);  // 2
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(Link(0).flags & 3, 0);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 0);
+  Tcc_InvalidiereAktoren(env);  // confirmed -> valid
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 0);
+  EXPECT_EQ(Link(0).flags & 3, 2);
+  EXPECT_EQ(BelegteLinks(), 3);
+  for (int k = 3; k < TCC_MAX_AKTORVERBINDUNGEN; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, (int8_t)(k - 1)), k);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 0);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, (int8_t)(TCC_MAX_AKTORVERBINDUNGEN - 2)), TCC_MAX_AKTORVERBINDUNGEN - 1);
+  EXPECT_EQ(BelegteLinks(), TCC_MAX_AKTORVERBINDUNGEN);
+  EXPECT_TRUE(Rec().meldungen.empty());
 }
 
 int32_t Vorbereitung(Umgebung*, const uint16_t*) { return 7; }
