@@ -565,6 +565,19 @@ TEST_F(Aktoren, ALinkMadeAgainIsConfirmedInPlaceAtTheFirstAndLastPosition) {
   EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, (int8_t)(TCC_MAX_AKTORVERBINDUNGEN - 2)), TCC_MAX_AKTORVERBINDUNGEN - 1);
   EXPECT_EQ(BelegteLinks(), TCC_MAX_AKTORVERBINDUNGEN);
   EXPECT_TRUE(Rec().meldungen.empty());
+  Tcc_VerarbeiteAktoren(env);
+  EXPECT_EQ(env->aktoren.tiefe[0], 2);  // the link in the first position is ordered like any other
+}
+
+// The first and the last actuator place run their pending inputs and take their events.
+TEST_F(Aktoren, TheFirstAndLastActuatorPlacesRunAndHandleEvents) {
+  for (int i = 1; i <= TCC_MAX_AKTOREN; ++i) ASSERT_NE(Aktor((uint8_t)i), 0) << i;
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), TCC_MAX_AKTOREN);  // each by its new initial link
+  ASSERT_EQ(laeufe.size(), (size_t)TCC_MAX_AKTOREN);
+  EXPECT_EQ(laeufe.front(), "1");
+  EXPECT_EQ(laeufe.back(), std::to_string(TCC_MAX_AKTOREN));
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, 1), 1);
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, TCC_MAX_AKTOREN), 1);
 }
 
 int32_t Vorbereitung(Umgebung*, const uint16_t*) { return 7; }
