@@ -521,6 +521,40 @@ TEST_F(Aktoren, TheLinkInTheLastPositionCountsInTheDepth) {
   EXPECT_EQ(env->aktoren.tiefe[3], 4);  // 1 + the initial link of b + the last link
 }
 
+// A chain whose links take the first two positions, freed by ageing, runs in
+// one processing: the deeper link in position 0 is ordered after the one in 1.
+// The actuators are defined from the end of the chain so that the closing pass
+// over the actuators cannot stand in for the order.
+TEST_F(Aktoren, AChainInTheFirstPositionsRunsInOneProcessing) {
+  Aktor(7);  // initial links at positions 0 and 1
+  Aktor(8);
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, y, 1, z, 1), 0);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, x, 1, y, 1), 1);
+  Tcc_VerarbeiteAktoren(env);
+  KetteLaeuftInEinemDurchlauf(x);
+}
+
+// The same with the first link of the chain in the last position of a full
+// table, the rest of it filled by links between actuators not defined.
+TEST_F(Aktoren, AChainEndingInTheLastPositionOfAFullTableRunsInOneProcessing) {
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, y, 1, z, 1), 3);
+  for (int k = 4; k < TCC_MAX_AKTORVERBINDUNGEN - 1; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, 0x0108, 1, 0x0208, (int8_t)(k - 3)), k);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, x, 1, y, 1), TCC_MAX_AKTORVERBINDUNGEN - 1);
+  Tcc_VerarbeiteAktoren(env);
+  KetteLaeuftInEinemDurchlauf(x);
+}
+
 // A rebuild defines the actuators afresh while their links stay in the state
 // block: a redefined sender is due by its definition alone.
 TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
