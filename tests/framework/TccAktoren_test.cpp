@@ -555,6 +555,29 @@ TEST_F(Aktoren, AChainEndingInTheLastPositionOfAFullTableRunsInOneProcessing) {
   KetteLaeuftInEinemDurchlauf(x);
 }
 
+// An actuator defined while the link table is full gets no initial link; a
+// link out of it then comes first in the order, and still runs it.
+TEST_F(Aktoren, ASenderFirstInTheOrderRuns) {
+  Aktor(7);                     // 0, freed below
+  const uint16_t r = Aktor(2);  // 1
+  for (int k = 2; k < TCC_MAX_AKTORVERBINDUNGEN; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, 0x0108, 1, 0x0208, (int8_t)(k - 1)), k);
+  const uint16_t a = Aktor(1);
+  ASSERT_NE(a, 0);
+  // A rebuild without the first actuator and the links between actuators not defined.
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  ASSERT_EQ(Aktor(2), r);
+  ASSERT_EQ(Aktor(1), a);
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(BelegteLinks(), 1);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, a, 1, r, 1), 0);
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
+  EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
 // A rebuild defines the actuators afresh while their links stay in the state
 // block: a redefined sender is due by its definition alone.
 TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
