@@ -521,6 +521,63 @@ TEST_F(Aktoren, TheLinkInTheLastPositionCountsInTheDepth) {
   EXPECT_EQ(env->aktoren.tiefe[3], 4);  // 1 + the initial link of b + the last link
 }
 
+// A chain whose links take the first two positions, freed by ageing, runs in
+// one processing: the deeper link in position 0 is ordered after the one in 1.
+// The actuators are defined from the end of the chain so that the closing pass
+// over the actuators cannot stand in for the order.
+TEST_F(Aktoren, AChainInTheFirstPositionsRunsInOneProcessing) {
+  Aktor(7);  // initial links at positions 0 and 1
+  Aktor(8);
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, y, 1, z, 1), 0);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, x, 1, y, 1), 1);
+  Tcc_VerarbeiteAktoren(env);
+  KetteLaeuftInEinemDurchlauf(x);
+}
+
+// The same with the first link of the chain in the last position of a full
+// table, the rest of it filled by links between actuators not defined.
+TEST_F(Aktoren, AChainEndingInTheLastPositionOfAFullTableRunsInOneProcessing) {
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, y, 1, z, 1), 3);
+  for (int k = 4; k < TCC_MAX_AKTORVERBINDUNGEN - 1; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, 0x0108, 1, 0x0208, (int8_t)(k - 3)), k);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, x, 1, y, 1), TCC_MAX_AKTORVERBINDUNGEN - 1);
+  Tcc_VerarbeiteAktoren(env);
+  KetteLaeuftInEinemDurchlauf(x);
+}
+
+// An actuator defined while the link table is full gets no initial link; a
+// link out of it then comes first in the order, and still runs it.
+TEST_F(Aktoren, ASenderFirstInTheOrderRuns) {
+  Aktor(7);                     // 0, freed below
+  const uint16_t r = Aktor(2);  // 1
+  for (int k = 2; k < TCC_MAX_AKTORVERBINDUNGEN; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, 0x0108, 1, 0x0208, (int8_t)(k - 1)), k);
+  const uint16_t a = Aktor(1);
+  ASSERT_NE(a, 0);
+  // A rebuild without the first actuator and the links between actuators not defined.
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  ASSERT_EQ(Aktor(2), r);
+  ASSERT_EQ(Aktor(1), a);
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(BelegteLinks(), 1);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, a, 1, r, 1), 0);
+  laeufe.clear();
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
+  EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
 // A rebuild defines the actuators afresh while their links stay in the state
 // block: a redefined sender is due by its definition alone.
 TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
@@ -535,9 +592,49 @@ TEST_F(Aktoren, ARedefinedSenderRunsAtTheNextProcessing) {
   Tcc_InitialisiereUmgebung(env, 1);
   Tcc_DefiniereAktorTyp(env, 1, &typ);
   setup();
+  EXPECT_EQ(BelegteLinks(), 3);  // the links made again, the first one's initial link too, are held once
   laeufe.clear();
   EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 2);
   EXPECT_EQ(laeufe, (Liste{"1", "2"}));
+}
+
+// A link made again is confirmed where it is, in the first and in the last
+// position too, with a free position left or with the table full.
+TEST_F(Aktoren, ALinkMadeAgainIsConfirmedInPlaceAtTheFirstAndLastPosition) {
+  Aktor(1);                     // its initial link at position 0
+  const uint16_t b = Aktor(2);  // 1
+  // A rebuild without the first actuator: its initial link ages out and frees position 0.
+  Tcc_InitialisiereUmgebung(env, 1);
+  Tcc_DefiniereAktorTyp(env, 1, &typ);
+  ASSERT_EQ(Aktor(2), b);
+  const uint16_t c = Aktor(3);  // 2
+  Tcc_InvalidiereAktoren(env);
+  Tcc_InvalidiereAktoren(env);
+  ASSERT_EQ(Link(0).flags & 3, 0);
+  ASSERT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 0);
+  Tcc_InvalidiereAktoren(env);  // confirmed -> valid
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 0);
+  EXPECT_EQ(Link(0).flags & 3, 2);
+  EXPECT_EQ(BelegteLinks(), 3);
+  for (int k = 3; k < TCC_MAX_AKTORVERBINDUNGEN; ++k)
+    ASSERT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, (int8_t)(k - 1)), k);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, 1), 0);
+  EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, c, (int8_t)(TCC_MAX_AKTORVERBINDUNGEN - 2)), TCC_MAX_AKTORVERBINDUNGEN - 1);
+  EXPECT_EQ(BelegteLinks(), TCC_MAX_AKTORVERBINDUNGEN);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  Tcc_VerarbeiteAktoren(env);
+  EXPECT_EQ(env->aktoren.tiefe[0], 2);  // the link in the first position is ordered like any other
+}
+
+// The first and the last actuator place run their pending inputs and take their events.
+TEST_F(Aktoren, TheFirstAndLastActuatorPlacesRunAndHandleEvents) {
+  for (int i = 1; i <= TCC_MAX_AKTOREN; ++i) ASSERT_NE(Aktor((uint8_t)i), 0) << i;
+  EXPECT_EQ(Tcc_VerarbeiteAktoren(env), TCC_MAX_AKTOREN);  // each by its new initial link
+  ASSERT_EQ(laeufe.size(), (size_t)TCC_MAX_AKTOREN);
+  EXPECT_EQ(laeufe.front(), "1");
+  EXPECT_EQ(laeufe.back(), std::to_string(TCC_MAX_AKTOREN));
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, 1), 1);
+  EXPECT_EQ(Tcc_SendeAktorEreignis(env, TCC_MAX_AKTOREN), 1);
 }
 
 int32_t Vorbereitung(Umgebung*, const uint16_t*) { return 7; }
