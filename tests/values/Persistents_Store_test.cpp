@@ -2189,6 +2189,11 @@ TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
     EXPECT_EQ(Persistents_GetStatistics()->starts, c.starts);
     EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
     EXPECT_EQ(Persistents_StatisticsWereStored(), c.starts == 3 ? 1 : 0);
+    // The record that start writes carries a zero marker: the next start counts on from it.
+    Settle();
+    Start();
+    EXPECT_EQ(Persistents_GetStatistics()->starts, c.starts + 1);
+    EXPECT_EQ(Persistents_StatisticsWereStored(), 1);
   }
 }
 
