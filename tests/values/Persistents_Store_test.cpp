@@ -554,6 +554,10 @@ TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) 
   EXPECT_EQ(store.writesCompletedA, 1u);
   EXPECT_EQ(store.timerA, 5);
   Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
+  // The save that follows, of a block sealed as it stands, is the last.
+  Ticks(5);
+  EXPECT_EQ(store.writesCompletedA, 2u);
+  EXPECT_EQ(store.timerA, 0);
 }
 
 // A raw page that fails to write starts its copy again from the first page:
