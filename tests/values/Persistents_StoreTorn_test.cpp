@@ -424,10 +424,10 @@ TEST_F(PersistentsStoreTorn, KeyValueCopiesOfTwoSavesGiveOnlyWhatBothHoldAlike) 
 }
 
 // Raw pages are taken only when each agrees with every value the key-value
-// copies gave, its first byte and every byte after: a value saved again after
-// the key-value copies were written, at the first byte of a raw page or
-// further on in it, shows the raw pages to be of another save, and the value
-// keeps what the key-value copies hold.
+// copies gave, its first byte, its last and every byte between: a value saved
+// again after the key-value copies were written, at the first byte of a raw
+// page, further on in it or at its last byte, shows the raw pages to be of
+// another save, and the value keeps what the key-value copies hold.
 TEST_F(PersistentsStoreTorn, ARawPageThatDiffersInAnyByteIsOfAnotherSave) {
   const std::vector<Value> all = NumbersOf(Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE);
   struct Row {
@@ -437,6 +437,7 @@ TEST_F(PersistentsStoreTorn, ARawPageThatDiffersInAnyByteIsOfAnotherSave) {
   const Row rows[] = {
       {"the value at the page's first byte", 0},
       {"the value in the page's second half", kPayload / 2},
+      {"the value at the page's last byte", kPayload - 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -446,7 +447,7 @@ TEST_F(PersistentsStoreTorn, ARawPageThatDiffersInAnyByteIsOfAnotherSave) {
     const Value* first = nullptr;
     for (const Value& v : all)
       if (v.offset % kPayload >= row.from && (row.from > 0 || v.offset % kPayload == 0) &&
-          (v.offset + 3) / kPayload == v.offset / kPayload && v.offset / kPayload >= 4 &&
+          ((v.offset + 3) / kPayload == v.offset / kPayload || row.from == kPayload - 1) && v.offset / kPayload >= 4 &&
           v.offset / kPayload + 1 < kRawPagesA) {
         first = &v;
         break;

@@ -554,6 +554,10 @@ TEST_F(PersistentsStore, ASaveRewritesBlockAOnlyWhenItsChecksummedBytesChanged) 
   EXPECT_EQ(store.writesCompletedA, 1u);
   EXPECT_EQ(store.timerA, 5);
   Persistents_BlockA[PERSISTENTS_BLOCK_A_CHECK_OFFSET] ^= 0x5A;
+  // The save that follows, of a block sealed as it stands, is the last.
+  Ticks(5);
+  EXPECT_EQ(store.writesCompletedA, 2u);
+  EXPECT_EQ(store.timerA, 0);
 }
 
 // A raw page that fails to write starts its copy again from the first page:
@@ -2189,6 +2193,11 @@ TEST_F(PersistentsStore, StatisticsStartAgainWhenTheirMarkerIsWrong) {
     EXPECT_EQ(Persistents_GetStatistics()->starts, c.starts);
     EXPECT_EQ(Persistents_GetStatistics()->marker, 0);
     EXPECT_EQ(Persistents_StatisticsWereStored(), c.starts == 3 ? 1 : 0);
+    // The record that start writes carries a zero marker: the next start counts on from it.
+    Settle();
+    Start();
+    EXPECT_EQ(Persistents_GetStatistics()->starts, c.starts + 1);
+    EXPECT_EQ(Persistents_StatisticsWereStored(), 1);
   }
 }
 
