@@ -1859,15 +1859,23 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   r.bezugsRelais = 5;
   r.zeit = 3;
   VolumenstromueberwachungDaten d{};
-  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN_RELAIS);
-  Tcc_SchreibeRelais(env, 5, 100);
+  // One second of the monitor, n times; the reference relay running or stopped.
+  const auto lauf = [&](int n = 1) {
+    for (int s = 0; s < n; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  };
+  const auto laeuft = [&] {
+    Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN_RELAIS);
+    Tcc_SchreibeRelais(env, 5, 100);
+  };
+  const auto steht = [&] { Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS); };
+  laeuft();
   // No flow while the reference runs: three seconds counted, then locked.
   for (int s = 0; s < 3; ++s) {
-    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    lauf();
     EXPECT_EQ(r.status, 10);
     EXPECT_EQ(d.gesperrt, 0);
   }
-  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  lauf();
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(d.gesperrt, 1);
   anlagetest::Anforderung a;
@@ -1876,54 +1884,50 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   EXPECT_EQ(a.wert, 0);
   EXPECT_EQ(a.t1, 1);
   // The lock stays with the reference off ...
-  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
-  for (int s = 0; s < 5; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  steht();
+  lauf(5);
   EXPECT_EQ(r.status, 8);
   // ... until the reset.
   r.ruecksetzen = 1;
-  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  lauf();
   EXPECT_EQ(d.gesperrt, 0);
   EXPECT_EQ(r.status, 9);
   r.ruecksetzen = 0;
   // Switched off, reset, or the reference stopping in the middle of the
   // count: the next run counts its three seconds from zero.
-  const auto laeuft = [&] {
-    Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN_RELAIS);
-    Tcc_SchreibeRelais(env, 5, 100);
-  };
   for (const char* unterbrechung : {"off", "reset", "reference stopped"}) {
     SCOPED_TRACE(unterbrechung);
     laeuft();
-    for (int s = 0; s < 2; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    lauf(2);
     if (unterbrechung[0] == 'o') r.aktiviert = 0;
     if (unterbrechung[0] == 'r' && unterbrechung[1] == 'e' && unterbrechung[2] == 's') r.ruecksetzen = 1;
-    if (unterbrechung[2] == 'f') Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
-    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    if (unterbrechung[2] == 'f') steht();
+    lauf();
     r.aktiviert = 1;
     r.ruecksetzen = 0;
     laeuft();
     for (int s = 0; s < 3; ++s) {
-      Volumenstromueberwachung_Algorithmus(env, &r, &d);
+      lauf();
       EXPECT_EQ(d.gesperrt, 0) << s;
     }
-    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    lauf();
     EXPECT_EQ(d.gesperrt, 1);
     r.ruecksetzen = 1;
-    Volumenstromueberwachung_Algorithmus(env, &r, &d);
+    lauf();
     r.ruecksetzen = 0;
   }
   // Switched off while locked it lets go of the lock: back on with the
   // reference stopped it is off, not locked.
   laeuft();
-  for (int s = 0; s < 4; ++s) Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  lauf(4);
   ASSERT_EQ(d.gesperrt, 1);
   r.aktiviert = 0;
-  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  lauf();
   EXPECT_EQ(r.status, 6);
   EXPECT_EQ(r.gesperrt, 0);
   r.aktiviert = 1;
-  Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS);
-  Volumenstromueberwachung_Algorithmus(env, &r, &d);
+  steht();
+  lauf();
   EXPECT_EQ(r.status, 9);
   EXPECT_EQ(r.gesperrt, 0);
 }
