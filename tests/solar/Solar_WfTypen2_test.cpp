@@ -993,6 +993,8 @@ TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReference
       {0, 75, 50, 10},
       {0, 90, 50, 9},    // a weaker run
       {0, 0, 100, 9},    // no request
+      {60, 1, 0, 9},     // the strongest number holds
+      {0, 1, 50, 10},    // and runs
   };
   for (const Fall& f : faelle) {
     Tcc_SetEingangsWertByAktorFunktion(env, bezug, 1, f.regelung);
