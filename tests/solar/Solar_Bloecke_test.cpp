@@ -1505,6 +1505,32 @@ TEST_F(SolarDreiKollektoren, EachCollectorAloneIsReleasedAndLoadsAndIsBlockedByI
   }
 }
 
+// With no store loadable by any collector the cooling takes over for each
+// collector alone: its own choices become its loadable stores.
+TEST_F(SolarDreiKollektoren, WithNothingLoadableEachCollectorTakesItsOwnCoolingChoice) {
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(testing::Message() << "collector " << c + 1);
+    Solar_LoescheRecords();
+    *Kol() = kollektoren;
+    *Sp() = speicher;
+    Sp()->ueberTmax = 0x1F;
+    SolarKuehlungDaten* k = Solar_GetAustausch(env)->kuehlung;
+    ASSERT_NE(k, nullptr);
+    *k = SolarKuehlungDaten{};
+    k->kandidat1[c] = 0x01;
+    k->kandidat2[c] = 0x02;
+    k->gewaehlt1 = 0x01;
+    k->gewaehlt2 = 0x02;
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_LADEFREIGABE, 0);
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_EQ(Lf()->kollektor[n].kuehlung, n == c ? 0x02 : 0) << n;
+      EXPECT_EQ(Lf()->kollektor[n].ladbar, n == c ? 0x03 : 0) << n;
+    }
+    EXPECT_EQ(Lf()->kuehlung, 0x02);
+    EXPECT_EQ(Lf()->ladbar, 0x03);
+  }
+}
+
 // The standby cooling takes each store's priority from that store's own
 // setting; a negative one counts as none.
 TEST_F(SolarBloecke, TheStandbyCoolingTakesEachStoresOwnPriority) {

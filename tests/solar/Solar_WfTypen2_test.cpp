@@ -1392,6 +1392,15 @@ TEST_F(SolarWf2, TheExchangerSwitchesAtItsOwnSettingsInEitherUnit) {
       EXPECT_EQ(d->primaerFrost & 1, x.frost) << x.tp << " " << x.tsp;
       EXPECT_EQ(d->speicherFrost & 1, x.speicherFrost) << x.tp << " " << x.tsp;
     }
+    // Without its own option the store's frost blocks nothing, though the
+    // target option stays on.
+    e->Optionen = static_cast<uint8_t>(e->Optionen & ~Solar_WfExtWT_OSpeicherFrost_Bit);
+    Temperatur(5, 50);
+    Temperatur(2, 200);
+    Laufe(SOLAR_WF_EXTWT);
+    EXPECT_EQ(d->primaerFrost & 1, 1);
+    EXPECT_EQ(d->speicherFrost & 1, 0);
+    e->Optionen |= Solar_WfExtWT_OSpeicherFrost_Bit;
     EXPECT_EQ(d->nachlauf[0], 180);
     // Loaded with the secondary side 12 K over its target: two steps at once,
     // the next after the minimum run.

@@ -1443,6 +1443,20 @@ TEST_F(SolarWfTypen, WhatCountsForTheParallelRelayAndTheReheatingSuppression) {
     EXPECT_EQ(Anfrage(F(14, 1)), f.parallelWert) << int{f.laedt} << " " << int{f.optionSoll} << int{f.sollErreicht};
     EXPECT_EQ(Anfrage(F(13, 1)), f.nhWert) << int{f.laedt} << " " << int{f.optionSoll} << int{f.sollErreicht};
   }
+  // The fifth store counts for both; a place past the fifth for neither.
+  Solar_WfParameter(parallel)->Parallelrelais_SpeicherMaske = 0x30;
+  Solar_WfParameter(nh)->NhUnterdrueckung_SpeicherMaske = 0x30;
+  Solar_WfParameter(nh)->Optionen =
+      static_cast<uint8_t>(Solar_WfParameter(nh)->Optionen & ~Solar_Wf_NhUnterdrueckung_OSpSoll_Bit);
+  for (const uint8_t laedt : {uint8_t{0x10}, uint8_t{0x20}}) {
+    *Ls() = SolarLadesteuerung{};
+    Ls()->summe[SOLAR_LS_L1] = laedt;
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_PARALLELRELAIS, 0);
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, SOLAR_WF_NHUNTERDRUECKUNG, 0);
+    const int wert = laedt == 0x10 ? 100 : 0;
+    EXPECT_EQ(Anfrage(F(14, 1)), wert) << int{laedt};
+    EXPECT_EQ(Anfrage(F(13, 1)), wert) << int{laedt};
+  }
 }
 
 TEST_F(SolarWfTypen, ASlotRestoredFromSettingsGetsItsRelayAtItsUpdate) {
