@@ -136,6 +136,23 @@ TEST_F(SolarBloecke, CollectorBlockingAndReleaseTemperatures) {
     }
   }
   Values_SetRawById(ValueId_TemperatureHysteresisSelector, 0);
+  // Each option alone: the emergency shutdown blocks, the minimum holds back.
+  for (const uint8_t option : {uint8_t{Solar_Kol_Onot_Bit}, uint8_t{Solar_Kol_Omin_Bit}}) {
+    SCOPED_TRACE(int{option});
+    kol->Optionen = option;
+    Konfiguriere(10101);
+    Temperatur(1, 500);
+    Zyklus();
+    Temperatur(1, 1200);
+    Zyklus();
+    EXPECT_EQ(Kol()->gesperrt & 1, option == Solar_Kol_Onot_Bit ? 1 : 0);
+    Temperatur(1, 500);
+    Zyklus();
+    Temperatur(1, 150);
+    Zyklus();
+    EXPECT_EQ(Kol()->gesperrt & 1, 0);
+    EXPECT_EQ(Kol()->nichtFreigegeben & 1, option == Solar_Kol_Omin_Bit ? 1 : 0);
+  }
 }
 
 TEST_F(SolarBloecke, CreatingOrDeletingACollectorOrStoreWritesItsDefaults) {

@@ -59,6 +59,12 @@ TEST_F(SolarUrlaub, TheHolidayCoolingFrameAndStatus) {
   EXPECT_EQ(p.aktiv, 1);
   EXPECT_EQ(p.variante1 + p.variante2, 0);
   EXPECT_EQ(p.speicherkuehlung, 1);
+  // The excess-heat dissipation's option alone is no store cooling.
+  U()->Optionen = Solar_Urlaubsfunktion_Ueberwaermeabfuhr_Aktiviert_Bit;
+  SolarKuehlungParameter nurAbfuhr{};
+  Tcc_LadeParameter(env, &k, &nurAbfuhr);
+  EXPECT_EQ(nurAbfuhr.speicherkuehlung, 0);
+  U()->Optionen = Solar_Urlaubsfunktion_Speicherkuehlung_Aktiviert_Bit;
   EXPECT_EQ(p.quelle1 + p.quelle2, 2);
   EXPECT_EQ(p.vorrang[1], 4);
   EXPECT_EQ(p.tSpMax[1], 800);
@@ -270,6 +276,12 @@ TEST_F(SolarUrlaub, TheExcessHeatRelaySwitchesAtTheHolidayThresholds) {
   EXPECT_EQ(anfrage(810), 100);
   EXPECT_EQ(anfrage(800), 0);
   // The holiday over: nothing is dumped.
+  EXPECT_EQ(anfrage(900), 100);
+  // The store cooling's option alone dumps nothing.
+  const uint8_t optionen = static_cast<uint8_t>(U()->Optionen);
+  U()->Optionen = Solar_Urlaubsfunktion_Speicherkuehlung_Aktiviert_Bit;
+  EXPECT_EQ(anfrage(900), 0);
+  U()->Optionen = optionen;
   EXPECT_EQ(anfrage(900), 100);
   Values_SetRawById(ValueId_Urlaubsfunktion_Tage, 0);
   EXPECT_EQ(anfrage(900), 0);

@@ -1730,6 +1730,11 @@ TEST_F(SolarDrainBack, FillsWithItsBoosterThenRunsAndPublishesItsTimes) {
                                        Solar_WfDrainBack_ODrainImpuls_Bit);
   Anlage_Reconfigure(env, 1);
   EXPECT_EQ(E()->Relais1_Nr, 0);
+  // and filling again asks for no booster.
+  Laden(0, 0x01);
+  Laufe(SOLAR_WF_DRAINBACK);
+  ASSERT_EQ(D()->zustand[0], 1);
+  EXPECT_EQ(D()->boosterEin, 0);
 }
 
 // Deleting the drainback puts its settings back and clears the status its
