@@ -291,6 +291,65 @@ TEST_F(Settings, AFactoryResetOfBlockATakesTheDefaultPresetsOfTheConfiguration) 
   EXPECT_EQ(Persistents_IsLocked(), 0);
 }
 
+// A scheme the configuration carries: block A goes back to its defaults, the
+// scheme's presets over them, the scheme's number is kept, and block A is
+// written once the scheme's slot is freed. A scheme it lacks keeps none of
+// its number.
+TEST_F(Settings, ASchemeOfTheConfigurationTakesItsPresetsAndKeepsItsNumber) {
+  struct Unload {
+    ~Unload() {
+      Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
+      Config_Reset();
+    }
+  } unload;
+  const std::vector<uint8_t> image = PresetImage(7, ValueId_Language, 3);
+  ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, image.data(),
+                                 static_cast<int>(image.size())),
+            0);
+  ASSERT_EQ(Config_Load(), 0);
+  struct Case {
+    int32_t scheme;
+    int found;
+    int32_t language;
+    int32_t schema;
+  } cases[] = {{7, 1, 3, 7}, {6, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    Values_SetRawById(ValueId_Language, 1);
+    Values_SetRawById(ValueId_Schema, 99);
+    std::memset(Persistents_BlockA + 600, 0x5A, 4);
+    StoreRequestLog::Entries().clear();
+    EXPECT_EQ(Config_LoadSchema(c.scheme), c.found);
+    EXPECT_EQ(Values_GetById(ValueId_Language), c.language);
+    EXPECT_EQ(Values_GetById(ValueId_Schema), c.schema);
+    EXPECT_EQ(std::memcmp(Persistents_BlockA + 600, Persistents_DefaultsA + 600, 4), 0);
+    EXPECT_EQ(Persistents_IsLocked(), 0);
+    EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+  }
+  EXPECT_EQ(Config_ApplyValuePresets(7, 0, 0), 1);
+  EXPECT_EQ(Config_ApplyValuePresets(6, 0, 0), 0);
+}
+
+// Blocks marked changed are each sealed, and nothing is written yet.
+TEST_F(Settings, BlocksMarkedChangedAreSealedEachAlone) {
+  struct Case {
+    uint32_t a, b;
+    std::vector<std::pair<int, int>> sealed;
+  } cases[] = {{1, 0, {{1, 0}}}, {0, 1, {{0, 1}}}, {1, 1, {{1, 0}, {0, 1}}}, {0, 0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << c.b);
+    StoreRequestLog::Entries().clear();
+    Persistents_MarkBlocksChanged(c.a, c.b);
+    std::vector<std::pair<int, int>> sealed;
+    for (const auto& e : StoreRequestLog::Entries()) {
+      EXPECT_FALSE(e.write);
+      sealed.emplace_back(e.a, e.b);
+    }
+    EXPECT_EQ(sealed, c.sealed);
+    EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
+  }
+}
+
 TEST(SettingsTransfer, ContextOverBlockAInPagesOf512) {
   static PersistentStore store;
   std::memset(&store, 0x5A, sizeof store);
