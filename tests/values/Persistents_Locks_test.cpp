@@ -5,6 +5,7 @@
 
 #include "Persistents_Blocks.h"
 #include "Persistents_Settings.h"
+#include "Persistents_Store.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -180,6 +181,45 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
     EXPECT_EQ(StoreRequestLog::Writes(), c.onUnlock);
     EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
   }
+}
+
+// A pending block written with a change to another one: both flags are
+// cleared, so the next change writes its own block alone.
+TEST_F(Locks, APendingBWrittenWithAChangeToAIsNoLongerPending) {
+  App_SetFlags(APP_FLAG_PENDING_B);
+  Persistents_NotifyChanged(Persistents_BlockA + 10, 2, 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 1}}));
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
+  StoreRequestLog::Entries().clear();
+  Persistents_NotifyChanged(Persistents_BlockA + 10, 2, 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+}
+
+// A value changed while its block is held seals that block of the main
+// store, and only that one.
+TEST_F(Locks, AHeldChangeSealsItsOwnBlock) {
+  PersistentStore* store = Persistents_GetMainStore();
+  const uint32_t before = store->requests;
+  const uint32_t seals = STORE_REQ_SEAL_A | STORE_REQ_SEAL_B;
+  int outside = 0;
+  struct Case {
+    const char* name;
+    const void* at;
+    uint32_t sealed;
+  } cases[] = {
+      {"A's first byte", Persistents_BlockA, STORE_REQ_SEAL_A},
+      {"A's last byte", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE - 1, STORE_REQ_SEAL_A},
+      {"B's first byte", Persistents_BlockB, STORE_REQ_SEAL_B},
+      {"B's last byte", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE - 1, STORE_REQ_SEAL_B},
+      {"outside the blocks", &outside, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->requests = 0;
+    Persistents_SealHolding(c.at);
+    EXPECT_EQ(store->requests & seals, c.sealed);
+  }
+  store->requests = before;
 }
 
 TEST_F(Locks, DeferredNotificationOnlySeals) {
