@@ -1,4 +1,5 @@
-// The settings store's pages: the trailer each page carries.
+// The settings store's pages: the trailer each page carries, and the failed
+// page writes that give a copy up.
 #include "Persistents_Pages.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Persistents_Settings.h"
 #include "Persistents_Store.h"
+#include "Persistents_StoreLayout.h"
+#include "Tvm_App.h"
 #include "Tvm_Util.h"
+#include "fake/FakeStorageArea.h"
 
 namespace {
 
@@ -40,6 +45,48 @@ TEST(PersistentsPages, TheTrailerOfAPageToTheByte) {
       page[static_cast<size_t>(at)] ^= 0x80;
     }
   }
+}
+
+// The count of failed page writes goes on across copies and saves and starts
+// afresh from none when a copy is given up at the third: a save whose first
+// page fails three times gives up that copy (the backup raw copy, written
+// first after a clean start) and writes the others; the next save, whose
+// first page fails twice, starts its copy again twice and writes it whole.
+TEST(PersistentsPages, TheThirdFailedWriteGivesACopyUpAndTheCountStartsAfresh) {
+  using namespace store_layout;
+  fake::ResetStorageArea();
+  Persistents_FactoryReset(1, 1, 0);
+  App_ClearFlags(0xFF);
+  PersistentStore store{};
+  StartStore(&store, Persistents_GetStoreDescriptor());
+  TickStore(&store, 6);
+  ASSERT_EQ(StartStore(&store, Persistents_GetStoreDescriptor()), 0);
+  Persistents_RunUntilIdle(&store);
+  const std::vector<uint8_t>& area = fake::StorageAreaBytes(1);
+  auto firstPage = [&area](uint32_t at) { return std::vector<uint8_t>(area.begin() + at, area.begin() + at + kPayload); };
+  struct Case {
+    int failures;
+    bool backupWritten;
+  } cases[] = {{3, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    const std::vector<uint8_t> backupBefore = firstPage(kBackup);
+    Persistents_BlockA[600] = static_cast<uint8_t>(Persistents_BlockA[600] + 1);
+    Persistents_RequestWrite(&store, 1, 0);
+    for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+    Persistents_StoreStep(&store);  // seals and starts the save
+    const uint32_t completed = store.writesCompletedA;
+    fake::StorageArea().failWrites = c.failures;
+    Persistents_RunUntilIdle(&store);
+    EXPECT_EQ(store.writesCompletedA, completed + 1);
+    const std::vector<uint8_t> image(Persistents_BlockA, Persistents_BlockA + kPayload);
+    EXPECT_EQ(firstPage(0), image);
+    EXPECT_EQ(firstPage(kBackup), c.backupWritten ? image : backupBefore);
+    EXPECT_EQ((store.resultBits & STORE_BIT_BACKUP_RAW) != 0, !c.backupWritten);
+  }
+  Persistents_FactoryReset(1, 1, 0);
+  App_ClearFlags(0xFF);
+  fake::ResetStorageArea();
 }
 
 }  // namespace
