@@ -41,6 +41,30 @@ TEST_F(Locks, FiveSlotsTheSixthIsRefused) {
   EXPECT_EQ(Persistents_IsLocked(), 0);
 }
 
+// Every slot, the first and the last too, is refreshed by its own handle
+// while all five are held, and expires after its ten ticks with its handle
+// cleared.
+TEST_F(Locks, EverySlotIsRefreshedByItsHandleAndExpires) {
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Persistents_LockSlot(&handles[i]), 0);
+  for (int i = 0; i < 9; ++i) Persistents_TickLocks();
+  for (int i : {0, 4}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Persistents_LockSlot(&handles[i]), 0);
+    EXPECT_EQ(handles[i], i + 1);
+  }
+  Persistents_TickLocks();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(handles[i], (i == 0 || i == 4) ? i + 1 : 0) << i;
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  for (int i = 0; i < 9; ++i) Persistents_TickLocks();
+  EXPECT_EQ(handles[0], 0);
+  EXPECT_EQ(handles[4], 0);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  // A handle naming one past the last slot takes a free one.
+  uint8_t& past = Handle(5, 6);
+  EXPECT_EQ(Persistents_LockSlot(&past), 0);
+  EXPECT_EQ(past, 1);
+}
+
 TEST_F(Locks, AHandleNamingASlotNotItsOwnTakesAFreeOne) {
   uint8_t& owner = Handle(0);
   Persistents_LockSlot(&owner);
