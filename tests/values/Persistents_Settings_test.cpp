@@ -127,6 +127,7 @@ TEST_F(Settings, EachRangeResetTakesItsOwnBlocksDefaultsAndAsksForItsBlock) {
   uint8_t* ram = Persistents_RamBlock;
   const uint32_t sizeA = PERSISTENTS_BLOCK_A_SIZE;
   const uint32_t sizeB = PERSISTENTS_BLOCK_B_SIZE;
+  uint8_t outside[4] = {};
   const Case cases[] = {
       {"restore in A, put off", kRestore, a + 400, 8, 1, Persistents_DefaultsA + 400, true, {{false, 1, 0}}},
       {"restore in A", kRestore, a + 400, 8, 0, Persistents_DefaultsA + 400, true, {{false, 1, 0}, {true, 1, 0}}},
@@ -144,6 +145,8 @@ TEST_F(Settings, EachRangeResetTakesItsOwnBlocksDefaultsAndAsksForItsBlock) {
       {"reset past B's end", kReset, b + sizeB - 2, 4, 0, nullptr, false, {}, 2},
       {"reset of the RAM block's last bytes", kReset, ram + PERSISTENTS_RAM_BLOCK_SIZE - 4, 4, 0, nullptr, true, {}},
       {"reset past the RAM block's end", kReset, ram + PERSISTENTS_RAM_BLOCK_SIZE - 4, 8, 0, nullptr, false, {}, 4},
+      {"reset outside every block", kReset, outside, 4, 0, nullptr, false, {}},
+      {"restore outside every block", kRestore, outside, 4, 0, nullptr, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
