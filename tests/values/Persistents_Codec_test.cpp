@@ -596,6 +596,15 @@ TEST_F(PersistentsCodecBuffers, OlderFixedRecordsAreStillRead) {
   SetPage(b);
   EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
   EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(3, TestDirectory::Find(3), 0)), 0x89ABCDEFu);
+
+  // A store that uses no storage keys takes no storage-key record.
+  descriptor.useStorageKeys = 0;
+  b = record8(0, 0x00010001);
+  k = record10(TestDirectory::Key(4), 77);
+  b.insert(b.end(), k.begin(), k.end());
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 18), -1024);
+  EXPECT_EQ(Values_GetRaw(4, TestDirectory::Find(4), 0), 1234);
 }
 
 TEST_F(PersistentsCodecBuffers, WhatFollowsAMapAndBrokenItems) {
