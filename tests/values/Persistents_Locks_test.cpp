@@ -175,6 +175,15 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
   };
   const uint8_t* a = Persistents_BlockA;
   const uint8_t* b = Persistents_BlockB;
+  // One byte past a block's end: only what starts there, the other block or nothing.
+  auto atB = [b](const uint8_t* p) { return p >= b && p < b + PERSISTENTS_BLOCK_B_SIZE; };
+  auto atA = [a](const uint8_t* p) { return p >= a && p < a + PERSISTENTS_BLOCK_A_SIZE; };
+  const std::vector<StoreRequestLog::Entry> pastA =
+      atB(a + PERSISTENTS_BLOCK_A_SIZE) ? std::vector<StoreRequestLog::Entry>{{false, 0, 1}, {true, 0, 1}}
+                                        : std::vector<StoreRequestLog::Entry>{};
+  const std::vector<StoreRequestLog::Entry> pastB =
+      atA(b + PERSISTENTS_BLOCK_B_SIZE) ? std::vector<StoreRequestLog::Entry>{{false, 1, 0}, {true, 1, 0}}
+                                        : std::vector<StoreRequestLog::Entry>{};
   const Case cases[] = {
       {"A's first byte", a, 1, false, {{false, 1, 0}, {true, 1, 0}}, 0, {}},
       {"A's last byte", a + PERSISTENTS_BLOCK_A_SIZE - 1, 1, false, {{false, 1, 0}, {true, 1, 0}}, 0, {}},
@@ -183,6 +192,8 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
       {"nothing changed", a, 0, false, {}, 0, {}},
       {"A while held", a + 10, 2, true, {{false, 1, 0}}, APP_FLAG_PENDING_A, {{1, 0}}},
       {"B while held", b + 10, 2, true, {{false, 0, 1}}, APP_FLAG_PENDING_B, {{0, 1}}},
+      {"one past A's end", a + PERSISTENTS_BLOCK_A_SIZE, 1, false, pastA, 0, {}},
+      {"one past B's end", b + PERSISTENTS_BLOCK_B_SIZE, 1, false, pastB, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +209,7 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
       EXPECT_EQ(asked[i].a, c.asked[i].a) << "request " << i;
       EXPECT_EQ(asked[i].b, c.asked[i].b) << "request " << i;
     }
-    EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), c.pending);
+    EXPECT_EQ(App_GetFlags(), c.pending);  // no flag but the pending ones
     if (!c.locked) continue;
     StoreRequestLog::Entries().clear();
     Persistents_UnlockSlot(&handle);
@@ -221,6 +232,9 @@ TEST_F(Locks, APendingBWrittenWithAChangeToAIsNoLongerPending) {
 
 // A value changed while its block is held seals that block of the main
 // store, and only that one.
+bool InsideA(const uint8_t* p) { return p >= Persistents_BlockA && p < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE; }
+bool InsideB(const uint8_t* p) { return p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE; }
+
 TEST_F(Locks, AHeldChangeSealsItsOwnBlock) {
   PersistentStore* store = Persistents_GetMainStore();
   const uint32_t before = store->requests;
@@ -236,6 +250,10 @@ TEST_F(Locks, AHeldChangeSealsItsOwnBlock) {
       {"B's first byte", Persistents_BlockB, STORE_REQ_SEAL_B},
       {"B's last byte", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE - 1, STORE_REQ_SEAL_B},
       {"outside the blocks", &outside, 0},
+      {"one past A's end", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE,
+       InsideB(Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) ? STORE_REQ_SEAL_B : 0u},
+      {"one past B's end", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE,
+       InsideA(Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE) ? STORE_REQ_SEAL_A : 0u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
