@@ -104,6 +104,12 @@ TEST_F(Settings, RangesResetOnlyInsideTheirBlock) {
   Persistents_ResetRange(Persistents_RamBlock + 100, 4, 0);
   EXPECT_TRUE(std::all_of(Persistents_RamBlock + 100, Persistents_RamBlock + 104, [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  // No range, or none at all: nothing, and the answer is 0.
+  std::memset(Persistents_BlockA + 400, 0x5A, 4);
+  EXPECT_EQ(Persistents_ResetRange(Persistents_BlockA + 400, 0, 0), 0);
+  EXPECT_EQ(Persistents_ResetRange(nullptr, 4, 0), 0);
+  EXPECT_EQ(Persistents_BlockA[400], 0x5A);
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
 }
 
 // Each range reset or restore of defaults: which bytes come back from which
@@ -139,7 +145,11 @@ TEST_F(Settings, EachRangeResetTakesItsOwnBlocksDefaultsAndAsksForItsBlock) {
       {"reset in A, put off", kReset, a + 600, 4, 1, Persistents_DefaultsA + 600, true, {{false, 1, 0}}},
       {"reset of A's last bytes", kReset, a + sizeA - 4, 4, 0, Persistents_DefaultsA + sizeA - 4, true,
        {{false, 1, 0}, {true, 1, 0}}},
+      {"reset of A's first bytes", kReset, a, 4, 0, Persistents_DefaultsA, true, {{false, 1, 0}, {true, 1, 0}}},
+      {"reset past A's end", kReset, a + sizeA - 2, 4, 0, nullptr, false, {}, 2},
       {"reset in B, put off", kReset, b + 16, 4, 1, Persistents_DefaultsB + 16, true, {{false, 0, 1}}},
+      {"reset of B's first bytes", kReset, b, 4, 0, Persistents_DefaultsB, true, {{false, 0, 1}, {true, 0, 1}}},
+      {"reset of the RAM block's first bytes", kReset, ram, 4, 0, nullptr, true, {}},
       {"reset of B's last bytes", kReset, b + sizeB - 2, 2, 0, Persistents_DefaultsB + sizeB - 2, true,
        {{false, 0, 1}, {true, 0, 1}}},
       {"reset past B's end", kReset, b + sizeB - 2, 4, 0, nullptr, false, {}, 2},
@@ -321,8 +331,14 @@ TEST_F(Settings, ASchemeOfTheConfigurationTakesItsPresetsAndKeepsItsNumber) {
     Values_SetRawById(ValueId_Language, 1);
     Values_SetRawById(ValueId_Schema, 99);
     std::memset(Persistents_BlockA + 600, 0x5A, 4);
+    std::memset(Persistents_BlockB + 16, 0x5A, 4);
+    App_ClearFlags(0xFF);
     StoreRequestLog::Entries().clear();
     EXPECT_EQ(Config_LoadSchema(c.scheme), c.found);
+    // Block B and the clock stay as they were.
+    EXPECT_EQ(Persistents_BlockB[16], 0x5A);
+    EXPECT_EQ(Persistents_BlockB[19], 0x5A);
+    EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_WRITE | APP_FLAG_CLOCK_VALID), 0);
     EXPECT_EQ(Values_GetById(ValueId_Language), c.language);
     EXPECT_EQ(Values_GetById(ValueId_Schema), c.schema);
     EXPECT_EQ(std::memcmp(Persistents_BlockA + 600, Persistents_DefaultsA + 600, 4), 0);
