@@ -89,4 +89,41 @@ TEST(PersistentsPages, TheThirdFailedWriteGivesACopyUpAndTheCountStartsAfresh) {
   fake::ResetStorageArea();
 }
 
+// A RAM check finds each block sealed and whole and takes it into its mirror
+// when the mirror differs (as a seal during the block's own save leaves it).
+TEST(PersistentsPages, TheRamCheckTakesEachWholeBlockIntoItsMirror) {
+  using namespace store_layout;
+  fake::ResetStorageArea();
+  Persistents_FactoryReset(1, 1, 0);
+  App_ClearFlags(0xFF);
+  PersistentStore store{};
+  StartStore(&store, Persistents_GetStoreDescriptor());
+  TickStore(&store, 6);
+  Persistents_RunUntilIdle(&store);
+  struct Case {
+    const char* name;
+    uint8_t* mirror;
+    const uint8_t* block;
+    uint32_t size;
+  } cases[] = {
+      {"block A", store.mirrorA, Persistents_BlockA, PERSISTENTS_BLOCK_A_SIZE},
+      {"block B", store.mirrorB, Persistents_BlockB, PERSISTENTS_BLOCK_B_SIZE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.mirror, nullptr);
+    c.mirror[100] = static_cast<uint8_t>(c.block[100] ^ 0xFF);
+    c.mirror[c.size - 1] = static_cast<uint8_t>(c.block[c.size - 1] ^ 0xFF);
+    const int16_t runA = store.ramFailureRunA;
+    const int16_t runB = store.ramFailureRunB;
+    EXPECT_EQ(Persistents_CheckRamJob(&store), 0);
+    EXPECT_EQ(std::memcmp(c.mirror, c.block, c.size), 0);
+    EXPECT_EQ(store.ramFailureRunA, runA);
+    EXPECT_EQ(store.ramFailureRunB, runB);
+  }
+  Persistents_FactoryReset(1, 1, 0);
+  App_ClearFlags(0xFF);
+  fake::ResetStorageArea();
+}
+
 }  // namespace
