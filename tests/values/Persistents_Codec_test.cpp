@@ -399,6 +399,33 @@ TEST_F(PersistentsCodecBuffers, AValueWithoutAStorageKeyIsNeitherWrittenNorCount
   }
 }
 
+// A value is lost unless every byte of it came back: the first value's only
+// byte, a middle byte or the last byte of a longer one, the last value's
+// last byte, each missing alone, loses its value and no other.
+TEST_F(PersistentsCodecBuffers, AValueMissingAnyOfItsBytesIsLost) {
+  struct Case {
+    const char* name;
+    uint32_t byte;  // of the held map left unmarked
+    int lost;
+  } cases[] = {
+      {"the first value's byte", 0, 1},
+      {"a 32-bit value's middle byte", 5, 1},
+      {"a 32-bit value's last byte", 7, 1},
+      {"the last value's last byte", 23, 1},
+      {"a byte no value holds", 30, 0},
+  };
+  Fill();
+  uint16_t next = 0;
+  ASSERT_EQ(Persistents_StorageToBuffer(&store, &next, 496), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadBack back(store);
+    ASSERT_EQ(Persistents_BufferToStorage(&store, 496), 1);
+    back.held[c.byte >> 3] = static_cast<uint8_t>(back.held[c.byte >> 3] & ~(1u << (c.byte & 7)));
+    EXPECT_EQ(Persistents_CountUnheld(&store), c.lost);
+  }
+}
+
 // A page read a second time into the same held maps names every value again:
 // each counts as one repeat, whichever way the reader takes it (a value in
 // one byte of the held map, a bit value, a value across map bytes), over
@@ -596,6 +623,15 @@ TEST_F(PersistentsCodecBuffers, OlderFixedRecordsAreStillRead) {
   SetPage(b);
   EXPECT_EQ(Persistents_BufferToStorage(&store, 18), 1);
   EXPECT_EQ(static_cast<uint32_t>(Values_GetRaw(3, TestDirectory::Find(3), 0)), 0x89ABCDEFu);
+
+  // A store that uses no storage keys takes no storage-key record.
+  descriptor.useStorageKeys = 0;
+  b = record8(0, 0x00010001);
+  k = record10(TestDirectory::Key(4), 77);
+  b.insert(b.end(), k.begin(), k.end());
+  SetPage(b);
+  EXPECT_EQ(Persistents_BufferToStorage(&store, 18), -1024);
+  EXPECT_EQ(Values_GetRaw(4, TestDirectory::Find(4), 0), 1234);
 }
 
 TEST_F(PersistentsCodecBuffers, WhatFollowsAMapAndBrokenItems) {

@@ -5,6 +5,7 @@
 
 #include "Persistents_Blocks.h"
 #include "Persistents_Settings.h"
+#include "Persistents_Store.h"
 #include "Tvm_App.h"
 #include "Values_Access.h"
 #include "Values_Model.h"
@@ -38,6 +39,30 @@ TEST_F(Locks, FiveSlotsTheSixthIsRefused) {
   EXPECT_EQ(handles[5], 2);  // the lowest free slot
   for (int i = 0; i < 6; ++i) Persistents_UnlockSlot(&handles[i]);
   EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+// Every slot, the first and the last too, is refreshed by its own handle
+// while all five are held, and expires after its ten ticks with its handle
+// cleared.
+TEST_F(Locks, EverySlotIsRefreshedByItsHandleAndExpires) {
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Persistents_LockSlot(&handles[i]), 0);
+  for (int i = 0; i < 9; ++i) Persistents_TickLocks();
+  for (int i : {0, 4}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Persistents_LockSlot(&handles[i]), 0);
+    EXPECT_EQ(handles[i], i + 1);
+  }
+  Persistents_TickLocks();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(handles[i], (i == 0 || i == 4) ? i + 1 : 0) << i;
+  EXPECT_EQ(Persistents_IsLocked(), 1);
+  for (int i = 0; i < 9; ++i) Persistents_TickLocks();
+  EXPECT_EQ(handles[0], 0);
+  EXPECT_EQ(handles[4], 0);
+  EXPECT_EQ(Persistents_IsLocked(), 0);
+  // A handle naming one past the last slot takes a free one.
+  uint8_t& past = Handle(5, 6);
+  EXPECT_EQ(Persistents_LockSlot(&past), 0);
+  EXPECT_EQ(past, 1);
 }
 
 TEST_F(Locks, AHandleNamingASlotNotItsOwnTakesAFreeOne) {
@@ -150,6 +175,15 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
   };
   const uint8_t* a = Persistents_BlockA;
   const uint8_t* b = Persistents_BlockB;
+  // One byte past a block's end: only what starts there, the other block or nothing.
+  auto atB = [b](const uint8_t* p) { return p >= b && p < b + PERSISTENTS_BLOCK_B_SIZE; };
+  auto atA = [a](const uint8_t* p) { return p >= a && p < a + PERSISTENTS_BLOCK_A_SIZE; };
+  const std::vector<StoreRequestLog::Entry> pastA =
+      atB(a + PERSISTENTS_BLOCK_A_SIZE) ? std::vector<StoreRequestLog::Entry>{{false, 0, 1}, {true, 0, 1}}
+                                        : std::vector<StoreRequestLog::Entry>{};
+  const std::vector<StoreRequestLog::Entry> pastB =
+      atA(b + PERSISTENTS_BLOCK_B_SIZE) ? std::vector<StoreRequestLog::Entry>{{false, 1, 0}, {true, 1, 0}}
+                                        : std::vector<StoreRequestLog::Entry>{};
   const Case cases[] = {
       {"A's first byte", a, 1, false, {{false, 1, 0}, {true, 1, 0}}, 0, {}},
       {"A's last byte", a + PERSISTENTS_BLOCK_A_SIZE - 1, 1, false, {{false, 1, 0}, {true, 1, 0}}, 0, {}},
@@ -158,6 +192,8 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
       {"nothing changed", a, 0, false, {}, 0, {}},
       {"A while held", a + 10, 2, true, {{false, 1, 0}}, APP_FLAG_PENDING_A, {{1, 0}}},
       {"B while held", b + 10, 2, true, {{false, 0, 1}}, APP_FLAG_PENDING_B, {{0, 1}}},
+      {"one past A's end", a + PERSISTENTS_BLOCK_A_SIZE, 1, false, pastA, 0, {}},
+      {"one past B's end", b + PERSISTENTS_BLOCK_B_SIZE, 1, false, pastB, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,13 +209,59 @@ TEST_F(Locks, EachChangeSealsAndCommitsItsOwnBlock) {
       EXPECT_EQ(asked[i].a, c.asked[i].a) << "request " << i;
       EXPECT_EQ(asked[i].b, c.asked[i].b) << "request " << i;
     }
-    EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), c.pending);
+    EXPECT_EQ(App_GetFlags(), c.pending);  // no flag but the pending ones
     if (!c.locked) continue;
     StoreRequestLog::Entries().clear();
     Persistents_UnlockSlot(&handle);
     EXPECT_EQ(StoreRequestLog::Writes(), c.onUnlock);
     EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
   }
+}
+
+// A pending block written with a change to another one: both flags are
+// cleared, so the next change writes its own block alone.
+TEST_F(Locks, APendingBWrittenWithAChangeToAIsNoLongerPending) {
+  App_SetFlags(APP_FLAG_PENDING_B);
+  Persistents_NotifyChanged(Persistents_BlockA + 10, 2, 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 1}}));
+  EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
+  StoreRequestLog::Entries().clear();
+  Persistents_NotifyChanged(Persistents_BlockA + 10, 2, 0);
+  EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+}
+
+// A value changed while its block is held seals that block of the main
+// store, and only that one.
+bool InsideA(const uint8_t* p) { return p >= Persistents_BlockA && p < Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE; }
+bool InsideB(const uint8_t* p) { return p >= Persistents_BlockB && p < Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE; }
+
+TEST_F(Locks, AHeldChangeSealsItsOwnBlock) {
+  PersistentStore* store = Persistents_GetMainStore();
+  const uint32_t before = store->requests;
+  const uint32_t seals = STORE_REQ_SEAL_A | STORE_REQ_SEAL_B;
+  int outside = 0;
+  struct Case {
+    const char* name;
+    const void* at;
+    uint32_t sealed;
+  } cases[] = {
+      {"A's first byte", Persistents_BlockA, STORE_REQ_SEAL_A},
+      {"A's last byte", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE - 1, STORE_REQ_SEAL_A},
+      {"B's first byte", Persistents_BlockB, STORE_REQ_SEAL_B},
+      {"B's last byte", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE - 1, STORE_REQ_SEAL_B},
+      {"outside the blocks", &outside, 0},
+      {"one past A's end", Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE,
+       InsideB(Persistents_BlockA + PERSISTENTS_BLOCK_A_SIZE) ? STORE_REQ_SEAL_B : 0u},
+      {"one past B's end", Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE,
+       InsideA(Persistents_BlockB + PERSISTENTS_BLOCK_B_SIZE) ? STORE_REQ_SEAL_A : 0u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->requests = 0;
+    Persistents_SealHolding(c.at);
+    EXPECT_EQ(store->requests & seals, c.sealed);
+  }
+  store->requests = before;
 }
 
 TEST_F(Locks, DeferredNotificationOnlySeals) {

@@ -104,6 +104,12 @@ TEST_F(Settings, RangesResetOnlyInsideTheirBlock) {
   Persistents_ResetRange(Persistents_RamBlock + 100, 4, 0);
   EXPECT_TRUE(std::all_of(Persistents_RamBlock + 100, Persistents_RamBlock + 104, [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(StoreRequestLog::Entries().empty());
+  // No range, or none at all: nothing, and the answer is 0.
+  std::memset(Persistents_BlockA + 400, 0x5A, 4);
+  EXPECT_EQ(Persistents_ResetRange(Persistents_BlockA + 400, 0, 0), 0);
+  EXPECT_EQ(Persistents_ResetRange(nullptr, 4, 0), 0);
+  EXPECT_EQ(Persistents_BlockA[400], 0x5A);
+  EXPECT_TRUE(StoreRequestLog::Entries().empty());
 }
 
 // Each range reset or restore of defaults: which bytes come back from which
@@ -127,6 +133,7 @@ TEST_F(Settings, EachRangeResetTakesItsOwnBlocksDefaultsAndAsksForItsBlock) {
   uint8_t* ram = Persistents_RamBlock;
   const uint32_t sizeA = PERSISTENTS_BLOCK_A_SIZE;
   const uint32_t sizeB = PERSISTENTS_BLOCK_B_SIZE;
+  uint8_t outside[4] = {};
   const Case cases[] = {
       {"restore in A, put off", kRestore, a + 400, 8, 1, Persistents_DefaultsA + 400, true, {{false, 1, 0}}},
       {"restore in A", kRestore, a + 400, 8, 0, Persistents_DefaultsA + 400, true, {{false, 1, 0}, {true, 1, 0}}},
@@ -138,12 +145,18 @@ TEST_F(Settings, EachRangeResetTakesItsOwnBlocksDefaultsAndAsksForItsBlock) {
       {"reset in A, put off", kReset, a + 600, 4, 1, Persistents_DefaultsA + 600, true, {{false, 1, 0}}},
       {"reset of A's last bytes", kReset, a + sizeA - 4, 4, 0, Persistents_DefaultsA + sizeA - 4, true,
        {{false, 1, 0}, {true, 1, 0}}},
+      {"reset of A's first bytes", kReset, a, 4, 0, Persistents_DefaultsA, true, {{false, 1, 0}, {true, 1, 0}}},
+      {"reset past A's end", kReset, a + sizeA - 2, 4, 0, nullptr, false, {}, 2},
       {"reset in B, put off", kReset, b + 16, 4, 1, Persistents_DefaultsB + 16, true, {{false, 0, 1}}},
+      {"reset of B's first bytes", kReset, b, 4, 0, Persistents_DefaultsB, true, {{false, 0, 1}, {true, 0, 1}}},
+      {"reset of the RAM block's first bytes", kReset, ram, 4, 0, nullptr, true, {}},
       {"reset of B's last bytes", kReset, b + sizeB - 2, 2, 0, Persistents_DefaultsB + sizeB - 2, true,
        {{false, 0, 1}, {true, 0, 1}}},
       {"reset past B's end", kReset, b + sizeB - 2, 4, 0, nullptr, false, {}, 2},
       {"reset of the RAM block's last bytes", kReset, ram + PERSISTENTS_RAM_BLOCK_SIZE - 4, 4, 0, nullptr, true, {}},
       {"reset past the RAM block's end", kReset, ram + PERSISTENTS_RAM_BLOCK_SIZE - 4, 8, 0, nullptr, false, {}, 4},
+      {"reset outside every block", kReset, outside, 4, 0, nullptr, false, {}},
+      {"restore outside every block", kRestore, outside, 4, 0, nullptr, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +302,71 @@ TEST_F(Settings, AFactoryResetOfBlockATakesTheDefaultPresetsOfTheConfiguration) 
     EXPECT_EQ(Values_GetById(ValueId_Language), c.language) << c.blockA << c.blockB;
   }
   EXPECT_EQ(Persistents_IsLocked(), 0);
+}
+
+// A scheme the configuration carries: block A goes back to its defaults, the
+// scheme's presets over them, the scheme's number is kept, and block A is
+// written once the scheme's slot is freed. A scheme it lacks keeps none of
+// its number.
+TEST_F(Settings, ASchemeOfTheConfigurationTakesItsPresetsAndKeepsItsNumber) {
+  struct Unload {
+    ~Unload() {
+      Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
+      Config_Reset();
+    }
+  } unload;
+  const std::vector<uint8_t> image = PresetImage(7, ValueId_Language, 3);
+  ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, image.data(),
+                                 static_cast<int>(image.size())),
+            0);
+  ASSERT_EQ(Config_Load(), 0);
+  struct Case {
+    int32_t scheme;
+    int found;
+    int32_t language;
+    int32_t schema;
+  } cases[] = {{7, 1, 3, 7}, {6, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    Values_SetRawById(ValueId_Language, 1);
+    Values_SetRawById(ValueId_Schema, 99);
+    std::memset(Persistents_BlockA + 600, 0x5A, 4);
+    std::memset(Persistents_BlockB + 16, 0x5A, 4);
+    App_ClearFlags(0xFF);
+    StoreRequestLog::Entries().clear();
+    EXPECT_EQ(Config_LoadSchema(c.scheme), c.found);
+    // Block B and the clock stay as they were.
+    EXPECT_EQ(Persistents_BlockB[16], 0x5A);
+    EXPECT_EQ(Persistents_BlockB[19], 0x5A);
+    EXPECT_EQ(App_GetFlags() & (APP_FLAG_CLOCK_WRITE | APP_FLAG_CLOCK_VALID), 0);
+    EXPECT_EQ(Values_GetById(ValueId_Language), c.language);
+    EXPECT_EQ(Values_GetById(ValueId_Schema), c.schema);
+    EXPECT_EQ(std::memcmp(Persistents_BlockA + 600, Persistents_DefaultsA + 600, 4), 0);
+    EXPECT_EQ(Persistents_IsLocked(), 0);
+    EXPECT_EQ(StoreRequestLog::Writes(), (Writes{{1, 0}}));
+  }
+  EXPECT_EQ(Config_ApplyValuePresets(7, 0, 0), 1);
+  EXPECT_EQ(Config_ApplyValuePresets(6, 0, 0), 0);
+}
+
+// Blocks marked changed are each sealed, and nothing is written yet.
+TEST_F(Settings, BlocksMarkedChangedAreSealedEachAlone) {
+  struct Case {
+    uint32_t a, b;
+    std::vector<std::pair<int, int>> sealed;
+  } cases[] = {{1, 0, {{1, 0}}}, {0, 1, {{0, 1}}}, {1, 1, {{1, 0}, {0, 1}}}, {0, 0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << c.b);
+    StoreRequestLog::Entries().clear();
+    Persistents_MarkBlocksChanged(c.a, c.b);
+    std::vector<std::pair<int, int>> sealed;
+    for (const auto& e : StoreRequestLog::Entries()) {
+      EXPECT_FALSE(e.write);
+      sealed.emplace_back(e.a, e.b);
+    }
+    EXPECT_EQ(sealed, c.sealed);
+    EXPECT_EQ(App_GetFlags() & (APP_FLAG_PENDING_A | APP_FLAG_PENDING_B), 0);
+  }
 }
 
 TEST(SettingsTransfer, ContextOverBlockAInPagesOf512) {
