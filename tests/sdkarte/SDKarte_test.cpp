@@ -1491,7 +1491,9 @@ TEST_F(SdCard, ASupportLogTheCardStopsTakingKeepsTheRestForLater) {
                {9, false, false, TVM_ERR_CARD_FULL},  {10, false, false, TVM_ERR_CARD_FULL},
                {11, false, false, TVM_ERR_CARD_FULL}, {0, true, false, TVM_ERR_FATAL},
                {10, true, false, TVM_ERR_FATAL},      {11, true, false, TVM_ERR_FATAL},
-               {3, false, true, TVM_ERR_CARD_FULL},   {10, false, true, TVM_ERR_CARD_FULL}};
+               {3, false, true, TVM_ERR_CARD_FULL},   {10, false, true, TVM_ERR_CARD_FULL},
+               {1, false, false, TVM_ERR_CARD_FULL},  {1, true, false, TVM_ERR_FATAL},
+               {1, false, true, TVM_ERR_CARD_FULL}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.writesLeft << (c.shortWrite ? " short" : "") << (c.once ? " once" : ""));
     SDKarte_ClearChangeBuffer();
@@ -1792,8 +1794,17 @@ TEST_F(SettingsFiles, AFileOfAnyPageSizeLoadsBack) {
     Values_SetById(language, 1);
     EXPECT_EQ(SDKarte_LoadSettings("KQSET000.SET"), 0);
     EXPECT_EQ(Get(language), 3);
-    // A damaged checksum is found in every page size.
     std::vector<uint8_t>& file = File("KQSET000.SET");
+    if (pageSize % 8 != 0) {
+      // The end page's padding is part of it: its last byte changed, the page is none.
+      const std::vector<uint8_t> whole = file;
+      file.back() = 0x00;
+      Values_SetById(language, 1);
+      EXPECT_LT(SDKarte_LoadSettings("KQSET000.SET"), 0);
+      EXPECT_EQ(Get(language), 1);
+      file = whole;
+    }
+    // A damaged checksum is found in every page size.
     file[file.size() - pageSize + 2 * 8 + 2] ^= 0x01;
     uint8_t* record = &file[file.size() - pageSize + 2 * 8];
     const uint16_t crc = Crc16_Compute(record, 6);
@@ -1939,14 +1950,32 @@ TEST_F(SettingsFiles, BadFilesLeaveTheSettingsUnchanged) {
   cases[9].bytes.insert(cases[9].bytes.end(), good.begin(), good.begin() + static_cast<long>(page));
   // A first page whose header says another format or layout, its checksum
   // made to match, in a file of value pages only (no file checksum to refuse it by).
-  const char* const headerBytes[] = {"header byte 0", "header byte 1", "header byte 2", "header byte 3"};
-  for (size_t b = 0; b < 4; ++b) {
+  // Byte 4 names the layout: another map layout (its bit 0) is one of the
+  // codec's own, so it is turned into one that is no map.
+  const char* const headerBytes[] = {"header byte 0", "header byte 1", "header byte 2",
+                                     "header byte 3", "header byte 4", "header byte 5"};
+  for (size_t b = 0; b < 6; ++b) {
     std::vector<uint8_t> bytes(good.begin(), good.end() - static_cast<long>(page));
-    bytes[b] ^= 0x01;
+    bytes[b] ^= b == 4 ? 0x04 : 0x01;
     const uint16_t headerCrc = Crc16_Compute(bytes.data(), 6);
     bytes[6] = static_cast<uint8_t>(headerCrc);
     bytes[7] = static_cast<uint8_t>(headerCrc >> 8);
     cases.push_back({headerBytes[b], bytes});
+  }
+  // The end page's last record with one byte of its fixed layout wrong (its
+  // checksum made to match), or its checksum wrong: no end page, and no value page either.
+  const char* const endRecordBytes[] = {"end record byte 0", "end record byte 1", "", "",
+                                        "end record byte 4", "end record byte 5", "end record checksum"};
+  for (size_t b : {0u, 1u, 4u, 5u, 6u}) {
+    std::vector<uint8_t> bytes = good;
+    uint8_t* last = &bytes[good.size() - 8];
+    last[b] ^= 0x01;
+    if (b < 6) {
+      const uint16_t recordCrc = Crc16_Compute(last, 6);
+      last[6] = static_cast<uint8_t>(recordCrc);
+      last[7] = static_cast<uint8_t>(recordCrc >> 8);
+    }
+    cases.push_back({endRecordBytes[b], bytes});
   }
   Values_SetById(language, 5);
   const std::vector<uint8_t> before = SavedA();
