@@ -10,6 +10,10 @@
 
 #include "Persistents_Locks.h"
 #include "Tcc.h"
+#include "Tvm_AppEntries.h"
+#include "Tvm_DeviceState.h"
+#include "Tvm_Devices.h"
+#include "Tvm_KernelObjects.h"
 #include "Values_Access.h"
 #include "Values_Directory.h"
 #include "Values_Model.h"
@@ -229,6 +233,45 @@ TEST_F(RegelungZyklus, ACycleStartsFromNoRequestAndEndsWithItsStatistics) {
   Sekunde();
   EXPECT_EQ(Relais_TeilRam(Relais_DescriptorOf(2))->Wert, 0);
   EXPECT_EQ(Values_GetById(sekunden), vorher + 1);
+}
+
+TEST_F(RegelungZyklus, StartupCyclesAndAStoreLockStartAShortBusSweep) {
+  // The sweep a second starts on bus channel 1, seen in its first step: the
+  // short one begins with an empty flush, the whole one with the controller's
+  // data packet. The last start-up cycle still starts a short one; the
+  // production test's second starts the whole one, start-up delay or not.
+  const std::set<std::string, std::less<>> gebunden = fake::Devices().bound;
+  alignas(8) uint8_t speicher[2][144];
+  Fifo* tx[2] = {Tvm_Fifo_Init(speicher[0], 144), Tvm_Fifo_Init(speicher[1], 144)};
+  const int baud[2] = {9600, 9600};
+  ASSERT_EQ(Uart_Create(2, baud, tx), 0);
+  struct Fall {
+    int8_t anlauf;
+    bool gesperrt;
+    bool produktion;
+    bool kurz;
+  } faelle[] = {{15, false, false, true}, {1, false, false, true}, {0, false, false, false},
+                {0, true, false, true},   {2, false, false, true}, {5, false, true, false}};
+  for (const Fall& f : faelle) {
+    Tvm_App_Entries.Bus_Initialize();
+    Regelung_SetAnlaufZyklen(f.anlauf);
+    if (f.gesperrt) Persistents_LockStore(1);
+    if (f.produktion) Produktionstest_Betreten();
+    Sekunde();
+    if (f.produktion) Produktionstest_Poll();  // its menu is not shown: the mode ends
+    Persistents_LockStore(0);
+    fake::Devices().uartFlushes.clear();
+    uint32_t warten = 0;
+    Tvm_App_Entries.Bus_SendAll(&warten);
+    const auto& flushes = fake::Devices().uartFlushes;
+    const auto kanal1 = std::find_if(flushes.begin(), flushes.end(), [](const auto& fl) { return fl.first == 1; });
+    ASSERT_NE(kanal1, flushes.end()) << int(f.anlauf) << " " << f.gesperrt << f.produktion;
+    EXPECT_EQ(kanal1->second.empty(), f.kurz) << int(f.anlauf) << " " << f.gesperrt << f.produktion;
+  }
+  Tvm_App_Entries.Bus_Initialize();
+  Uart_SetTxFifos(0, nullptr);
+  fake::Devices().uartFlushes.clear();
+  fake::Devices().bound = gebunden;
 }
 
 TEST_F(RegelungZyklus, TheProductionTestMeasuresAndDrivesItsLevelsInsteadOfACycle) {
