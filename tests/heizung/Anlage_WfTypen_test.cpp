@@ -1479,6 +1479,7 @@ TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
     Temperatur(b.eingang, b.ein);
     Lauf();
     EXPECT_EQ(r.ausgabe, 100) << b.name;
+    EXPECT_EQ(r.statusTimer, 10) << b.name;
     r.wsuStatus = 9;
     Lauf();
     EXPECT_EQ(r.ausgabe, 0) << b.name;
@@ -1487,6 +1488,7 @@ TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
     Temperatur(b.eingang, b.dazwischen);
     Lauf();
     EXPECT_EQ(r.ausgabe, 0) << b.name;
+    EXPECT_EQ(r.statusTimer, 10) << b.name;
     Temperatur(b.eingang, b.ein);
     Lauf();
     EXPECT_EQ(r.ausgabe, 100) << b.name;
@@ -1541,6 +1543,51 @@ TEST_F(Funktionsblocktest, ABlockSwitchedOffForgetsItsFlag) {
     EXPECT_EQ(r.ausgabe, 0) << b.name;
     EXPECT_EQ(r.status, 9) << b.name;
   }
+}
+
+// A block without a reading forgets its flag as well: with the reading back
+// between its thresholds it stays off until it reaches its on threshold.
+TEST_F(Funktionsblocktest, ABlockWithoutAReadingForgetsItsFlag) {
+  r.eingang[1] = Eingang(6, 32);
+  r.th2Ein = 400;
+  r.th2Aus = 450;
+  const SchaltBlock bloecke[] = {
+      {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
+      {"thermostat 2", &FunktionsblockRahmen::optThermostat2, 6, 390, 420},
+      {"difference, its warm sensor", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
+  };
+  Temperatur(5, 400);
+  for (const SchaltBlock& b : bloecke) {
+    SCOPED_TRACE(b.name);
+    r.optThermostat1 = r.optThermostat2 = r.optDifferenz = 0;
+    d = FunktionsblockDaten{};
+    r.*b.option = 1;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100);
+    Temperatur(b.eingang, b.ein, 1);
+    Lauf();
+    EXPECT_EQ(r.status, 8);
+    Temperatur(b.eingang, b.dazwischen);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0);
+    EXPECT_EQ(r.status, 9);
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100);
+  }
+  // The difference's cold sensor alike.
+  r.optThermostat1 = r.optThermostat2 = 0;
+  r.optDifferenz = 1;
+  d = FunktionsblockDaten{};
+  Temperatur(4, 460);
+  Lauf();
+  ASSERT_EQ(r.ausgabe, 100);
+  Temperatur(5, 400, 1);
+  Lauf();
+  Temperatur(5, 420);
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 0);
 }
 
 TEST_F(Funktionsblocktest, ThermostatSwitchesAtItsThresholdsInBothOrders) {
@@ -1730,6 +1777,48 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredR
   P(n)->Funktionsblock_Bezugsrelais_Modus = 0;
   Zyklus();
   EXPECT_EQ(L(n)->Status, 9);
+}
+
+// A block off from its first cycle is free at once; a lock ends when the
+// minimum switch-off time is switched off, and the time counts again when it
+// is switched on anew.
+TEST_F(AnlageWfTypen, FunctionBlockMinimumSwitchOffTimeFreeFromTheStartAndDroppedWithItsOption) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  constexpr uint8_t kMitSperre =
+      Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OMindestausschaltzeit_Bit;
+  P(n)->Optionen2 = kMitSperre;
+  P(n)->Funktionsblock_dtMindestausschaltzeit = 1;
+  Sensoren(n, {3});
+  const int16_t relais = P(n)->Relais1_Funktion;
+  const struct {
+    const char* was;
+    int temperatur;
+    uint8_t optionen;
+    int wert, phase, countdown;
+  } schritte[] = {
+      {"warm from the start", 460, kMitSperre, 0, 3, 1},
+      {"cold: on at once", 390, kMitSperre, 100, 1, 1},
+      {"warm: locked", 460, kMitSperre, 0, 2, 2},
+      {"cold within the lock", 390, kMitSperre, 0, 2, 2},
+      // The lock loaded before the option was read holds this one cycle.
+      {"the time switched off", 390, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 0, 0, 1},
+      {"cold without the time", 390, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 100, 0, 1},
+      {"warm without the time", 460, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 0, 0, 1},
+      {"switched on again while off", 460, kMitSperre, 0, 3, 1},
+      {"cold: on at once again", 390, kMitSperre, 100, 1, 1},
+      {"warm: locked again", 460, kMitSperre, 0, 2, 2},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.was);
+    Temperatur(3, s.temperatur);
+    P(n)->Optionen2 = s.optionen;
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, s.wert);
+    EXPECT_EQ(L(n)->Funktionsblock_Status_Mindestausschaltzeit_Phase, s.phase);
+    EXPECT_EQ(L(n)->Funktionsblock_Status_Countdown, s.countdown);
+  }
+  // The lock counts its full minute from the switch-off.
+  EXPECT_EQ(L(n)->Funktionsblock_Status_Mindestausschaltzeit_dtCountdown, 60);
 }
 
 // The store step shows each block's state in its own field: a check mark (2)
