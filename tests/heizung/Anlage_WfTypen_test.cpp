@@ -168,6 +168,18 @@ TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixe
     EXPECT_EQ(An(relais).prioritaet, 75);
     EXPECT_EQ(L(n)->Status, s.status);
   }
+  // Switched off while loading the relay falls and the loading is forgotten:
+  // switched on again with one sensor warm it stays off.
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(An(relais).wert, 0);
+  EXPECT_EQ(L(n)->Status, 6);
+  P(n)->Aktiviert_Modus = 1;
+  Temperatur(3, 620);
+  Zyklus();
+  EXPECT_EQ(An(relais).wert, 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  Temperatur(3, 400);
   Temperatur(4, 400, 1);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
@@ -1740,6 +1752,14 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
   r.programmLaenge = 2;
   Lauf();
   EXPECT_EQ(r.status, 9);
+  // With no block enabled and no timer, 1 alone switches on at full.
+  r.optThermostat1 = 0;
+  r.wsuStatus = SCHALT_STATUS_DEAKTIVIERT;
+  r.programm = eins;
+  r.programmLaenge = 1;
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.ausgabe, 100);
 }
 
 TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredReferenceMode) {
@@ -2493,6 +2513,39 @@ TEST_F(RLBeimischungtest, TheStartAdjustmentEndsWithAndWithoutPositionTracking) 
     EXPECT_EQ(d.zuWeg, kreis == 0 ? 150 : 0);
     EXPECT_EQ(d.aufWeg, 0);
   }
+}
+
+// Regulating, the travel counts the drive seconds of each pulse once per
+// pulse and pause: closing 2 s in every 22 s, so 4 s in 44 s.
+TEST_F(RLBeimischungtest, ClosingCountsItsPulsesOncePerPulseAndPause) {
+  d.justierZustand = 2;
+  d.aufWeg = 100;
+  Temperatur(5, 500);  // 3.0 K above the target of 47.0
+  Lauf(44);
+  EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+  EXPECT_EQ(d.zuPuls, 2);
+  EXPECT_EQ(d.pause, 20);
+  EXPECT_EQ(d.zuWeg, 4);
+  EXPECT_EQ(d.aufWeg, 96);
+}
+
+// Switched off it drives nothing and forgets its travel; switched on again
+// it first adjusts anew.
+TEST_F(RLBeimischungtest, SwitchedOffAndOnAgainItAdjustsAnew) {
+  Temperatur(5, 500);
+  Lauf(151);
+  ASSERT_EQ(d.justierZustand, 2);
+  ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+  r.aktiviert = 0;
+  Lauf();
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.richtung, 0);
+  EXPECT_EQ(d.zuWeg, 0);
+  r.aktiviert = 1;
+  Lauf();
+  EXPECT_EQ(d.modus, RLB_MODUS_JUSTIEREN);
+  EXPECT_EQ(r.richtung, 2);
+  EXPECT_EQ(d.zuWeg, 1);
 }
 
 TEST_F(RLBeimischungtest, WithTheCircuitOptionAndNoCircuitActiveTheMixerCloses) {
