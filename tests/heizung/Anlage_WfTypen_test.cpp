@@ -1874,6 +1874,10 @@ TEST_F(AnlageWfTypen, FunctionBlockVolumeFlowSwitchesAtItsThresholdsInLitresPerH
   P(n)->Funktionsblock_VolumenstromEin_LpMin = 10;  // 60 l/h
   P(n)->Funktionsblock_VolumenstromAus_LpMin = 5;   // 30 l/h
   Neuaufbau();
+  // The flow sensor is bound as the block's own input function.
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  EXPECT_EQ(static_cast<uint16_t>(L(n)->SensorVolumenstrom1_Funktion), Tcc_ErzeugeEingangsFunktion(70, k.benutzerNr));
   const int16_t relais = P(n)->Relais1_Funktion;
   SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(13));
   fluss->Status = 7;
