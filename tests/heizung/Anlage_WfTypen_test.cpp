@@ -168,6 +168,18 @@ TEST_F(AnlageWfTypen, BoilerLoadsWhileBothSensorsAreColdAndKeepsItsStateWhenMixe
     EXPECT_EQ(An(relais).prioritaet, 75);
     EXPECT_EQ(L(n)->Status, s.status);
   }
+  // Switched off while loading the relay falls and the loading is forgotten:
+  // switched on again with one sensor warm it stays off.
+  P(n)->Aktiviert_Modus = 0;
+  Zyklus();
+  EXPECT_EQ(An(relais).wert, 0);
+  EXPECT_EQ(L(n)->Status, 6);
+  P(n)->Aktiviert_Modus = 1;
+  Temperatur(3, 620);
+  Zyklus();
+  EXPECT_EQ(An(relais).wert, 0);
+  EXPECT_EQ(L(n)->Status, 9);
+  Temperatur(3, 400);
   Temperatur(4, 400, 1);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
@@ -1479,6 +1491,7 @@ TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
     Temperatur(b.eingang, b.ein);
     Lauf();
     EXPECT_EQ(r.ausgabe, 100) << b.name;
+    EXPECT_EQ(r.statusTimer, 10) << b.name;
     r.wsuStatus = 9;
     Lauf();
     EXPECT_EQ(r.ausgabe, 0) << b.name;
@@ -1487,6 +1500,7 @@ TEST_F(Funktionsblocktest, AWeekTimerOffClearsTheBlocksItStops) {
     Temperatur(b.eingang, b.dazwischen);
     Lauf();
     EXPECT_EQ(r.ausgabe, 0) << b.name;
+    EXPECT_EQ(r.statusTimer, 10) << b.name;
     Temperatur(b.eingang, b.ein);
     Lauf();
     EXPECT_EQ(r.ausgabe, 100) << b.name;
@@ -1541,6 +1555,51 @@ TEST_F(Funktionsblocktest, ABlockSwitchedOffForgetsItsFlag) {
     EXPECT_EQ(r.ausgabe, 0) << b.name;
     EXPECT_EQ(r.status, 9) << b.name;
   }
+}
+
+// A block without a reading forgets its flag as well: with the reading back
+// between its thresholds it stays off until it reaches its on threshold.
+TEST_F(Funktionsblocktest, ABlockWithoutAReadingForgetsItsFlag) {
+  r.eingang[1] = Eingang(6, 32);
+  r.th2Ein = 400;
+  r.th2Aus = 450;
+  const SchaltBlock bloecke[] = {
+      {"thermostat 1", &FunktionsblockRahmen::optThermostat1, 3, 390, 420},
+      {"thermostat 2", &FunktionsblockRahmen::optThermostat2, 6, 390, 420},
+      {"difference, its warm sensor", &FunktionsblockRahmen::optDifferenz, 4, 460, 440},
+  };
+  Temperatur(5, 400);
+  for (const SchaltBlock& b : bloecke) {
+    SCOPED_TRACE(b.name);
+    r.optThermostat1 = r.optThermostat2 = r.optDifferenz = 0;
+    d = FunktionsblockDaten{};
+    r.*b.option = 1;
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100);
+    Temperatur(b.eingang, b.ein, 1);
+    Lauf();
+    EXPECT_EQ(r.status, 8);
+    Temperatur(b.eingang, b.dazwischen);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 0);
+    EXPECT_EQ(r.status, 9);
+    Temperatur(b.eingang, b.ein);
+    Lauf();
+    EXPECT_EQ(r.ausgabe, 100);
+  }
+  // The difference's cold sensor alike.
+  r.optThermostat1 = r.optThermostat2 = 0;
+  r.optDifferenz = 1;
+  d = FunktionsblockDaten{};
+  Temperatur(4, 460);
+  Lauf();
+  ASSERT_EQ(r.ausgabe, 100);
+  Temperatur(5, 400, 1);
+  Lauf();
+  Temperatur(5, 420);
+  Lauf();
+  EXPECT_EQ(r.ausgabe, 0);
 }
 
 TEST_F(Funktionsblocktest, ThermostatSwitchesAtItsThresholdsInBothOrders) {
@@ -1693,6 +1752,14 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
   r.programmLaenge = 2;
   Lauf();
   EXPECT_EQ(r.status, 9);
+  // With no block enabled and no timer, 1 alone switches on at full.
+  r.optThermostat1 = 0;
+  r.wsuStatus = SCHALT_STATUS_DEAKTIVIERT;
+  r.programm = eins;
+  r.programmLaenge = 1;
+  Lauf();
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.ausgabe, 100);
 }
 
 TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredReferenceMode) {
@@ -1732,6 +1799,48 @@ TEST_F(AnlageWfTypen, FunctionBlockKeepsItsMinimumSwitchOffTimeAndMapsTheStoredR
   EXPECT_EQ(L(n)->Status, 9);
 }
 
+// A block off from its first cycle is free at once; a lock ends when the
+// minimum switch-off time is switched off, and the time counts again when it
+// is switched on anew.
+TEST_F(AnlageWfTypen, FunctionBlockMinimumSwitchOffTimeFreeFromTheStartAndDroppedWithItsOption) {
+  const int n = Neu(ANLAGE_WF_FUNKTIONSBLOCK);
+  constexpr uint8_t kMitSperre =
+      Anlage_Wf_Funktionsblock_OThermostat1_Bit | Anlage_Wf_Funktionsblock_OMindestausschaltzeit_Bit;
+  P(n)->Optionen2 = kMitSperre;
+  P(n)->Funktionsblock_dtMindestausschaltzeit = 1;
+  Sensoren(n, {3});
+  const int16_t relais = P(n)->Relais1_Funktion;
+  const struct {
+    const char* was;
+    int temperatur;
+    uint8_t optionen;
+    int wert, phase, countdown;
+  } schritte[] = {
+      {"warm from the start", 460, kMitSperre, 0, 3, 1},
+      {"cold: on at once", 390, kMitSperre, 100, 1, 1},
+      {"warm: locked", 460, kMitSperre, 0, 2, 2},
+      {"cold within the lock", 390, kMitSperre, 0, 2, 2},
+      // The lock loaded before the option was read holds this one cycle.
+      {"the time switched off", 390, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 0, 0, 1},
+      {"cold without the time", 390, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 100, 0, 1},
+      {"warm without the time", 460, Anlage_Wf_Funktionsblock_OThermostat1_Bit, 0, 0, 1},
+      {"switched on again while off", 460, kMitSperre, 0, 3, 1},
+      {"cold: on at once again", 390, kMitSperre, 100, 1, 1},
+      {"warm: locked again", 460, kMitSperre, 0, 2, 2},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.was);
+    Temperatur(3, s.temperatur);
+    P(n)->Optionen2 = s.optionen;
+    Zyklus();
+    EXPECT_EQ(An(relais).wert, s.wert);
+    EXPECT_EQ(L(n)->Funktionsblock_Status_Mindestausschaltzeit_Phase, s.phase);
+    EXPECT_EQ(L(n)->Funktionsblock_Status_Countdown, s.countdown);
+  }
+  // The lock counts its full minute from the switch-off.
+  EXPECT_EQ(L(n)->Funktionsblock_Status_Mindestausschaltzeit_dtCountdown, 60);
+}
+
 // The store step shows each block's state in its own field: a check mark (2)
 // for on, an "x" (1) otherwise.
 TEST_F(AnlageWfTypen, FunctionBlockShowsEachBlockInItsOwnField) {
@@ -1765,6 +1874,10 @@ TEST_F(AnlageWfTypen, FunctionBlockVolumeFlowSwitchesAtItsThresholdsInLitresPerH
   P(n)->Funktionsblock_VolumenstromEin_LpMin = 10;  // 60 l/h
   P(n)->Funktionsblock_VolumenstromAus_LpMin = 5;   // 30 l/h
   Neuaufbau();
+  // The flow sensor is bound as the block's own input function.
+  BlockKontext k{};
+  ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+  EXPECT_EQ(static_cast<uint16_t>(L(n)->SensorVolumenstrom1_Funktion), Tcc_ErzeugeEingangsFunktion(70, k.benutzerNr));
   const int16_t relais = P(n)->Relais1_Funktion;
   SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(13));
   fluss->Status = 7;
@@ -2404,6 +2517,39 @@ TEST_F(RLBeimischungtest, TheStartAdjustmentEndsWithAndWithoutPositionTracking) 
     EXPECT_EQ(d.zuWeg, kreis == 0 ? 150 : 0);
     EXPECT_EQ(d.aufWeg, 0);
   }
+}
+
+// Regulating, the travel counts the drive seconds of each pulse once per
+// pulse and pause: closing 2 s in every 22 s, so 4 s in 44 s.
+TEST_F(RLBeimischungtest, ClosingCountsItsPulsesOncePerPulseAndPause) {
+  d.justierZustand = 2;
+  d.aufWeg = 100;
+  Temperatur(5, 500);  // 3.0 K above the target of 47.0
+  Lauf(44);
+  EXPECT_EQ(d.modus, RLB_MODUS_REGELN);
+  EXPECT_EQ(d.zuPuls, 2);
+  EXPECT_EQ(d.pause, 20);
+  EXPECT_EQ(d.zuWeg, 4);
+  EXPECT_EQ(d.aufWeg, 96);
+}
+
+// Switched off it drives nothing and forgets its travel; switched on again
+// it first adjusts anew.
+TEST_F(RLBeimischungtest, SwitchedOffAndOnAgainItAdjustsAnew) {
+  Temperatur(5, 500);
+  Lauf(151);
+  ASSERT_EQ(d.justierZustand, 2);
+  ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+  r.aktiviert = 0;
+  Lauf();
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.richtung, 0);
+  EXPECT_EQ(d.zuWeg, 0);
+  r.aktiviert = 1;
+  Lauf();
+  EXPECT_EQ(d.modus, RLB_MODUS_JUSTIEREN);
+  EXPECT_EQ(r.richtung, 2);
+  EXPECT_EQ(d.zuWeg, 1);
 }
 
 TEST_F(RLBeimischungtest, WithTheCircuitOptionAndNoCircuitActiveTheMixerCloses) {

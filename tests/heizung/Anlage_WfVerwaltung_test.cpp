@@ -9,6 +9,7 @@
 #include "../menu/MenuTestState.h"
 #include "Persistents_Locks.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/Wsu.h"
 #include "heizung/SchreibAnfragen.h"
 
 namespace {
@@ -295,6 +296,25 @@ TEST_F(AnlageWfVerwaltung, EachCategoryCreatesConfirmsAndDeletesInItsGroup) {
     EXPECT_EQ(c.loesche(env, key), n);
     EXPECT_EQ(Anlage_FindFunction(env, c.gruppe, key), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A deleted function gives back its week timer at once, not only when the
+// timer's age runs out.
+TEST_F(AnlageWfVerwaltung, ADeletedFunctionGivesBackItsWeekTimerAtOnce) {
+  const uint16_t key = NeuerKey(ANLAGE_WF_BOILERLADUNG);
+  const int n = Anlage_CreateWf(env, key, nullptr);
+  ASSERT_NE(n, 0);
+  Anlage_ConfirmWf(env, key);
+  const int32_t frei = Wsu_CountFree();
+  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(P(n)->SchaltuhrNr, 0);
+  ASSERT_EQ(Wsu_CountFree(), frei - 1);
+  EXPECT_EQ(Anlage_DeleteWf(env, key), n);
+  EXPECT_EQ(Wsu_CountFree(), frei);
 }
 
 }  // namespace
