@@ -887,6 +887,14 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"unreadable: off at once", false, 0, 10, 0, 0, 0, fehlt, {}, 0, 0, -9999},
       {"activation off", true, 0, 9, 0, 0, 0, kalt, {}, 0, 0, -9999},
       {"blocked", true, 0, 10, 1, 0, 0, kalt, {}, 0, 0, -9999},
+      // Stopped while it runs, it starts again from off: free again and warm
+      // there is no run-on left from before.
+      {"running", true, 0, 10, 0, 0, 0, kalt, {}, 1, 1, 430},
+      {"blocked while running", false, 0, 10, 1, 0, 0, kalt, {}, 0, 0, -9999},
+      {"free again and warm", false, 0, 10, 0, 0, 0, warm, {}, 0, 0, -9999},
+      {"running again", false, 0, 10, 0, 0, 0, kalt, {}, 1, 1, 430},
+      {"activation off while running", false, 0, 9, 0, 0, 0, kalt, {}, 0, 0, -9999},
+      {"activation on again and warm", false, 0, 10, 0, 0, 0, warm, {}, 0, 0, -9999},
       // The sweep raises the set point to the maximum, 60.0 C.
       {"chimney sweep without demand", true, 0, 10, 0, 0, 1, heiss, {}, 1, 1, -9999},
       {"chimney sweep with a sensor fault", true, 0, 10, 0, 0, 1, fehlt, {}, 0, 0, -9999},
