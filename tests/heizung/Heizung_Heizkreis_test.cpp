@@ -3067,6 +3067,34 @@ TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
   Wsu_Free(uhr);
 }
 
+// The circuit's update keeps its own week timer and each room thermostat's,
+// to the last: eleven aging passes with an update between them free none.
+TEST_F(HeizkreisZyklus, TheUpdateKeepsEachWeekTimerOfTheCircuit) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  int8_t* uhren[] = {&p->SchaltuhrNr,
+                     &p->Raumthermostat1_SchaltuhrNr,
+                     &p->Raumthermostat2_SchaltuhrNr,
+                     &p->Raumthermostat3_SchaltuhrNr,
+                     &p->Raumthermostat4_SchaltuhrNr,
+                     &p->Raumthermostat5_SchaltuhrNr};
+  for (int8_t* uhr : uhren) {
+    if (*uhr == 0) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
+    ASSERT_NE(*uhr, 0);
+  }
+  for (int pass = 1; pass <= 11; ++pass) {
+    Tcc_AktualisiereBloecke(env, HEIZKREIS_GRUPPE, 0, 1);
+    Wsu_Age();
+  }
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NE(Wsu_Get(*uhren[i])->programm->Zuteilung & Wsu_Belegt_Bit, 0) << i;
+  for (int8_t* uhr : uhren) {
+    Wsu_Free(*uhr);
+    *uhr = 0;
+  }
+}
+
 // The remote adjuster and the operating-mode switch take part while their
 // input is named, and not without remote access.
 TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
