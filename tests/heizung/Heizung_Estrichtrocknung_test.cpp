@@ -420,6 +420,10 @@ TEST_F(EstrichTest, UpdateDropsCircuitsNoLongerInUseFromTheMask) {
     Values_DescribeById(Id(name), 1, &info);
     EXPECT_EQ(info.max, 0x03) << name;
   }
+  // The first circuit leaves the mask as well.
+  Kreis(1)->Optionen1 = 0;
+  Registriere();
+  EXPECT_EQ(P()->HeizkreisMaske, 0x02);
 }
 
 // The question the dialog holds open, answered for the row.

@@ -887,6 +887,14 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"unreadable: off at once", false, 0, 10, 0, 0, 0, fehlt, {}, 0, 0, -9999},
       {"activation off", true, 0, 9, 0, 0, 0, kalt, {}, 0, 0, -9999},
       {"blocked", true, 0, 10, 1, 0, 0, kalt, {}, 0, 0, -9999},
+      // Stopped while it runs, it starts again from off: free again and warm
+      // there is no run-on left from before.
+      {"running", true, 0, 10, 0, 0, 0, kalt, {}, 1, 1, 430},
+      {"blocked while running", false, 0, 10, 1, 0, 0, kalt, {}, 0, 0, -9999},
+      {"free again and warm", false, 0, 10, 0, 0, 0, warm, {}, 0, 0, -9999},
+      {"running again", false, 0, 10, 0, 0, 0, kalt, {}, 1, 1, 430},
+      {"activation off while running", false, 0, 9, 0, 0, 0, kalt, {}, 0, 0, -9999},
+      {"activation on again and warm", false, 0, 10, 0, 0, 0, warm, {}, 0, 0, -9999},
       // The sweep raises the set point to the maximum, 60.0 C.
       {"chimney sweep without demand", true, 0, 10, 0, 0, 1, heiss, {}, 1, 1, -9999},
       {"chimney sweep with a sensor fault", true, 0, 10, 0, 0, 1, fehlt, {}, 0, 0, -9999},
@@ -3057,6 +3065,34 @@ TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
     *uhren[i] = 0;
   }
   Wsu_Free(uhr);
+}
+
+// The circuit's update keeps its own week timer and each room thermostat's,
+// to the last: eleven aging passes with an update between them free none.
+TEST_F(HeizkreisZyklus, TheUpdateKeepsEachWeekTimerOfTheCircuit) {
+  Umgebung* env = Regelung_GetUmgebung();
+  Sekunde();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  int8_t* uhren[] = {&p->SchaltuhrNr,
+                     &p->Raumthermostat1_SchaltuhrNr,
+                     &p->Raumthermostat2_SchaltuhrNr,
+                     &p->Raumthermostat3_SchaltuhrNr,
+                     &p->Raumthermostat4_SchaltuhrNr,
+                     &p->Raumthermostat5_SchaltuhrNr};
+  for (int8_t* uhr : uhren) {
+    if (*uhr == 0) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
+    ASSERT_NE(*uhr, 0);
+  }
+  for (int pass = 1; pass <= 11; ++pass) {
+    Tcc_AktualisiereBloecke(env, HEIZKREIS_GRUPPE, 0, 1);
+    Wsu_Age();
+  }
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NE(Wsu_Get(*uhren[i])->programm->Zuteilung & Wsu_Belegt_Bit, 0) << i;
+  for (int8_t* uhr : uhren) {
+    Wsu_Free(*uhr);
+    *uhr = 0;
+  }
 }
 
 // The remote adjuster and the operating-mode switch take part while their

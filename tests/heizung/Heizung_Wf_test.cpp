@@ -187,6 +187,19 @@ TEST_F(HeizungWf, DeletingGivesBackActuatorRecordOneFromEachRelay) {
   }
 }
 
+// A hot-water heating keeps its week timer through the refreshes that age
+// the timers, the first timer as any other.
+TEST_F(HeizungWf, AHotWaterHeatingKeepsItsWeekTimer) {
+  const int bw = Neu(HEIZUNG_WF_THBWERWAERMUNG);
+  const int32_t uhr = Wsu_Allocate(0);
+  ASSERT_EQ(uhr, 1);
+  P(bw)->SchaltuhrNr = static_cast<int8_t>(uhr);
+  for (int pass = 1; pass <= 11; ++pass) Neuaufbau();
+  EXPECT_NE(Wsu_Get(uhr)->programm->Zuteilung & Wsu_Belegt_Bit, 0);
+  Wsu_Free(uhr);
+  P(bw)->SchaltuhrNr = 0;
+}
+
 TEST_F(HeizungWf, NoFreeSlotOnlyWhenAllSixteenHaveANumber) {
   for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) {
     EXPECT_EQ(Heizung_HasFreeWf(), 1) << n;
