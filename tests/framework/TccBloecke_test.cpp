@@ -466,6 +466,12 @@ TEST_F(Bloecke, CreationFailuresAndDeletion) {
   ErwarteMeldung("__NeuesBlockObjekt", 849, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 2);
   EXPECT_EQ(Tcc_BlockObjektNeu(env, 4, 2, 0), 0);
   ErwarteMeldung("__NeuesBlockObjekt", 847, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 2);
+  // A group without objects has no object 1: nothing is made in the position behind it.
+  Tcc_DefiniereBlockGruppe(env, 5, 1, 0);
+  Tcc_DefiniereBlockKlasse(env, 5, 1, 0, &klasse0);
+  EXPECT_EQ(Tcc_BlockObjektNeuMitNummer(env, 5, 1, 1, 1), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 849, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 1);
+  EXPECT_EQ(env->bloecke.objekte[1].gruppe, 0);
 
   protokoll.clear();
   Tcc_LoescheBlockObjekt(env, 4, 1);
