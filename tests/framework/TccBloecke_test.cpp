@@ -306,6 +306,30 @@ TEST_F(Bloecke, AClassWithoutADescriptionIsWalkedWithoutCalls) {
   EXPECT_EQ(schritte, 2 * 3 + 2);  // per class: find, begin, end; and one step per object
 }
 
+// An object made with an instance above its class's maximum (creation takes
+// the instance it is given) is passed over by every walk, at once and step by step.
+TEST_F(Bloecke, AnObjectAboveTheClassMaximumIsPassedOverByEveryWalk) {
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 2);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 1, &klasse0);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1), 1);
+  ASSERT_EQ(Tcc_BlockObjektNeuMitNummer(env, 2, 1, 2, 2), 2);
+  const Liste nurDasErste = {"obj(2,1,1,1,1)"};
+  Tcc_VerarbeiteBloecke(env, 2, 0, 0);
+  EXPECT_EQ(protokoll, nurDasErste);
+  protokoll.clear();
+  BlockIterator it;
+  Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 2, 0, 0, &it);
+  for (int n = 0; it.schritt(&it) != 0; ++n) ASSERT_LT(n, 100);
+  EXPECT_EQ(protokoll, nurDasErste);
+  Liste besucht;
+  Tcc_ErzeugeIterator_ObjekteSortiertNachPrioritaet(env, 2, 0, 0, Sammle, &besucht, &it);
+  for (int n = 0; it.schritt(&it) != 0; ++n) ASSERT_LT(n, 100);
+  EXPECT_EQ(besucht, (Liste{"k(2,1,1,1,1)"}));
+  besucht.clear();
+  Tcc_IteriereObjekteSortiertNachPrioritaet(env, 2, 0, 0, Sammle, &besucht);
+  EXPECT_EQ(besucht, (Liste{"k(2,1,1,1,1)"}));
+}
+
 // A block that defines further objects of its own class while the class is
 // processed: the walk goes on over the table as it is then.
 namespace {
