@@ -849,6 +849,13 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   BlockKontext gefunden = Schluessel(6, 1, 1, 0xFF);
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &gefunden), 1);
   EXPECT_TRUE(Rec().meldungen.empty());
+  // A position before the first or past the last object place gives an empty context.
+  for (const int pos : {-1, TCC_MAX_BLOCKOBJEKTE}) {
+    k = Schluessel(6, 1, 1, 1);
+    Tcc_GetBlockObjektKontextByPosition(env, pos, &k);
+    EXPECT_EQ(k.gruppe, 0) << pos;
+    EXPECT_EQ(k.instanz, 0) << pos;
+  }
 }
 
 // Class and object numbers count from 1 within their group: number 0 and the
