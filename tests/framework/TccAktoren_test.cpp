@@ -247,6 +247,7 @@ TEST_F(Aktoren, DefinitionMisuseIsReported) {
   EXPECT_EQ(Tcc_DefiniereAktor(env, 1, 0, 0, 1, nullptr), 0);
   ErwarteMeldung("Tcc_DefiniereAktor", 662, TCC_FEHLER_UNGUELTIGERAKTORFUNKTIONSID, 0);
   EXPECT_EQ(Aktor(1), 0x0109);
+  EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0109), 0u);  // a new actuator holds no user data
   EXPECT_EQ(Aktor(1), 0);
   ErwarteMeldung("Tcc_DefiniereAktor", 674, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0x0109);
   for (int i = 2; i <= 60; ++i) ASSERT_NE(Aktor((uint8_t)i), 0);

@@ -858,6 +858,28 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   }
 }
 
+// The place behind the last object is no object, also while an update hook
+// runs and the running-object mark behind the table is set.
+namespace {
+uint8_t gruppeHinterDemLetzten = 0xEE;
+void FrageHinterDemLetzten(Umgebung* env, const BlockKontext*) {
+  BlockKontext k;
+  Tcc_GetBlockObjektKontextByPosition(env, TCC_MAX_BLOCKOBJEKTE, &k);
+  gruppeHinterDemLetzten = k.gruppe;
+}
+}  // namespace
+
+TEST_F(Bloecke, ThePlaceBehindTheLastObjectIsNoObjectDuringAnUpdate) {
+  const BlockKlassenBenutzerFunktionen frage = {nullptr, nullptr, nullptr, FrageHinterDemLetzten,
+                                                nullptr, nullptr, nullptr};
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 1, 1, &frage);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1), 1);
+  Tcc_AktualisiereBloecke(env, 1, 0, 1);
+  EXPECT_EQ(gruppeHinterDemLetzten, 0);
+}
+
 // Class and object numbers count from 1 within their group: number 0 and the
 // number past the group's count are no class or object, and never reach the
 // neighbouring group's last or first entry.
