@@ -155,6 +155,20 @@ TEST_F(Aktoren, AFullLinkTableRefusesANewLinkWithMinusOne) {
   EXPECT_EQ(Tcc_VerbindeAktoren(env, b, 1, a, 1), -1);
   EXPECT_EQ(Tcc_VerbindeAktoren(env, a, 1, b, 5), 6);
   EXPECT_EQ(BelegteLinks(), TCC_MAX_AKTORVERBINDUNGEN);
+  // An actuator defined into the full table takes its place without an
+  // initial link, reports nothing and displaces no link.
+  Rec().meldungen.clear();
+  const uint16_t c = Aktor(3);
+  EXPECT_EQ(c, 0x0309);
+  EXPECT_EQ(env->aktoren.anzahl, 3);
+  EXPECT_EQ(Tcc_IteriereEingaengeByAktorFunktion(env, c, 0, nullptr, nullptr), 0);
+  EXPECT_TRUE(Rec().meldungen.empty());
+  EXPECT_EQ(env->letzterFehler, 0);
+  EXPECT_EQ(BelegteLinks(), TCC_MAX_AKTORVERBINDUNGEN);
+  EXPECT_EQ(Link(TCC_MAX_AKTORVERBINDUNGEN - 1).zuFunktion, b);
+  EXPECT_EQ(Link(TCC_MAX_AKTORVERBINDUNGEN - 1).zuIndex, TCC_MAX_AKTORVERBINDUNGEN - 2);
+  Tcc_SetBenutzerDatenByAktorFunktion(env, c, 4);  // it is found like any other
+  EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, c), 4u);
 }
 
 TEST_F(Aktoren, StaleLinksCannotFillTheTable) {
@@ -233,6 +247,7 @@ TEST_F(Aktoren, DefinitionMisuseIsReported) {
   EXPECT_EQ(Tcc_DefiniereAktor(env, 1, 0, 0, 1, nullptr), 0);
   ErwarteMeldung("Tcc_DefiniereAktor", 662, TCC_FEHLER_UNGUELTIGERAKTORFUNKTIONSID, 0);
   EXPECT_EQ(Aktor(1), 0x0109);
+  EXPECT_EQ(Tcc_GetBenutzerDatenByAktorFunktion(env, 0x0109), 0u);  // a new actuator holds no user data
   EXPECT_EQ(Aktor(1), 0);
   ErwarteMeldung("Tcc_DefiniereAktor", 674, TCC_FEHLER_UNGUELTIGERAKTORFUNKTION, 0x0109);
   for (int i = 2; i <= 60; ++i) ASSERT_NE(Aktor((uint8_t)i), 0);

@@ -306,6 +306,30 @@ TEST_F(Bloecke, AClassWithoutADescriptionIsWalkedWithoutCalls) {
   EXPECT_EQ(schritte, 2 * 3 + 2);  // per class: find, begin, end; and one step per object
 }
 
+// An object made with an instance above its class's maximum (creation takes
+// the instance it is given) is passed over by every walk, at once and step by step.
+TEST_F(Bloecke, AnObjectAboveTheClassMaximumIsPassedOverByEveryWalk) {
+  Tcc_DefiniereBlockGruppe(env, 2, 1, 2);
+  Tcc_DefiniereBlockKlasse(env, 2, 1, 1, &klasse0);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 2, 1, 1, 1), 1);
+  ASSERT_EQ(Tcc_BlockObjektNeuMitNummer(env, 2, 1, 2, 2), 2);
+  const Liste nurDasErste = {"obj(2,1,1,1,1)"};
+  Tcc_VerarbeiteBloecke(env, 2, 0, 0);
+  EXPECT_EQ(protokoll, nurDasErste);
+  protokoll.clear();
+  BlockIterator it;
+  Tcc_ErzeugeIterator_VerarbeiteBloecke(env, 2, 0, 0, &it);
+  for (int n = 0; it.schritt(&it) != 0; ++n) ASSERT_LT(n, 100);
+  EXPECT_EQ(protokoll, nurDasErste);
+  Liste besucht;
+  Tcc_ErzeugeIterator_ObjekteSortiertNachPrioritaet(env, 2, 0, 0, Sammle, &besucht, &it);
+  for (int n = 0; it.schritt(&it) != 0; ++n) ASSERT_LT(n, 100);
+  EXPECT_EQ(besucht, (Liste{"k(2,1,1,1,1)"}));
+  besucht.clear();
+  Tcc_IteriereObjekteSortiertNachPrioritaet(env, 2, 0, 0, Sammle, &besucht);
+  EXPECT_EQ(besucht, (Liste{"k(2,1,1,1,1)"}));
+}
+
 // A block that defines further objects of its own class while the class is
 // processed: the walk goes on over the table as it is then.
 namespace {
@@ -466,6 +490,12 @@ TEST_F(Bloecke, CreationFailuresAndDeletion) {
   ErwarteMeldung("__NeuesBlockObjekt", 849, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 2);
   EXPECT_EQ(Tcc_BlockObjektNeu(env, 4, 2, 0), 0);
   ErwarteMeldung("__NeuesBlockObjekt", 847, "TCC_FEHLER_UNGUELTIGEBLOCKKLASSENNR", -16381, 2);
+  // A group without objects has no object 1: nothing is made in the position behind it.
+  Tcc_DefiniereBlockGruppe(env, 5, 1, 0);
+  Tcc_DefiniereBlockKlasse(env, 5, 1, 0, &klasse0);
+  EXPECT_EQ(Tcc_BlockObjektNeuMitNummer(env, 5, 1, 1, 1), 0);
+  ErwarteMeldung("__NeuesBlockObjekt", 849, "TCC_FEHLER_UNGUELTIGEBLOCKOBJEKTNR", -16379, 1);
+  EXPECT_EQ(env->bloecke.objekte[1].gruppe, 0);
 
   protokoll.clear();
   Tcc_LoescheBlockObjekt(env, 4, 1);
@@ -819,6 +849,35 @@ TEST_F(Bloecke, QueriesOfBadNumbersAnswerZero) {
   BlockKontext gefunden = Schluessel(6, 1, 1, 0xFF);
   EXPECT_EQ(Tcc_FindeBlockObjekt(env, &gefunden), 1);
   EXPECT_TRUE(Rec().meldungen.empty());
+  // A position before the first or past the last object place gives an empty context.
+  for (const int pos : {-1, TCC_MAX_BLOCKOBJEKTE}) {
+    k = Schluessel(6, 1, 1, 1);
+    Tcc_GetBlockObjektKontextByPosition(env, pos, &k);
+    EXPECT_EQ(k.gruppe, 0) << pos;
+    EXPECT_EQ(k.instanz, 0) << pos;
+  }
+}
+
+// The place behind the last object is no object, also while an update hook
+// runs and the running-object mark behind the table is set.
+namespace {
+uint8_t gruppeHinterDemLetzten = 0xEE;
+void FrageHinterDemLetzten(Umgebung* env, const BlockKontext*) {
+  BlockKontext k;
+  Tcc_GetBlockObjektKontextByPosition(env, TCC_MAX_BLOCKOBJEKTE, &k);
+  gruppeHinterDemLetzten = k.gruppe;
+}
+}  // namespace
+
+TEST_F(Bloecke, ThePlaceBehindTheLastObjectIsNoObjectDuringAnUpdate) {
+  const BlockKlassenBenutzerFunktionen frage = {nullptr, nullptr, nullptr, FrageHinterDemLetzten,
+                                                nullptr, nullptr, nullptr};
+  Tcc_DefiniereBlockGruppe(env, 1, 1, 1);
+  Tcc_DefiniereBlockKlasse(env, 1, 1, 1, &klasse0);
+  Tcc_SetBlockKlassenBenutzerFunktionen(env, 1, 1, &frage);
+  ASSERT_EQ(Tcc_DefiniereBlockObjekt(env, 1, 1, 1, 1), 1);
+  Tcc_AktualisiereBloecke(env, 1, 0, 1);
+  EXPECT_EQ(gruppeHinterDemLetzten, 0);
 }
 
 // Class and object numbers count from 1 within their group: number 0 and the

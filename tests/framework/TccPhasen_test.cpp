@@ -226,8 +226,10 @@ TEST_F(Phasen, PeriodicTaskCountsOverrunsWhileACycleRuns) {
   EXPECT_EQ(zustand.naechsteFaelligkeit, 10u);
   EXPECT_EQ(aufgabenStatistik.zyklen, 1u);
 
+  protokoll.clear();
   Tcc_AktualisierePhasenZeit(&plan, 25);
   EXPECT_EQ(aufgabenStatistik.ueberlaeufe, 2u);
+  EXPECT_EQ(protokoll, (Liste{"ueberlauf", "ueberlauf"}));  // the overrun hook hears each one
   EXPECT_EQ(zustand.naechsteFaelligkeit, 30u);
   EXPECT_EQ(zustand.startAnforderung, 1u);
 

@@ -92,7 +92,7 @@ TEST(Zaehler, BoundedAndSaturatedAddition) {
   } faelle[] = {
       {95, 10, 0, 100, 100}, {5, -10, 0, 100, 0}, {50, 10, 0, 100, 60},
       {50, -10, 0, 100, 40}, {50, 0, 0, 100, 50}, {90, 10, 0, 100, 100},
-      {150, 0, 0, 100, 150},  // delta 0 leaves even a value beyond the limits
+      {150, 0, 0, 100, 150}, {-20, 0, 0, 100, -20},  // delta 0 leaves even a value beyond the limits
   };
   for (const Fall& f : faelle) {
     int32_t w = f.wert;
