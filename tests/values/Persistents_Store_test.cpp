@@ -1868,6 +1868,59 @@ TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
 }
 
+// A key-value read that gives only its first page fills the rest of the block
+// from what it reads over: the live block, or the defaults when asked so.
+TEST_F(PersistentsStore, AKeyValueReadFillsWhatItMissesFromTheLiveBlockOrTheDefaults) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    uint8_t fromDefaults;
+  };
+  const Case cases[] = {
+      {"A over the live block", false, 0},
+      {"A over the defaults", false, 1},
+      {"B over the live block", true, 0},
+      {"B over the defaults", true, 1},
+  };
+  Start();
+  CommitBoth(1);
+  const Bytes committedA = ImageA();
+  const Bytes committedB = ImageB();
+  for (uint32_t p = 1; p <= 11; ++p) {
+    for (uint32_t base : {kKeyValue, kBackup + kKeyValue, kHalf + kKeyValue, kHalf + kBackup + kKeyValue})
+      BreakPage(base + p * kPage);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t* block = c.blockB ? Persistents_BlockB : Persistents_BlockA;
+    const std::vector<Value>& values = c.blockB ? valuesB : valuesA;
+    const uint8_t* defaults = c.blockB ? Persistents_DefaultsB : Persistents_DefaultsA;
+    SetGeneration(block, values, defaults, 2);
+    const Bytes live = c.blockB ? ImageB() : ImageA();
+    const Bytes& committed = c.blockB ? committedB : committedA;
+    store.keyValueFromDefaults = c.fromDefaults;
+    store.requests |= c.blockB ? STORE_REQ_READ_KV_B : STORE_REQ_READ_KV_A;
+    EXPECT_LT(Persistents_RunUntilIdle(&store), 0);  // the eleventh bad page in a row
+    store.keyValueFromDefaults = 0;
+    int read = 0;
+    int fromLive = 0;
+    int fromDefaults = 0;
+    for (const Value& v : values) {
+      const int32_t now = Values_GetRaw(v.id, v.record, 0);
+      const int32_t stored = ValueIn(v, committed.data(), block);
+      if (now == stored) {
+        ++read;
+        continue;
+      }
+      if (now == ValueIn(v, live.data(), block)) ++fromLive;
+      if (now == ValueIn(v, defaults, block)) ++fromDefaults;
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(fromLive > 0, c.fromDefaults == 0) << fromLive;
+    EXPECT_EQ(fromDefaults > 0, c.fromDefaults != 0) << fromDefaults;
+  }
+}
+
 TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
   Start();
   CommitBoth(1);
@@ -2700,6 +2753,27 @@ TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   EXPECT_TRUE(Persistents_HasStepWork(&empty));
   EXPECT_EQ(empty.requests, 0u);
   EXPECT_EQ(empty.aborts, 0u);
+}
+
+// Each entry answers 0 when it did what it was asked: its callers take any
+// other answer for a fault (a step answers 1 while work is left).
+TEST_F(PersistentsStore, EveryEntryAnswersZeroWhenItDidItsWork) {
+  StartStored();
+  PersistentStore fresh{};
+  fresh.descriptor = descriptor;
+  EXPECT_EQ(Persistents_InitStore(&fresh), 0);
+  store = PersistentStore{};
+  store.descriptor = descriptor;
+  EXPECT_EQ(Persistents_OpenStore(&store), 0);
+  EXPECT_EQ(Persistents_CheckAndRepair(&store), 0);
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
+  EXPECT_EQ(Persistents_StoreStep(&store), 0);
+  EXPECT_EQ(Persistents_RequestSeal(&store, 1, 1), 0);
+  EXPECT_EQ(Persistents_RequestWrite(&store, 1, 1), 0);
+  EXPECT_EQ(Persistents_Tick1s(&store), 0);
+  EXPECT_EQ(Persistents_StoreStep(&store), 1);
+  EXPECT_EQ(Persistents_AbortKeyValueWrite(&store), 0);
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
 }
 
 TEST_F(PersistentsStore, ATransferContextMovesBlockAThroughBuffersOf512Bytes) {
