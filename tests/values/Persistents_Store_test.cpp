@@ -1784,6 +1784,13 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
        {static_cast<int>(kPage)},
        false,
        false},
+      // The look at what storage holds stops at the broken raw pages: only
+      // the read of the key-value copies meets the page the device fails.
+      {"page 3 broken, the primary key-value copy's second page unreadable",
+       {3 * kPage, kBackup + 3 * kPage},
+       {static_cast<int>(kKeyValue + kPage)},
+       false,
+       false},
   };
   Start();
   CommitBoth(1);
