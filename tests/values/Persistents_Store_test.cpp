@@ -286,6 +286,23 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
   }
 }
 
+// A write of a block asked for while the start resets the blocks to their
+// defaults is void once the block loads whole: nothing writes it after the
+// start.
+TEST_F(PersistentsStore, AWriteAskedForWhileTheStartResetsTheBlocksIsVoidWhenTheyLoadWhole) {
+  StartStored();
+  store = PersistentStore{};
+  store.descriptor = descriptor;
+  ASSERT_EQ(Persistents_OpenStore(&store), 0);
+  store.requests |= STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B;
+  ASSERT_EQ(Persistents_CheckAndRepair(&store), 0);
+  EXPECT_EQ(store.requests & (STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B), 0u);
+  Settle();
+  Ticks(10);
+  EXPECT_EQ(store.writesCompletedA, 0u);
+  EXPECT_EQ(store.writesCompletedB, 0u);
+}
+
 TEST_F(PersistentsStore, PagesAndCopiesSitAtTheirPlaces) {
   Start();
   CommitBoth(1);
