@@ -237,7 +237,8 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
   struct Case {
     const char* name;
     int stored;  // 0 nothing, 1 committed, 2 committed with block A of another version,
-                 // 3 committed twice, block A's primary raw copy torn in the second save
+                 // 3 committed twice, block A's primary raw copy torn in the second save,
+                 // 4 committed, a page of block B's primary raw copy broken
     uint32_t requests;
     uint8_t afterDefaults;
   };
@@ -249,6 +250,7 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
        1},
       {"block A refilled", 2, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
       {"block A's backup taken", 3, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
+      {"block B's primary page lost", 4, STORE_REQ_WRITE_B | STORE_REQ_VERIFY_A | kWritten | kStatistics, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,6 +279,7 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
         std::copy(second.begin(), second.begin() + 10 * kPage, area.begin());
         BreakPage(10 * kPage);
       }
+      if (c.stored == 4) BreakPage(kHalf + 2 * kPage);
     }
     Start();
     EXPECT_EQ(store.requests, c.requests);
