@@ -237,7 +237,8 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
   struct Case {
     const char* name;
     int stored;  // 0 nothing, 1 committed, 2 committed with block A of another version,
-                 // 3 committed twice, block A's primary raw copy torn in the second save
+                 // 3 committed twice, block A's primary raw copy torn in the second save,
+                 // 4 committed, a page of block B's primary raw copy broken
     uint32_t requests;
     uint8_t afterDefaults;
   };
@@ -249,6 +250,7 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
        1},
       {"block A refilled", 2, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
       {"block A's backup taken", 3, STORE_REQ_WRITE_A | STORE_REQ_VERIFY_B | kWritten | kStatistics, 0},
+      {"block B's primary page lost", 4, STORE_REQ_WRITE_B | STORE_REQ_VERIFY_A | kWritten | kStatistics, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,6 +279,7 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
         std::copy(second.begin(), second.begin() + 10 * kPage, area.begin());
         BreakPage(10 * kPage);
       }
+      if (c.stored == 4) BreakPage(kHalf + 2 * kPage);
     }
     Start();
     EXPECT_EQ(store.requests, c.requests);
@@ -284,6 +287,23 @@ TEST_F(PersistentsStore, EachStartLeavesTheEngineItsOwnWork) {
     EXPECT_EQ(store.timerA, 0);
     EXPECT_EQ(store.timerB, 0);
   }
+}
+
+// A write of a block asked for while the start resets the blocks to their
+// defaults is void once the block loads whole: nothing writes it after the
+// start.
+TEST_F(PersistentsStore, AWriteAskedForWhileTheStartResetsTheBlocksIsVoidWhenTheyLoadWhole) {
+  StartStored();
+  store = PersistentStore{};
+  store.descriptor = descriptor;
+  ASSERT_EQ(Persistents_OpenStore(&store), 0);
+  store.requests |= STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B;
+  ASSERT_EQ(Persistents_CheckAndRepair(&store), 0);
+  EXPECT_EQ(store.requests & (STORE_REQ_START_TIMER_A | STORE_REQ_START_TIMER_B), 0u);
+  Settle();
+  Ticks(10);
+  EXPECT_EQ(store.writesCompletedA, 0u);
+  EXPECT_EQ(store.writesCompletedB, 0u);
 }
 
 TEST_F(PersistentsStore, PagesAndCopiesSitAtTheirPlaces) {
@@ -1784,6 +1804,13 @@ TEST_F(PersistentsStore, AKeyValueCopyThatFailsNeverTurnsStoredSettingsIntoDefau
        {static_cast<int>(kPage)},
        false,
        false},
+      // The look at what storage holds stops at the broken raw pages: only
+      // the read of the key-value copies meets the page the device fails.
+      {"page 3 broken, the primary key-value copy's second page unreadable",
+       {3 * kPage, kBackup + 3 * kPage},
+       {static_cast<int>(kKeyValue + kPage)},
+       false,
+       false},
   };
   Start();
   CommitBoth(1);
@@ -1866,6 +1893,59 @@ TEST_F(PersistentsStore, KeyValueReadForgivesTenBadPagesInARow) {
   }
   store.requests |= STORE_REQ_READ_KV_A;
   EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
+}
+
+// A key-value read that gives only its first page fills the rest of the block
+// from what it reads over: the live block, or the defaults when asked so.
+TEST_F(PersistentsStore, AKeyValueReadFillsWhatItMissesFromTheLiveBlockOrTheDefaults) {
+  struct Case {
+    const char* name;
+    bool blockB;
+    uint8_t fromDefaults;
+  };
+  const Case cases[] = {
+      {"A over the live block", false, 0},
+      {"A over the defaults", false, 1},
+      {"B over the live block", true, 0},
+      {"B over the defaults", true, 1},
+  };
+  Start();
+  CommitBoth(1);
+  const Bytes committedA = ImageA();
+  const Bytes committedB = ImageB();
+  for (uint32_t p = 1; p <= 11; ++p) {
+    for (uint32_t base : {kKeyValue, kBackup + kKeyValue, kHalf + kKeyValue, kHalf + kBackup + kKeyValue})
+      BreakPage(base + p * kPage);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t* block = c.blockB ? Persistents_BlockB : Persistents_BlockA;
+    const std::vector<Value>& values = c.blockB ? valuesB : valuesA;
+    const uint8_t* defaults = c.blockB ? Persistents_DefaultsB : Persistents_DefaultsA;
+    SetGeneration(block, values, defaults, 2);
+    const Bytes live = c.blockB ? ImageB() : ImageA();
+    const Bytes& committed = c.blockB ? committedB : committedA;
+    store.keyValueFromDefaults = c.fromDefaults;
+    store.requests |= c.blockB ? STORE_REQ_READ_KV_B : STORE_REQ_READ_KV_A;
+    EXPECT_LT(Persistents_RunUntilIdle(&store), 0);  // the eleventh bad page in a row
+    store.keyValueFromDefaults = 0;
+    int read = 0;
+    int fromLive = 0;
+    int fromDefaults = 0;
+    for (const Value& v : values) {
+      const int32_t now = Values_GetRaw(v.id, v.record, 0);
+      const int32_t stored = ValueIn(v, committed.data(), block);
+      if (now == stored) {
+        ++read;
+        continue;
+      }
+      if (now == ValueIn(v, live.data(), block)) ++fromLive;
+      if (now == ValueIn(v, defaults, block)) ++fromDefaults;
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(fromLive > 0, c.fromDefaults == 0) << fromLive;
+    EXPECT_EQ(fromDefaults > 0, c.fromDefaults != 0) << fromDefaults;
+  }
 }
 
 TEST_F(PersistentsStore, RamCheckFailuresRefillTheBlockOnlyWithWhatWasRead) {
@@ -2700,6 +2780,27 @@ TEST_F(PersistentsStore, MissingArgumentsAreRefused) {
   EXPECT_TRUE(Persistents_HasStepWork(&empty));
   EXPECT_EQ(empty.requests, 0u);
   EXPECT_EQ(empty.aborts, 0u);
+}
+
+// Each entry answers 0 when it did what it was asked: its callers take any
+// other answer for a fault (a step answers 1 while work is left).
+TEST_F(PersistentsStore, EveryEntryAnswersZeroWhenItDidItsWork) {
+  StartStored();
+  PersistentStore fresh{};
+  fresh.descriptor = descriptor;
+  EXPECT_EQ(Persistents_InitStore(&fresh), 0);
+  store = PersistentStore{};
+  store.descriptor = descriptor;
+  EXPECT_EQ(Persistents_OpenStore(&store), 0);
+  EXPECT_EQ(Persistents_CheckAndRepair(&store), 0);
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
+  EXPECT_EQ(Persistents_StoreStep(&store), 0);
+  EXPECT_EQ(Persistents_RequestSeal(&store, 1, 1), 0);
+  EXPECT_EQ(Persistents_RequestWrite(&store, 1, 1), 0);
+  EXPECT_EQ(Persistents_Tick1s(&store), 0);
+  EXPECT_EQ(Persistents_StoreStep(&store), 1);
+  EXPECT_EQ(Persistents_AbortKeyValueWrite(&store), 0);
+  EXPECT_EQ(Persistents_RunUntilIdle(&store), 0);
 }
 
 TEST_F(PersistentsStore, ATransferContextMovesBlockAThroughBuffersOf512Bytes) {
