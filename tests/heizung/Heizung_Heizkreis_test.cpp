@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -44,6 +45,16 @@ using heizungtest::schreibAnfragen;
 
 constexpr uint8_t GUELTIG = TCC_STATUS_GUELTIG;
 constexpr uint8_t FEHLT = TCC_STATUS_KEIN_WERT;
+
+// A circuit's week timers: its own and each room thermostat's.
+std::array<int8_t*, 6> WochenuhrenDesKreises(HeizkreisTeilA* p) {
+  return {&p->SchaltuhrNr,
+          &p->Raumthermostat1_SchaltuhrNr,
+          &p->Raumthermostat2_SchaltuhrNr,
+          &p->Raumthermostat3_SchaltuhrNr,
+          &p->Raumthermostat4_SchaltuhrNr,
+          &p->Raumthermostat5_SchaltuhrNr};
+}
 
 // A circuit with constant flow temperature 40.0 C in 20.0 .. 60.0 C, valid
 // flow and outdoor sensors, no timer.
@@ -1883,12 +1894,7 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
   HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
   const int32_t frei = Wsu_CountFree();
   // The circuit's timer and each room thermostat's own.
-  int8_t* uhren[] = {&p->SchaltuhrNr,
-                     &p->Raumthermostat1_SchaltuhrNr,
-                     &p->Raumthermostat2_SchaltuhrNr,
-                     &p->Raumthermostat3_SchaltuhrNr,
-                     &p->Raumthermostat4_SchaltuhrNr,
-                     &p->Raumthermostat5_SchaltuhrNr};
+  const std::array<int8_t*, 6> uhren = WochenuhrenDesKreises(p);
   for (int8_t* uhr : uhren) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
   ASSERT_EQ(Wsu_CountFree(), frei - 6);
   p->TVorlaufMax_C = 123;
@@ -3073,12 +3079,7 @@ TEST_F(HeizkreisZyklus, TheUpdateKeepsEachWeekTimerOfTheCircuit) {
   Umgebung* env = Regelung_GetUmgebung();
   Sekunde();
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-  int8_t* uhren[] = {&p->SchaltuhrNr,
-                     &p->Raumthermostat1_SchaltuhrNr,
-                     &p->Raumthermostat2_SchaltuhrNr,
-                     &p->Raumthermostat3_SchaltuhrNr,
-                     &p->Raumthermostat4_SchaltuhrNr,
-                     &p->Raumthermostat5_SchaltuhrNr};
+  const std::array<int8_t*, 6> uhren = WochenuhrenDesKreises(p);
   for (int8_t* uhr : uhren) {
     if (*uhr == 0) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
     ASSERT_NE(*uhr, 0);

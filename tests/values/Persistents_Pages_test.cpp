@@ -20,6 +20,23 @@ uint32_t U32At(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A clean storage area that holds the factory settings, saved by a first
+// start of the store.
+void SaveTheFactorySettings(PersistentStore* store) {
+  fake::ResetStorageArea();
+  Persistents_FactoryReset(1, 1, 0);
+  App_ClearFlags(0xFF);
+  store_layout::StartStore(store, Persistents_GetStoreDescriptor());
+  store_layout::TickStore(store, 6);
+}
+
+// What a test leaves behind: the factory settings and a clean storage area.
+void LeaveTheFactorySettings() {
+  Persistents_FactoryReset(1, 1, 0);
+  App_ClearFlags(0xFF);
+  fake::ResetStorageArea();
+}
+
 // The trailer of a page, byte by byte: the magic, the payload's CRC, a word
 // of zeros and the CRC of those twelve bytes, each least significant byte
 // first; the payload stays as it was.
@@ -54,12 +71,8 @@ TEST(PersistentsPages, TheTrailerOfAPageToTheByte) {
 // first page fails twice, starts its copy again twice and writes it whole.
 TEST(PersistentsPages, TheThirdFailedWriteGivesACopyUpAndTheCountStartsAfresh) {
   using namespace store_layout;
-  fake::ResetStorageArea();
-  Persistents_FactoryReset(1, 1, 0);
-  App_ClearFlags(0xFF);
   PersistentStore store{};
-  StartStore(&store, Persistents_GetStoreDescriptor());
-  TickStore(&store, 6);
+  SaveTheFactorySettings(&store);
   ASSERT_EQ(StartStore(&store, Persistents_GetStoreDescriptor()), 0);
   Persistents_RunUntilIdle(&store);
   const std::vector<uint8_t>& area = fake::StorageAreaBytes(1);
@@ -84,21 +97,15 @@ TEST(PersistentsPages, TheThirdFailedWriteGivesACopyUpAndTheCountStartsAfresh) {
     EXPECT_EQ(firstPage(kBackup), c.backupWritten ? image : backupBefore);
     EXPECT_EQ((store.resultBits & STORE_BIT_BACKUP_RAW) != 0, !c.backupWritten);
   }
-  Persistents_FactoryReset(1, 1, 0);
-  App_ClearFlags(0xFF);
-  fake::ResetStorageArea();
+  LeaveTheFactorySettings();
 }
 
 // A RAM check finds each block sealed and whole and takes it into its mirror
 // when the mirror differs (as a seal during the block's own save leaves it).
 TEST(PersistentsPages, TheRamCheckTakesEachWholeBlockIntoItsMirror) {
   using namespace store_layout;
-  fake::ResetStorageArea();
-  Persistents_FactoryReset(1, 1, 0);
-  App_ClearFlags(0xFF);
   PersistentStore store{};
-  StartStore(&store, Persistents_GetStoreDescriptor());
-  TickStore(&store, 6);
+  SaveTheFactorySettings(&store);
   Persistents_RunUntilIdle(&store);
   struct Case {
     const char* name;
@@ -121,9 +128,7 @@ TEST(PersistentsPages, TheRamCheckTakesEachWholeBlockIntoItsMirror) {
     EXPECT_EQ(store.ramFailureRunA, runA);
     EXPECT_EQ(store.ramFailureRunB, runB);
   }
-  Persistents_FactoryReset(1, 1, 0);
-  App_ClearFlags(0xFF);
-  fake::ResetStorageArea();
+  LeaveTheFactorySettings();
 }
 
 }  // namespace
