@@ -708,6 +708,18 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   EXPECT_EQ(Ram(19)->Status, 6);
   EXPECT_EQ(r19->Wert2, -1);
   EXPECT_EQ(Flow(19)->Wert_LpH, 0u);
+  // 20 l/min for three seconds is 0.999999 litres: no whole litre yet; the
+  // fourth second carries one over and keeps the rest.
+  s19->Type = 1;
+  Bus_GetDigitalSensor(19)->wert2 = 2000;
+  FlowB(19)->TotalWert_L = 0;
+  Flow(19)->TotalWertFractional_L = 0;
+  for (int s = 0; s < 3; ++s) Regelung_Messen();
+  EXPECT_EQ(FlowB(19)->TotalWert_L, 0u);
+  EXPECT_EQ(Flow(19)->TotalWertFractional_L, 999999u);
+  Regelung_Messen();
+  EXPECT_EQ(FlowB(19)->TotalWert_L, 1u);
+  EXPECT_EQ(Flow(19)->TotalWertFractional_L, 333332u);
 }
 
 // ----------------------------------------------------------- modules
