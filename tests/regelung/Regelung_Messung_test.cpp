@@ -304,6 +304,16 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
   Ticks(&m, 1, 1, 100);
   EXPECT_EQ(m.period, 20u);
   EXPECT_EQ(m.newValue, 1u);
+  // A new meter's wait runs from its first interrupt, not from the host's
+  // tick 0: an edge on the tick that reaches the timeout, 95 ticks after the
+  // first interrupt, is kept.
+  fake::Host().ticks = 4;
+  m = PulseMeter{};
+  Impuls_ResetPeriod(&m);
+  Ticks(&m, 95, 0, 100);
+  Ticks(&m, 1, 1, 100);
+  EXPECT_EQ(m.edgeSeen, 1u);
+  EXPECT_EQ(m.pulseCount, 1u);
 }
 
 TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
