@@ -291,6 +291,9 @@ TEST_F(AktorRegistry, MinimumSpeedIsSetOnBothChannelsAndReadFromTheSignalOutputF
   EXPECT_EQ(Aktor_GetMinDrehzahl(5), 100);
   EXPECT_EQ(Aktor_GetMinDrehzahl(0), 100);
   Aktor_SetMinDrehzahl(101, 10);  // nothing to set
+  Belege(6, (7 << 8) | 9, 1);  // the first relay is a channel like any other
+  Aktor_SetMinDrehzahl(6, 100);
+  EXPECT_EQ(RelaisA(1)->MinDrehzahl, 100);
 }
 
 TEST_F(AktorRegistry, StateComesFromTheSignalOutputElseTheRelay) {

@@ -304,6 +304,16 @@ TEST(Impulsmesser, PeriodBetweenRisingEdgesCountAndTimeout) {
   Ticks(&m, 1, 1, 100);
   EXPECT_EQ(m.period, 20u);
   EXPECT_EQ(m.newValue, 1u);
+  // A new meter's wait runs from its first interrupt, not from the host's
+  // tick 0: an edge on the tick that reaches the timeout, 95 ticks after the
+  // first interrupt, is kept.
+  fake::Host().ticks = 4;
+  m = PulseMeter{};
+  Impuls_ResetPeriod(&m);
+  Ticks(&m, 95, 0, 100);
+  Ticks(&m, 1, 1, 100);
+  EXPECT_EQ(m.edgeSeen, 1u);
+  EXPECT_EQ(m.pulseCount, 1u);
 }
 
 TEST_F(Messung, AFreshMeterGivesNoFlowUntilItHasMeasuredAPeriod) {
@@ -708,6 +718,18 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   EXPECT_EQ(Ram(19)->Status, 6);
   EXPECT_EQ(r19->Wert2, -1);
   EXPECT_EQ(Flow(19)->Wert_LpH, 0u);
+  // 20 l/min for three seconds is 0.999999 litres: no whole litre yet; the
+  // fourth second carries one over and keeps the rest.
+  s19->Type = 1;
+  Bus_GetDigitalSensor(19)->wert2 = 2000;
+  FlowB(19)->TotalWert_L = 0;
+  Flow(19)->TotalWertFractional_L = 0;
+  for (int s = 0; s < 3; ++s) Regelung_Messen();
+  EXPECT_EQ(FlowB(19)->TotalWert_L, 0u);
+  EXPECT_EQ(Flow(19)->TotalWertFractional_L, 999999u);
+  Regelung_Messen();
+  EXPECT_EQ(FlowB(19)->TotalWert_L, 1u);
+  EXPECT_EQ(Flow(19)->TotalWertFractional_L, 333332u);
 }
 
 // ----------------------------------------------------------- modules
