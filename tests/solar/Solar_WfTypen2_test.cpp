@@ -768,6 +768,15 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
   Pass(0);
   EXPECT_EQ(Zustand(), 2);
   EXPECT_EQ(Eigen().prioritaet, 0);
+  // After the own pump's hour a stop goes back to the reference pump with its
+  // running time afresh: a short run of it then keeps it.
+  Pass(45, 61);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 0);
+  Pass(60, 2);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
 }
 
 TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPump) {
