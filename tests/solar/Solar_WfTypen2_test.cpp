@@ -1015,19 +1015,31 @@ TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReference
 
 // The twin's links: its output 50 to the own pump, its output 51 to the
 // reference pump, and the reference pump's output 1 back into the twin's
-// input 1.
+// input 1; a reference pump on a relay or on a signal output alike.
 TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) {
   using Verbindungen = std::vector<std::array<int, 4>>;
   auto sammle = [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
     static_cast<Verbindungen*>(k)->push_back({v->vonFunktion, v->vonIndex, v->zuFunktion, v->zuIndex});
     return 0;
   };
-  Verbindungen aus, zurueck;
-  Tcc_IteriereAusgaengeByAktorFunktion(env, zwilling, 0, sammle, &aus);
-  Tcc_IteriereAusgaengeByAktorFunktion(env, bezug, 0, sammle, &zurueck);
-  std::sort(aus.begin(), aus.end());
-  EXPECT_EQ(aus, (Verbindungen{{zwilling, 50, eigen, 1}, {zwilling, 51, bezug, 1}}));
-  EXPECT_EQ(zurueck, (Verbindungen{{bezug, 1, zwilling, 1}}));
+  for (const bool signal : {false, true}) {
+    SCOPED_TRACE(signal);
+    if (signal) {
+      Solar_WfParameter(n)->Bezugsaktor1_Nr = static_cast<uint16_t>(2 << 8 | 2);  // signal output 2
+      Anlage_Reconfigure(env, 1);
+      bezug = Ausgang_GetAktorFunktion(env, 2);
+      ASSERT_NE(bezug, 0);
+    }
+    Verbindungen aus, zurueck;
+    Tcc_IteriereAusgaengeByAktorFunktion(env, zwilling, 0, sammle, &aus);
+    Tcc_IteriereAusgaengeByAktorFunktion(env, bezug, 0, sammle, &zurueck);
+    std::sort(aus.begin(), aus.end());
+    EXPECT_EQ(aus, (Verbindungen{{zwilling, 50, eigen, 1}, {zwilling, 51, bezug, 1}}));
+    EXPECT_EQ(zurueck, (Verbindungen{{bezug, 1, zwilling, 1}}));
+    Pass(60);
+    EXPECT_EQ(Zustand(), 1);  // the control's run on the reference pump reaches the twin
+    Pass(0);
+  }
 }
 
 // Without a reference actuator the twin links only to its own pump.
