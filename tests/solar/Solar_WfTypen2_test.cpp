@@ -1206,6 +1206,10 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Laufe(SOLAR_WF_EXTWT);
   ASSERT_EQ(d->primaerWarm & 1, 1);
   EXPECT_EQ(d->primaerDrehzahlStufe[0], 0);  // 10 K over the store is just its set dT
+  Temperatur(5, 600);  // 10 K over the set dT, at the store's rise of 2 K: half the range
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerDrehzahlStufe[0], 50);
+  Temperatur(5, 500);
   Temperatur(2, 0, 3);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->primaerWarm & 1, 0);
