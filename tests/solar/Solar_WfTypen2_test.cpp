@@ -768,6 +768,15 @@ TEST_F(SolarZwilling, ThePumpsAlternateAfterTheRunningTime) {
   Pass(0);
   EXPECT_EQ(Zustand(), 2);
   EXPECT_EQ(Eigen().prioritaet, 0);
+  // After the own pump's hour a stop goes back to the reference pump with its
+  // running time afresh: a short run of it then keeps it.
+  Pass(45, 61);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 0);
+  Pass(60, 2);
+  Pass(0);
+  EXPECT_EQ(Zustand(), 0);
 }
 
 TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPump) {
@@ -1006,19 +1015,31 @@ TEST_F(SolarZwilling, TheRunRequestIsTheStrongestOfTheOtherLinksIntoTheReference
 
 // The twin's links: its output 50 to the own pump, its output 51 to the
 // reference pump, and the reference pump's output 1 back into the twin's
-// input 1.
+// input 1; a reference pump on a relay or on a signal output alike.
 TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) {
   using Verbindungen = std::vector<std::array<int, 4>>;
   auto sammle = [](const AktorVerbindungsId* v, int8_t, int32_t, int16_t, int16_t, void* k) {
     static_cast<Verbindungen*>(k)->push_back({v->vonFunktion, v->vonIndex, v->zuFunktion, v->zuIndex});
     return 0;
   };
-  Verbindungen aus, zurueck;
-  Tcc_IteriereAusgaengeByAktorFunktion(env, zwilling, 0, sammle, &aus);
-  Tcc_IteriereAusgaengeByAktorFunktion(env, bezug, 0, sammle, &zurueck);
-  std::sort(aus.begin(), aus.end());
-  EXPECT_EQ(aus, (Verbindungen{{zwilling, 50, eigen, 1}, {zwilling, 51, bezug, 1}}));
-  EXPECT_EQ(zurueck, (Verbindungen{{bezug, 1, zwilling, 1}}));
+  for (const bool signal : {false, true}) {
+    SCOPED_TRACE(signal);
+    if (signal) {
+      Solar_WfParameter(n)->Bezugsaktor1_Nr = static_cast<uint16_t>(2 << 8 | 2);  // signal output 2
+      Anlage_Reconfigure(env, 1);
+      bezug = Ausgang_GetAktorFunktion(env, 2);
+      ASSERT_NE(bezug, 0);
+    }
+    Verbindungen aus, zurueck;
+    Tcc_IteriereAusgaengeByAktorFunktion(env, zwilling, 0, sammle, &aus);
+    Tcc_IteriereAusgaengeByAktorFunktion(env, bezug, 0, sammle, &zurueck);
+    std::sort(aus.begin(), aus.end());
+    EXPECT_EQ(aus, (Verbindungen{{zwilling, 50, eigen, 1}, {zwilling, 51, bezug, 1}}));
+    EXPECT_EQ(zurueck, (Verbindungen{{bezug, 1, zwilling, 1}}));
+    Pass(60);
+    EXPECT_EQ(Zustand(), 1);  // the control's run on the reference pump reaches the twin
+    Pass(0);
+  }
 }
 
 // Without a reference actuator the twin links only to its own pump.
@@ -1185,6 +1206,10 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
   Laufe(SOLAR_WF_EXTWT);
   ASSERT_EQ(d->primaerWarm & 1, 1);
   EXPECT_EQ(d->primaerDrehzahlStufe[0], 0);  // 10 K over the store is just its set dT
+  Temperatur(5, 600);  // 10 K over the set dT, at the store's rise of 2 K: half the range
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerDrehzahlStufe[0], 50);
+  Temperatur(5, 500);
   Temperatur(2, 0, 3);
   Laufe(SOLAR_WF_EXTWT);
   EXPECT_EQ(d->primaerWarm & 1, 0);

@@ -759,6 +759,34 @@ TEST_F(SolarRoehren, AStoreOverItsMaximumTakesTheCollectorOnlyWithTheOption) {
   }
 }
 
+// A function deleted in its pause, its delay or its run leaves no phase
+// behind: its collector shows in no running mask and no store is loaded for it.
+TEST_F(SolarRoehren, ADeletedFunctionLeavesNoPhaseBehind) {
+  struct Fall {
+    int verzoegerung;  // the pump delay's option
+    uint8_t phase;
+  };
+  for (const Fall& f : {Fall{0, 1}, Fall{1, 2}, Fall{0, 3}}) {
+    SCOPED_TRACE(f.phase);
+    Layout(10101);
+    const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+    P()->Pausezeit = 1;
+    Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, f.verzoegerung);
+    Values_SetRawById(ValueId_Solar_Pumpenverzoegerung, 5);
+    Temperatur(1, 200);
+    Temperatur(2, 300);
+    Uhr(720);
+    for (int i = 0; i < 100 && D()->phase[0] != f.phase; ++i) Zyklus();
+    ASSERT_EQ(D()->phase[0], f.phase);
+    Tcc_LoescheBlockObjekt(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(objekt));
+    Layout(10101);
+    Zyklus(2);
+    EXPECT_EQ(D()->pause | D()->verzoegerung | D()->lauf, 0);
+    EXPECT_EQ(M(0)[SOLAR_LS_R1], 0);
+    EXPECT_EQ(Anfrage(F(4, 0)), 0);
+  }
+}
+
 // A collector taken out of the mask is no longer covered: it gets the reason
 // of a collector without the function and leaves the covered mask.
 // Three instances, one per collector: the third instance's run shows in the
