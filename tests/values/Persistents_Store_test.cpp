@@ -621,6 +621,32 @@ TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
   ASSERT_FALSE(fake::StorageArea().writeLog.empty());
   EXPECT_EQ(fake::StorageArea().writeLog.front(), std::make_pair(1, 0));
   EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, 3 * kPage, kPage).data(), kPage));
+
+  // So is the statistics' primary, whatever the blocks' copies read: a cut
+  // during that write leaves the backup whole, and the next start counts on.
+  Settle();
+  fake::CorruptStorageByte(0, 10, 0x01);
+  EXPECT_EQ(Start(), 0);
+  const uint16_t starts = Persistents_GetStatistics()->starts;
+  const auto broken = fake::StorageArea().areas;
+  const PersistentStore started = store;
+  const StorageStatistics startedStatistics = *Persistents_GetStatistics();
+  fake::StorageArea().writeLog.clear();
+  Settle();
+  const auto& log = fake::StorageArea().writeLog;
+  const auto first = std::find_if(log.begin(), log.end(), [](const auto& w) { return w.first == 0; });
+  ASSERT_NE(first, log.end());
+  EXPECT_EQ(*first, std::make_pair(0, 0));
+  fake::StorageArea().areas = broken;
+  store = started;
+  *Persistents_MutableStatistics() = startedStatistics;
+  fake::StorageArea().writesBeforePowerCut = static_cast<int>(first - log.begin());
+  Settle();
+  ASSERT_TRUE(fake::StorageArea().powerOff);
+  fake::RestorePower();
+  EXPECT_EQ(Start(), 0);
+  EXPECT_TRUE(Persistents_StatisticsWereStored());
+  EXPECT_EQ(Persistents_GetStatistics()->starts, starts);
 }
 
 // The cut write reaches storage by half (-1), not at all (0) or whole.
