@@ -113,7 +113,7 @@ TEST_F(Kanalgrenzen, AFirstAssignmentSetsOnlyTheSpeedFlagOfEachChannel) {
 
 // ------------------------------------------------------------ flow totals
 
-class Mengengrenzen : public regelungtest::Fixture {
+class Messgrenzen : public regelungtest::Fixture {
  protected:
   void SetUp() override {
     regelungtest::Fixture::SetUp();
@@ -131,7 +131,7 @@ class Mengengrenzen : public regelungtest::Fixture {
 
 // One second of a digital flow sensor's flow in hundredths of a litre per
 // minute goes into the totals in millionths of a litre; whole litres carry.
-TEST_F(Mengengrenzen, MillionthsCarryIntoWholeLitresExactlyAtAMillion) {
+TEST_F(Messgrenzen, MillionthsCarryIntoWholeLitresExactlyAtAMillion) {
   const struct {
     const char* name;
     int16_t hundredths;  // l/min
@@ -161,7 +161,7 @@ TEST_F(Mengengrenzen, MillionthsCarryIntoWholeLitresExactlyAtAMillion) {
 }
 
 // The impulse input counts tenths of a litre: whole litres carry at ten.
-TEST_F(Mengengrenzen, TenthsOfThePulsesCarryIntoWholeLitresExactlyAtTen) {
+TEST_F(Messgrenzen, TenthsOfThePulsesCarryIntoWholeLitresExactlyAtTen) {
   const struct {
     int16_t tenthsProImpuls;
     uint32_t pulse, rest, liter;
@@ -190,7 +190,7 @@ TEST_F(Mengengrenzen, TenthsOfThePulsesCarryIntoWholeLitresExactlyAtTen) {
 
 // Only S13 has a pulse meter: S14 and S15 set to impulse count nothing and
 // show no flow, however many pulses S13's meter holds, and S13 takes them all.
-TEST_F(Mengengrenzen, OnlyTheFirstImpulseInputCountsPulses) {
+TEST_F(Messgrenzen, OnlyTheFirstImpulseInputCountsPulses) {
   PulseMeter* m = Input_GetPulseMeter(0, -1);
   for (int n = 13; n <= 15; ++n) {
     SensorVolumenstromImpuls_TeilA(SensorVolumenstromImpuls_DescriptorOf(n))->VolumenProImpuls = 10;
@@ -210,6 +210,24 @@ TEST_F(Mengengrenzen, OnlyTheFirstImpulseInputCountsPulses) {
     EXPECT_EQ(Flow(n)->TotalWertFractional_L, 0u) << n;
     EXPECT_EQ(Flow(n)->Wert_LpH, 0u) << n;
     EXPECT_EQ(Flow(n)->Status, 7) << n;
+  }
+}
+
+// A module's possible and present marks are taken afresh on every pass: a
+// module that goes away is no longer present, and only modules 1 and 2 are
+// possible, whatever the marks held before.
+TEST_F(Messgrenzen, AModulesMarksAreTakenAfreshOnEveryPass) {
+  for (int m = 1; m <= 5; ++m) {
+    ModulTeilRam* ram = Modul_TeilRam(Modul_DescriptorOf(m));
+    for (const uint16_t praesenz : {uint16_t{9999}, uint16_t{10000}, uint16_t{0}}) {
+      ram->Zustand = Modul_Moeglich_Bit | Modul_Vorhanden_Bit;
+      Bus_SetModulPraesenz(m, praesenz);
+      Regelung_Messen();
+      const uint8_t erwartet = static_cast<uint8_t>((m <= 2 ? Modul_Moeglich_Bit : 0) |
+                                                    (praesenz <= 9999 ? Modul_Vorhanden_Bit : 0));
+      EXPECT_EQ(ram->Zustand & (Modul_Moeglich_Bit | Modul_Vorhanden_Bit), erwartet)
+          << "module " << m << ", presence " << praesenz;
+    }
   }
 }
 
