@@ -125,6 +125,7 @@ TEST_F(Anforderungen, APartWithoutTimeNeverRuns) {
       {0, 2, 100, 0, {0, 0, 0, 0}},
       {100, 2, 100, 0, {100, 100, 100, 100}},  // the first part alone repeats
       {100, 1, 0, 0xFFFFFFFFu, {100, 0, 0, 0}},  // a pause past the signed range is the longest, not none
+      {100, 2, 0, 2, {100, 100, 0, 0}},          // two parts of equal time: each runs
   };
   for (const Fall& f : faelle) {
     Neustart();
