@@ -348,4 +348,46 @@ TEST_F(SolarRecords, TheExchangerIsCutAtTheLowestEmergencyTemperatureOfTheCollec
   }
 }
 
+// A tube collector within its window takes no collector that is busy
+// otherwise: loading a store, cooling, or circulating against frost for the
+// frost protection that covers it.
+TEST_F(SolarRecords, ACollectorBusyOtherwiseGetsNoTubeRun) {
+  Konfiguriere(10101);
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  Values_SetRawById(ValueId_Systemzeit, 720);
+  env->systemzeit = 720;
+  Temperatur(1, 200, false);
+  Temperatur(2, 300, false);
+  ZyklusAlle();
+  ZyklusAlle();
+  SolarAustausch* x = Solar_GetWfAustausch(env);
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(x->ladesteuerung, nullptr);
+  ASSERT_NE(x->kuehlung, nullptr);
+  ASSERT_NE(x->frostschutz, nullptr);
+  struct Zeile {
+    const char* name;
+    uint8_t laden, kuehlen, frostKollektoren, frostUmwaelzend;
+    int grund;
+  } zeilen[] = {
+      {"free", 0, 0, 0, 0, 0},
+      {"loading", 1, 0, 0, 0, 253},
+      {"cooling", 0, 1, 0, 0, 253},
+      {"circulating against frost", 0, 0, 1, 1, 253},
+      {"covered by frost protection at rest", 0, 0, 1, 0, 0},
+      {"another collector circulating", 0, 0, 2, 3, 0},
+      {"cooling another collector", 2, 2, 0, 0, 0},
+  };
+  const SolarRoehrenkollektorDaten* d = Solar_GetRoehrenkollektorRecord();
+  for (const Zeile& z : zeilen) {
+    SCOPED_TRACE(z.name);
+    x->ladesteuerung->kollektorenMitSpeicher = z.laden;
+    x->kuehlung->kollektoren = z.kuehlen;
+    x->frostschutz->kollektoren = z.frostKollektoren;
+    x->frostschutz->umwaelzend = z.frostUmwaelzend;
+    Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(SOLAR_WF_ROEHRENKOLLEKTOR), 0);
+    EXPECT_EQ(d->grund[0], z.grund);
+  }
+}
+
 }  // namespace
