@@ -216,9 +216,8 @@ TEST_F(SolarRecords, TheFrostProtectionSwitchesAtEachOfItsOwnLimits) {
 }
 
 // The exchanger on store 1 of layout 10202 (primary side on S5, secondary on
-// S6): its rise in the unit of the pass, the minimum speed of its own relay,
-// and the lowest emergency temperature of the collectors that have one.
-TEST_F(SolarRecords, TheExchangerTakesItsRiseTheSpeedOfItsRelayAndTheLowestEmergencyTemperature) {
+// S6): its rise in the unit of the pass and the minimum speed of its own relay.
+TEST_F(SolarRecords, TheExchangerTakesItsRiseAndTheMinimumSpeedOfItsRelay) {
   Konfiguriere(10202);
   Erzeuge(SOLAR_WF_EXTWT);
   Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
