@@ -9,6 +9,7 @@
 
 #include "Values_Access.h"
 #include "heizung/Anlage_WfVerwaltung.h"
+#include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Kanaele.h"
@@ -387,6 +388,36 @@ TEST_F(SolarRecords, ACollectorBusyOtherwiseGetsNoTubeRun) {
     Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(SOLAR_WF_ROEHRENKOLLEKTOR), 0);
     EXPECT_EQ(d->grund[0], z.grund);
   }
+}
+
+// The twin pump's running time starts from 0 at the change-over: the own
+// pump's first minute shows as 0 minutes until its sixtieth second.
+TEST_F(SolarRecords, TheOwnPumpsRunningTimeStartsFromZeroAtTheChangeOver) {
+  Konfiguriere(10101);  // the primary pump on relay 1
+  const int n = Erzeuge(SOLAR_WF_ZWILLINGSPUMPE);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  ASSERT_NE(p, nullptr);
+  p->Bezugsaktor1_Nr = static_cast<uint16_t>(1 << 8 | 1);
+  p->Zwillingspumpe_Laufzeit = 1;
+  Anlage_Reconfigure(env, 1);
+  const uint16_t bezug = Relais_GetAktorFunktion(env, 1);
+  auto pass = [&](int regelung, int mal = 1) {
+    for (int i = 0; i < mal; ++i) {
+      Tcc_SetEingangsWertByAktorFunktion(env, bezug, 1, regelung);
+      Laufe(SOLAR_WF_ZWILLINGSPUMPE);
+    }
+  };
+  env->zykluszeit = 60;
+  pass(60, 61);  // the reference pump runs its hour
+  pass(0);
+  ASSERT_EQ(Solar_GetWf(n)->daten[0], 2);
+  env->zykluszeit = 1;
+  pass(45);
+  ASSERT_EQ(Solar_GetWf(n)->daten[0], 3);
+  pass(45, 59);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 0);
+  pass(45);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 1);
 }
 
 }  // namespace
