@@ -420,4 +420,39 @@ TEST_F(SolarRecords, TheOwnPumpsRunningTimeStartsFromZeroAtTheChangeOver) {
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_Laufzeit, 1);
 }
 
+// Flow monitoring switched on while the reference pump runs gives it its
+// whole delay without flow: a count left from the time without monitoring
+// does not shorten it.
+TEST_F(SolarRecords, FlowMonitoringSwitchedOnGivesThePumpItsWholeDelay) {
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S20_Type"), 1);
+  Konfiguriere(10101);  // the primary pump on relay 1
+  const int n = Erzeuge(SOLAR_WF_ZWILLINGSPUMPE);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  ASSERT_NE(p, nullptr);
+  p->Bezugsaktor1_Nr = static_cast<uint16_t>(1 << 8 | 1);
+  p->Zwillingspumpe_Volumenstromueberwachung_Verzoegerung = 1;
+  Anlage_Reconfigure(env, 1);
+  const uint16_t bezug = Relais_GetAktorFunktion(env, 1);
+  SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(20));
+  ASSERT_NE(fluss, nullptr);
+  fluss->Wert_LpH = 0;
+  fluss->Status = 7;
+  auto pass = [&](int mal) {
+    for (int i = 0; i < mal; ++i) {
+      Tcc_SetEingangsWertByAktorFunktion(env, bezug, 1, 60);
+      Laufe(SOLAR_WF_ZWILLINGSPUMPE);
+    }
+  };
+  env->zykluszeit = 1;
+  pass(5);
+  ASSERT_EQ(Solar_GetWf(n)->daten[0], 1);
+  p->Optionen |= Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit;
+  p->Zwillingspumpe_Volumenstromueberwachung_Sensor1_Nr = 20;
+  Anlage_Reconfigure(env, 1);
+  pass(59);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+  pass(1);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 1);
+}
+
 }  // namespace
