@@ -6,6 +6,7 @@
 #include "Values_Access.h"
 #include "heizung/Anlage_WfVerwaltung.h"
 #include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Kanaele.h"
 #include "solar/SolarTestUmgebung.h"
 #include "solar/Solar_Wf.h"
 #include "solar/Solar_WfTypen.h"
@@ -25,6 +26,12 @@ struct SolarSweep : SolarFixture {
     if (p != nullptr) p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
     Anlage_Reconfigure(env, 1);
     return n;
+  }
+  static void Temperatur(int n, int zehntel, int8_t status = 7) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    live->Wert_C = static_cast<int16_t>(zehntel);
+    live->Wert_F = static_cast<int16_t>(zehntel * 9 / 5 + 320);
+    live->Status = status;
   }
   void Laufe(uint8_t typ, int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
@@ -82,6 +89,30 @@ TEST_F(SolarSweep, ASwitchedOffDrainbackForgetsTheFillingOfEveryCollector) {
   Laufe(SOLAR_WF_DRAINBACK);
   EXPECT_EQ(d->fuellen, 0x07);
   EXPECT_EQ(live->Status_PhaseTimer, 59);
+}
+
+// ------------------------------------------------------- external exchanger
+
+// The primary side's speed share needs a valid primary reading: a faulty one
+// gives no share, whatever value the input still holds.
+TEST_F(SolarSweep, AFaultyPrimaryReadingGivesTheExchangerNoSpeedShare) {
+  Konfiguriere(10202);  // stores on S2 and S4
+  Erzeuge(SOLAR_WF_EXTWT);
+  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  e->Sensor1_Nr = 5;
+  e->SpeicherMaske = 1;
+  Anlage_Reconfigure(env, 1);
+  Temperatur(1, 300);
+  Temperatur(2, 400);
+  Temperatur(4, 400);
+  Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
+  const SolarExtWtDaten* d = Solar_GetExtWtRecord();
+  Temperatur(5, 600);  // 10 K over the store's set difference: half the range
+  Laufe(SOLAR_WF_EXTWT);
+  ASSERT_EQ(d->primaerDrehzahlStufe[0], 50);
+  Temperatur(5, 600, 3);
+  Laufe(SOLAR_WF_EXTWT);
+  EXPECT_EQ(d->primaerDrehzahlStufe[0], 0);
 }
 
 }  // namespace
