@@ -2336,14 +2336,17 @@ TEST_F(AnlageWfTypen, ReturnMixingObjectAsksItsOpenAndCloseRelays) {
 TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {
   d.justierZustand = 2;  // already adjusted
   const struct {
-    int s3, auf;
-  } schritte[] = {{470, 0}, {462, 0}, {456, 0}, {455, 2}, {458, 2}, {460, 0}, {456, 0}, {455, 2}};
+    int s3, auf, zu;
+  } schritte[] = {{470, 0, 0}, {462, 0, 0}, {456, 0, 0}, {455, 2, 0}, {458, 2, 0}, {460, 0, 0},
+                  {456, 0, 0}, {455, 2, 0}, {485, 0, 2}, {482, 0, 2}, {480, 0, 0}, {485, 0, 2},
+                  {455, 2, 0}};
   for (const auto& s : schritte) {
     Temperatur(5, s.s3);
     d.pulsZaehler = 0;
     Lauf();
     EXPECT_EQ(d.modus, RLB_MODUS_REGELN) << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s3;
+    EXPECT_EQ(d.zuPuls, s.zu) << s.s3;
   }
 }
 
