@@ -2440,6 +2440,7 @@ TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
   Lauf(2000);
   EXPECT_EQ(d.aufWeg, 120);
   EXPECT_EQ(d.aufPuls, 0);
+  EXPECT_EQ(d.pause, 0);  // nothing left to count out before a close pulse
 }
 
 // Opening a mixer counted past fully closed counts its close travel down
