@@ -2328,19 +2328,25 @@ TEST_F(AnlageWfTypen, ReturnMixingObjectAsksItsOpenAndCloseRelays) {
   Zyklus();
   EXPECT_EQ(L(n)->Status_Phase, 0);
   MischerRelais(auf, zu, 2, 0, 20);
+  Temperatur(4, 400, 1);  // a sensor fault: closing without a pause
+  Zyklus();
+  MischerRelais(auf, zu, 0, 1, 0);
 }
 
 TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHalfKelvin) {
   d.justierZustand = 2;  // already adjusted
   const struct {
-    int s3, auf;
-  } schritte[] = {{470, 0}, {462, 0}, {456, 0}, {455, 2}, {458, 2}, {460, 0}, {456, 0}, {455, 2}};
+    int s3, auf, zu;
+  } schritte[] = {{470, 0, 0}, {462, 0, 0}, {456, 0, 0}, {455, 2, 0}, {458, 2, 0}, {460, 0, 0},
+                  {456, 0, 0}, {455, 2, 0}, {485, 0, 2}, {482, 0, 2}, {480, 0, 0}, {485, 0, 2},
+                  {455, 2, 0}};
   for (const auto& s : schritte) {
     Temperatur(5, s.s3);
     d.pulsZaehler = 0;
     Lauf();
     EXPECT_EQ(d.modus, RLB_MODUS_REGELN) << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s3;
+    EXPECT_EQ(d.zuPuls, s.zu) << s.s3;
   }
 }
 
@@ -2434,6 +2440,7 @@ TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
   Lauf(2000);
   EXPECT_EQ(d.aufWeg, 120);
   EXPECT_EQ(d.aufPuls, 0);
+  EXPECT_EQ(d.pause, 0);  // nothing left to count out before a close pulse
 }
 
 // Opening a mixer counted past fully closed counts its close travel down
@@ -2531,6 +2538,50 @@ TEST_F(RLBeimischungtest, ClosingCountsItsPulsesOncePerPulseAndPause) {
   EXPECT_EQ(d.pause, 20);
   EXPECT_EQ(d.zuWeg, 4);
   EXPECT_EQ(d.aufWeg, 96);
+}
+
+// Regulating leaves a pause between its pulses. However the mixer then comes
+// to close (a sensor fault, the daily adjustment, the difference gone, the
+// return too hot), its close relay runs without a pause: every second drives.
+TEST_F(RLBeimischungtest, ClosingAfterRegulatingDrivesEverySecond) {
+  const struct {
+    const char* fall;
+    int s1, s3;
+    int8_t s2Status;
+    bool justieren;
+    uint8_t modus;
+  } faelle[] = {
+      {"sensor fault", 700, 500, 1, false, RLB_MODUS_FEHLER},
+      {"adjustment", 700, 500, 7, true, RLB_MODUS_JUSTIEREN},
+      {"no difference", 400, 500, 7, false, RLB_MODUS_AUS},
+      {"too hot", 700, 660, 7, false, RLB_MODUS_AUS},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    d = RLBeimischungDaten{};
+    d.justierZustand = 2;
+    d.aufWeg = 100;
+    r.justierzeit = 65535;
+    Temperatur(3, 700);
+    Temperatur(4, 400);
+    Temperatur(5, 440);  // 3.0 K below the target of 47.0: opening
+    Lauf();
+    ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+    ASSERT_EQ(d.aufPuls, 2);
+    ASSERT_EQ(d.pause, 20);
+    Temperatur(3, f.s1);
+    Temperatur(4, 400, f.s2Status);
+    Temperatur(5, f.s3);
+    if (f.justieren) r.justierzeit = static_cast<uint16_t>(env->systemzeit % 1440u);
+    Lauf();
+    EXPECT_EQ(d.modus, f.modus);
+    EXPECT_EQ(r.richtung, 2);
+    EXPECT_EQ(d.zuPuls, 1);
+    EXPECT_EQ(d.pause, 0);
+    Lauf(10);
+    EXPECT_EQ(d.modus, f.modus);
+    EXPECT_EQ(d.zuWeg, 10);
+  }
 }
 
 // Switched off it drives nothing and forgets its travel; switched on again
