@@ -11,7 +11,9 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "fake/FakePlatform.h"
+#include "heizung/Anlage_WfVerwaltung.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/Regelung_Bausteine.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "solar/Solar.h"
 #include "solar/Solar_Klassen.h"
@@ -44,6 +46,22 @@ struct SolarFixture : regelungtest::GestarteteRegelung {
   void Konfiguriere(int32_t systemId) {
     Values_SetRawById(ValueId_Solar_SystemId, systemId);
     Anlage_Reconfigure(env, 1);
+  }
+
+  // Creates an optional function of the type as the menus do and confirms it.
+  int Erzeuge(uint8_t typ) {
+    const int32_t key = Regelung_GetNeueWfKey(env, SOLAR_WF_GRUPPE, typ);
+    EXPECT_NE(key, 0) << "type " << int(typ);
+    const int32_t n = Anlage_CreateFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(key));
+    EXPECT_NE(n, 0);
+    Solar_WfTeilA* p = Solar_WfParameter(n);
+    if (p != nullptr) p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+    Anlage_Reconfigure(env, 1);
+    return n;
+  }
+  // n passes of the optional functions of a type.
+  void Laufe(uint8_t typ, int n = 1) {
+    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
   }
 
   static Solar_RelaisTeilRam* Relais(int n) { return Solar_Relais_TeilRam(Solar_GetRelais(n)); }

@@ -35,20 +35,6 @@ struct SolarRecords : SolarFixture {
   void ZyklusAlle() { Tcc_VerarbeiteBloecke(env, 0, 0, 0); }
   static SolarSpeicher* Sp() { return Solar_GetSpeicherRecord(); }
   static Solar_SpTeilA* SpA(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }
-  // Creates an optional function of the type as the menus do and confirms it.
-  int Erzeuge(uint8_t typ) {
-    const int32_t key = Regelung_GetNeueWfKey(env, SOLAR_WF_GRUPPE, typ);
-    EXPECT_NE(key, 0) << "type " << int(typ);
-    const int32_t n = Anlage_CreateFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(key));
-    EXPECT_NE(n, 0);
-    Solar_WfTeilA* p = Solar_WfParameter(n);
-    if (p != nullptr) p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
-    Anlage_Reconfigure(env, 1);
-    return n;
-  }
-  void Laufe(uint8_t typ, int n = 1) {
-    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
-  }
   // The loading control loads the stores from collector 1, nothing else.
   static void Laden(uint8_t speicher) {
     SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();

@@ -16,25 +16,11 @@ namespace {
 using solartest::SolarFixture;
 
 struct SolarSweep : SolarFixture {
-  // Creates an object of the type as the menus do and confirms it.
-  int Erzeuge(uint8_t typ) {
-    const int32_t key = Regelung_GetNeueWfKey(env, SOLAR_WF_GRUPPE, typ);
-    EXPECT_NE(key, 0) << "type " << int(typ);
-    const int32_t n = Anlage_CreateFunction(env, SOLAR_WF_GRUPPE, static_cast<uint16_t>(key));
-    EXPECT_NE(n, 0);
-    Solar_WfTeilA* p = Solar_WfParameter(n);
-    if (p != nullptr) p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
-    Anlage_Reconfigure(env, 1);
-    return n;
-  }
   static void Temperatur(int n, int zehntel, int8_t status = 7) {
     SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
     live->Wert_C = static_cast<int16_t>(zehntel);
     live->Wert_F = static_cast<int16_t>(zehntel * 9 / 5 + 320);
     live->Status = status;
-  }
-  void Laufe(uint8_t typ, int n = 1) {
-    for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
   }
 };
 
