@@ -441,6 +441,13 @@ TEST_F(SolarBloecke, StoreOrderHottestFirstInvalidLastEqualsByNumber) {
   Zyklus();
   const std::vector<int> ordnung(Sp()->reihenfolge, Sp()->reihenfolge + 5);
   EXPECT_EQ(ordnung, (std::vector<int>{3, 1, 4, 2, 5}));
+  // The fifth store's reading counts too: the hottest goes first.
+  Solar_LoescheRecords();
+  Konfiguriere(10502);
+  for (int n = 1; n <= 5; ++n) Temperatur(SpA(n)->Sensor1_Nr, n == 5 ? 700 : 100 * n);
+  Zyklus();
+  const std::vector<int> fuenf(Sp()->reihenfolge, Sp()->reihenfolge + 5);
+  EXPECT_EQ(fuenf, (std::vector<int>{5, 4, 3, 2, 1}));
 }
 
 TEST_F(SolarBloecke, ReleaseGoesThroughTheMinimumRunToLoading) {
