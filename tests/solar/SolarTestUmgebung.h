@@ -19,6 +19,7 @@
 #include "solar/Solar_Klassen.h"
 #include "solar/Solar_Layout.h"
 #include "solar/Solar_Wf.h"
+#include "solar/Solar_WfTypen.h"
 #include "regelung/RegelungGestartet.h"
 #include "values/ValuesTestState.h"
 
@@ -62,6 +63,20 @@ struct SolarFixture : regelungtest::GestarteteRegelung {
   // n passes of the optional functions of a type.
   void Laufe(uint8_t typ, int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_WF_GRUPPE, static_cast<int8_t>(typ), 0);
+  }
+
+  // An external exchanger on layout 10202 (stores on S2 and S4) for store 1,
+  // its primary side on S5; its settings.
+  Solar_WfExtWTTeilA* TauscherAufSpeicher1() {
+    Konfiguriere(10202);
+    Erzeuge(SOLAR_WF_EXTWT);
+    Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+    EXPECT_NE(e, nullptr);
+    if (e != nullptr) {
+      e->Sensor1_Nr = 5;
+      e->SpeicherMaske = 1;
+    }
+    return e;
   }
 
   static Solar_RelaisTeilRam* Relais(int n) { return Solar_Relais_TeilRam(Solar_GetRelais(n)); }

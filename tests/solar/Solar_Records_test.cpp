@@ -205,13 +205,9 @@ TEST_F(SolarRecords, TheFrostProtectionSwitchesAtEachOfItsOwnLimits) {
 // The exchanger on store 1 of layout 10202 (primary side on S5, secondary on
 // S6): its rise in the unit of the pass and the minimum speed of its own relay.
 TEST_F(SolarRecords, TheExchangerTakesItsRiseAndTheMinimumSpeedOfItsRelay) {
-  Konfiguriere(10202);
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
+  Solar_WfExtWTTeilA* e = TauscherAufSpeicher1();
   ASSERT_NE(e, nullptr);
-  e->Sensor1_Nr = 5;
   e->Sensor2_Nr = 6;
-  e->SpeicherMaske = 1;
   e->Optionen |= Solar_WfExtWT_OZieltemperatur_Bit;
   e->ZieltemperaturSekundaer_C = 500;
   e->ZieltemperaturSekundaer_F = 1220;

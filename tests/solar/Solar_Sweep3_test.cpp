@@ -82,11 +82,7 @@ TEST_F(SolarSweep, ASwitchedOffDrainbackForgetsTheFillingOfEveryCollector) {
 // The primary side's speed share needs a valid primary reading: a faulty one
 // gives no share, whatever value the input still holds.
 TEST_F(SolarSweep, AFaultyPrimaryReadingGivesTheExchangerNoSpeedShare) {
-  Konfiguriere(10202);  // stores on S2 and S4
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
-  e->Sensor1_Nr = 5;
-  e->SpeicherMaske = 1;
+  ASSERT_NE(TauscherAufSpeicher1(), nullptr);
   Anlage_Reconfigure(env, 1);
   Temperatur(1, 300);
   Temperatur(2, 400);

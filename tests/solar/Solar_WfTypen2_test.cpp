@@ -1163,11 +1163,7 @@ TEST_F(SolarWf2, WithEverythingTakenASecondFunctionKeepsTheFirstCollectorOrStore
 }
 
 TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
-  Konfiguriere(10202);  // stores on S2 and S4, store pumps
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
-  e->Sensor1_Nr = 5;
-  e->SpeicherMaske = 1;
+  Solar_WfExtWTTeilA* e = TauscherAufSpeicher1();
   Anlage_Reconfigure(env, 1);
   Temperatur(1, 300);
   Temperatur(2, 400);
@@ -1354,12 +1350,8 @@ TEST_F(SolarWf2, ExchangerPrimarySideFrostAndTargetSpeedSteps) {
 // store's frost at 20.0 degC until 4 K over it, the target 50.0 degC, a
 // minimum run of one minute and three minutes of run-on.
 TEST_F(SolarWf2, TheExchangerSwitchesAtItsOwnSettingsInEitherUnit) {
-  Konfiguriere(10202);  // stores on S2 and S4, store pumps
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
-  e->Sensor1_Nr = 5;
+  Solar_WfExtWTTeilA* e = TauscherAufSpeicher1();
   e->Sensor2_Nr = 6;
-  e->SpeicherMaske = 1;
   e->Optionen |= Solar_WfExtWT_OZieltemperatur_Bit;
   e->dTein_K = 150;
   e->dTaus_K = 80;
@@ -1483,11 +1475,7 @@ TEST_F(SolarWf2, TheFifthExchangerHasItsOwnEntriesUntilItIsDeleted) {
 
 // The exchanger is on while one of its own stores loads, not another store.
 TEST_F(SolarWf2, TheExchangerIsOnWhileOneOfItsOwnStoresLoads) {
-  Konfiguriere(10202);  // stores on S2 and S4
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
-  e->Sensor1_Nr = 5;
-  e->SpeicherMaske = 0x01;
+  ASSERT_NE(TauscherAufSpeicher1(), nullptr);
   Anlage_Reconfigure(env, 1);
   for (int s : {1, 2, 4}) Temperatur(s, 400);
   Temperatur(5, 500);
@@ -1560,11 +1548,7 @@ TEST_F(SolarWf2, TheExchangerWatchesTheFirstAndTheLastStore) {
 }
 
 TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAgainstFrost) {
-  Konfiguriere(10202);  // collector S1, stores S2 and S4, store pumps
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
-  e->Sensor1_Nr = 5;
-  e->SpeicherMaske = 1;
+  Solar_WfExtWTTeilA* e = TauscherAufSpeicher1();
   Anlage_Reconfigure(env, 1);
   // One control cycle: the exchanger, then the solar blocks in their order.
   auto Zyklus = [&](int mal) {
@@ -1621,11 +1605,7 @@ TEST_F(SolarWf2, TheExchangerLoadsWhileItsPrimarySideIsWarmRunsOnAndCirculatesAg
 // A collector whose stage-4 load meets a store with primary frost gives its
 // whole stage-4 load as the frost request, a store without exchanger too.
 TEST_F(SolarWf2, PrimaryFrostOfALoadedStoreTakesTheWholeStageFourLoad) {
-  Konfiguriere(10202);  // collector S1, stores S2 and S4, store pumps
-  Erzeuge(SOLAR_WF_EXTWT);
-  Solar_WfExtWTTeilA* e = Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1));
-  e->Sensor1_Nr = 5;
-  e->SpeicherMaske = 1;
+  Solar_WfExtWTTeilA* e = TauscherAufSpeicher1();
   e->Optionen = static_cast<uint8_t>(e->Optionen & ~Solar_WfExtWT_OSpeicherFrost_Bit);
   Anlage_Reconfigure(env, 1);
   for (int s = 1; s <= 2; ++s) {
