@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Persistents_Blocks.h"
+#include "Persistents_Store.h"
 #include "RegelungTestUmgebung.h"
 #include "Values_Directory.h"
+#include "fake/FakeStorageArea.h"
+#include "values/Persistents_StoreLayout.h"
 
 namespace {
 
@@ -460,6 +463,66 @@ TEST_F(AktorRegistry, SetFunktionWritesTheOwnersVariableAndItsRecord) {
   Aktor_SetFunktion(nullptr, &nr, G);
   EXPECT_EQ(AktorA(61)->Funktion, 0);
   EXPECT_EQ(Aktor_MakeFunktion(env, 19, 2), F);
+}
+
+// Two saves that differ in the speed-control flags of relay 3 and signal
+// output 2, both raw copies torn: the start loses the two flags (they stand at
+// their defaults) and keeps everything else. The function that comes back on
+// those channels gives them the set-up of a first assignment, once; relay 14's
+// flag, which the start kept, stays as the user left it.
+TEST_F(AktorRegistry, AChannelFlagLostAtAStartGetsItsFirstSetUpOnce) {
+  using store_layout::kBackup;
+  fake::ResetStorageArea();
+  PersistentStore store{};
+  store_layout::StartStore(&store, Persistents_GetStoreDescriptor());
+  store_layout::TickStore(&store, 6);
+  ASSERT_EQ(store_layout::StartStore(&store, Persistents_GetStoreDescriptor()), 0);
+  Belege(1, F, 3, 2);
+  Belege(2, G, 14);
+  RelaisA(3)->Optionen = 0;
+  AusgangA(2)->Optionen = 0;
+  RelaisA(14)->Optionen = 0;  // the user switched speed control off
+  Persistents_RequestWrite(&store, 1, 0);
+  store_layout::TickStore(&store, 6);
+  const std::vector<uint8_t> frueher = fake::StorageAreaBytes(1);
+  RelaisA(3)->Optionen = Relais_ODrehzahl_Bit | Relais_OInvertiert_Bit;
+  AusgangA(2)->Optionen = Ausgang_ODrehzahl_Bit;
+  Persistents_RequestWrite(&store, 1, 0);
+  store_layout::TickStore(&store, 6);
+  std::vector<uint8_t>& bereich = fake::StorageAreaBytes(1);
+  const uint32_t kv = store_layout::kKeyValue;
+  std::memcpy(bereich.data() + kBackup + kv, frueher.data() + kBackup + kv, kBackup - kv);
+  for (uint32_t kopie : {0u, kBackup}) bereich[kopie + 7] ^= 0x10;
+  const std::vector<uint8_t> zerrissen = bereich;
+  ASSERT_EQ(store_layout::StartStore(&store, Persistents_GetStoreDescriptor()), STORE_CHECK_A_READ);
+  ASSERT_EQ((uint16_t)AktorA(1)->Funktion, F);
+  ASSERT_FALSE(RelaisDrehzahl(3));
+  ASSERT_FALSE(AusgangDrehzahl(2));
+
+  EXPECT_EQ(Aktor_Assign(env, F, 3, 2), 1);
+  EXPECT_FALSE(RelaisDrehzahl(3));  // a relay that drives a signal output is switched, not speed-controlled
+  EXPECT_TRUE(AusgangDrehzahl(2));
+  EXPECT_EQ(Aktor_Assign(env, G, 14, 0), 2);
+  EXPECT_FALSE(RelaisDrehzahl(14));
+  // Taken once: the flags the user sets now are kept by the next pass.
+  AusgangA(2)->Optionen = 0;
+  EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 1);
+  EXPECT_FALSE(RelaisDrehzahl(3));
+  // Relay 3 alone, lost again at a second torn start: speed-controlled.
+  fake::StorageAreaBytes(1) = zerrissen;
+  ASSERT_EQ(store_layout::StartStore(&store, Persistents_GetStoreDescriptor()), STORE_CHECK_A_READ);
+  EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 1);
+  EXPECT_TRUE(RelaisDrehzahl(3));
+  EXPECT_EQ(Aktor_AssignRelaisPreset(env, G, 14), 2);
+  EXPECT_FALSE(RelaisDrehzahl(14));
+  // Once the store has made its first step nothing counts as lost.
+  fake::StorageAreaBytes(1) = zerrissen;
+  ASSERT_EQ(store_layout::StartStore(&store, Persistents_GetStoreDescriptor()), STORE_CHECK_A_READ);
+  Persistents_StoreStep(&store);
+  EXPECT_EQ(Aktor_Assign(env, F, 3, 0), 1);
+  EXPECT_FALSE(RelaisDrehzahl(3));
+  Persistents_ForgetLostValues();
+  fake::ResetStorageArea();
 }
 
 }  // namespace
