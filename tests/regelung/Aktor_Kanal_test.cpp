@@ -228,6 +228,9 @@ TEST_F(AktorKanal, ParametersComeFromTheChannelSettings) {
       {3, 0, 100, 100, 0},                                            // no speed control chosen
       {3, Relais_ODrehzahl_Bit | Relais_OInvertiert_Bit, 40, 90, 1},
       {45, Relais_ODrehzahl_Bit, 40, 90, 0},                          // the last relay
+      {1, Relais_ODrehzahl_Bit, 40, 90, 0},                           // the first relay
+      {3, Relais_OInvertiert_Bit, 100, 100, 1},                       // inverted alone
+      {3, (uint8_t)~Relais_ODrehzahl_Bit, 100, 100, 1},               // every option but speed control
   };
   for (const Fall& f : faelle) {
     Neustart();
@@ -242,19 +245,21 @@ TEST_F(AktorKanal, ParametersComeFromTheChannelSettings) {
     EXPECT_EQ(p.maximum, f.maximum) << f.relais;
     EXPECT_EQ(p.invertiert, f.invertiert) << f.relais;
   }
-  for (int ausgang : {2, 4}) {
+  for (int ausgang : {1, 2, 4}) {
     Neustart();
     AusgangA(ausgang)->MinDrehzahl = 25;
     AusgangA(ausgang)->MaxDrehzahl = 75;
     AusgangLive(ausgang)->AktorFunktion = (int16_t)G;
-    for (uint8_t optionen : {uint8_t(0), uint8_t(Ausgang_ODrehzahl_Bit | Ausgang_OInvertiert_Bit)}) {
+    for (uint8_t optionen : {uint8_t(0), uint8_t(Ausgang_ODrehzahl_Bit | Ausgang_OInvertiert_Bit),
+                             uint8_t(Ausgang_ODrehzahl_Bit), uint8_t(Ausgang_OInvertiert_Bit)}) {
       AusgangA(ausgang)->Optionen = optionen;
       AktorKanalParameter p{0, 100, 100, 0};
       Ausgang_LadeAktorParameter(env, &G, &p);
+      const bool drehzahl = (optionen & Ausgang_ODrehzahl_Bit) != 0;
       EXPECT_EQ(p.kanal, ausgang);
-      EXPECT_EQ(p.minimum, optionen ? 25 : 100);
-      EXPECT_EQ(p.maximum, optionen ? 75 : 100);
-      EXPECT_EQ(p.invertiert, optionen ? 1 : 0);
+      EXPECT_EQ(p.minimum, drehzahl ? 25 : 100) << ausgang << "/" << (int)optionen;
+      EXPECT_EQ(p.maximum, drehzahl ? 75 : 100) << ausgang << "/" << (int)optionen;
+      EXPECT_EQ(p.invertiert, (optionen & Ausgang_OInvertiert_Bit) != 0 ? 1 : 0) << ausgang << "/" << (int)optionen;
     }
   }
   AktorKanalParameter unberuehrt{0, 100, 100, 0};

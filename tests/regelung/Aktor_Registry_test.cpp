@@ -71,7 +71,8 @@ TEST_F(AktorRegistry, SpeedControlFollowsTheChannelsOfAFirstAssignment) {
     int8_t relais, ausgang;
     bool relaisDrehzahl;
   } faelle[] = {{1, 0, true},   {3, 0, true},   {5, 0, false},  {19, 0, false}, {24, 0, false}, {29, 0, false},
-                {34, 0, false}, {39, 0, false}, {14, 0, true},  {45, 0, true},  {3, 1, false},  {1, 1, false}};
+                {34, 0, false}, {39, 0, false}, {14, 0, true},  {45, 0, true},  {3, 1, false},  {1, 1, false},
+                {45, 4, false}, {14, 2, false}};
   for (const Fall& f : faelle) {
     Neustart();
     RelaisA(f.relais)->Optionen = f.relaisDrehzahl ? 0 : Relais_ODrehzahl_Bit;
