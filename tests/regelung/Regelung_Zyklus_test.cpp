@@ -137,6 +137,25 @@ TEST_F(RegelungZyklus, OnePhasePerPassInPlanOrder) {
   EXPECT_FALSE(Regelung_IstZyklusAktiv());
 }
 
+// The display takes its copy of the environment in the cycle's fourth phase:
+// after the reconfiguration, before the blocks, the actuators and the outputs.
+TEST_F(RegelungZyklus, TheDisplayCopiesTheEnvironmentInTheFourthPhase) {
+  Umgebung* anzeige = Anzeige_GetUmgebung();
+  anzeige->systemzeit = 0xFFFFFFFFu;  // no time of day the cycle gives
+  Regelung_Run();
+  std::vector<uint32_t> kopiert;
+  for (int pass = 0; pass < 10 && Regelung_IstZyklusAktiv(); ++pass) {
+    const uint32_t phase = Regelung_GetAktuellePhase();
+    if (anzeige->systemzeit != 0xFFFFFFFFu) {
+      kopiert.push_back(phase);
+      anzeige->systemzeit = 0xFFFFFFFFu;
+    }
+    Regelung_RunScheduler();
+  }
+  EXPECT_EQ(kopiert, (std::vector<uint32_t>{5u}));
+  EXPECT_EQ(anzeige->funktionen, nullptr);
+}
+
 TEST_F(RegelungZyklus, HoldOffIsSetNotAddedAndCountersNeverGoNegative) {
   Regelung_SetMessungPause(0);
   Regelung_SetMessungPause(0);
