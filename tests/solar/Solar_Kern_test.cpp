@@ -1,5 +1,5 @@
-// The solar core at its edges: stores without a temperature and the store
-// checks for a store the record does not hold as defined.
+// The solar core at its edges: stores without a temperature, the store
+// checks for a store the record does not hold as defined, the layout cases' relays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,46 @@ TEST_F(SolarKern, AnUndefinedStoreAtItsMaximumRaisesNoMessage) {
     Kontrolle();
     EXPECT_EQ(Kontrollwert("SpeicherMaximal_Basis_MeldungVorhanden"), f.vorhanden);
   }
+}
+
+// Every layout's relays are numbered within their kind: the primary pump is
+// the only one, the collector relays name collectors of the case and the
+// store relays stores of the layout, each at most once.
+TEST(SolarKernLayout, EachCasesRelaysNameTheirCollectorOrStoreOnce) {
+  int faelle = 0;
+  for (int fall = 0; fall < 3 * 6 * 7; ++fall) {
+    const SolarFall* f = Solar_FindFall(fall / 42, fall / 7 % 6, fall % 7);
+    if (f == nullptr) continue;
+    ++faelle;
+    SCOPED_TRACE(f->a * 10000 + f->b * 100 + f->c);
+    uint32_t gesehen[16] = {};
+    for (int r = 0; r < f->relaisAnzahl; ++r) {
+      const uint8_t id = f->relaisId[r], index = f->relaisIndex[r];
+      SCOPED_TRACE(r);
+      ASSERT_LT(id, 16);
+      EXPECT_EQ(gesehen[id] & (1u << index), 0u);
+      gesehen[id] |= 1u << (index & 31);
+      switch (id) {
+        case SOLAR_AKTOR_PRIMAERPUMPE:
+          EXPECT_EQ(index, 0);
+          break;
+        case SOLAR_AKTOR_KOLLEKTORPUMPE:
+        case SOLAR_AKTOR_KOLLEKTORVENTIL:
+          EXPECT_GE(index, 1);
+          EXPECT_LE(index, f->a);
+          break;
+        case SOLAR_AKTOR_SPEICHERPUMPE:
+        case SOLAR_AKTOR_SPEICHERVENTIL:
+        case SOLAR_AKTOR_DREIWEGEVENTIL:
+          EXPECT_GE(index, 1);
+          EXPECT_LE(index, f->b);
+          break;
+        default:
+          ADD_FAILURE() << "relay kind " << int{id};
+      }
+    }
+  }
+  EXPECT_EQ(faelle, 31);
 }
 
 }  // namespace
