@@ -1287,6 +1287,39 @@ TEST_F(AnlageWfTypen, EachTypeHoldsItsRelaysThroughReconfigurations) {
   }
 }
 
+// A function created in a slot freed before another function's slot takes
+// its relays while that function still holds its own, even the lowest
+// relay: no relay is shared.
+TEST_F(AnlageWfTypen, EachTypeCreatedBeforeAnotherSlotTakesARelayOfItsOwn) {
+  for (const int typ : {ANLAGE_WF_PARALLELRELAIS, ANLAGE_WF_MISCHER, ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_FEHLERRELAIS,
+                        ANLAGE_WF_WAERMEAUSTAUSCH, ANLAGE_WF_FESTSTOFFKESSEL, ANLAGE_WF_RUECKLAUFANHEBUNG,
+                        ANLAGE_WF_FUNKTIONSBLOCK, ANLAGE_WF_STRAHLUNGSSCHALTER, ANLAGE_WF_RLBEIMISCHUNG}) {
+    SCOPED_TRACE(typ);
+    ASSERT_EQ(Neu(ANLAGE_WF_FEHLERRELAIS), 1);
+    ASSERT_EQ(Neu(ANLAGE_WF_FEHLERRELAIS), 2);
+    // The two swap their relays: the later slot holds the lower one.
+    AktorTeilA* a1 = Aktor_TeilA(Aktor_GetRecord(P(1)->Relais1_Nr));
+    AktorTeilA* a2 = Aktor_TeilA(Aktor_GetRecord(P(2)->Relais1_Nr));
+    ASSERT_LT(a1->RelaisNr, a2->RelaisNr);
+    std::swap(a1->RelaisNr, a2->RelaisNr);
+    Neuaufbau();
+    const int8_t belegt = a2->RelaisNr;
+    Anlage_DeleteWf(env, L(1)->Name);
+    ASSERT_EQ(Neu(typ), 1);
+    Neuaufbau();
+    for (const int8_t nr : {P(1)->Relais1_Nr, P(1)->Relais2_Nr, P(1)->Relais3_Nr}) {
+      if (nr == 0) continue;
+      const int8_t relais = Aktor_TeilA(Aktor_GetRecord(nr))->RelaisNr;
+      EXPECT_NE(relais, 0);
+      EXPECT_NE(relais, belegt);
+    }
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(P(2)->Relais1_Nr))->RelaisNr, belegt);
+    Anlage_DeleteWf(env, L(1)->Name);
+    Anlage_DeleteWf(env, L(2)->Name);
+    Neuaufbau();
+  }
+}
+
 // Switched off by its activation each type shows "Deaktiviert" and requests
 // nothing of its relays; switched on again it no longer shows it.
 TEST_F(AnlageWfTypen, EachTypeSwitchedOffShowsDeactivatedAndRequestsNothing) {
