@@ -120,6 +120,9 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
       {610, 7, 4, 0, 60, 10, 2},  // 1.0 K too warm: close, 60 s pause
       {606, 7, 4, 0, 60, 10, 2},  // still active above the hysteresis (pause clamped to 60)
       {605, 7, 0, 0, 0, 9, 0},    // 0.5 K: off
+      {608, 7, 0, 0, 0, 9, 0},    // rising again within the hysteresis: stays off
+      {390, 7, 0, 4, 2, 10, 1},   // 21.0 K too cold: open, 2 s pause
+      {595, 7, 0, 0, 0, 9, 0},    // 0.5 K too cold: off
       {500, 7, 0, 4, 6, 10, 1},   // 10.0 K too cold: open, 6 s pause
       {0, 7, 0, 4, 1, 10, 1},     // 60.0 K: 1 s pause
       {500, 0, 0, 0, 0, 8, 0},    // invalid reading: both stop
@@ -2468,12 +2471,22 @@ TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowT
 }
 
 TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
-  d.justierZustand = 2;
-  Temperatur(5, 430);  // 4.0 K below the target: open pulses
-  Lauf(2000);
-  EXPECT_EQ(d.aufWeg, 120);
-  EXPECT_EQ(d.aufPuls, 0);
-  EXPECT_EQ(d.pause, 0);  // nothing left to count out before a close pulse
+  const struct {
+    int16_t s3;  // 4.0 K below the target: open pulses; 4.0 K above: close pulses
+    bool auf;
+  } faelle[] = {{430, true}, {510, false}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.s3);
+    d = RLBeimischungDaten{};
+    d.justierZustand = 2;
+    Temperatur(5, f.s3);
+    Lauf(2000);
+    EXPECT_EQ(f.auf ? d.aufWeg : d.zuWeg, 120);
+    EXPECT_EQ(d.aufPuls, 0);
+    EXPECT_EQ(d.zuPuls, 0);
+    EXPECT_EQ(d.pause, 0);  // nothing left to count out before a pulse the other way
+    EXPECT_EQ(r.richtung, 0);
+  }
 }
 
 // Opening a mixer counted past fully closed counts its close travel down
