@@ -1744,6 +1744,7 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
       {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
       {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
       {{6, 7}, {0, 1}},                    // each thermostat its own flag
+      {{7, 8}, {1, 0}},                    // the difference its own flag
       {{19, 19, 19, 19, 19, 18, 14}, {1, 1, 1, 1, 1}},  // stops at five entries
   };
   for (const auto& f : faelle) {
@@ -1941,6 +1942,9 @@ TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
   const struct {
     int wert, zustand, ausgabe;
   } schritte[] = {{100, 0, 0}, {200, 1, 0}, {250, 1, 0}, {250, 2, 100}, {150, 3, 100},
+                  {150, 3, 100}, {150, 0, 0},
+                  // Each wait counts from its own start, not on from the last.
+                  {250, 1, 0}, {250, 1, 0}, {250, 2, 100}, {150, 3, 100}, {250, 2, 100}, {150, 3, 100},
                   {150, 3, 100}, {150, 0, 0}};
   for (const auto& s : schritte) {
     e->Wert = static_cast<int16_t>(s.wert);
