@@ -120,6 +120,9 @@ TEST_F(AnlageWfTypen, MixerPausesShorterTheFurtherFromTheTarget) {
       {610, 7, 4, 0, 60, 10, 2},  // 1.0 K too warm: close, 60 s pause
       {606, 7, 4, 0, 60, 10, 2},  // still active above the hysteresis (pause clamped to 60)
       {605, 7, 0, 0, 0, 9, 0},    // 0.5 K: off
+      {608, 7, 0, 0, 0, 9, 0},    // rising again within the hysteresis: stays off
+      {390, 7, 0, 4, 2, 10, 1},   // 21.0 K too cold: open, 2 s pause
+      {595, 7, 0, 0, 0, 9, 0},    // 0.5 K too cold: off
       {500, 7, 0, 4, 6, 10, 1},   // 10.0 K too cold: open, 6 s pause
       {0, 7, 0, 4, 1, 10, 1},     // 60.0 K: 1 s pause
       {500, 0, 0, 0, 0, 8, 0},    // invalid reading: both stop
@@ -1287,6 +1290,39 @@ TEST_F(AnlageWfTypen, EachTypeHoldsItsRelaysThroughReconfigurations) {
   }
 }
 
+// A function created in a slot freed before another function's slot takes
+// its relays while that function still holds its own, even the lowest
+// relay: no relay is shared.
+TEST_F(AnlageWfTypen, EachTypeCreatedBeforeAnotherSlotTakesARelayOfItsOwn) {
+  for (const int typ : {ANLAGE_WF_PARALLELRELAIS, ANLAGE_WF_MISCHER, ANLAGE_WF_BOILERLADUNG, ANLAGE_WF_FEHLERRELAIS,
+                        ANLAGE_WF_WAERMEAUSTAUSCH, ANLAGE_WF_FESTSTOFFKESSEL, ANLAGE_WF_RUECKLAUFANHEBUNG,
+                        ANLAGE_WF_FUNKTIONSBLOCK, ANLAGE_WF_STRAHLUNGSSCHALTER, ANLAGE_WF_RLBEIMISCHUNG}) {
+    SCOPED_TRACE(typ);
+    ASSERT_EQ(Neu(ANLAGE_WF_FEHLERRELAIS), 1);
+    ASSERT_EQ(Neu(ANLAGE_WF_FEHLERRELAIS), 2);
+    // The two swap their relays: the later slot holds the lower one.
+    AktorTeilA* a1 = Aktor_TeilA(Aktor_GetRecord(P(1)->Relais1_Nr));
+    AktorTeilA* a2 = Aktor_TeilA(Aktor_GetRecord(P(2)->Relais1_Nr));
+    ASSERT_LT(a1->RelaisNr, a2->RelaisNr);
+    std::swap(a1->RelaisNr, a2->RelaisNr);
+    Neuaufbau();
+    const int8_t belegt = a2->RelaisNr;
+    Anlage_DeleteWf(env, L(1)->Name);
+    ASSERT_EQ(Neu(typ), 1);
+    Neuaufbau();
+    for (const int8_t nr : {P(1)->Relais1_Nr, P(1)->Relais2_Nr, P(1)->Relais3_Nr}) {
+      if (nr == 0) continue;
+      const int8_t relais = Aktor_TeilA(Aktor_GetRecord(nr))->RelaisNr;
+      EXPECT_NE(relais, 0);
+      EXPECT_NE(relais, belegt);
+    }
+    EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(P(2)->Relais1_Nr))->RelaisNr, belegt);
+    Anlage_DeleteWf(env, L(1)->Name);
+    Anlage_DeleteWf(env, L(2)->Name);
+    Neuaufbau();
+  }
+}
+
 // Switched off by its activation each type shows "Deaktiviert" and requests
 // nothing of its relays; switched on again it no longer shows it.
 TEST_F(AnlageWfTypen, EachTypeSwitchedOffShowsDeactivatedAndRequestsNothing) {
@@ -1708,6 +1744,7 @@ TEST_F(Funktionsblocktest, ConditionProgram) {
       {{1, 2, 3, 4, 5}, {1, 0, 0, 1, 0}},  // the options, the timer in use
       {{6, 9, 10}, {0, 1, 0}},             // flags and block statuses
       {{6, 7}, {0, 1}},                    // each thermostat its own flag
+      {{7, 8}, {1, 0}},                    // the difference its own flag
       {{19, 19, 19, 19, 19, 18, 14}, {1, 1, 1, 1, 1}},  // stops at five entries
   };
   for (const auto& f : faelle) {
@@ -1905,6 +1942,9 @@ TEST_F(AnlageWfTypen, IrradiationSwitchWaitsItsDurationAndMayBeInverted) {
   const struct {
     int wert, zustand, ausgabe;
   } schritte[] = {{100, 0, 0}, {200, 1, 0}, {250, 1, 0}, {250, 2, 100}, {150, 3, 100},
+                  {150, 3, 100}, {150, 0, 0},
+                  // Each wait counts from its own start, not on from the last.
+                  {250, 1, 0}, {250, 1, 0}, {250, 2, 100}, {150, 3, 100}, {250, 2, 100}, {150, 3, 100},
                   {150, 3, 100}, {150, 0, 0}};
   for (const auto& s : schritte) {
     e->Wert = static_cast<int16_t>(s.wert);
@@ -2435,12 +2475,22 @@ TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowT
 }
 
 TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
-  d.justierZustand = 2;
-  Temperatur(5, 430);  // 4.0 K below the target: open pulses
-  Lauf(2000);
-  EXPECT_EQ(d.aufWeg, 120);
-  EXPECT_EQ(d.aufPuls, 0);
-  EXPECT_EQ(d.pause, 0);  // nothing left to count out before a close pulse
+  const struct {
+    int16_t s3;  // 4.0 K below the target: open pulses; 4.0 K above: close pulses
+    bool auf;
+  } faelle[] = {{430, true}, {510, false}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.s3);
+    d = RLBeimischungDaten{};
+    d.justierZustand = 2;
+    Temperatur(5, f.s3);
+    Lauf(2000);
+    EXPECT_EQ(f.auf ? d.aufWeg : d.zuWeg, 120);
+    EXPECT_EQ(d.aufPuls, 0);
+    EXPECT_EQ(d.zuPuls, 0);
+    EXPECT_EQ(d.pause, 0);  // nothing left to count out before a pulse the other way
+    EXPECT_EQ(r.richtung, 0);
+  }
 }
 
 // Opening a mixer counted past fully closed counts its close travel down

@@ -130,7 +130,8 @@ TEST_F(AnlageWfVerwaltung, BlockAIsWrittenOnlyWhenAnObjectChanged) {
 
 // A create and a delete each ask the store for every field they change and
 // once more for block A as a whole, so that the change is kept at once: the
-// type with one relay, the one with two, the one with none.
+// types with one relay (the parallel relay by its own create step), two,
+// three and none.
 TEST_F(AnlageWfVerwaltung, CreateAndDeleteAskTheStoreForEachChangeAndOnceForTheBlock) {
   using heizungtest::schreibAnfragen;
   const struct {
@@ -141,6 +142,10 @@ TEST_F(AnlageWfVerwaltung, CreateAndDeleteAskTheStoreForEachChangeAndOnceForTheB
       {ANLAGE_WF_FEHLERRELAIS, 8, 3},
       {ANLAGE_WF_MISCHER, 13, 4},
       {ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG, 3, 2},
+      {ANLAGE_WF_PARALLELRELAIS, 8, 3},
+      // Three relays, the mixer's two given back at once while its option is off.
+      {ANLAGE_WF_FESTSTOFFKESSEL, 23, 3},
+      {ANLAGE_WF_RLBEIMISCHUNG, 13, 4},
   };
   for (const auto& t : typen) {
     SCOPED_TRACE(t.typ);
