@@ -1,5 +1,6 @@
-// Rows over the measured values the control cycle keeps: the temperature
-// extremes of an input in both units, each extreme on its own.
+// Rows over the values the control cycle keeps and converts: the temperature
+// extremes of an input in both units, the operating seconds of the first and
+// the last relay, and a temperature split into both units.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,22 @@ TEST_F(Messreihen, TheFirstAndTheLastRelayCountTheirOperatingSecondsWhileRunning
       EXPECT_EQ(b->Betriebssekunden, wert > 0 ? 501u : 500u) << "relay " << r << " at " << int(wert);
     }
   }
+}
+
+TEST(MessreihenEinheiten, ASplitTemperatureFillsOnlyTheUnitsAskedFor) {
+  // Without an environment the value counts as Celsius; either target may be left out.
+  uint16_t c = 1, f = 1;
+  Regelung_SplitTemperatureCF(nullptr, 200, &c, &f);
+  EXPECT_EQ(c, 200);
+  EXPECT_EQ(f, 680);
+  Umgebung env{};
+  env.temperaturEinheit = 1;
+  f = 1;
+  Regelung_SplitTemperatureCF(&env, 1040, nullptr, &f);
+  EXPECT_EQ(f, 1040);
+  c = 1;
+  Regelung_SplitTemperatureCF(&env, 1040, &c, nullptr);
+  EXPECT_EQ(c, 400);
 }
 
 }  // namespace
