@@ -1,6 +1,7 @@
-// Rows over the values the control cycle keeps and converts: the temperature
+// Rows over the values the control cycle keeps and reports: the temperature
 // extremes of an input in both units, the operating seconds of the first and
-// the last relay, and a temperature split into both units.
+// the last relay, a stored setting outside its table as a configuration
+// fault, and a temperature split into both units.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,20 @@ TEST_F(Messreihen, TheFirstAndTheLastRelayCountTheirOperatingSecondsWhileRunning
       Regelung_Statistik(env);
       EXPECT_EQ(b->Betriebssekunden, wert > 0 ? 501u : 500u) << "relay " << r << " at " << int(wert);
     }
+  }
+}
+
+TEST_F(Messreihen, AStoredSettingOutsideItsTableIsACurrentAndUnacknowledgedConfigurationFault) {
+  Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
+  // A sensor type no table knows, then mended.
+  for (const int8_t typ : {int8_t{3}, int8_t{42}, int8_t{3}}) {
+    Sensor_TeilA(Sensor_DescriptorOf(1))->Type = typ;
+    Anlage_Reconfigure(env, 1);
+    Regelung_Meldungen(env);
+    const uint32_t aktuell = static_cast<uint32_t>(Values_GetById(ValueId_Error_AktuelleFehlerMaske));
+    const uint32_t offen = static_cast<uint32_t>(Values_GetById(ValueId_Error_UnquittierteFehlerMaske));
+    EXPECT_EQ((aktuell & MELDUNG_KONFIGURATION) != 0, typ == 42) << int(typ);
+    EXPECT_EQ((offen & MELDUNG_KONFIGURATION) != 0, typ == 42) << int(typ);
   }
 }
 

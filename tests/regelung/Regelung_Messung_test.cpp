@@ -186,6 +186,18 @@ TEST_F(Messung, LiveValuesReadThroughTheRegistryInBothUnits) {
   EXPECT_EQ(Ram(9)->Status, 6);
 }
 
+TEST_F(Messung, AnInputTheHostDoesNotAnswerReadsAsAnOpenCircuit) {
+  A(1)->Type = 3;
+  A(8)->Type = 1;
+  fake::Devices().bound.erase("Input");
+  Regelung_Messen();
+  fake::Devices().bound.insert("Input");
+  for (const int n : {1, 8}) {
+    EXPECT_EQ(Ram(n)->Wert_C, 8888) << n;
+    EXPECT_EQ(Ram(n)->Status, 8) << n;
+  }
+}
+
 TEST(RegelungBereich, RangesBasesAndFaults) {
   const struct {
     int32_t reading;
