@@ -54,6 +54,8 @@ TEST_F(RegelungFilter, RelaysByModeTypeUseAndSharing) {
       {4, 0, 0, 0, 1}, {1, 0, 0, 0, 1},
       // The type must match when one is given; undefined relays never qualify.
       {15, 2, 0, 0, 1}, {15, 1, 0, 0, 0}, {1, 2, 0, 0, 0}, {5, 0, 0, 3, 0}, {0, 0, 0, 3, 0}, {46, 0, 0, 3, 0},
+      // A number past the last relay is no relay, even where its low byte names one.
+      {257, 0, 0, 3, 0}, {-255, 0, 0, 3, 0},
       // The last relay is a channel like the others.
       {45, 0, 0, 3, 1}, {45, 7, 0, 3, 1}, {45, 0, 0, 2, 0}, {45, 0, 0, 0, 0},
   };
@@ -88,6 +90,8 @@ TEST_F(RegelungFilter, SignalOutputsKnowOnlyTheAllMode) {
   EXPECT_EQ(Ausgang_IsSelectable(env, 3, 0, 0, 3), 0);  // not defined
   EXPECT_EQ(Ausgang_IsSelectable(env, 0, 0, 0, 3), 0);
   EXPECT_EQ(Ausgang_IsSelectable(env, 5, 0, 0, 3), 0);
+  EXPECT_EQ(Ausgang_IsSelectable(env, 257, 0, 0, 3), 0);  // its low byte would name output 1
+  EXPECT_EQ(Ausgang_IsSelectable(env, -255, 0, 0, 3), 0);
   // Output 3 used but shared, output 4 free: both may be offered.
   Tcc_DefiniereAusgang(env, 3, 1, 0);
   Tcc_DefiniereAusgangsFunktion(env, 3, 9, 2);
@@ -155,6 +159,9 @@ TEST_F(RegelungFilter, FindingAFreeInputDefinesItsFunction) {
   EXPECT_EQ(maske, 0x20);
   EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x20, 3, 0), 0);  // 30 is used, 1 is of another kind
   EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x20, 1, 0), 1);
+  // Input 64, the one before the last, is the last the search itself picks.
+  Tcc_DefiniereEingang(env, 64, 5, 0x08);
+  EXPECT_EQ(Sensor_FindFreiesEingang(env, 0x08, 5, 0), 64);
 }
 
 TEST_F(RegelungFilter, FreeRelaysWithAndWithoutTheVirtualOnes) {

@@ -186,6 +186,18 @@ TEST_F(Messung, LiveValuesReadThroughTheRegistryInBothUnits) {
   EXPECT_EQ(Ram(9)->Status, 6);
 }
 
+TEST_F(Messung, AnInputTheHostDoesNotAnswerReadsAsAnOpenCircuit) {
+  A(1)->Type = 3;
+  A(8)->Type = 1;
+  fake::Devices().bound.erase("Input");
+  Regelung_Messen();
+  fake::Devices().bound.insert("Input");
+  for (const int n : {1, 8}) {
+    EXPECT_EQ(Ram(n)->Wert_C, 8888) << n;
+    EXPECT_EQ(Ram(n)->Status, 8) << n;
+  }
+}
+
 TEST(RegelungBereich, RangesBasesAndFaults) {
   const struct {
     int32_t reading;
@@ -732,6 +744,72 @@ TEST_F(Messung, DigitalSensorsFromTheBusRecords) {
   EXPECT_EQ(Flow(19)->TotalWertFractional_L, 333332u);
 }
 
+// Each second quantity of a digital or analogue sensor by its type: the kind
+// the type measures gets the reading or the fault, the other kinds show no
+// value, whatever they held before. Sensors 17 and 19 are the first of their
+// pair, 18 and 20 the last.
+TEST_F(Messung, OnlyTheKindItsTypeMeasuresHoldsAValueOnEveryDigitalAndAnalogueSensor) {
+  constexpr int kKeiner = 6, kGut = 7, kFehler = 8;
+  struct Fall {
+    int typ;
+    bool gueltig;  // the bus record is current, or the second voltage lies in its window
+    int sensor, fluss, druck, feuchte;  // statuses of the temperature and of each kind
+  } faelle[] = {
+      {1, true, kGut, kGut, kKeiner, kKeiner},       {2, true, kGut, kKeiner, kGut, kKeiner},
+      {3, true, kGut, kKeiner, kKeiner, kGut},       {1, false, -1, kFehler, kKeiner, kKeiner},
+      {2, false, -1, kKeiner, kFehler, kKeiner},     {3, false, -1, kKeiner, kKeiner, kFehler},
+      {0, true, kKeiner, kKeiner, kKeiner, kKeiner}, {4, true, kKeiner, kKeiner, kKeiner, kKeiner},
+  };
+  for (const int n : {17, 18, 19, 20}) {
+    const bool digital = n >= 19;
+    ASSERT_NE(Flow(n), nullptr) << n;
+    ASSERT_NE(Druck(n), nullptr) << n;
+    ASSERT_NE(Feuchte(n), nullptr) << n;
+    for (const Fall& f : faelle) {
+      SCOPED_TRACE("S" + std::to_string(n) + " type " + std::to_string(f.typ) + (f.gueltig ? " valid" : " fault"));
+      // Every kind holds a value from before.
+      *Flow(n) = SensorVolumenstromTeilRam{};
+      Flow(n)->Wert_LpH = 500;
+      Flow(n)->Status = kGut;
+      Druck(n)->Wert_Bar = 150;
+      Druck(n)->Status = kGut;
+      Feuchte(n)->Wert = 40;
+      Feuchte(n)->Status = kGut;
+      if (digital) {
+        SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(n))->Type = static_cast<int8_t>(f.typ);
+        *Bus_GetDigitalSensor(n) = BusDigitalSensor{0x20, 0, 2000, 2000, static_cast<uint8_t>(f.gueltig ? 1 : 0)};
+        Regelung_Messen();
+      } else {
+        SensorGrundfosAnalogTeilA* g = SensorGrundfosAnalog_TeilA(SensorGrundfosAnalog_DescriptorOf(n));
+        g->VolumenstromMinimum = 2;
+        g->VolumenstromMaximum = 40;
+        g->DruckMaximum = 60;
+        Regelung_AnalogSensor(n, f.typ, 2000000, f.gueltig ? 1650000 : 100000);
+      }
+      // An analogue sensor's temperature has its own channel: only a digital one's record fails as a whole.
+      const int sensor = f.sensor >= 0 ? f.sensor : digital ? kFehler : kGut;
+      EXPECT_EQ(Ram(n)->Status, sensor);
+      EXPECT_EQ(Flow(n)->Status, f.fluss);
+      EXPECT_EQ(Druck(n)->Status, f.druck);
+      EXPECT_EQ(Feuchte(n)->Status, f.feuchte);
+      if (f.fluss != kGut) EXPECT_EQ(Flow(n)->Wert_LpH, 0u);
+      if (f.druck != kGut) EXPECT_EQ(Druck(n)->Wert_Bar, 9999);
+      if (f.feuchte != kGut) EXPECT_EQ(Feuchte(n)->Wert, 0);
+    }
+  }
+}
+
+// A digital humidity beyond the scale is held at its ends.
+TEST_F(Messung, DigitalHumidityIsHeldBetweenNoneAndFull) {
+  SensorGrundfosDigital_TeilA(SensorGrundfosDigital_DescriptorOf(20))->Type = 3;
+  for (const auto& [hundertstel, prozent] : {std::pair{-500, 0}, std::pair{12000, 100}, std::pair{199, 1}}) {
+    *Bus_GetDigitalSensor(20) = BusDigitalSensor{0x21, 0, 2000, static_cast<int16_t>(hundertstel), 1};
+    Regelung_Messen();
+    EXPECT_EQ(Feuchte(20)->Wert, prozent) << hundertstel;
+    EXPECT_EQ(Feuchte(20)->Status, 7) << hundertstel;
+  }
+}
+
 // ----------------------------------------------------------- modules
 
 TEST(Busdaten, EachStoreKeepsItsOwnRangeAndTheResetClearsIt) {
@@ -770,6 +848,9 @@ TEST_F(Messung, ModuleStatusesAndTheirSensors) {
   Bus_SetModulMesswert(22, 1000000);
   Bus_SetModulMesswert(23, 500000);
   Bus_SetModulMesswert(25, 2050000);
+  // Bits a module no longer has are cleared: module 3 is never possible, module 2 is not there.
+  Modul_TeilRam(Modul_DescriptorOf(3))->Zustand = Modul_Moeglich_Bit;
+  Modul_TeilRam(Modul_DescriptorOf(2))->Zustand = Modul_Vorhanden_Bit;
   Regelung_Messen();
   EXPECT_EQ(Get("Modul1_Status"), 9);
   EXPECT_EQ(Get("Modul2_Status"), 8);
@@ -819,6 +900,8 @@ TEST_F(Messung, ModuleStatusesAndTheirSensors) {
   Bus_SetModulPraesenz(1, 0xFFFF);
   Regelung_Messen();
   EXPECT_EQ(Get("Modul1_Status"), 8);
+  EXPECT_EQ(Get("Modul1_Vorhanden"), 0);
+  EXPECT_EQ(Get("Modul1_Moeglich"), 1);
   EXPECT_FALSE(Geschlossen(23));
   EXPECT_EQ(Ram(22)->Status, 8);
 }
