@@ -806,6 +806,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   Fluss(0);
   Pass(50);
   EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(Eigen().prioritaet, 0);  // the faulty own pump keeps no request of its turn
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 2);
   Fluss(600);
   Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
@@ -1028,10 +1029,13 @@ TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) 
   }
 }
 
-// Without a reference actuator the twin links only to its own pump.
+// Without a reference actuator the twin links only to its own pump, and asks
+// for no link to a missing one.
 TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   Solar_WfParameter(n)->Bezugsaktor1_Nr = 0;
+  fake::Host().printed.clear();
   Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(fake::Host().printed.find("Tcc_VerbindeAktoren"), std::string::npos) << fake::Host().printed;
   EXPECT_EQ(Ziele(), std::vector<uint16_t>{eigen});
   Pass(60);
   EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
