@@ -52,7 +52,8 @@ TEST_F(SolarFunktionen2, AnExchangerCreatedWithoutStateAreaTakesEveryStore) {
 
 // The secondary speed of the fifth store steps by the minimum run time both
 // ways: each step starts the run time afresh, so the pass after it holds the
-// speed.
+// speed. Back within one rise of the target the quotient is forgotten: the
+// next rise over it steps at once.
 TEST_F(SolarFunktionen2, TheFifthStoresSecondarySpeedStepsOncePerMinimumRunTime) {
   Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;  // relays beside the layout's five
   Konfiguriere(10502);
@@ -75,11 +76,41 @@ TEST_F(SolarFunktionen2, TheFifthStoresSecondarySpeedStepsOncePerMinimumRunTime)
   for (const Schritt& s : {Schritt{720, 1, 2}, Schritt{720, 119, 2}, Schritt{720, 1, 3}, Schritt{720, 1, 3},
                            Schritt{720, 118, 3}, Schritt{720, 1, 4}, Schritt{540, 1, 2}, Schritt{540, 1, 2},
                            Schritt{540, 118, 2}, Schritt{540, 1, 1}, Schritt{540, 1, 1}, Schritt{540, 118, 1},
-                           Schritt{540, 1, 0}}) {
+                           Schritt{540, 1, 0}, Schritt{620, 1, 0}, Schritt{650, 1, 1}}) {
     Temperatur(8, s.ts);
     Laufe(SOLAR_WF_EXTWT, s.paesse);
     EXPECT_EQ(d->drehzahl[4], s.drehzahl) << s.ts << " after " << s.paesse;
   }
+}
+
+// ------------------------------------------------------------------ drainback
+
+// What the loading control asks only because a collector fills, the lowest
+// store not blocked for it, is no request of its own, for the third collector
+// as for the first: with no load left every collector stops filling.
+TEST_F(SolarFunktionen2, TheThirdCollectorsFillingIsNoRequestOfItsOwn) {
+  Konfiguriere(30102);
+  Erzeuge(SOLAR_WF_DRAINBACK);
+  const SolarDrainBackDaten* d = Solar_GetDrainBackRecord();
+  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+  SolarLadefreigabe* lf = Solar_GetLadefreigabeRecord();
+  *ls = SolarLadesteuerung{};
+  ls->summe[SOLAR_LS_L1] = 0x01;
+  ls->verzoegert[0] = 0x01;
+  for (SolarLadeKollektor& k : ls->kollektor) k.masken[SOLAR_LS_L1] = 0x01;
+  Laufe(SOLAR_WF_DRAINBACK);
+  ASSERT_EQ(d->fuellen, 0x07);
+  // The load is over; the stage-1 fill mask holds only the store the third
+  // collector fills into (the first two are blocked for store 1).
+  *ls = SolarLadesteuerung{};
+  ls->summe[SOLAR_LS_F1] = 0x01;
+  ls->kollektor[2].masken[SOLAR_LS_F1] = 0x01;
+  lf->kollektor[0].m0 = 0x01;
+  lf->kollektor[1].m0 = 0x01;
+  lf->kollektor[2].m0 = 0x00;
+  Laufe(SOLAR_WF_DRAINBACK);
+  EXPECT_EQ(d->fuellen, 0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(d->zustand[c], 3) << "collector " << c + 1;
 }
 
 }  // namespace
