@@ -820,6 +820,24 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
 }
 
+// Flow monitoring switched off forgets the time without flow counted so far:
+// on again, the delay starts afresh.
+TEST_F(SolarZwilling, FlowMonitoringSwitchedOffForgetsTheTimeWithoutFlow) {
+  Solar_WfParameter(n)->Zwillingspumpe_Volumenstromueberwachung_Verzoegerung = 2;
+  MitFlussueberwachung();
+  Fluss(0);
+  Pass(50, 2);  // one minute of the two counted
+  ASSERT_EQ(Zustand(), 1);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit);
+  Anlage_Reconfigure(env, 1);
+  Pass(50);
+  MitFlussueberwachung();
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+}
+
 // A pump the control has stopped delivers no flow, and that is no fault.
 TEST_F(SolarZwilling, APumpTheControlStopsIsNotMarkedFaultyForItsMissingFlow) {
   MitFlussueberwachung();
