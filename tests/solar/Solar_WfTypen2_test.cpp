@@ -806,6 +806,7 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   Fluss(0);
   Pass(50);
   EXPECT_EQ(Zustand(), 1);
+  EXPECT_EQ(Eigen().prioritaet, 0);  // the faulty own pump keeps no request of its turn
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 2);
   Fluss(600);
   Solar_WfLive(n)->Status_Bits |= Solar_Wf_Zwillingspumpe_Volumenstromueberwachung_Status_Ruecksetzen_Bit;
@@ -816,6 +817,24 @@ TEST_F(SolarZwilling, WithoutFlowTheOtherPumpTakesOverAndAResetTestsTheFaultyPum
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Status_BereitschaftsAktor_Nr, Aktor_FindByFunktion(eigen));
   Pass(0, 2);
   EXPECT_EQ(Zustand(), 3);
+  EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
+}
+
+// Flow monitoring switched off forgets the time without flow counted so far:
+// on again, the delay starts afresh.
+TEST_F(SolarZwilling, FlowMonitoringSwitchedOffForgetsTheTimeWithoutFlow) {
+  Solar_WfParameter(n)->Zwillingspumpe_Volumenstromueberwachung_Verzoegerung = 2;
+  MitFlussueberwachung();
+  Fluss(0);
+  Pass(50, 2);  // one minute of the two counted
+  ASSERT_EQ(Zustand(), 1);
+  Solar_WfTeilA* p = Solar_WfParameter(n);
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_Zwillingspumpe_OVolumenstromueberwachung_Bit);
+  Anlage_Reconfigure(env, 1);
+  Pass(50);
+  MitFlussueberwachung();
+  Pass(50);
+  EXPECT_EQ(Zustand(), 1);
   EXPECT_EQ(Solar_WfLive(n)->Zwillingspumpe_Volumenstromueberwachung_Status_Gesperrt, 0);
 }
 
@@ -1028,10 +1047,13 @@ TEST_F(SolarZwilling, TheTwinLinksBothPumpsAndTheReferencePumpBackIntoItsInput) 
   }
 }
 
-// Without a reference actuator the twin links only to its own pump.
+// Without a reference actuator the twin links only to its own pump, and asks
+// for no link to a missing one.
 TEST_F(SolarZwilling, WithoutAReferenceActuatorTheTwinLinksOnlyToItsOwnPump) {
   Solar_WfParameter(n)->Bezugsaktor1_Nr = 0;
+  fake::Host().printed.clear();
   Anlage_Reconfigure(env, 1);
+  EXPECT_EQ(fake::Host().printed.find("Tcc_VerbindeAktoren"), std::string::npos) << fake::Host().printed;
   EXPECT_EQ(Ziele(), std::vector<uint16_t>{eigen});
   Pass(60);
   EXPECT_EQ(Zustand(), 0);  // nothing asks for a pump it knows
