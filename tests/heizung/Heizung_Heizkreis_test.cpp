@@ -1064,6 +1064,35 @@ TEST(HeizkreisEnergiesparen, PausesWhileTheSpreadIsSmallWithForcedRunsBetween) {
   EXPECT_EQ(p.betriebsstatus, 14);
 }
 
+// Switched off in its pause, energy saving lets the circuit run from the
+// next cycle on (the reason follows the arbitration a cycle behind, as in a
+// pause's end); switched on again it starts from normal and pauses anew as
+// the first time.
+TEST(HeizkreisEnergiesparen, SwitchedOffInThePauseTheCircuitRunsAndOnAgainItPausesAnew) {
+  HeizkreisParameter p = Rahmen();
+  p.energiesparAn = 1;
+  p.energiesparAus = 50;
+  p.energiesparPause = 3;     // s
+  p.energiesparLaufzeit = 2;  // s
+  p.energiespar = {390, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  auto lauf = [&](int zyklen) {
+    std::string pumpe;
+    for (int i = 0; i < zyklen; ++i) {
+      Heizung_HeizkreisBerechne(&p, &z);
+      pumpe += static_cast<char>('0' + p.pumpe);
+      pumpe += p.betriebsstatus == 20 ? 'P' : '-';
+    }
+    return pumpe;
+  };
+  lauf(3);
+  ASSERT_EQ(z.esZustand, 1);
+  p.energiesparAn = 0;
+  EXPECT_EQ(lauf(3), "0P1-1-");
+  p.energiesparAn = 1;
+  EXPECT_EQ(lauf(8), "0-0P0P0P0P1-1-0-");
+}
+
 TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   HeizkreisParameter p = Rahmen();
   Kuehlt(p);
