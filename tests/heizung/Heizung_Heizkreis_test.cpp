@@ -720,6 +720,8 @@ TEST(HeizkreisArbitration, RemoteCorrectionEndsWithTheAdjuster) {
     int soll;
   } schritte[] = {
       {1, {50, GUELTIG}, 450}, {1, {50, FEHLT}, 400}, {1, {50, GUELTIG}, 450}, {0, {50, GUELTIG}, 400},
+      // Switched off at either end, off or party, the circuit runs as without it.
+      {1, {-200, GUELTIG}, 0}, {0, {-200, GUELTIG}, 400}, {1, {200, GUELTIG}, 600}, {0, {200, GUELTIG}, 400},
   };
   HeizkreisParameter p = Rahmen();
   HeizkreisZustand z = Zustand();
@@ -3125,6 +3127,24 @@ TEST_F(HeizkreisZyklus, TheUpdateKeepsEachWeekTimerOfTheCircuit) {
   }
 }
 
+// By remote access the adjuster is read from the circuit's own virtual
+// input, 58 + its number.
+TEST_F(HeizkreisZyklus, RemoteAccessReadsTheAdjusterFromTheCircuitsVirtualInput) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  const HeizkreisTeilA grund = *p;
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 2;
+  Sekunde();
+  uint8_t eingang = 0;
+  uint16_t maske = 0;
+  ASSERT_NE(Tcc_GetEingangByFunktion(env, Heizung_HeizkreisLive(1)->Fernzugriff_SensorFV_Funktion, &eingang, &maske),
+            0);
+  EXPECT_EQ(eingang, 59);
+  *p = grund;
+}
+
 // The remote adjuster and the operating-mode switch take part while their
 // input is named, and not without remote access.
 TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
@@ -3138,8 +3158,10 @@ TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
     ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
     HeizkreisParameter r{};
     Tcc_LadeParameter(env, &k, &r);
-    EXPECT_EQ(r.fFernversteller != 0, fern);
-    EXPECT_EQ(r.fBas != 0, fern);
+    // Each under its own function, apart from every other input of the
+    // circuit (the dew-point switch's included).
+    EXPECT_EQ(r.fFernversteller, fern ? Tcc_ErzeugeEingangsFunktion(51, 1) : 0);
+    EXPECT_EQ(r.fBas, fern ? Tcc_ErzeugeEingangsFunktion(52, 1) : 0);
     EXPECT_EQ(r.fernverstellerAn, fern ? 1 : 0);
     EXPECT_EQ(r.basAn, fern ? 1 : 0);
   }
