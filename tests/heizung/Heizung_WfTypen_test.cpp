@@ -920,6 +920,8 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
   Zyklus();
   EXPECT_EQ(Pumpe(), 100);
   EXPECT_EQ(L(n)->Status_Phase, 18);
+  // The run time starts after the delay, whole.
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
 }
 
 TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
