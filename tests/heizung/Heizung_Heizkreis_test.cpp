@@ -720,6 +720,8 @@ TEST(HeizkreisArbitration, RemoteCorrectionEndsWithTheAdjuster) {
     int soll;
   } schritte[] = {
       {1, {50, GUELTIG}, 450}, {1, {50, FEHLT}, 400}, {1, {50, GUELTIG}, 450}, {0, {50, GUELTIG}, 400},
+      // Switched off at either end, off or party, the circuit runs as without it.
+      {1, {-200, GUELTIG}, 0}, {0, {-200, GUELTIG}, 400}, {1, {200, GUELTIG}, 600}, {0, {200, GUELTIG}, 400},
   };
   HeizkreisParameter p = Rahmen();
   HeizkreisZustand z = Zustand();
@@ -1062,6 +1064,35 @@ TEST(HeizkreisEnergiesparen, PausesWhileTheSpreadIsSmallWithForcedRunsBetween) {
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.pumpe, 1);
   EXPECT_EQ(p.betriebsstatus, 14);
+}
+
+// Switched off in its pause, energy saving lets the circuit run from the
+// next cycle on (the reason follows the arbitration a cycle behind, as in a
+// pause's end); switched on again it starts from normal and pauses anew as
+// the first time.
+TEST(HeizkreisEnergiesparen, SwitchedOffInThePauseTheCircuitRunsAndOnAgainItPausesAnew) {
+  HeizkreisParameter p = Rahmen();
+  p.energiesparAn = 1;
+  p.energiesparAus = 50;
+  p.energiesparPause = 3;     // s
+  p.energiesparLaufzeit = 2;  // s
+  p.energiespar = {390, GUELTIG};
+  HeizkreisZustand z = Zustand();
+  auto lauf = [&](int zyklen) {
+    std::string pumpe;
+    for (int i = 0; i < zyklen; ++i) {
+      Heizung_HeizkreisBerechne(&p, &z);
+      pumpe += static_cast<char>('0' + p.pumpe);
+      pumpe += p.betriebsstatus == 20 ? 'P' : '-';
+    }
+    return pumpe;
+  };
+  lauf(3);
+  ASSERT_EQ(z.esZustand, 1);
+  p.energiesparAn = 0;
+  EXPECT_EQ(lauf(3), "0P1-1-");
+  p.energiesparAn = 1;
+  EXPECT_EQ(lauf(8), "0-0P0P0P0P1-1-0-");
 }
 
 TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
@@ -3096,6 +3127,24 @@ TEST_F(HeizkreisZyklus, TheUpdateKeepsEachWeekTimerOfTheCircuit) {
   }
 }
 
+// By remote access the adjuster is read from the circuit's own virtual
+// input, 58 + its number.
+TEST_F(HeizkreisZyklus, RemoteAccessReadsTheAdjusterFromTheCircuitsVirtualInput) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunde();
+  const HeizkreisTeilA grund = *p;
+  p->Optionen3 = static_cast<uint8_t>(p->Optionen3 | Heizkreis_OFernzugriff_Bit);
+  p->Fernzugriff_Modus = 2;
+  Sekunde();
+  uint8_t eingang = 0;
+  uint16_t maske = 0;
+  ASSERT_NE(Tcc_GetEingangByFunktion(env, Heizung_HeizkreisLive(1)->Fernzugriff_SensorFV_Funktion, &eingang, &maske),
+            0);
+  EXPECT_EQ(eingang, 59);
+  *p = grund;
+}
+
 // The remote adjuster and the operating-mode switch take part while their
 // input is named, and not without remote access.
 TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
@@ -3109,8 +3158,10 @@ TEST_F(HeizkreisZyklus, TheRemoteInputsSwitchOnTheAdjusterAndTheModeSwitch) {
     ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZKREIS_GRUPPE, 1, &k), 0);
     HeizkreisParameter r{};
     Tcc_LadeParameter(env, &k, &r);
-    EXPECT_EQ(r.fFernversteller != 0, fern);
-    EXPECT_EQ(r.fBas != 0, fern);
+    // Each under its own function, apart from every other input of the
+    // circuit (the dew-point switch's included).
+    EXPECT_EQ(r.fFernversteller, fern ? Tcc_ErzeugeEingangsFunktion(51, 1) : 0);
+    EXPECT_EQ(r.fBas, fern ? Tcc_ErzeugeEingangsFunktion(52, 1) : 0);
     EXPECT_EQ(r.fernverstellerAn, fern ? 1 : 0);
     EXPECT_EQ(r.basAn, fern ? 1 : 0);
   }

@@ -8,7 +8,9 @@
 
 #include "heizung/AnlageWfTestUmgebung.h"
 #include "heizung/Heizung_Wf.h"
+#include "heizung/Heizung_WfBwErwaermung.h"
 #include "heizung/Heizung_WfDesinfektion.h"
+#include "heizung/Heizung_WfVorerwaermung.h"
 #include "heizung/Heizung_WfZirkulation.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Kanaele.h"
@@ -52,6 +54,71 @@ struct HeizungWfTypen : anlagetest::Fixture {
   }
   int32_t Wert(int16_t funktion) { return An(funktion).wert; }
 };
+
+// Each temperature and band of each type reaches its frame from its own
+// field, in degrees Celsius and kelvin or in Fahrenheit and Rankine by the
+// unit: every other field of the slot holds another value.
+TEST_F(HeizungWfTypen, EachTemperatureIsLoadedFromItsOwnFieldInEitherUnit) {
+  union Rahmen {
+    DesinfektionRahmen desinfektion;
+    BwErwaermungRahmen bw;
+    VorerwaermungRahmen vor;
+    ZirkulationRahmen zirkulation;
+  };
+  using Setze = void (*)(HeizungWfTeilA*, int16_t, int16_t);
+  using Feld = int32_t (*)(const Rahmen&);
+  const struct {
+    uint8_t typ;
+    const char* name;
+    Setze setze;
+    Feld feld;
+  } zeilen[] = {
+#define EINHEIT(typ, c, f, feld)                                 \
+  {typ, #c,                                                      \
+   [](HeizungWfTeilA* a, int16_t vc, int16_t vf) {               \
+     a->c = static_cast<decltype(a->c)>(vc);                     \
+     a->f = static_cast<decltype(a->f)>(vf);                     \
+   },                                                            \
+   [](const Rahmen& r) { return static_cast<int32_t>(r.feld); }}
+      EINHEIT(HEIZUNG_WF_THDESINFEKTION, ThDesinfektion_TUeberwachung_C, ThDesinfektion_TUeberwachung_F,
+              desinfektion.tUeberwachung),
+      EINHEIT(HEIZUNG_WF_THDESINFEKTION, ThDesinfektion_dTEin_K, ThDesinfektion_dTEin_R, desinfektion.dTEin),
+      EINHEIT(HEIZUNG_WF_THDESINFEKTION, ThDesinfektion_dTAus_K, ThDesinfektion_dTAus_R, desinfektion.dTAus),
+      EINHEIT(HEIZUNG_WF_THBWERWAERMUNG, ThBwErwaermung_TEin_C, ThBwErwaermung_TEin_F, bw.tEin),
+      EINHEIT(HEIZUNG_WF_THBWERWAERMUNG, ThBwErwaermung_TAus_C, ThBwErwaermung_TAus_F, bw.tAus),
+      EINHEIT(HEIZUNG_WF_BWVORERWAERMUNG, BwVorerwaermung_TMax_C, BwVorerwaermung_TMax_F, vor.tMax),
+      EINHEIT(HEIZUNG_WF_BWVORERWAERMUNG, BwVorerwaermung_dTMax_K, BwVorerwaermung_dTMax_R, vor.dTMax),
+      EINHEIT(HEIZUNG_WF_BWVORERWAERMUNG, BwVorerwaermung_dTEin_K, BwVorerwaermung_dTEin_R, vor.dTEin),
+      EINHEIT(HEIZUNG_WF_BWVORERWAERMUNG, BwVorerwaermung_dTAus_K, BwVorerwaermung_dTAus_R, vor.dTAus),
+      EINHEIT(HEIZUNG_WF_ZIRKULATION, Zirkulation_TEin_C, Zirkulation_TEin_F, zirkulation.tEin),
+      EINHEIT(HEIZUNG_WF_ZIRKULATION, Zirkulation_TAus_C, Zirkulation_TAus_F, zirkulation.tAus),
+#undef EINHEIT
+  };
+  int slot[HEIZUNG_WF_TYPEN + 1] = {};
+  for (const uint8_t typ : {HEIZUNG_WF_THDESINFEKTION, HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_BWVORERWAERMUNG,
+                            HEIZUNG_WF_ZIRKULATION}) {
+    slot[typ] = Neu(typ);
+    ASSERT_GE(slot[typ], 1) << static_cast<int>(typ);
+  }
+  for (const auto& z : zeilen) {
+    SCOPED_TRACE(z.name);
+    const int n = slot[z.typ];
+    BlockKontext k{};
+    ASSERT_NE(Tcc_GetBlockObjektInfoByNummer(env, HEIZUNG_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    ASSERT_EQ(k.klasse, z.typ);
+    auto lade = [&](bool fahrenheit) {
+      env->temperaturEinheit = fahrenheit ? 1 : 0;
+      Rahmen r{};
+      Tcc_LadeParameter(env, &k, &r);
+      env->temperaturEinheit = 0;
+      return z.feld(r);
+    };
+    z.setze(P(n), 61, 112);
+    EXPECT_EQ(lade(false), 61);
+    EXPECT_EQ(lade(true), 112);
+    z.setze(P(n), 3, 4);
+  }
+}
 
 // ---- thermal disinfection --------------------------------------------------------------
 
@@ -853,6 +920,8 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
   Zyklus();
   EXPECT_EQ(Pumpe(), 100);
   EXPECT_EQ(L(n)->Status_Phase, 18);
+  // The run time starts after the delay, whole.
+  EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
 }
 
 TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
