@@ -649,6 +649,43 @@ TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
   EXPECT_EQ(Persistents_GetStatistics()->starts, starts);
 }
 
+// Each block goes by what the start read of its own primary copy: whole, a
+// save writes the backup first; a page lost, the primary first.
+TEST_F(PersistentsStore, EachBlockWritesFirstTheCopyItsOwnStartReadWhole) {
+  struct Case {
+    const char* name;
+    uint32_t base;
+    int a;
+    int b;
+  };
+  const Case cases[] = {{"block A", 0, 1, 0}, {"block B", kHalf, 0, 1}};
+  auto firstBlockWrite = []() {
+    for (auto [area, offset] : fake::StorageArea().writeLog)
+      if (area == 1) return offset;
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(1);
+    EXPECT_EQ(Start(), 0);
+    Settle();
+    fake::StorageArea().writeLog.clear();
+    Persistents_RequestWrite(&store, c.a, c.b);
+    Ticks(5);
+    EXPECT_EQ(firstBlockWrite(), static_cast<int>(c.base + kBackup));
+
+    // Only this block's primary lost a page: the other block's reads whole.
+    BreakPage(c.base + 3 * kPage);
+    EXPECT_EQ(Start(), 0);
+    fake::StorageArea().writeLog.clear();
+    Persistents_RunUntilIdle(&store);  // the repair write
+    EXPECT_EQ(firstBlockWrite(), static_cast<int>(c.base));
+    EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, c.base + 3 * kPage, kPage).data(), kPage));
+  }
+}
+
 // The cut write reaches storage by half (-1), not at all (0) or whole.
 struct PersistentsStoreTear : PersistentsStore, ::testing::WithParamInterface<int> {};
 INSTANTIATE_TEST_SUITE_P(Tears, PersistentsStoreTear, ::testing::Values(-1, 0, static_cast<int>(kPage)));
