@@ -467,6 +467,27 @@ TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockAWritesItAgain) {
   (void)after;
 }
 
+// Block B is not checked for changes while it is saved: a change that asks
+// only for a seal leaves its next write to the hourly timer.
+TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockBWaitsForItsHourlyWrite) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  Settle();
+  Persistents_RequestWrite(&store, 0, 1);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  Persistents_StoreStep(&store);  // seals and starts the save
+  Persistents_StoreStep(&store);  // first page
+  Values_SetRaw(valuesB[0].id, valuesB[0].record, Values_GetRaw(valuesB[0].id, valuesB[0].record, 0) + 1);
+  Persistents_RequestSeal(&store, 0, 1);
+  Persistents_RunUntilIdle(&store);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(store.timerB, 0);
+  Ticks(1);
+  EXPECT_EQ(store.timerB, 3600);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+}
+
 // One tick of the timers from each state: what it requests, where it leaves
 // the timers, and the statistics that wait for the first write of defaults
 // (they follow the first of the blocks' writes, and only that one).
