@@ -478,7 +478,7 @@ TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockBWaitsForItsHourlyWrite) {
   for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
   Persistents_StoreStep(&store);  // seals and starts the save
   Persistents_StoreStep(&store);  // first page
-  Values_SetRaw(valuesB[0].id, valuesB[0].record, Values_GetRaw(valuesB[0].id, valuesB[0].record, 0) + 1);
+  Persistents_BlockB[100] = static_cast<uint8_t>(Persistents_BlockB[100] + 1);
   Persistents_RequestSeal(&store, 0, 1);
   Persistents_RunUntilIdle(&store);
   EXPECT_EQ(store.writesCompletedB, 1u);
