@@ -467,6 +467,27 @@ TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockAWritesItAgain) {
   (void)after;
 }
 
+// Block B is not checked for changes while it is saved: a change that asks
+// only for a seal leaves its next write to the hourly timer.
+TEST_F(PersistentsStore, AChangeDuringTheSaveOfBlockBWaitsForItsHourlyWrite) {
+  Start();
+  CommitBoth(1);
+  EXPECT_EQ(Start(), 0);
+  Settle();
+  Persistents_RequestWrite(&store, 0, 1);
+  for (int i = 0; i < 5; ++i) Persistents_Tick1s(&store);
+  Persistents_StoreStep(&store);  // seals and starts the save
+  Persistents_StoreStep(&store);  // first page
+  Persistents_BlockB[100] = static_cast<uint8_t>(Persistents_BlockB[100] + 1);
+  Persistents_RequestSeal(&store, 0, 1);
+  Persistents_RunUntilIdle(&store);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+  EXPECT_EQ(store.timerB, 0);
+  Ticks(1);
+  EXPECT_EQ(store.timerB, 3600);
+  EXPECT_EQ(store.writesCompletedB, 1u);
+}
+
 // One tick of the timers from each state: what it requests, where it leaves
 // the timers, and the statistics that wait for the first write of defaults
 // (they follow the first of the blocks' writes, and only that one).
@@ -647,6 +668,43 @@ TEST_F(PersistentsStore, ASaveAfterACleanStartWritesTheBackupFirst) {
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(Persistents_StatisticsWereStored());
   EXPECT_EQ(Persistents_GetStatistics()->starts, starts);
+}
+
+// Each block goes by what the start read of its own primary copy: whole, a
+// save writes the backup first; a page lost, the primary first.
+TEST_F(PersistentsStore, EachBlockWritesFirstTheCopyItsOwnStartReadWhole) {
+  struct Case {
+    const char* name;
+    uint32_t base;
+    int a;
+    int b;
+  };
+  const Case cases[] = {{"block A", 0, 1, 0}, {"block B", kHalf, 0, 1}};
+  auto firstBlockWrite = []() {
+    for (auto [area, offset] : fake::StorageArea().writeLog)
+      if (area == 1) return offset;
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::ResetStorageArea();
+    Start();
+    CommitBoth(1);
+    EXPECT_EQ(Start(), 0);
+    Settle();
+    fake::StorageArea().writeLog.clear();
+    Persistents_RequestWrite(&store, c.a, c.b);
+    Ticks(5);
+    EXPECT_EQ(firstBlockWrite(), static_cast<int>(c.base + kBackup));
+
+    // Only this block's primary lost a page: the other block's reads whole.
+    BreakPage(c.base + 3 * kPage);
+    EXPECT_EQ(Start(), 0);
+    fake::StorageArea().writeLog.clear();
+    Persistents_RunUntilIdle(&store);  // the repair write
+    EXPECT_EQ(firstBlockWrite(), static_cast<int>(c.base));
+    EXPECT_TRUE(Persistents_IsPageValid(ReadArea(1, c.base + 3 * kPage, kPage).data(), kPage));
+  }
 }
 
 // The cut write reaches storage by half (-1), not at all (0) or whole.
