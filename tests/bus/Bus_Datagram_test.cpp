@@ -22,7 +22,9 @@
 #include "bus/Bus_Nachbarn.h"
 #include "fake/FakeDevices.h"
 #include "regelung/Regelung_Messung.h"
+#include "regelung/Regelung_Produktionstest.h"
 #include "regelung/Regelung_Umgebung.h"
+#include "regelung/Regelung_Zyklus.h"
 #include "fake/FakePlatform.h"
 #include "values/ValuesTestState.h"
 
@@ -482,6 +484,27 @@ TEST_F(Datagrams, HoldOffAndRemoteModeKeepTheSweepFromStarting) {
   for (int i = 0; i < 20; ++i) Bus_StartSendRound(0);
   EXPECT_LT(ch->sendSlot, 0);
   EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 10);
+}
+
+// A second of the production test starts the sweep twice, the whole one and
+// then the short one: a hold-off with one cycle left is used up by the first,
+// so the second begins the short sweep.
+TEST_F(Datagrams, TheProductionTestStartsTheShortSweepWhenItsFirstStartEndsTheHoldOff) {
+  BusChannel* ch = Bus_GetChannel(1);
+  struct Case {
+    int32_t holdOff;
+    int8_t slot;  // -1 none started, 0 the short sweep, 1 the whole one
+  } cases[] = {{0, 1}, {1, 0}, {2, -1}};
+  for (const Case& c : cases) {
+    ch->sendSlot = -1;
+    Bus_GetRemoteState()->datagramHoldOff = c.holdOff;
+    Produktionstest_Betreten();
+    Regelung_Run();
+    Produktionstest_Poll();  // its menu is not shown: the mode ends
+    EXPECT_EQ(ch->sendSlot, c.slot) << c.holdOff;
+    EXPECT_EQ(Bus_GetRemoteState()->datagramHoldOff, 0) << c.holdOff;
+  }
+  ch->sendSlot = -1;
 }
 
 TEST_F(Datagrams, ChecksumOverRangesOfValues) {

@@ -794,6 +794,28 @@ TEST_F(SolarLadesteuerungTest, ALoadDuringTheExchangersRunOnStartsTheRunOnAfresh
   laeuftNachUndEndet();
 }
 
+// A store whose exchanger is blocked while the collector is hot loads nothing
+// through it, so its exchanger does not run on once the block lifts.
+TEST_F(SolarLadesteuerungTest, AnExchangerBlockedWhileTheCollectorIsHotDoesNotRunOnOnceFreed) {
+  SolarExtWtDaten* ext = Solar_GetExtWtRecord();
+  ext->vorhanden = 0x01;
+  ext->primaerWarm = 0x01;
+  ext->gesperrt = 0x01;
+  ext->nachlauf[0] = 120;
+  ZweiSpeicher(1, 2);
+  env->zykluszeit = 1;
+  Temperatur(1, 700);
+  Temperatur(2, 300);
+  Temperatur(4, 300);
+  Zyklus(3);
+  ASSERT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  Temperatur(1, 250);
+  ext->gesperrt = 0;
+  Zyklus();
+  EXPECT_EQ(Ls()->summe[SOLAR_LS_L4] & 0x01, 0);
+  EXPECT_EQ(Ls()->kollektor[0].extWtZustand[0], 0);
+}
+
 TEST_F(SolarLadesteuerungTest, OnlyACollectorWithASelectedStoreStartsThePauseAgain) {
   Konfiguriere(20202);  // two collectors, two stores
   SpA(1)->tMin = 0;
