@@ -691,6 +691,26 @@ TEST_F(Quellen, ManualOffKeepsTheRelayOffAgainstAConsumersRequest) {
   }
 }
 
+// The smallest request above zero, 0.1 C, is a request: the set point goes
+// to the minimum (10.0 C, 1.0 V) and the signal follows; a request of 0
+// shows no set point and leaves the signal at 0.
+TEST_F(Quellen, TheSmallestRequestAboveZeroSetsThePoint) {
+  const uint16_t temperatur = static_cast<uint16_t>(AnforderungLive(1)->TemperaturAktorFunktion);
+  ASSERT_NE(temperatur, 0);
+  const struct {
+    int32_t wert, sollC, signal;
+  } faelle[] = {{1, 100, 10}, {0, 9999, 0}, {1, 100, 10}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.wert);
+    for (int s = 0; s < 2; ++s) {
+      Tcc_SetEingangsWertUndPrioritaetByAktorFunktion(env, temperatur, 1, 75, f.wert);
+      Sekunde();
+    }
+    EXPECT_EQ(AnforderungLive(1)->Status_SollTemperatur_C, f.sollC);
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, f.signal);
+  }
+}
+
 // Switching a heat request, pump or valve on through its setting creates it
 // at once (its settings anew, its relay function assigned); setting the same
 // value again leaves it as it is; switching it off deletes it and its
