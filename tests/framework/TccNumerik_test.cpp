@@ -104,6 +104,10 @@ TEST(Numerik, InterpolationNeverAnswersNaN) {
   for (const float x : {3.0f, 5.0f, 7.0f})
     for (const uint8_t ohne : {0, 1}) EXPECT_FLOAT_EQ(Tcc_Interpoliere(5, 20, 5, 40, x, ohne), 20.0f) << x;
   EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 40, 0, 20, 1, 0), 40.0f);
+  // A slope that overflows gives no line at all: x below the start answers y1,
+  // x past it y2.
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 0, 1e-30f, 1e30f, -1, 0), 0.0f);
+  EXPECT_FLOAT_EQ(Tcc_Interpoliere(0, 0, 1e-30f, 1e30f, 1, 0), 1e30f);
 }
 
 TEST(Numerik, LowestBitAndWeekdays) {
