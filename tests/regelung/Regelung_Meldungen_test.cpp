@@ -334,6 +334,52 @@ TEST_F(Blockierschutz, TheLastActuatorRecordIsExercisedOnItsRelay) {
   EXPECT_EQ(Wert("Blockierschutz_AktorNr"), 100);
 }
 
+// Records with a function that stand before a channel's own actuator but
+// are bound to no channel, to another relay or output, or (on a relay) also
+// own an output, are passed over: the channel's own actuator runs, and an
+// output with none of its own is skipped and ends the sweep.
+TEST_F(Blockierschutz, EachChannelPicksItsOwnActuatorPastRecordsBoundElsewhere) {
+  struct Satz {
+    int nr, relais, ausgang;
+  };
+  struct Fall {
+    const char* name;
+    int relais, ausgang;  // the one channel taking part
+    std::vector<Satz> saetze;
+    int32_t aktor;
+  };
+  const Fall faelle[] = {
+      {"relay 1", 1, 0, {{1, 0, 0}, {2, 2, 0}, {3, 1, 1}, {4, 1, 0}}, 4},
+      {"relay 45", 45, 0, {{1, 0, 0}, {2, 44, 0}, {3, 45, 4}, {4, 45, 0}}, 4},
+      {"output 1", 0, 1, {{1, 0, 0}, {2, 0, 2}, {3, 1, 0}, {4, 0, 1}}, 4},
+      {"output 4", 0, 4, {{1, 0, 0}, {2, 0, 3}, {3, 4, 0}, {4, 2, 4}}, 4},
+      {"output 2 without an actuator", 0, 2, {{1, 0, 0}, {2, 2, 0}, {3, 0, 1}}, 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    SetUp();
+    if (f.relais > 0) Relais_TeilA(Relais_DescriptorOf(f.relais))->Optionen |= Relais_OBlockierschutz_Bit;
+    if (f.ausgang > 0) Ausgang_TeilA(Ausgang_DescriptorOf(f.ausgang))->Optionen |= Ausgang_OBlockierschutz_Bit;
+    for (const Satz& s : f.saetze) {
+      AktorTeilA* a = Aktor_TeilA(Aktor_DescriptorOf(s.nr));
+      a->Funktion = static_cast<int16_t>(0x0300 + s.nr);
+      a->RelaisNr = static_cast<int8_t>(s.relais);
+      a->AusgangNr = static_cast<int8_t>(s.ausgang);
+    }
+    Regelung_Blockierschutz(env);
+    EXPECT_EQ(Wert("Blockierschutz_AktorNr"), f.aktor);
+    if (f.aktor != 0) {
+      EXPECT_EQ(Wert("Blockierschutz_Status"), 10);
+      EXPECT_EQ(Wert("Blockierschutz_RelaisNr"), f.relais);
+      EXPECT_EQ(Wert("Blockierschutz_AusgangNr"), f.ausgang);
+    } else {
+      EXPECT_EQ(Wert("Blockierschutz_Status"), 9);
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(Blockierschutz, AChannelWithEveryOptionButAntiSeizeTakesNoPart) {
   Teilnahme(3, 7, 0x0105);
   Teilnahme(2, 9, 0x0106);
