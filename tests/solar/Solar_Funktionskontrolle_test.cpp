@@ -129,6 +129,42 @@ TEST_F(SolarKontrolle, ASensorOnlyANewFunctionUsesRaisesNothingUntilTheFunctionI
   EXPECT_EQ(Wert("Unterbrechung_SensorFehlerNr"), 3);
 }
 
+// A new function in the group's first object shares its sensor with a
+// confirmed function after it (chosen in the new function's menu): the sensor
+// is still checked for both faults.
+TEST_F(SolarKontrolle, ASensorANewFunctionSharesWithAConfirmedOneIsChecked) {
+  const int neu = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_BYPASS, 1);
+  const int bestaetigt = Tcc_BlockObjektNeu(env, SOLAR_WF_GRUPPE, SOLAR_WF_EXTWT, 1);
+  ASSERT_GE(neu, 1);
+  ASSERT_GT(bestaetigt, neu);
+  Solar_WfTeilA* p = Solar_WfParameter(bestaetigt);
+  p->Optionen = static_cast<uint8_t>(p->Optionen & ~Solar_Wf_NeueFunktion_Bit);
+  Solar_WfBypass_TeilA(Solar_WfBypass_DescriptorOf(1))->Sensor1_Nr = 3;
+  Solar_WfExtWT_TeilA(Solar_GetWfExtWT(1))->Sensor1_Nr = 3;
+  Konfiguriere(10202);
+  uint16_t funktion = 0;
+  BlockKontext erster{};
+  ASSERT_NE(Tcc_GetEingangsFunktionUndBlock(env, 3, 0, &funktion, &erster, 0), 0);
+  ASSERT_EQ(erster.objekt, neu);  // the new function is bound first
+  ASSERT_NE(Tcc_GetEingangsFunktionUndBlock(env, 3, 0, &funktion, nullptr, 1), 0);
+  struct Fall {
+    const char* pruefung;
+    int16_t wert;
+  } faelle[] = {{"Unterbrechung", 8888}, {"Kurzschluss", -8888}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.pruefung);
+    const std::string pr = f.pruefung;
+    Temperatur(3, f.wert, 3);
+    Pruefe();
+    EXPECT_EQ(Zustand(pr), 111);
+    EXPECT_EQ(Wert(pr + "_SensorFehlerNr"), 3);
+    Temperatur(3, 300);
+    Ruecksetzen(pr);
+    Pruefe();
+    EXPECT_EQ(Zustand(pr), 0);
+  }
+}
+
 TEST_F(SolarKontrolle, AShortCircuitIsNoInterruption) {
   Temperatur(2, -8888, 3);
   Setze("Kurzschluss_Basis_Aktiviert", 0);

@@ -675,6 +675,46 @@ TEST_F(SolarRoehren, ThePumpDelayPhaseOpensTheWayBeforeTheRun) {
   EXPECT_EQ(D()->phase[0], 3);
 }
 
+// Every phase shows how long it still lasts and how much of it has passed:
+// nothing while no collector may run, then the pause, the pump delay and the
+// run each against their own length.
+TEST_F(SolarRoehren, EachPhaseCountsDownItsOwnLength) {
+  Layout(10101);
+  Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
+  P()->Pausezeit = 1;
+  P()->Laufzeit = 10;
+  Values_SetRawById(ValueId_Solar_OPumpenverzoegerung, 1);
+  Values_SetRawById(ValueId_Solar_Pumpenverzoegerung, 5);
+  Temperatur(1, 200);
+  Temperatur(2, 300);
+  struct Fall {
+    int uhr;
+    int zyklen;
+    uint8_t phase;
+    int8_t fortschrittPhase;
+    uint16_t countdown;
+    int8_t prozent;
+  };
+  const Fall faelle[] = {
+      {1140, 1, 0, 2, 0, 0},  // out of the window
+      {720, 1, 1, 3, 59, 1},  // the 1 min pause
+      {720, 60, 2, 4, 4, 20},  // the 5 s pump delay
+      {720, 5, 3, 5, 9, 10},  // the 10 s run
+      {720, 4, 3, 5, 5, 50},
+      {1140, 1, 0, 2, 0, 0},  // the run ended by the window
+  };
+  int zeile = 0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(zeile++);
+    Uhr(f.uhr);
+    Zyklus(f.zyklen);
+    ASSERT_EQ(D()->phase[0], f.phase);
+    EXPECT_EQ(L()->Status_ProgressPhase, f.fortschrittPhase);
+    EXPECT_EQ(L()->Status_ProgressCountdown, f.countdown);
+    EXPECT_EQ(L()->Status_Progress, f.prozent);
+  }
+}
+
 TEST_F(SolarRoehren, ACollectorInFrostProtectionNeverStartsARun) {
   Layout(10101);
   const int objekt = Erzeuge(SOLAR_WF_ROEHRENKOLLEKTOR);
