@@ -16,6 +16,7 @@
 #include "heizung/Anlage_WfTyp.h"
 #include "heizung/Anlage_Volumenstromueberwachung.h"
 #include "heizung/Funktionsblock.h"
+#include "heizung/Parallelrelais.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Umgebung.h"
@@ -32,6 +33,22 @@ struct AnlageWfTypen : Fixture {
     int k = 0;
     for (int s : eingaenge) *nr[k++] = static_cast<int8_t>(s);
     Neuaufbau();
+  }
+  // 1 when sensor k (0 to 3) of slot n is bound, its sensors set to inputs 3 to 6.
+  int Gebunden(int n, int k) {
+    Sensoren(n, {3, 4, 5, 6});
+    const int16_t funktionen[4] = {L(n)->Sensor1_Funktion, L(n)->Sensor2_Funktion, L(n)->Sensor3_Funktion,
+                                   L(n)->Sensor4_Funktion};
+    return funktionen[k] != 0 ? 1 : 0;
+  }
+  // The frame of the object in slot n as the load step fills it.
+  template <class R>
+  R Lade(int n) {
+    R r{};
+    BlockKontext k{};
+    EXPECT_NE(Tcc_GetBlockObjektInfoByNummer(env, ANLAGE_WF_GRUPPE, static_cast<int8_t>(n), &k), 0);
+    Tcc_LadeParameter(env, &k, &r);
+    return r;
   }
   uint16_t Eingang(int input, uint8_t id) {
     return Tcc_DefiniereEingangsFunktion(env, static_cast<int8_t>(input), 0x01, id, 0);
@@ -1253,6 +1270,80 @@ TEST_F(AnlageWfTypen, EachTypeBindsItsSensorsAsItsOwnInputFunctions) {
       uint8_t eingang = 0;
       EXPECT_EQ(Tcc_GetEingangByFunktion(env, static_cast<uint16_t>(funktionen[s]), &eingang, nullptr), 1) << s;
       EXPECT_EQ(eingang, 3 + s) << s;
+    }
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// Each option of each type is read from its own options byte: set alone it
+// takes effect, while the same bit set alone in the other byte (where it
+// belongs to another type's option) changes nothing.
+TEST_F(AnlageWfTypen, EachOptionTakesEffectFromItsOwnOptionsByteOnly) {
+  using Wirkung = int (*)(AnlageWfTypen&, int);
+  struct Fall {
+    const char* was;
+    int typ;
+    int byte;
+    uint8_t bit;
+    Wirkung wirkung;
+  };
+  const Fall faelle[] = {
+      {"boiler loading week timer", ANLAGE_WF_BOILERLADUNG, 1, Anlage_Wf_OSchaltuhr_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Lade<BoilerladungRahmen>(n).wsuStatus != 6 ? 1 : 0; }},
+      {"heat exchange week timer", ANLAGE_WF_WAERMEAUSTAUSCH, 1, Anlage_Wf_OSchaltuhr_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Lade<WaermeaustauschRahmen>(n).wsuStatus != 6 ? 1 : 0; }},
+      {"function block week timer", ANLAGE_WF_FUNKTIONSBLOCK, 1, Anlage_Wf_OSchaltuhr_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Lade<FunktionsblockRahmen>(n).wsuStatus != 6 ? 1 : 0; }},
+      {"parallel relay run-on", ANLAGE_WF_PARALLELRELAIS, 1, Anlage_Wf_Parallelrelais_ONachlauf_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<ParallelrelaisRahmen>(n).nachlaufAn}; }},
+      {"parallel relay delay", ANLAGE_WF_PARALLELRELAIS, 1, Anlage_Wf_Parallelrelais_OVerzoegerung_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<ParallelrelaisRahmen>(n).verzoegerungAn}; }},
+      {"solid-fuel boiler target", ANLAGE_WF_FESTSTOFFKESSEL, 1, Anlage_Wf_Feststoffkessel_OZieltemperatur_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FeststoffkesselRahmen>(n).zielOption}; }},
+      {"solid-fuel boiler mixer", ANLAGE_WF_FESTSTOFFKESSEL, 1, Anlage_Wf_Feststoffkessel_OMischer_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FeststoffkesselRahmen>(n).mischerOption}; }},
+      {"return boost summer switch-off", ANLAGE_WF_RUECKLAUFANHEBUNG, 1, Anlage_Wf_Ruecklaufanhebung_OSommerAus_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<RuecklaufanhebungRahmen>(n).sommerOption}; }},
+      {"function block difference", ANLAGE_WF_FUNKTIONSBLOCK, 1, Anlage_Wf_Funktionsblock_ODifferenz_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FunktionsblockRahmen>(n).optDifferenz}; }},
+      {"function block thermostat 1", ANLAGE_WF_FUNKTIONSBLOCK, 2, Anlage_Wf_Funktionsblock_OThermostat1_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FunktionsblockRahmen>(n).optThermostat1}; }},
+      {"function block thermostat 2", ANLAGE_WF_FUNKTIONSBLOCK, 2, Anlage_Wf_Funktionsblock_OThermostat2_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FunktionsblockRahmen>(n).optThermostat2}; }},
+      {"function block reference", ANLAGE_WF_FUNKTIONSBLOCK, 2, Anlage_Wf_Funktionsblock_OBezugsrelais_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FunktionsblockRahmen>(n).optBezug}; }},
+      {"function block flow", ANLAGE_WF_FUNKTIONSBLOCK, 2, Anlage_Wf_Funktionsblock_OVolumenstrom_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<FunktionsblockRahmen>(n).optVolumenstrom}; }},
+      {"irradiation switch inverted", ANLAGE_WF_STRAHLUNGSSCHALTER, 2, Anlage_Wf_Strahlungsschalter_Invertiert_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<StrahlungsschalterRahmen>(n).invertiert}; }},
+      {"return mixing tied to the circuits", ANLAGE_WF_RLBEIMISCHUNG, 2, Anlage_Wf_RLBeimischung_OHeizkreisIntern_Bit,
+       [](AnlageWfTypen& t, int n) { return int{t.Lade<RLBeimischungRahmen>(n).kreisOption}; }},
+      // The options that bind a sensor (sensors on inputs 3 to 6).
+      {"solid-fuel boiler target sensor", ANLAGE_WF_FESTSTOFFKESSEL, 1, Anlage_Wf_Feststoffkessel_OZieltemperatur_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Gebunden(n, 2); }},
+      {"solid-fuel boiler mixer sensor", ANLAGE_WF_FESTSTOFFKESSEL, 1, Anlage_Wf_Feststoffkessel_OMischer_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Gebunden(n, 3); }},
+      {"return boost summer sensor", ANLAGE_WF_RUECKLAUFANHEBUNG, 1, Anlage_Wf_Ruecklaufanhebung_OSommerAus_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Gebunden(n, 2); }},
+      {"function block difference sensors", ANLAGE_WF_FUNKTIONSBLOCK, 1, Anlage_Wf_Funktionsblock_ODifferenz_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Gebunden(n, 2) & t.Gebunden(n, 3); }},
+      {"function block thermostat 1 sensor", ANLAGE_WF_FUNKTIONSBLOCK, 2, Anlage_Wf_Funktionsblock_OThermostat1_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Gebunden(n, 0); }},
+      {"function block thermostat 2 sensor", ANLAGE_WF_FUNKTIONSBLOCK, 2, Anlage_Wf_Funktionsblock_OThermostat2_Bit,
+       [](AnlageWfTypen& t, int n) { return t.Gebunden(n, 1); }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const int n = Neu(f.typ);
+    ASSERT_NE(n, 0);
+    P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+    ASSERT_NE(P(n)->SchaltuhrNr, 0);
+    const uint8_t basis = static_cast<uint8_t>(P(n)->Optionen1 & Anlage_Wf_NeueFunktion_Bit);
+    for (const int byte : {1, 2}) {
+      P(n)->Optionen1 = static_cast<uint8_t>(basis | (byte == 1 ? f.bit : 0));
+      P(n)->Optionen2 = static_cast<uint8_t>(byte == 2 ? f.bit : 0);
+      EXPECT_EQ(f.wirkung(*this, n), byte == f.byte ? 1 : 0) << "options byte " << byte;
     }
     Anlage_DeleteWf(env, L(n)->Name);
     Neuaufbau();
