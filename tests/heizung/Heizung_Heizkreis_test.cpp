@@ -1699,6 +1699,42 @@ TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   EXPECT_EQ(Rechne(p).grund, 5);
 }
 
+// With RTH_HKaus a circuit whose satisfied thermostats are all switched off
+// in the menu runs again: no thermostat in use, none counts as satisfied, for
+// heating or for cooling.
+TEST(HeizkreisRaum, ThermostatsAllSwitchedOffNoLongerHoldTheCircuitOff) {
+  const struct {
+    const char* was;
+    bool kuehlen;
+    int grund;
+    uint8_t kuehlRelais;
+  } faelle[] = {
+      {"heating", false, HK_GRUND_TAG, 0},
+      {"cooling", true, HK_GRUND_KUEHLUNG, 1},
+  };
+  for (const auto& f : faelle)
+    for (int k : {0, HK_RTH - 1}) {
+      SCOPED_TRACE(testing::Message() << f.was << ", thermostat " << k + 1);
+      HeizkreisParameter p = Rahmen();
+      if (f.kuehlen) Kuehlt(p);
+      p.rthHkAus = 1;
+      p.raumAn[k] = 1;
+      p.raumSoll[k] = 200;
+      p.raum[k] = {200, GUELTIG};  // at its target: satisfied either way
+      HeizkreisZustand z = Zustand();
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus, HK_GRUND_RTH_AUS);
+      EXPECT_EQ(p.kuehlRelais, 0);
+      p.raumAn[k] = 0;
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(z.rthInBetrieb, 0);
+      EXPECT_EQ(z.rthAlle, 0);
+      EXPECT_EQ(z.rthAlleKuehlen, 0);
+      EXPECT_EQ(p.betriebsstatus, f.grund);
+      EXPECT_EQ(p.kuehlRelais, f.kuehlRelais);
+    }
+}
+
 // A room thermostat's relay follows its room in heating and in cooling; the
 // summer reason switches it off unless frost protection runs. The first and
 // the last thermostat alike, the others unused stay off.
