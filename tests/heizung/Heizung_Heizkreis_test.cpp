@@ -3296,6 +3296,22 @@ TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitche
   EXPECT_EQ(jetzt / 300, 7u);
   EXPECT_EQ(z->mittelIndex, 7u);
   EXPECT_EQ(z->mittel, 50);
+  // A warmer reading shows at the end of the window, 300 s after its start,
+  // and not a second before or after.
+  temperaturen[4] = 9.0;
+  for (int32_t datum : {300 * 8 - 2, 300 * 8 - 1}) {
+    Setze("Systemdatum", datum);
+    Sekunde();
+    EXPECT_EQ(z->mittel, 50) << Regelung_GetUmgebung()->systemdatum;
+  }
+  Setze("Systemdatum", 300 * 8);
+  Sekunde();
+  const int16_t fensterMittel = z->mittel;
+  EXPECT_GT(fensterMittel, 50) << Regelung_GetUmgebung()->systemdatum;
+  EXPECT_LT(fensterMittel, 90);
+  Setze("Systemdatum", 300 * 8 + 1);
+  Sekunde();
+  EXPECT_EQ(z->mittel, fensterMittel);
   // Switched off: the reading as it is.
   Setze("EntwicklerModus_MittelwertbildungAus", 1);
   temperaturen[4] = 7.0;
