@@ -1699,6 +1699,42 @@ TEST(HeizkreisRaum, SwitchThermostatRequestsItsRelayInFrost) {
   EXPECT_EQ(Rechne(p).grund, 5);
 }
 
+// With RTH_HKaus a circuit whose satisfied thermostats are all switched off
+// in the menu runs again: no thermostat in use, none counts as satisfied, for
+// heating or for cooling.
+TEST(HeizkreisRaum, ThermostatsAllSwitchedOffNoLongerHoldTheCircuitOff) {
+  const struct {
+    const char* was;
+    bool kuehlen;
+    int grund;
+    uint8_t kuehlRelais;
+  } faelle[] = {
+      {"heating", false, HK_GRUND_TAG, 0},
+      {"cooling", true, HK_GRUND_KUEHLUNG, 1},
+  };
+  for (const auto& f : faelle)
+    for (int k : {0, HK_RTH - 1}) {
+      SCOPED_TRACE(testing::Message() << f.was << ", thermostat " << k + 1);
+      HeizkreisParameter p = Rahmen();
+      if (f.kuehlen) Kuehlt(p);
+      p.rthHkAus = 1;
+      p.raumAn[k] = 1;
+      p.raumSoll[k] = 200;
+      p.raum[k] = {200, GUELTIG};  // at its target: satisfied either way
+      HeizkreisZustand z = Zustand();
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(p.betriebsstatus, HK_GRUND_RTH_AUS);
+      EXPECT_EQ(p.kuehlRelais, 0);
+      p.raumAn[k] = 0;
+      Heizung_HeizkreisBerechne(&p, &z);
+      EXPECT_EQ(z.rthInBetrieb, 0);
+      EXPECT_EQ(z.rthAlle, 0);
+      EXPECT_EQ(z.rthAlleKuehlen, 0);
+      EXPECT_EQ(p.betriebsstatus, f.grund);
+      EXPECT_EQ(p.kuehlRelais, f.kuehlRelais);
+    }
+}
+
 // A room thermostat's relay follows its room in heating and in cooling; the
 // summer reason switches it off unless frost protection runs. The first and
 // the last thermostat alike, the others unused stay off.
@@ -3260,6 +3296,22 @@ TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitche
   EXPECT_EQ(jetzt / 300, 7u);
   EXPECT_EQ(z->mittelIndex, 7u);
   EXPECT_EQ(z->mittel, 50);
+  // A warmer reading shows at the end of the window, 300 s after its start,
+  // and not a second before or after.
+  temperaturen[4] = 9.0;
+  for (int32_t datum : {300 * 8 - 2, 300 * 8 - 1}) {
+    Setze("Systemdatum", datum);
+    Sekunde();
+    EXPECT_EQ(z->mittel, 50) << Regelung_GetUmgebung()->systemdatum;
+  }
+  Setze("Systemdatum", 300 * 8);
+  Sekunde();
+  const int16_t fensterMittel = z->mittel;
+  EXPECT_GT(fensterMittel, 50) << Regelung_GetUmgebung()->systemdatum;
+  EXPECT_LT(fensterMittel, 90);
+  Setze("Systemdatum", 300 * 8 + 1);
+  Sekunde();
+  EXPECT_EQ(z->mittel, fensterMittel);
   // Switched off: the reading as it is.
   Setze("EntwicklerModus_MittelwertbildungAus", 1);
   temperaturen[4] = 7.0;
