@@ -14,6 +14,21 @@ namespace {
 
 using solartest::SolarFixture;
 
+// The three kinds of standby cooling: the variant and options that choose
+// each, a collector reading that starts it, and the phase it shows.
+struct Kuehlart {
+  const char* was;
+  int8_t variante;
+  uint8_t optionen;
+  int kollektor;
+  int8_t phase;
+};
+constexpr Kuehlart kKuehlarten[] = {
+    {"collector cooling, variant 1", 1, 0, 900, 22},
+    {"collector cooling, variant 2", 2, 0, 1000, 23},
+    {"store cooling", 0, Solar_WfBereitschaft_OSpeicherkuehlung_Bit, 300, 24},
+};
+
 struct SolarSweep4 : SolarFixture {
   static void Temperatur(int n, int zehntel, int8_t status = 7) {
     SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
@@ -46,20 +61,9 @@ TEST_F(SolarSweep4, TheStandbyCoolingSwitchedOffAndOnAgainInEachKind) {
   B()->Vorrang2 = 2;
   Temperatur(2, 650);  // both stores full
   Temperatur(4, 650);
-  struct Fall {
-    const char* was;
-    int8_t variante;
-    uint8_t optionen;
-    int kollektor;
-    int8_t phase;
-  } faelle[] = {
-      {"collector cooling, variant 1", 1, 0, 900, 22},
-      {"collector cooling, variant 2", 2, 0, 1000, 23},
-      {"store cooling", 0, Solar_WfBereitschaft_OSpeicherkuehlung_Bit, 300, 24},
-  };
   const SolarLadefreigabe* lf = Solar_GetLadefreigabeRecord();
   const SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
-  for (const Fall& f : faelle) {
+  for (const Kuehlart& f : kKuehlarten) {
     SCOPED_TRACE(f.was);
     B()->Variante = f.variante;
     B()->Optionen = f.optionen;
@@ -97,20 +101,9 @@ TEST_F(SolarSweep4, TheStandbyCoolingChoosesTheFifthStore) {
   Erzeuge(SOLAR_WF_BEREITSCHAFT);
   B()->Vorrang5 = 1;
   for (int n = 1; n <= 5; ++n) Temperatur(Sp(n)->Sensor1_Nr, 650);  // every store full
-  struct Fall {
-    const char* was;
-    int8_t variante;
-    uint8_t optionen;
-    int kollektor;
-    int8_t phase;
-  } faelle[] = {
-      {"collector cooling, variant 1", 1, 0, 900, 22},
-      {"collector cooling, variant 2", 2, 0, 1000, 23},
-      {"store cooling", 0, Solar_WfBereitschaft_OSpeicherkuehlung_Bit, 300, 24},
-  };
   const SolarLadefreigabe* lf = Solar_GetLadefreigabeRecord();
   const SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
-  for (const Fall& f : faelle) {
+  for (const Kuehlart& f : kKuehlarten) {
     SCOPED_TRACE(f.was);
     B()->Variante = f.variante;
     B()->Optionen = f.optionen;
