@@ -2,6 +2,7 @@
 // The control core started as at power-up over the settings of the test's
 // start: the fake host's clock moves on by itself, env is the core's own
 // environment. The fixtures of the areas above build their set-up on it.
+#include "Tcc.h"
 #include "fake/FakePlatform.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "values/ValuesTestState.h"
@@ -16,6 +17,20 @@ struct GestarteteRegelung : ValuesStateFixture {
     fake::Host().autoAdvance = 1;
     Regelung_Initialize();
     env = Regelung_GetUmgebung();
+  }
+};
+
+// The control core initialised without moving the clock: the fixture hands
+// the environment's functions back at the end.
+struct InitialisierteRegelung : ValuesStateFixture {
+  Umgebung* env = Regelung_GetUmgebung();
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    Regelung_Initialize();
+  }
+  void TearDown() override {
+    Tcc_SetUmgebungsFunktionen(env, nullptr);
+    ValuesStateFixture::TearDown();
   }
 };
 

@@ -12,6 +12,7 @@
 #include "Values_Model.h"
 #include "fake/FakeDevices.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/RegelungGestartet.h"
 #include "regelung/Regelung_Anzeige.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Umgebung.h"
@@ -21,16 +22,7 @@
 
 namespace {
 
-struct Zykluswerk : ValuesStateFixture {
-  Umgebung* env = Regelung_GetUmgebung();
-  void SetUp() override {
-    ValuesStateFixture::SetUp();
-    Regelung_Initialize();
-  }
-  void TearDown() override {
-    Tcc_SetUmgebungsFunktionen(env, nullptr);
-    ValuesStateFixture::TearDown();
-  }
+struct Zykluswerk : regelungtest::InitialisierteRegelung {
   static int32_t Wert(const char* name) {
     const ValueId id = Values_FindIdByName(name);
     EXPECT_NE(id, 0) << name;

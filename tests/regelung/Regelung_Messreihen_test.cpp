@@ -10,6 +10,7 @@
 #include "Values_Access.h"
 #include "Values_Model.h"
 #include "regelung/Anlage_Setup.h"
+#include "regelung/RegelungGestartet.h"
 #include "regelung/Regelung_Meldungen.h"
 #include "regelung/Regelung_Umgebung.h"
 #include "regelung/Regelung_Zyklus.h"
@@ -17,17 +18,7 @@
 
 namespace {
 
-struct Messreihen : ValuesStateFixture {
-  Umgebung* env = Regelung_GetUmgebung();
-  void SetUp() override {
-    ValuesStateFixture::SetUp();
-    Regelung_Initialize();
-  }
-  void TearDown() override {
-    Tcc_SetUmgebungsFunktionen(env, nullptr);
-    ValuesStateFixture::TearDown();
-  }
-};
+using Messreihen = regelungtest::InitialisierteRegelung;
 
 TEST_F(Messreihen, EachTemperatureExtremeFollowsItsOwnUnitAndIsResetAlone) {
   Sensor_TeilA(Sensor_DescriptorOf(1))->Type = 3;
