@@ -2,13 +2,24 @@
 // and the rules each holds at its limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
+#include "Values_Access.h"
+#include "fake/FakeDevices.h"
+#include "fake/FakePlatform.h"
+
 #include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_Wf.h"
 #include "heizung/Heizung_WfBwErwaermung.h"
 #include "heizung/Heizung_WfDesinfektion.h"
 #include "regelung/Aktor_Registry.h"
+#include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Kanaele.h"
+#include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
+#include "values/ValuesTestState.h"
 
 namespace {
 
@@ -142,6 +153,70 @@ TEST_F(HeizungWfOptionen, TheDisinfectionOutcomeCountStopsAtItsLargestValue) {
     ASSERT_EQ(d->phase, DESINFEKTION_FERTIG);
     EXPECT_EQ(L(n)->ThDesinfektion_Status_Ereignis_Zaehler, f.nachher);
   }
+}
+
+// ---- a circuit that cools ---------------------------------------------------------------
+
+struct HeizkreisKuehlRelais : ValuesStateFixture {
+  std::map<int, double> temperaturen;
+  void SetUp() override {
+    ValuesStateFixture::SetUp();
+    fake::Host().autoAdvance = 1;
+    fake::Devices().bound.insert("Input");
+    fake::Host().input = [this](int input, int type) {
+      if (type != 32) return 0;
+      auto it = temperaturen.find(input + 1);
+      if (it == temperaturen.end()) return 100000000;  // open
+      const double t = it->second;
+      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+    };
+    Values_SetRawById(Values_FindIdByName("InbetriebnahmeAbgeschlossen"), 1);
+    HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+    p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
+    p->Nr = 1;
+    p->Sensor1_Nr = 3;
+    p->Sensor2_Nr = 4;
+    p->Heizsystem = 2;
+    temperaturen[3] = 25.0;
+    temperaturen[4] = 30.0;
+    Regelung_Initialize();
+    Regelung_SetAnlaufZyklen(0);
+  }
+  void TearDown() override {
+    fake::Host().input = nullptr;
+    fake::Devices().bound.erase("Input");
+    ValuesStateFixture::TearDown();
+  }
+  static void Sekunden(int n) {
+    for (int k = 0; k < n; ++k) {
+      Regelung_Run();
+      for (int i = 0; i < 20 && Regelung_IstZyklusAktiv(); ++i) Regelung_RunScheduler();
+    }
+  }
+};
+
+// A circuit that cools by the outdoor temperature (30.0 outside, over its
+// threshold of 24.0) switches its cooling relay fully on.
+TEST_F(HeizkreisKuehlRelais, TheCoolingRelayRunsFullyWhileTheCircuitCools) {
+  Umgebung* env = Regelung_GetUmgebung();
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  Sekunden(1);
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  Sekunden(1);
+  p->System = 1;
+  p->Kuehlung_Modus = 0;
+  p->Kuehlung_Aussen_TAussen_C = 240;
+  p->Kuehlung_Kuehlsystem_TVorlauf_C = 180;
+  p->Kuehlung_Relais1_Nr =
+      static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Kuehlung_Relais1_Funktion), 0, 0));
+  const auto relais = static_cast<int8_t>(regelungtest::AktorA(p->Kuehlung_Relais1_Nr)->RelaisNr);
+  ASSERT_NE(relais, 0);
+  Sekunden(3);
+  uint8_t status = 0;
+  EXPECT_EQ(Tcc_LeseRelais(env, relais, &status), 100);
 }
 
 }  // namespace
