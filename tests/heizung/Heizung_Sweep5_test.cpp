@@ -123,6 +123,7 @@ TEST_F(BwOptionen, TheRunOnOptionOffEndsTheRunOn) {
     EXPECT_EQ(Pumpe(), 0);
     EXPECT_EQ(L(n)->Status, 9);
     EXPECT_EQ(L(n)->Status_Phase, 0);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
   }
 }
 
