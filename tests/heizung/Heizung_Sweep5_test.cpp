@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "Values_Access.h"
 #include "fake/FakeDevices.h"
@@ -127,6 +128,18 @@ TEST_F(BwOptionen, TheRunOnOptionOffEndsTheRunOn) {
   }
 }
 
+// The temperature the heating asks of the heat request is kept in its
+// instance data: 100.0 while it heats, none once the store is warm.
+TEST_F(BwOptionen, KeepsTheTemperatureItAsksOnlyWhileItHeats) {
+  auto* d = reinterpret_cast<BwErwaermungDaten*>(Heizung_GetWf(n)->daten);
+  for (const auto& [t, temperatur] : {std::pair{350, 1000}, {460, -9999}, {350, 1000}}) {
+    SCOPED_TRACE(t);
+    Temperatur(3, t);
+    Zyklus();
+    EXPECT_EQ(static_cast<int16_t>(d->temperatur), temperatur);
+  }
+}
+
 // ---- thermal disinfection --------------------------------------------------------------
 
 // The count of outcomes in a row stops at its largest value; a success one
@@ -218,6 +231,35 @@ TEST_F(HeizkreisKuehlRelais, TheCoolingRelayRunsFullyWhileTheCircuitCools) {
   Sekunden(3);
   uint8_t status = 0;
   EXPECT_EQ(Tcc_LeseRelais(env, relais, &status), 100);
+}
+
+// The temperature a running disinfection asks of the heat request is kept in
+// its instance data: 100.0 while it heats, none once the water is hot or the
+// run is over.
+TEST_F(HeizungWfOptionen, TheDisinfectionKeepsTheTemperatureItAsksOnlyWhileItHeats) {
+  n = Neu(HEIZUNG_WF_THDESINFEKTION);
+  P(n)->Sensor1_Nr = 3;
+  P(n)->ThDesinfektion_dtUeberwachung = 1;
+  P(n)->ThDesinfektion_dtDauer = 1;
+  Neuaufbau();
+  env->zykluszeit = 60;
+  Temperatur(3, 500);
+  Zyklus();
+  auto* d = reinterpret_cast<DesinfektionDaten*>(Heizung_GetWf(n)->daten);
+  const struct {
+    uint8_t phase;
+    int t;
+    int temperatur;
+  } faelle[] = {{DESINFEKTION_LAEUFT, 550, 1000}, {DESINFEKTION_LAEUFT, 660, -9999},
+                {DESINFEKTION_LAEUFT, 550, 1000}, {DESINFEKTION_UEBERWACHUNG, 550, -9999}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << int{f.phase} << " " << f.t);
+    d->phase = f.phase;
+    d->phasenTimer = 120;
+    Temperatur(3, f.t);
+    Zyklus();
+    EXPECT_EQ(static_cast<int16_t>(d->temperatur), f.temperatur);
+  }
 }
 
 }  // namespace
