@@ -237,4 +237,23 @@ TEST_F(SolarSweep5, EveryRelayPlaceShowsItsOwnPumpAndRun) {
   }
 }
 
+// A function's request for the last store runs that store's pump at its own
+// minimum, the fifth store's as the first's.
+TEST_F(SolarSweep5, AFunctionRequestRunsEachStorePumpAtItsOwnMinimum) {
+  Konfiguriere(10503);  // store pumps 1 to 5
+  Konfiguriere(10503);
+  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+  SolarSpeicher* sp = Solar_GetSpeicherRecord();
+  for (int s = 1; s <= 5; ++s) {
+    SCOPED_TRACE(testing::Message() << "store " << s);
+    *ls = SolarLadesteuerung{};
+    for (int i = 0; i < 5; ++i) sp->minDrehzahl[i] = static_cast<uint8_t>(20 + 5 * i);
+    const uint8_t bit = static_cast<uint8_t>(1u << (s - 1));
+    ls->summe[SOLAR_LS_ALLE_FUNKTIONEN] = bit;
+    ls->summe[SOLAR_LS_R4] = bit;
+    Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_STATUS, 0);
+    for (int o = 1; o <= 5; ++o) EXPECT_EQ(Eingang(F(6, o)), o == s ? 15 + 5 * s : 0) << "pump " << o;
+  }
+}
+
 }  // namespace
