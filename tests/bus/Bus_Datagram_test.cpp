@@ -51,6 +51,8 @@ const ValueId kSystemzeit = Id("Systemzeit");                       // RAM block
 const ValueId kBetriebssekunden = Id("Betriebssekunden");           // 32-bit counter without limits
 const ValueId kInB = Id("Wmz1_Wert_Wh");                            // 32-bit counter in block B
 const ValueId kDtTimer = Id("Blockierschutz_dtTimer");              // i8 in block A, 1..30, odd id
+// i8 percent, at least 20, of an id that is a multiple of 8
+const ValueId kR12MinDrehzahl = Id("Relais_Regler_R12_MinDrehzahl");
 
 struct Frame {
   uint16_t destination, source, command, parameter;
@@ -77,7 +79,7 @@ struct Datagrams : ValuesStateFixture {
   void SetUp() override {
     ValuesStateFixture::SetUp();
     for (ValueId id : {kComputed, kText, kGroup, kRedirect, kSignature, kWeekBlob, kMinDrehzahl, kSystemzeit,
-                       kBetriebssekunden, kInB, kDtTimer})
+                       kBetriebssekunden, kInB, kDtTimer, kR12MinDrehzahl})
       ASSERT_NE(id, 0);
     fake::Reset();
     Fifo* tx[2] = {Tvm_Fifo_Init(txMemory[0], 144), Tvm_Fifo_Init(txMemory[1], 144)};
@@ -255,6 +257,8 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   ValueInfo info{}, timerInfo{};
   Values_DescribeById(kLanguage, 0, &info);
   Values_DescribeById(kDtTimer, 0, &timerInfo);
+  // Outside its limits before the first session and never written in it.
+  Values_SetRawById(kR12MinDrehzahl, 0);
   EXPECT_EQ(Ask(0x1400, 0, 60), (std::vector<Frame>{{kPeer, kOwn, 0x1401, 0, 0}}));
   EXPECT_TRUE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Menu_GetCurrentMenuId(), MENU_ID_BULK_VALUE_TRANSACTION);
@@ -308,6 +312,7 @@ TEST_F(Datagrams, RemoteWritesAreRawUntilRemoteModeEnds) {
   EXPECT_FALSE(Bus_IsRemoteModeOn());
   EXPECT_EQ(Values_GetById(kLanguage), info.max);
   EXPECT_EQ(Values_GetById(kDtTimer), timerInfo.min);
+  EXPECT_EQ(Values_GetById(kR12MinDrehzahl), 0);
   EXPECT_EQ(Persistents_IsLocked(), 0);
   EXPECT_EQ(AskValue(0x1402, 0, 0), Code(-1016));
   EXPECT_EQ(AskValue(0x1500, kLanguage, 1), Code(-1016));
