@@ -273,7 +273,10 @@ int File_Read(int handle, void* buffer, int size, int* count) {
   if (int r = Log("read(" + std::to_string(handle) + ")"); r < 0) return r;
   auto it = fake::OpenFiles().find(handle);
   if (it == fake::OpenFiles().end() || size < 0) return TVM_ERR_FATAL;
-  if (Devices().readsLeft == 0) return TVM_ERR_FATAL;
+  if (Devices().readsLeft == 0) {
+    if (Devices().failsOnce) Devices().readsLeft = -1;
+    return TVM_ERR_FATAL;
+  }
   if (Devices().readsLeft > 0) --Devices().readsLeft;
   const auto& data = Devices().files[it->second.path].data;
   size_t n = it->second.position < data.size() ? std::min(data.size() - it->second.position, size_t(size)) : 0;

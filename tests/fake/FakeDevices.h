@@ -71,7 +71,8 @@ struct DeviceState {
   int closesLeft = -1;
   // A read gives at most this many bytes, as a file device may (0: as many as asked).
   int readLimit = 0;
-  // File reads that succeed (-1: no limit); every one after them fails.
+  // File reads that succeed (-1: no limit); every one after them fails (with
+  // failsOnce: the first one after them only).
   int readsLeft = -1;
 };
 

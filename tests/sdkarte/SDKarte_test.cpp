@@ -705,15 +705,27 @@ TEST_F(SdCard, FirstLineAfterAStartWaitsForValidMeasurements) {
 
 // The start-up step counts the passes anew: even with the start-up delay
 // already over, the first pass after it writes no line, the second does.
+// So does a clock one second past its zero with lines every second.
 TEST_F(SdCard, AfterTheStartUpStepTheFirstLineWaitsForTheSecondPass) {
-  Tvm_Kernel_Reset();
-  ASSERT_EQ(SDKarte_Start(), 0);
-  Pass();
-  EXPECT_EQ(Card().files.count(kDayLog), 0u);
-  Pass();
-  EXPECT_EQ(Split(Text(kDayLog), "\r\n").size(), 3u);
-  Tvm_Kernel_Reset();
-  SDKarte_ResetForTest();
+  struct Case {
+    uint32_t date;
+    int32_t interval;
+    std::string log;
+  };
+  for (const Case& c : {Case{kNoon, 60, kDayLog}, Case{1, 1, kRoot + "/2001/01/20010101.TXT"}}) {
+    SCOPED_TRACE(c.date);
+    Card().files.clear();
+    Clock(c.date);
+    Set(ValueId_SDKarte_Logging_Intervall, c.interval);
+    Tvm_Kernel_Reset();
+    ASSERT_EQ(SDKarte_Start(), 0);
+    Pass();
+    EXPECT_EQ(Card().files.count(c.log), 0u);
+    Pass();
+    EXPECT_EQ(Split(Text(c.log), "\r\n").size(), 3u);
+    Tvm_Kernel_Reset();
+    SDKarte_ResetForTest();
+  }
 }
 
 // With a page of P bytes a cell is written while the page holds fewer than
@@ -970,6 +982,28 @@ TEST_F(SdCard, ALineCutByAPowerCutIsDroppedBeforeTheNextLineAfterAStart) {
     EXPECT_EQ(Tabs(added), Tabs(Split(cut, "\r\n")[0]));
     EXPECT_EQ(added.find("\r\n"), added.size() - 2);
   }
+
+  // A log of bare TABs without a line end, whose tail cannot be read but
+  // whose header can: empty labels name no column, so the header is unknown
+  // and every line after it gets the columns shown now.
+  SDKarte_ResetForTest();
+  Card().files.clear();
+  Pass();
+  const size_t shownTabs = Tabs(Split(Text(kDayLog), "\r\n")[0]);
+  Card().files[kDayLog].data.assign({'\t', '\t'});
+  SDKarte_ForgetCard();
+  Card().readsLeft = 0;
+  Card().failsOnce = true;  // the tail's read fails, the header's read succeeds
+  for (const uint32_t t : {kNoon + 60, kNoon + 120}) {
+    Clock(t);
+    EXPECT_EQ(Pass(), 0);
+  }
+  Card().failsOnce = false;
+  const std::vector<std::string> added = Split(Text(kDayLog).substr(2), "\r\n");
+  ASSERT_EQ(added.size(), 3u) << Text(kDayLog);
+  EXPECT_EQ(added[0].rfind("01.01.2015 12:02\t", 0), 0u) << added[0];
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(Tabs(added[i]), shownTabs) << i;
+  Clock(kNoon);
 
   // A header cut before its line end leaves an empty file: it gets the
   // header of the columns shown now, not of those it was begun with.
