@@ -11,6 +11,7 @@
 #include "fake/FakePlatform.h"
 
 #include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/HeizungWfTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_Wf.h"
 #include "heizung/Heizung_WfBwErwaermung.h"
@@ -24,35 +25,8 @@
 
 namespace {
 
-struct HeizungWfOptionen : anlagetest::Fixture {
+struct HeizungWfOptionen : heizungtest::WfFixture {
   int n = 0;
-  void SetUp() override {
-    anlagetest::Fixture::SetUp();
-    for (int i = 1; i <= HEIZUNG_WF_ANZAHL; ++i) *Heizung_GetWf(i)->typTag = 0;
-  }
-  void TearDown() override {
-    env->zykluszeit = 1;
-    env->systemzeit = 0;
-    anlagetest::Fixture::TearDown();
-  }
-  int Neu(int typ) {
-    const auto key = static_cast<uint16_t>(
-        Values_GetById(static_cast<ValueId>(ValueId_Heizung_NeueWfTypeThDesinfektion_Name + typ - 1)));
-    const int i = Heizung_CreateWf(env, key, nullptr);
-    Heizung_ConfirmWf(env, key);
-    Neuaufbau();
-    return i;
-  }
-  static HeizungWfTeilA* P(int i) { return Heizung_WfParameter(i); }
-  static HeizungWfTeilRam* L(int i) { return Heizung_WfLive(i); }
-  void Zyklus(int k = 1) {
-    for (int i = 0; i < k; ++i) Tcc_VerarbeiteBloecke(env, HEIZUNG_WF_GRUPPE, 0, 0);
-  }
-  void MitRelais(int8_t* nr, int16_t funktion) {
-    *nr = static_cast<int8_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(funktion), 0, 0));
-    ASSERT_NE(*nr, 0);
-  }
-  int32_t Wert(int16_t funktion) { return An(funktion).wert; }
   int32_t Anforderung() { return Wert(P(n)->NhRelais1_Funktion); }
   int32_t Pumpe() { return Wert(P(n)->Relais2_Funktion); }
 };
