@@ -29,6 +29,7 @@
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
+#include "heizung/Pt1000Eingaenge.h"
 #include "heizung/SchreibAnfragen.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
@@ -2095,10 +2096,7 @@ struct HeizkreisZyklus : ValuesStateFixture {
     fake::Host().input = [this](int input, int type) {
       if (type != 32) return 0;
       if (auto roh = milliohm.find(input + 1); roh != milliohm.end()) return roh->second;
-      auto it = temperaturen.find(input + 1);
-      if (it == temperaturen.end()) return 100000000;  // open
-      const double t = it->second;
-      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
+      return heizungtest::Pt1000Eingaenge(temperaturen)(input, type);
     };
     Setze("InbetriebnahmeAbgeschlossen", 1);
     HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);

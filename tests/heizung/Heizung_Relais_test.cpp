@@ -18,6 +18,7 @@
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Parallelrelais.h"
+#include "heizung/Pt1000Eingaenge.h"
 #include "heizung/SchreibAnfragen.h"
 #include "regelung/Aktor_Kanal.h"
 #include "regelung/Aktor_Registry.h"
@@ -50,13 +51,7 @@ struct HeizungZyklus : ValuesStateFixture {
   // Pt1000 sensors read from the temperatures given; the others open.
   void MitFuehlern() {
     fake::Devices().bound.insert("Input");
-    fake::Host().input = [this](int input, int type) {
-      if (type != 32) return 0;
-      auto it = temperaturen.find(input + 1);
-      if (it == temperaturen.end()) return 100000000;
-      const double t = it->second;
-      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
-    };
+    fake::Host().input = heizungtest::Pt1000Eingaenge(temperaturen);
   }
   void TearDown() override {
     fake::Host().input = nullptr;

@@ -16,6 +16,7 @@
 #include "heizung/Heizung_Wf.h"
 #include "heizung/Heizung_WfBwErwaermung.h"
 #include "heizung/Heizung_WfDesinfektion.h"
+#include "heizung/Pt1000Eingaenge.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Kanaele.h"
@@ -151,13 +152,7 @@ struct HeizkreisKuehlRelais : ValuesStateFixture {
     ValuesStateFixture::SetUp();
     fake::Host().autoAdvance = 1;
     fake::Devices().bound.insert("Input");
-    fake::Host().input = [this](int input, int type) {
-      if (type != 32) return 0;
-      auto it = temperaturen.find(input + 1);
-      if (it == temperaturen.end()) return 100000000;  // open
-      const double t = it->second;
-      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
-    };
+    fake::Host().input = heizungtest::Pt1000Eingaenge(temperaturen);
     Values_SetRawById(Values_FindIdByName("InbetriebnahmeAbgeschlossen"), 1);
     HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
     p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);

@@ -14,6 +14,7 @@
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Heizung_Wf.h"
 #include "heizung/Heizung_WfTyp.h"
+#include "heizung/Pt1000Eingaenge.h"
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Filter.h"
 #include "regelung/Wsu.h"
@@ -355,13 +356,7 @@ struct HeizungWfZyklus : ValuesStateFixture {
     ValuesStateFixture::SetUp();
     fake::Host().autoAdvance = 1;
     fake::Devices().bound.insert("Input");
-    fake::Host().input = [this](int input, int type) {
-      if (type != 32) return 0;
-      auto it = temperaturen.find(input + 1);
-      if (it == temperaturen.end()) return 100000000;  // open
-      const double t = it->second;
-      return static_cast<int>(std::lround(1000.0 * (1 + 3.9083e-3 * t - 5.775e-7 * t * t) * 1000.0));
-    };
+    fake::Host().input = heizungtest::Pt1000Eingaenge(temperaturen);
     Values_SetRawById(ValueId_InbetriebnahmeAbgeschlossen, 1);
     for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
     HeizkreisTeilA* hk = Heizung_HeizkreisParameter(1);
