@@ -769,7 +769,7 @@ TEST_F(SolarKontrolle, AClockStandingStill180CyclesRaisesTheMessage) {
   EXPECT_EQ(D()->uhrZaehler, 0);
   Setze("Echtzeituhr_Basis_Aktiviert", 1);
   Pruefe(181);
-  EXPECT_EQ(Zustand("Echtzeituhr"), 111);
+  EXPECT_EQ(Wert("Echtzeituhr_Basis_MeldungVorhanden"), 1);
 }
 
 }  // namespace
