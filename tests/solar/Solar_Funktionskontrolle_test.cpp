@@ -761,6 +761,15 @@ TEST_F(SolarKontrolle, AClockStandingStill180CyclesRaisesTheMessage) {
   D()->uhrZaehler = 30000;
   Pruefe();
   EXPECT_EQ(D()->uhrZaehler, 30000);
+  // Switched off, a standing clock counts for nothing; switched on again, it counts afresh.
+  Ruecksetzen("Echtzeituhr");
+  Pruefe();
+  Setze("Echtzeituhr_Basis_Aktiviert", 0);
+  Pruefe(181);
+  EXPECT_EQ(D()->uhrZaehler, 0);
+  Setze("Echtzeituhr_Basis_Aktiviert", 1);
+  Pruefe(181);
+  EXPECT_EQ(Wert("Echtzeituhr_Basis_MeldungVorhanden"), 1);
 }
 
 }  // namespace
