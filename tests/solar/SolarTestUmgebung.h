@@ -14,6 +14,7 @@
 #include "heizung/Anlage_WfVerwaltung.h"
 #include "regelung/Anlage_Setup.h"
 #include "regelung/Regelung_Bausteine.h"
+#include "regelung/Regelung_Kanaele.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "solar/Solar.h"
 #include "solar/Solar_Klassen.h"
@@ -79,6 +80,14 @@ struct SolarFixture : regelungtest::GestarteteRegelung {
     return e;
   }
 
+  // A reading at controller input n in tenths of a degree Celsius; status 7 is valid.
+  static void Temperatur(int n, int wert, int8_t status = 7) {
+    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
+    ASSERT_NE(live, nullptr);
+    live->Wert_C = static_cast<int16_t>(wert);
+    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
+    live->Status = status;
+  }
   static Solar_RelaisTeilRam* Relais(int n) { return Solar_Relais_TeilRam(Solar_GetRelais(n)); }
   static Solar_KolTeilA* Kol(int n) { return Solar_Kol_TeilA(Solar_GetKollektor(n)); }
   static Solar_SpTeilA* Sp(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }

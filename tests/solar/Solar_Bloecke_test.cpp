@@ -17,14 +17,6 @@ namespace {
 using solartest::SolarFixture;
 
 struct SolarBloecke : SolarFixture {
-  // A reading at controller input n in tenths of a degree Celsius; status 7 is valid.
-  static void Temperatur(int n, int wert, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    ASSERT_NE(live, nullptr);
-    live->Wert_C = static_cast<int16_t>(wert);
-    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
-    live->Status = status;
-  }
   // One pass of block group 1 (one second of the control cycle).
   void Zyklus(int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);

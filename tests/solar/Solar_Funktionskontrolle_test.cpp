@@ -40,12 +40,6 @@ struct SolarKontrolle : SolarFixture {
     Temperatur(1, 500 + anstieg);
     Pruefe(zyklen);
   }
-  static void Temperatur(int n, int celsius, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    live->Wert_C = static_cast<int16_t>(celsius);
-    live->Wert_F = static_cast<int16_t>(celsius * 9 / 5 + 320);
-    live->Status = status;
-  }
   // Passes of the monitoring alone.
   void Pruefe(int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, SOLAR_KLASSE_FUNKTIONSKONTROLLE, 0);

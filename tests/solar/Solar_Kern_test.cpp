@@ -13,13 +13,6 @@ namespace {
 using solartest::SolarFixture;
 
 struct SolarKern : SolarFixture {
-  static void Temperatur(int n, int wert, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    ASSERT_NE(live, nullptr);
-    live->Wert_C = static_cast<int16_t>(wert);
-    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
-    live->Status = status;
-  }
   void Zyklus(int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, SOLAR_GRUPPE, 0, 0);
   }

@@ -16,12 +16,6 @@ namespace {
 using solartest::SolarFixture;
 
 struct SolarSweep : SolarFixture {
-  static void Temperatur(int n, int zehntel, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    live->Wert_C = static_cast<int16_t>(zehntel);
-    live->Wert_F = static_cast<int16_t>(zehntel * 9 / 5 + 320);
-    live->Status = status;
-  }
 };
 
 // ------------------------------------------------------------------ drainback

@@ -30,12 +30,6 @@ constexpr Kuehlart kKuehlarten[] = {
 };
 
 struct SolarSweep4 : SolarFixture {
-  static void Temperatur(int n, int zehntel, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    live->Wert_C = static_cast<int16_t>(zehntel);
-    live->Wert_F = static_cast<int16_t>(zehntel * 9 / 5 + 320);
-    live->Status = status;
-  }
   // One control cycle's block processing of every group.
   void Zyklus(int n = 1) {
     for (int i = 0; i < n; ++i) Tcc_VerarbeiteBloecke(env, 0, 0, 0);

@@ -46,12 +46,6 @@ struct SolarWf2 : SolarFixture {
     p->Druckueberwachung_Ueberdruck_Optionen = Solar_Wf_Druckueberwachung_Ueberdruck_Aktiviert_Bit;
     return n;
   }
-  static void Temperatur(int n, int zehntel, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    live->Wert_C = static_cast<int16_t>(zehntel);
-    live->Wert_F = static_cast<int16_t>(zehntel * 9 / 5 + 320);
-    live->Status = status;
-  }
   // The request on the link from (von, ausgang) to zu.
   Anfrage Verbindung(uint16_t von, uint8_t ausgang, uint16_t zu) const {
     struct Suche {

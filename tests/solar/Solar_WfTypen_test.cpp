@@ -21,14 +21,6 @@ using solartest::SolarFixture;
 struct SolarWfTypen : SolarFixture {
   int32_t systemId = 10101;
 
-  // A reading at controller input n in tenths of a degree Celsius; status 7 is valid.
-  static void Temperatur(int n, int wert, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    ASSERT_NE(live, nullptr);
-    live->Wert_C = static_cast<int16_t>(wert);
-    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
-    live->Status = status;
-  }
   static void Einstrahlung(int wert) {
     SensorEinstrahlung_TeilRam(SensorEinstrahlung_GetRecord(16))->Wert = static_cast<int16_t>(wert);
   }
