@@ -10,6 +10,7 @@
 #include "Menu_Tables.h"
 #include "fake/FakeDevices.h"
 #include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/HeizungWfTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_Relais.h"
 #include "heizung/Heizung_Wf.h"
@@ -21,28 +22,7 @@
 
 namespace {
 
-struct HeizungWf : anlagetest::Fixture {
-  void SetUp() override {
-    anlagetest::Fixture::SetUp();
-    // The instance data outlive a test: an untagged slot starts zeroed.
-    for (int n = 1; n <= HEIZUNG_WF_ANZAHL; ++n) *Heizung_GetWf(n)->typTag = 0;
-  }
-  static uint16_t NeuerKey(int typ) {
-    return static_cast<uint16_t>(
-        Values_GetById(static_cast<ValueId>(ValueId_Heizung_NeueWfTypeThDesinfektion_Name + typ - 1)));
-  }
-  int Neu(int typ) {
-    const uint16_t key = NeuerKey(typ);
-    const int n = Heizung_CreateWf(env, key, nullptr);
-    Heizung_ConfirmWf(env, key);
-    Neuaufbau();
-    return n;
-  }
-  static HeizungWfTeilA* P(int n) { return Heizung_WfParameter(n); }
-  static HeizungWfTeilRam* L(int n) { return Heizung_WfLive(n); }
-  void Zyklus(int k = 1) {
-    for (int i = 0; i < k; ++i) Tcc_VerarbeiteBloecke(env, HEIZUNG_WF_GRUPPE, 0, 0);
-  }
+struct HeizungWf : heizungtest::WfFixture {
   static const AktorTeilA* Aktor(int n) { return Aktor_TeilA(Aktor_GetRecord(n)); }
 };
 

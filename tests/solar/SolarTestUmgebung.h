@@ -88,6 +88,16 @@ struct SolarFixture : regelungtest::GestarteteRegelung {
     live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
     live->Status = status;
   }
+  // The loading control loads the stores given from collector 1, through the
+  // exchangers as well, and nothing else.
+  static void Laden(uint8_t speicher) {
+    SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+    *ls = SolarLadesteuerung{};
+    ls->kollektor[0].masken[SOLAR_LS_L1] = speicher;
+    ls->summe[SOLAR_LS_L1] = speicher;
+    ls->summe[SOLAR_LS_L4] = speicher;
+    ls->verzoegert[0] = speicher;
+  }
   static Solar_RelaisTeilRam* Relais(int n) { return Solar_Relais_TeilRam(Solar_GetRelais(n)); }
   static Solar_KolTeilA* Kol(int n) { return Solar_Kol_TeilA(Solar_GetKollektor(n)); }
   static Solar_SpTeilA* Sp(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }

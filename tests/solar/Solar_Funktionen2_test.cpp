@@ -16,15 +16,6 @@ namespace {
 using solartest::SolarFixture;
 
 struct SolarFunktionen2 : SolarFixture {
-  // The stores loaded, through the exchangers as well.
-  static void Laden(uint8_t speicher) {
-    SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
-    *ls = SolarLadesteuerung{};
-    ls->kollektor[0].masken[SOLAR_LS_L1] = speicher;
-    ls->summe[SOLAR_LS_L1] = speicher;
-    ls->summe[SOLAR_LS_L4] = speicher;
-    ls->verzoegert[0] = speicher;
-  }
 };
 
 // ------------------------------------------------------- external exchanger

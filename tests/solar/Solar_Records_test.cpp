@@ -35,15 +35,6 @@ struct SolarRecords : SolarFixture {
   void ZyklusAlle() { Tcc_VerarbeiteBloecke(env, 0, 0, 0); }
   static SolarSpeicher* Sp() { return Solar_GetSpeicherRecord(); }
   static Solar_SpTeilA* SpA(int n) { return Solar_Sp_TeilA(Solar_GetSpeicher(n)); }
-  // The loading control loads the stores from collector 1, nothing else.
-  static void Laden(uint8_t speicher) {
-    SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
-    *ls = SolarLadesteuerung{};
-    ls->kollektor[0].masken[SOLAR_LS_L1] = speicher;
-    ls->summe[SOLAR_LS_L1] = speicher;
-    ls->summe[SOLAR_LS_L4] = speicher;
-    ls->verzoegert[0] = speicher;
-  }
 };
 
 // Store 2 of layout 10202 (its sensor on S4, store 1 on S2, collector 1 on S1).
