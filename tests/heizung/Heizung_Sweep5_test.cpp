@@ -11,6 +11,7 @@
 #include "fake/FakePlatform.h"
 
 #include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/HeizkreisTestUmgebung.h"
 #include "heizung/HeizungWfTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_Wf.h"
@@ -146,35 +147,11 @@ TEST_F(HeizungWfOptionen, TheDisinfectionOutcomeCountStopsAtItsLargestValue) {
 
 // ---- a circuit that cools ---------------------------------------------------------------
 
-struct HeizkreisKuehlRelais : ValuesStateFixture {
-  std::map<int, double> temperaturen;
+struct HeizkreisKuehlRelais : heizungtest::HeizkreisZyklus {
   void SetUp() override {
-    ValuesStateFixture::SetUp();
-    fake::Host().autoAdvance = 1;
-    fake::Devices().bound.insert("Input");
-    fake::Host().input = heizungtest::Pt1000Eingaenge(temperaturen);
-    Values_SetRawById(Values_FindIdByName("InbetriebnahmeAbgeschlossen"), 1);
-    HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-    p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_Type_Bit);
-    p->Nr = 1;
-    p->Sensor1_Nr = 3;
-    p->Sensor2_Nr = 4;
-    p->Heizsystem = 2;
+    HeizkreisZyklus::SetUp();
     temperaturen[3] = 25.0;
     temperaturen[4] = 30.0;
-    Regelung_Initialize();
-    Regelung_SetAnlaufZyklen(0);
-  }
-  void TearDown() override {
-    fake::Host().input = nullptr;
-    fake::Devices().bound.erase("Input");
-    ValuesStateFixture::TearDown();
-  }
-  static void Sekunden(int n) {
-    for (int k = 0; k < n; ++k) {
-      Regelung_Run();
-      for (int i = 0; i < 20 && Regelung_IstZyklusAktiv(); ++i) Regelung_RunScheduler();
-    }
   }
 };
 
