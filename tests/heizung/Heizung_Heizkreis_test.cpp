@@ -2485,6 +2485,14 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) 
     EXPECT_EQ(r.uhrStatus, f.uhr);
     EXPECT_EQ(r.uhrStatusNachheizung, f.nachheizung);
   }
+  // With its timer option off the circuit keeps the day set point at night,
+  // though the week program is still in its timer slot.
+  p->Optionen1 = static_cast<uint8_t>(Heizkreis_Type_Bit | NH | FRUEH);
+  env->systemdatum = 86400 * 14 + 60 * 3 * 60;
+  HeizkreisParameter r{};
+  Tcc_LadeParameter(env, &k, &r);
+  EXPECT_EQ(r.uhrStatus, 6);
+  EXPECT_EQ(r.uhrStatusNachheizung, 6);
   env->systemdatum = datum;
 }
 
