@@ -3141,6 +3141,9 @@ TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
     Tcc_LadeParameter(env, &k, &r);
     for (int j = 0; j < 5; ++j) EXPECT_EQ(r.raumUhr[j], j == i ? status : 6) << j;
     *optionen[i] = static_cast<uint8_t>(*optionen[i] & ~0x02);
+    // Its timer option off, the thermostat ignores the timer still in its slot.
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.raumUhr[i], 6);
     *uhren[i] = 0;
   }
   Wsu_Free(uhr);
