@@ -1031,6 +1031,27 @@ TEST_F(AnlageWfTypen, CreateQueriesCountTheFreeRelaysEachTypeNeeds) {
     k.klasse = static_cast<uint8_t>(f.typ);
     EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), f.erlaubt);
   }
+  // A relay that already carries a function is not free: one relay more than
+  // a type needs, with one of them taken the type is offered, with two (or
+  // all) taken it is refused.
+  const struct {
+    int typ, braucht;
+  } typen[] = {{ANLAGE_WF_PARALLELRELAIS, 1}, {ANLAGE_WF_MISCHER, 2},          {ANLAGE_WF_BOILERLADUNG, 1},
+               {ANLAGE_WF_FEHLERRELAIS, 1},   {ANLAGE_WF_WAERMEAUSTAUSCH, 1},  {ANLAGE_WF_FESTSTOFFKESSEL, 1},
+               {ANLAGE_WF_RUECKLAUFANHEBUNG, 1}, {ANLAGE_WF_FUNKTIONSBLOCK, 1}, {ANLAGE_WF_STRAHLUNGSSCHALTER, 1},
+               {ANLAGE_WF_RLBEIMISCHUNG, 2}};
+  for (const auto& t : typen) {
+    for (int belegt = 1; belegt <= t.braucht + 1; ++belegt) {
+      SCOPED_TRACE(testing::Message() << t.typ << " belegt " << belegt);
+      Tcc_InitialisiereUmgebung(&leer, 0);
+      for (int r = 1; r <= t.braucht + 1; ++r) Tcc_DefiniereRelais(&leer, static_cast<int8_t>(r), 1);
+      for (int r = 1; r <= belegt; ++r) ASSERT_NE(Tcc_DefiniereRelaisFunktion(&leer, static_cast<int8_t>(r), 99, 1), 0);
+      BlockKontext k{};
+      k.gruppe = ANLAGE_WF_GRUPPE;
+      k.klasse = static_cast<uint8_t>(t.typ);
+      EXPECT_EQ(Anlage_WfErzeugenErlaubt(&leer, &k), belegt == 1 ? 1 : 0);
+    }
+  }
 }
 
 // The last relay counts as any other; the irradiation switch asks for any

@@ -2425,6 +2425,14 @@ TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) 
     EXPECT_EQ(r.uhrStatus, f.uhr);
     EXPECT_EQ(r.uhrStatusNachheizung, f.nachheizung);
   }
+  // With its timer option off the circuit keeps the day set point at night,
+  // though the week program is still in its timer slot.
+  p->Optionen1 = static_cast<uint8_t>(Heizkreis_Type_Bit | NH | FRUEH);
+  env->systemdatum = 86400 * 14 + 60 * 3 * 60;
+  HeizkreisParameter r{};
+  Tcc_LadeParameter(env, &k, &r);
+  EXPECT_EQ(r.uhrStatus, 6);
+  EXPECT_EQ(r.uhrStatusNachheizung, 6);
   env->systemdatum = datum;
 }
 
@@ -3073,6 +3081,9 @@ TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
     Tcc_LadeParameter(env, &k, &r);
     for (int j = 0; j < 5; ++j) EXPECT_EQ(r.raumUhr[j], j == i ? status : 6) << j;
     *optionen[i] = static_cast<uint8_t>(*optionen[i] & ~0x02);
+    // Its timer option off, the thermostat ignores the timer still in its slot.
+    Tcc_LadeParameter(env, &k, &r);
+    EXPECT_EQ(r.raumUhr[i], 6);
     *uhren[i] = 0;
   }
   Wsu_Free(uhr);
