@@ -238,6 +238,10 @@ int File_GetFree(int* freeKiB) {
 
 int File_Open(const char* path, int mode, int* handle) {
   if (int r = Log("open(" + std::string(path) + "," + std::to_string(mode) + ")"); r < 0) return r;
+  if (mode == Devices().failingOpenMode) {
+    if (handle != nullptr) *handle = Devices().failedOpenHandle;
+    return Devices().failedOpenStatus;
+  }
   bool writing = (mode & 2) != 0;
   auto& files = Devices().files;
   bool exists = files.count(path) != 0;

@@ -69,6 +69,12 @@ struct DeviceState {
   // File closes that succeed (-1: no limit); every one after them fails,
   // the file closed all the same (what it was written stays in the fake).
   int closesLeft = -1;
+  // Opens in this mode fail (-1: none): they answer failedOpenStatus and hand
+  // back failedOpenHandle, as a host may give a handle with an error, or an
+  // invalid handle without one.
+  int failingOpenMode = -1;
+  int failedOpenStatus = -1;
+  int failedOpenHandle = 0;
   // A read gives at most this many bytes, as a file device may (0: as many as asked).
   int readLimit = 0;
   // File reads that succeed (-1: no limit); every one after them fails (with

@@ -1600,6 +1600,31 @@ TEST_F(SdCard, SupportLogEntriesSurviveAFailedFlush) {
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(r[i].value, i + 1);
 }
 
+// A support log on the card that cannot be opened to append to (an error with
+// a handle, or an invalid handle without an error) is made anew and takes the
+// pending changes.
+TEST_F(SdCard, ASupportLogThatCannotBeOpenedToAppendIsMadeAnew) {
+  Pass();
+  const ValueId stored = ValueId_SDKarte_Logging_Intervall;
+  const ValueRecord* record = Values_FindRecordById(stored);
+  for (const auto& [status, handle] : {std::pair<int, int>{TVM_ERR_FATAL, 0}, std::pair<int, int>{0, -1}}) {
+    SCOPED_TRACE(testing::Message() << "open answers " << status << " with handle " << handle);
+    SDKarte_ClearChangeBuffer();
+    SDKarte_RecordValueChange(stored, record, 1);
+    ASSERT_EQ(SDKarte_WriteSupportLog(), 0);
+    Card().failingOpenMode = FILE_MODE_APPEND_EXISTING;
+    Card().failedOpenStatus = status;
+    Card().failedOpenHandle = handle;
+    SDKarte_RecordValueChange(stored, record, 2);
+    EXPECT_EQ(SDKarte_WriteSupportLog(), 0);
+    EXPECT_EQ(SDKarte_IsSupportLogPending(), 0);
+    Card().failingOpenMode = -1;
+    const std::vector<Record> r = SupportRecords();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].value, 2u);
+  }
+}
+
 // ---- Settings files -------------------------------------------------------------
 
 TEST_F(SdCard, SettingsFileNamesMatchThePatternInEitherCase) {

@@ -399,9 +399,14 @@ TEST_F(SolarVolumenstrom, NoFlowWhileTheReferenceRelayRunsBlocksTheStoreUntilARe
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0);
   EXPECT_EQ(Solar_WfLive(n)->Status_Bits & Solar_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit, 0);
-  // The reset starts the monitoring time afresh.
+  // The reset starts the monitoring time afresh: the store is blocked on the
+  // 31st pass after it, not one pass earlier.
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
   EXPECT_EQ(Daten()->gesperrt, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 29);
+  EXPECT_EQ(Daten()->gesperrt, 0);
+  Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG);
+  EXPECT_EQ(Daten()->gesperrt, 0x01);
   // Switched off it neither watches nor blocks; switched on again it watches
   // from the start.
   Laufe(SOLAR_WF_VOLUMENSTROMUEBERWACHUNG, 40);
