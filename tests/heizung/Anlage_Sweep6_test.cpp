@@ -15,8 +15,8 @@ struct AnlageSweep6 : Fixture {
 };
 
 // With the target option, a target sensor fallen past its hysteresis below
-// the target takes the speed back to the minimum at once, and a rise over
-// the target gives the share back.
+// the target takes the speed back to the minimum at once; a rise over the
+// target, or the target sensor failing, gives the share back.
 TEST_F(AnlageSweep6, SolidFuelBoilerTargetReachedRunsAtTheMinimumSpeed) {
   FeststoffkesselRahmen r;
   Feststoffkessel_RahmenVorgaben(env, &r);
@@ -36,11 +36,15 @@ TEST_F(AnlageSweep6, SolidFuelBoilerTargetReachedRunsAtTheMinimumSpeed) {
   Temperatur(3, 750);
   Temperatur(4, 600);
   const struct {
-    int ziel, pumpe;
-  } schritte[] = {{690, 50}, {620, 30}, {640, 30}, {690, 50}, {629, 30}};
+    int ziel;
+    int8_t status;
+    int pumpe;
+  } schritte[] = {{690, 7, 50}, {620, 7, 30}, {640, 7, 30}, {690, 7, 50}, {629, 7, 30},
+                  // An unreadable target sensor gives the difference's share back at once.
+                  {629, 1, 55}};
   for (const auto& s : schritte) {
     SCOPED_TRACE(s.ziel);
-    Temperatur(5, s.ziel);
+    Temperatur(5, s.ziel, s.status);
     Feststoffkessel_Algorithmus(env, &r, &d);
     EXPECT_EQ(r.status, 10);
     EXPECT_EQ(r.pumpe, s.pumpe);
