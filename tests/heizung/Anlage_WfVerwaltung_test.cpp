@@ -235,6 +235,37 @@ TEST_F(AnlageWfVerwaltung, LeavingANewObjectsMenu) {
   }
 }
 
+// An answer consumes the question: a second answer of the other kind (a
+// repeated key on the closing dialog) neither deletes the kept object nor
+// keeps the deleted one's successor.
+TEST_F(AnlageWfVerwaltung, TheSaveQuestionActsOnItsFirstAnswerOnly) {
+  for (uint32_t antwort : {1u, 0u}) {
+    SCOPED_TRACE(antwort);
+    const uint16_t key = NeuerKey(ANLAGE_WF_BOILERLADUNG);
+    uint16_t menu = 0;
+    ASSERT_EQ(Anlage_CreateWf(env, key, &menu), 1);
+    Menu_Enter(MENU_Anlage_NeueWahlfunktion);
+    Menu_Jump(menu);
+    Menu_SetDispatchedEvent(MENU_TASTE_ZURUECK);
+    Anlage_LeaveNewWf(env, key);
+    uint32_t vorwahl = 0;
+    MenuConfirmCallback frage = Menu_GetOpenQuestion(&vorwahl);
+    ASSERT_NE(frage, nullptr);
+    frage(nullptr, antwort);
+    if (antwort == 0) {
+      // Another new object takes the freed slot; the stray answer is a yes.
+      ASSERT_EQ(Anlage_CreateWf(env, NeuerKey(ANLAGE_WF_MISCHER), nullptr), 1);
+    }
+    const int8_t typ = P(1)->Type;
+    const uint8_t neu = Anlage_IsWfNew(env, L(1)->Name);
+    frage(nullptr, 1 - antwort);
+    EXPECT_EQ(P(1)->Type, typ);
+    EXPECT_EQ(Anlage_IsWfNew(env, L(1)->Name), neu);
+    Anlage_DeleteWf(env, L(1)->Name);
+    ResetMenus();
+  }
+}
+
 TEST_F(AnlageWfVerwaltung, AnObjectNeverConfirmedIsGoneAfterARestart) {
   const uint16_t bestaetigt = NeuerKey(ANLAGE_WF_FEHLERRELAIS);
   ASSERT_EQ(Anlage_CreateWf(env, bestaetigt, nullptr), 1);
