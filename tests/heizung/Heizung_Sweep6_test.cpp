@@ -1,5 +1,6 @@
 // A room thermostat that loses its reading or is turned into a contact
-// forgets what its sensor reported: no frost, no satisfaction, no deviation.
+// forgets what its sensor reported: no frost, no satisfaction, no deviation;
+// one switched off in the menu forgets its room altogether.
 #include <gtest/gtest.h>
 
 #include "Tcc.h"
@@ -48,6 +49,35 @@ TEST(HeizkreisRaumWechsel, SensorStateIsForgottenWithoutReadingOrAsContact) {
         EXPECT_EQ(z.raum[k].abweichung, 0);
         EXPECT_EQ(z.raum[k].gueltig, 0);
       }
+}
+
+// A thermostat switched off in the menu no longer drives its room relay nor
+// counts its room's last deviation, whatever it reported before.
+TEST(HeizkreisRaumWechsel, ThermostatSwitchedOffForgetsItsRoom) {
+  for (int k : {0, HK_RTH - 1})
+    for (uint8_t typ : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "thermostat " << k + 1 << (typ == 0 ? ", sensor" : ", contact"));
+      HeizkreisParameter p{};
+      p.frostModus = 1;
+      p.raumAn[k] = 1;
+      p.raumTyp[k] = typ;
+      p.raumSoll[k] = 200;
+      p.raum[k] = {static_cast<int16_t>(typ == 0 ? 50 : 1), GUELTIG};  // cold room, contact closed
+      HeizkreisZustand z{};
+      Heizung_PruefeRaumthermostate(&p, &z);
+      ASSERT_EQ(z.raum[k].inBetrieb, 1);
+      ASSERT_EQ(z.raum[k].heizRelais, 1);
+      p.raumAn[k] = 0;
+      Heizung_PruefeRaumthermostate(&p, &z);
+      EXPECT_EQ(z.raum[k].inBetrieb, 0);
+      EXPECT_EQ(z.raum[k].heizRelais, 0);
+      EXPECT_EQ(z.raum[k].kuehlRelais, 0);
+      EXPECT_EQ(z.raum[k].gueltig, 0);
+      EXPECT_EQ(z.raum[k].abweichung, 0);
+      EXPECT_EQ(z.raum[k].raumFrost, 0);
+      EXPECT_EQ(z.rthInBetrieb, 0);
+      EXPECT_EQ(z.rthFrost, 0);
+    }
 }
 
 }  // namespace
