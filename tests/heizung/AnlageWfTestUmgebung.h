@@ -49,13 +49,7 @@ struct Fixture : regelungtest::GestarteteRegelung {
   static Anlage_WfTeilRam* L(int n) { return Anlage_WfLive(n); }
 
   // A temperature at controller input n in tenths of a degree Celsius.
-  static void Temperatur(int n, int wert, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    ASSERT_NE(live, nullptr);
-    live->Wert_C = static_cast<int16_t>(wert);
-    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
-    live->Status = status;
-  }
+  static void Temperatur(int n, int wert, int8_t status = 7) { regelungtest::SetzeTemperatur(n, wert, status); }
   // Rebuilds the environment from the stored slots.
   void Neuaufbau() { Anlage_Reconfigure(env, 1); }
   // Input s as a switch, closed or open.

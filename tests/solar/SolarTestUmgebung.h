@@ -81,13 +81,7 @@ struct SolarFixture : regelungtest::GestarteteRegelung {
   }
 
   // A reading at controller input n in tenths of a degree Celsius; status 7 is valid.
-  static void Temperatur(int n, int wert, int8_t status = 7) {
-    SensorTeilRam* live = Sensor_TeilRam(Sensor_GetRecord(static_cast<int8_t>(n)));
-    ASSERT_NE(live, nullptr);
-    live->Wert_C = static_cast<int16_t>(wert);
-    live->Wert_F = static_cast<int16_t>(wert * 9 / 5 + 320);
-    live->Status = status;
-  }
+  static void Temperatur(int n, int wert, int8_t status = 7) { regelungtest::SetzeTemperatur(n, wert, status); }
   // The loading control loads the stores given from collector 1, through the
   // exchangers as well, and nothing else.
   static void Laden(uint8_t speicher) {
