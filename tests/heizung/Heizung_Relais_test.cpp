@@ -563,8 +563,11 @@ TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   Heizung_RegisterAnforderungQuelle(env, &k, &paar);
   EXPECT_EQ(q->GruppeObjektName, 0u);
   // Relay 41 is the second request's, once that is activated; a third has none.
-  Anforderung(2)->Aktiviert_Modus = 1;
   Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 41;
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  ASSERT_NE(Heizung_GetAnforderungQuelle(2, 1), nullptr);
+  EXPECT_EQ(Heizung_GetAnforderungQuelle(2, 1)->GruppeObjektName, 0u);
+  Anforderung(2)->Aktiviert_Modus = 1;
   Heizung_RegisterAnforderungQuelle(env, &k, &paar);
   EXPECT_EQ(q->GruppeObjektName, 0u);
   ASSERT_NE(Heizung_GetAnforderungQuelle(2, 1), nullptr);
