@@ -16,6 +16,7 @@
 #include "regelung/Aktor_Registry.h"
 #include "regelung/Regelung_Kanaele.h"
 #include "regelung/Wsu.h"
+#include "solar/Solar.h"
 
 namespace {
 
@@ -572,6 +573,33 @@ TEST_F(BwErwaermung, ARunningSolidFuelBoilerBlocksItOnlyWithItsOption) {
   kessel->Type = 0;
   kessel->Nr = 0;
   Anlage_WfLive(ANLAGE_WF_ANZAHL)->Status = 0;
+}
+
+// Solar loading of a store of its mask blocks the heating only with its
+// option; without loading the option lets it heat.
+TEST_F(BwErwaermung, SolarLoadingBlocksItOnlyWithItsOption) {
+  SolarLadesteuerung* ls = Solar_GetLadesteuerungRecord();
+  SolarSpeicher* sp = Solar_GetSpeicherRecord();
+  const uint8_t geladenVorher = ls->summe[SOLAR_LS_L4];
+  const uint8_t gesperrtVorher = sp->gesperrt;
+  sp->gesperrt = 0;
+  P(n)->SolarAus_SpeicherMaske = 0x02;
+  Temperatur(3, 350);
+  const struct {
+    bool option;
+    uint8_t geladen;
+    int anforderung;
+  } faelle[] = {{false, 0x02, 100}, {true, 0x02, 0}, {true, 0x00, 100}, {true, 0x01, 100}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.option << " " << int{f.geladen});
+    P(n)->Optionen1 = static_cast<uint8_t>(f.option ? HeizungWf_OSolarAus_Bit : 0);
+    ls->summe[SOLAR_LS_L4] = f.geladen;
+    Neuaufbau();
+    Zyklus();
+    EXPECT_EQ(Anforderung(), f.anforderung);
+  }
+  ls->summe[SOLAR_LS_L4] = geladenVorher;
+  sp->gesperrt = gesperrtVorher;
 }
 
 TEST_F(BwErwaermung, TheManualSwitchHeatsPastTheWeekTimerUntilTheStoreIsWarm) {
