@@ -722,6 +722,13 @@ TEST_F(Vorerwaermung, StepsTheSpeedBetweenTheMaximumAndItsBand) {
     EXPECT_EQ(Drehzahl(), drehzahl);
     EXPECT_EQ(L(n)->Status, 10);
   }
+  // A start speed below the relay's minimum starts at the minimum.
+  Relais_TeilA(Relais_GetRecord(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr))->MinDrehzahl = 80;
+  Schalter(5, false);
+  Zyklus();
+  Schalter(5, true);
+  Zyklus();
+  EXPECT_EQ(Drehzahl(), 80);
 }
 
 // Switched off while running the pump stops and shows why; switched on
