@@ -542,6 +542,22 @@ struct Quellen : HeizungZyklus {
   Umgebung* env = nullptr;
 };
 
+// A consumer taking a free record starts it afresh: whatever a former
+// occupant left in it does not date the new request.
+TEST_F(Quellen, ANewSourceStartsItsRecordAfresh) {
+  HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, 1);
+  q->GruppeObjektName = 0;
+  q->Zustaende = 1;
+  q->LetzterZustandWechsel = 12345;
+  const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
+  const BlockKontext k = Kontext(6, 1, 1);
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  ASSERT_EQ(q->GruppeObjektName, 0x060101u);
+  EXPECT_EQ(q->Zustaende, 1);
+  EXPECT_EQ(q->LetzterZustandWechsel, env->systemdatum);
+  EXPECT_NE(env->systemdatum, 12345u);
+}
+
 TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
   const BlockKontext k = Kontext(6, 1, 1);
