@@ -3237,6 +3237,9 @@ TEST_F(HeizkreisZyklus, HolidayDaysStartTheHolidayOnlyWithItsOption) {
 }
 
 TEST_F(HeizkreisZyklus, TheOutdoorAverageRunsInWindowsOfFiveMinutesUnlessSwitchedOff) {
+  // The circuit's instance data outlive a test: the average starts afresh,
+  // as in a circuit just created.
+  std::fill_n(Heizung_GetHeizkreis(1)->daten, HEIZKREIS_DATEN, uint8_t{0});
   Setze("Systemdatum", 300 * 7 + 10);  // window 7 of five minutes, 3 of ten
   Sekunden(2);
   const auto* z = reinterpret_cast<const HeizkreisZustand*>(Heizung_GetHeizkreis(1)->daten);
