@@ -2388,6 +2388,10 @@ struct RLBeimischungtest : AnlageWfTypen {
   RLBeimischungDaten d{};
   void SetUp() override {
     AnlageWfTypen::SetUp();
+    Vorgaben();
+  }
+  // A new function: run time 100 s, on at 5.0 K, off at 3.0 K, 7.0 K set.
+  void Vorgaben() {
     RLBeimischung_RahmenVorgaben(env, &r);
     r.sensor1 = Eingang(3, 36);
     r.sensor2 = Eingang(4, 37);
@@ -2396,6 +2400,7 @@ struct RLBeimischungtest : AnlageWfTypen {
     r.dTEin = 50;
     r.dTAus = 30;
     r.dTSoll = 70;
+    d = RLBeimischungDaten{};
     Temperatur(3, 700);  // sensor 1 well above sensor 2
     Temperatur(4, 400);
   }
@@ -2403,6 +2408,34 @@ struct RLBeimischungtest : AnlageWfTypen {
     for (int i = 0; i < k; ++i) RLBeimischung_Algorithmus(env, &r, &d);
   }
 };
+
+// A mixer known fully open is not driven further open, but a closing pulse
+// keeps its pause (and the other way round): only the blocked direction
+// loses its pulse.
+TEST_F(RLBeimischungtest, AtAnEndItKeepsThePauseOfThePulseBack) {
+  const struct {
+    uint16_t aufWeg, zuWeg;
+    int s3;
+    uint16_t aufPuls, zuPuls;
+  } faelle[] = {
+      {150, 0, 500, 0, 2},  // fully open, 3.0 K too warm: close
+      {0, 150, 440, 2, 0},  // fully closed, 3.0 K too cold: open
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.s3);
+    Vorgaben();
+    Temperatur(5, 500);
+    Lauf(151);
+    ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+    d.aufWeg = f.aufWeg;
+    d.zuWeg = f.zuWeg;
+    Temperatur(5, f.s3);
+    Lauf();
+    EXPECT_EQ(d.aufPuls, f.aufPuls);
+    EXPECT_EQ(d.zuPuls, f.zuPuls);
+    EXPECT_EQ(d.pause, 20);
+  }
+}
 
 TEST_F(RLBeimischungtest, ANewFunctionFirstClosesOneAndAHalfRunTimesThenRegulates) {
   Temperatur(5, 500);
