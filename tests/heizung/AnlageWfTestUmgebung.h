@@ -52,6 +52,10 @@ struct Fixture : regelungtest::GestarteteRegelung {
   static void Temperatur(int n, int wert, int8_t status = 7) { regelungtest::SetzeTemperatur(n, wert, status); }
   // Rebuilds the environment from the stored slots.
   void Neuaufbau() { Anlage_Reconfigure(env, 1); }
+  // A temperature function bound to controller input `input` under id.
+  uint16_t Eingang(int input, uint8_t id) {
+    return Tcc_DefiniereEingangsFunktion(env, static_cast<int8_t>(input), 0x01, id, 0);
+  }
   // Input s as a switch, closed or open.
   void AlsSchalter(int s) {
     char name[32];

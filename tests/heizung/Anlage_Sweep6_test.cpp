@@ -8,11 +8,7 @@ namespace {
 
 using anlagetest::Fixture;
 
-struct AnlageSweep6 : Fixture {
-  uint16_t Eingang(int input, uint8_t id) {
-    return Tcc_DefiniereEingangsFunktion(env, static_cast<int8_t>(input), 0x01, id, 0);
-  }
-};
+using AnlageSweep6 = Fixture;
 
 // With the target option, a target sensor fallen past its hysteresis below
 // the target takes the speed back to the minimum at once; a rise over the

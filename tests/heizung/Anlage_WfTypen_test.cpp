@@ -50,9 +50,6 @@ struct AnlageWfTypen : Fixture {
     Tcc_LadeParameter(env, &k, &r);
     return r;
   }
-  uint16_t Eingang(int input, uint8_t id) {
-    return Tcc_DefiniereEingangsFunktion(env, static_cast<int8_t>(input), 0x01, id, 0);
-  }
   // A heat exchange from input 3 to input 4: on at 6.0 K, off at 4.0 K, nominal 10.0 K.
   WaermeaustauschRahmen Waermeaustausch(int16_t tMax, int16_t tMin) {
     WaermeaustauschRahmen r;
