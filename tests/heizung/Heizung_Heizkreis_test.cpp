@@ -919,9 +919,19 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       {"zones: one warm again", false, 1, 10, 0, 0, 0, warm, kalt, 1, 1, 430},
       {"zones: one unreadable", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
       {"zones: readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
+      // A fault forgets the sensor's call: readable again between the
+      // thresholds, it does not call until it is cold again.
+      {"zones: both cold again", false, 1, 10, 0, 0, 0, kalt, kalt, 1, 1, 430},
+      {"zones: four unreadable while both call", false, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
+      {"zones: four readable again between the thresholds", false, 1, 10, 0, 0, 0, mitte, kalt, 0, 0, -9999},
+      {"zones: both cold once more", false, 1, 10, 0, 0, 0, kalt, kalt, 1, 1, 430},
+      {"zones: five unreadable while both call", false, 1, 10, 0, 0, 0, kalt, fehlt, 0, 0, -9999},
+      {"zones: five readable again between the thresholds", false, 1, 10, 0, 0, 0, kalt, mitte, 0, 0, -9999},
       {"zones: five unreadable", false, 1, 10, 0, 0, 0, kalt, fehlt, 0, 0, -9999},
       // Back on one sensor, sensor 5's fault goes with its mode.
       {"one sensor again, five's fault forgotten", false, 0, 10, 0, 0, 0, kalt, fehlt, 1, 1, 430},
+      {"one sensor unreadable while it calls", false, 0, 10, 0, 0, 0, fehlt, {}, 0, 0, -9999},
+      {"one sensor readable again between the thresholds", false, 0, 10, 0, 0, 0, mitte, {}, 0, 0, -9999},
       {"on/off with the pump", true, 2, 10, 0, 0, 0, {}, {}, 1, 1, 400},
       // The sensor's flag follows the pump too: back on one sensor between
       // the thresholds the demand holds.
@@ -1195,6 +1205,18 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.notAusRelais, 0);
   EXPECT_EQ(p.betriebsstatus, 18);
+  // In the humidity mode without the emergency-off option neither a high
+  // nor an unreadable humidity switches its relay or stops the cooling.
+  p.taupunktModus = 2;
+  p.notAusAn = 0;
+  for (const uint8_t status : {GUELTIG, FEHLT}) {
+    p.feuchte = {85, status};
+    z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.notAusRelais, 0) << int{status};
+    EXPECT_EQ(p.kuehlModus, 1) << int{status};
+    EXPECT_EQ(p.betriebsstatus, 18) << int{status};
+  }
 }
 
 // The cooling's switch conditions: the external switch (inverted or not),
