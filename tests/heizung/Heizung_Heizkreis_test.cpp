@@ -317,6 +317,25 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.fernverstellerAn = 1;
          p.fernversteller = {150, GUELTIG};
        }, {600, 9, 10, 1}},
+      // Just inside the ends the adjuster corrects the day request.
+      {"remote adjuster just inside its upper end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {149, GUELTIG};
+       }, {549, 14, 10, 1}},
+      {"remote adjuster just inside its lower end", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fernverstellerAn = 1;
+         p.fernversteller = {-149, GUELTIG};
+       }, {251, 14, 10, 1}},
+      {"remote adjuster just inside its upper end in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {269, GUELTIG};
+       }, {600, 14, 10, 1}},
+      {"remote adjuster at its upper end in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.fahrenheit = 1;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {270, GUELTIG};
+       }, {600, 9, 10, 1}},
       {"remote adjuster at its lower end in Fahrenheit", [](HeizkreisParameter& p, HeizkreisZustand&) {
          p.fahrenheit = 1;
          p.fernverstellerAn = 1;
@@ -401,6 +420,13 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
        }, {0, 10, 9, 0}},
       {"chimney sweep", [](HeizkreisParameter& p, HeizkreisZustand&) { p.schornsteinfegerAn = p.schornsteinfegerLaeuft = 1; },
        {600, 6, 10, 1}},
+      // The sweep needs both its option and its timer running.
+      {"chimney sweep chosen, its timer not running", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.schornsteinfegerAn = 1;
+       }, {400, 14, 10, 1}},
+      {"chimney sweep timer running without the option", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.schornsteinfegerLaeuft = 1;
+       }, {400, 14, 10, 1}},
       {"energy-saving pause wins", [](HeizkreisParameter& p, HeizkreisZustand& z) {
          p.energiesparAn = 1;
          p.energiespar = {390, GUELTIG};
