@@ -444,6 +444,15 @@ TEST(HeizkreisArbitration, ModesReasonsAndTheirOrder) {
          p.betriebsart = HK_MODUS_ESTRICH;
          p.tVorgabe = 300;
        }, {300, 16, 10, 1}},
+      // The screed runs at its own set point: the day correction and the
+      // remote adjuster do not move it.
+      {"screed with a day correction and a remote correction", [](HeizkreisParameter& p, HeizkreisZustand&) {
+         p.betriebsart = HK_MODUS_ESTRICH;
+         p.tVorgabe = 300;
+         p.dTTag = 50;
+         p.fernverstellerAn = 1;
+         p.fernversteller = {30, GUELTIG};
+       }, {300, 16, 10, 1}},
       // A heat dump takes over only a circuit that is off; hot-water
       // priority does not end it, except in Auto.
       {"heat dump while the day heats", [](HeizkreisParameter& p, HeizkreisZustand&) { Abfuhr(p); },
