@@ -1594,6 +1594,19 @@ TEST(HeizkreisAussen, AverageOverWindowsAndFrostRunTime) {
   Heizung_MittleAussentemperatur(&p, &z);
   EXPECT_EQ(z.mittel, 600);
   EXPECT_EQ(z.mittelStatus, 10);
+  // An unreadable sample forgets the window's samples: the next readable one,
+  // still in the same window, starts afresh and is the average at once.
+  z = Zustand();
+  for (const auto& [datum, probe, status, mittel, mittelStatus] :
+       {std::tuple{3000u, int16_t{100}, GUELTIG, 100, 10}, {3001u, int16_t{9999}, FEHLT, 8888, 6},
+        {3002u, int16_t{200}, GUELTIG, 200, 10}, {3003u, int16_t{400}, GUELTIG, 200, 10},
+        {3300u, int16_t{0}, GUELTIG, 300, 10}}) {
+    p.systemdatum = datum;
+    p.aussen = {probe, status};
+    Heizung_MittleAussentemperatur(&p, &z);
+    EXPECT_EQ(z.mittel, mittel) << datum;
+    EXPECT_EQ(z.mittelStatus, mittelStatus) << datum;
+  }
 
   // Frost by flow: once triggered it runs its run time even when the flow
   // warms up at once, then stops.
