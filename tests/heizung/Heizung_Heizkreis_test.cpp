@@ -1500,6 +1500,18 @@ TEST(HeizkreisKuehlung, SwitchedOffOrUnreadableItForgetsItsStates) {
     Heizung_HeizkreisBerechne(&p, &z);
     EXPECT_EQ(z.kuehlAktiv, kuehlt) << aussen;
   }
+
+  // The dew-point switch counts only in its own mode: closed, it stops the
+  // cooling and drives its relay; in another mode neither.
+  p.aussen = {300, GUELTIG};
+  p.notAusAn = 0;
+  p.taupunktSchalter = {1, GUELTIG};
+  for (const auto& [modus, relais, kuehlt] : {std::tuple{1, 1, 0}, {0, 0, 1}, {1, 1, 0}, {2, 0, 1}}) {
+    p.taupunktModus = static_cast<uint8_t>(modus);
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(p.taupunktRelais, relais) << modus;
+    EXPECT_EQ(z.kuehlAktiv, kuehlt) << modus;
+  }
 }
 
 // A reset of the lock starts its count again from the cycle it is taken in,
