@@ -1017,6 +1017,28 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.nachheizungRelais, 0);
   EXPECT_EQ(p.nachheizungTemperatur, -9999);
+  // Nor on a circuit that is not activated, though its frost protection
+  // heats or the chimney sweep runs.
+  for (const bool frost : {false, true}) {
+    SCOPED_TRACE(frost ? "not activated, frost" : "not activated, chimney sweep");
+    p = Rahmen();
+    p.aktiviert = 0;
+    p.nachheizungAn = 1;
+    p.nachheizungAktiviert = 10;
+    p.sensor4 = {100, GUELTIG};
+    if (frost) {
+      p.frostModus = 1;
+      p.vorlauf = {40, GUELTIG};
+    } else {
+      p.schornsteinfegerAn = p.schornsteinfegerLaeuft = 1;
+    }
+    z = Zustand();
+    Heizung_HeizkreisBerechne(&p, &z);
+    ASSERT_EQ(p.betriebsstatus, frost ? HK_GRUND_FROSTSCHUTZ : HK_GRUND_DEAKTIVIERT);
+    EXPECT_EQ(p.nachheizungRelais, 0);
+    EXPECT_EQ(p.ladepumpe, 0);
+    EXPECT_EQ(p.nachheizungTemperatur, -9999);
+  }
 }
 
 // Energy saving step by step (pause 2 s, forced run 2 s, off at a spread of
@@ -1816,6 +1838,39 @@ TEST(HeizkreisRaum, ThermostatsAllSwitchedOffNoLongerHoldTheCircuitOff) {
       EXPECT_EQ(z.rthAlleKuehlen, 0);
       EXPECT_EQ(p.betriebsstatus, f.grund);
       EXPECT_EQ(p.kuehlRelais, f.kuehlRelais);
+    }
+}
+
+// With RTH_HKaus the circuit follows its thermostats cycle by cycle: one
+// that asks keeps it running, satisfied again it switches the circuit off
+// again, for heating and for cooling, the first thermostat and the last.
+TEST(HeizkreisRaum, ThermostatsSatisfiedAgainSwitchTheCircuitOffAgain) {
+  const struct {
+    const char* was;
+    bool kuehlen;
+    int16_t fragt;  // the room's temperature that asks, its target 20.0 C
+    int grund;
+  } faelle[] = {
+      {"heating", false, 150, HK_GRUND_TAG},
+      {"cooling", true, 250, HK_GRUND_KUEHLUNG},
+  };
+  for (const auto& f : faelle)
+    for (int k : {0, HK_RTH - 1}) {
+      SCOPED_TRACE(testing::Message() << f.was << ", thermostat " << k + 1);
+      HeizkreisParameter p = Rahmen();
+      if (f.kuehlen) Kuehlt(p);
+      p.rthHkAus = 1;
+      p.raumAn[k] = 1;
+      p.raumSoll[k] = 200;
+      HeizkreisZustand z = Zustand();
+      for (const int16_t raum : {f.fragt, int16_t{200}, f.fragt, int16_t{200}}) {
+        p.raum[k] = {raum, GUELTIG};
+        Heizung_HeizkreisBerechne(&p, &z);
+        const bool fragt = raum == f.fragt;
+        EXPECT_EQ(p.betriebsstatus, fragt ? f.grund : HK_GRUND_RTH_AUS) << raum;
+        EXPECT_EQ(p.raumRelais[k], fragt ? 1 : 0) << raum;
+        EXPECT_EQ(p.kuehlRelais, f.kuehlen && fragt ? 1 : 0) << raum;
+      }
     }
 }
 
