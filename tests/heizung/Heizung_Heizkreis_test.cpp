@@ -169,6 +169,18 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
     Heizung_BerechneKurve(&p, &z);
     EXPECT_EQ(z.kurve, a.kurve) << int{a.auswahl};
   }
+  // A fourth one 2.0 K below, between the others: the minimum and the
+  // maximum stay, the mean is 70 / 4 = 1.7 K.
+  z.raum[3] = {1, 0, 0, 0, 1, 0, 1, 20};
+  const struct {
+    uint8_t auswahl;
+    int16_t kurve;
+  } auswahl4[] = {{1, 330}, {2, 351}, {3, 390}};
+  for (const auto& a : auswahl4) {
+    p.raumAuswahl = a.auswahl;
+    Heizung_BerechneKurve(&p, &z);
+    EXPECT_EQ(z.kurve, a.kurve) << int{a.auswahl};
+  }
 
   // Curve with room influence: 46.5 C at 0.0 C, the mean deviation of all
   // five thermostats x 3 x factor 50 / 100, clamped to the range.
@@ -971,6 +983,11 @@ TEST(HeizkreisNachheizung, DemandBySensorsModeAndWhatBlocksIt) {
       // The sensor's flag follows the pump too: back on one sensor between
       // the thresholds the demand holds.
       {"one sensor again, between the thresholds", false, 0, 10, 0, 0, 0, mitte, {}, 1, 1, 430},
+      // A sensor's fault in the zones is forgotten when the pump runs it.
+      {"zones: four unreadable", true, 1, 10, 0, 0, 0, fehlt, kalt, 0, 0, -9999},
+      {"on/off with the pump after four's fault", false, 2, 10, 0, 0, 0, fehlt, kalt, 1, 1, 400},
+      {"zones: five unreadable alone", true, 1, 10, 0, 0, 0, kalt, fehlt, 0, 0, -9999},
+      {"on/off with the pump after five's fault", false, 2, 10, 0, 0, 0, kalt, fehlt, 1, 1, 400},
   };
   HeizkreisParameter p = Rahmen();
   HeizkreisZustand z = Zustand();
@@ -1446,6 +1463,12 @@ TEST(HeizkreisKuehlung, ArbitrationByModeTimerThermostatsAndChecks) {
     EXPECT_EQ(p.vorlaufSoll, f.soll);
     EXPECT_EQ(p.kuehlRelais, f.kuehlRelais);
     EXPECT_EQ(p.raumRelais[0], f.raumRelais);
+    // Every reason that stops the cooling stops the pump and closes the mixer.
+    if (f.soll == 0) {
+      EXPECT_EQ(p.pumpe, 0);
+      EXPECT_EQ(p.mischerZu.wert, 100);
+      EXPECT_EQ(p.mischerStatus, 2);
+    }
   }
 }
 
