@@ -1199,6 +1199,7 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   EXPECT_EQ(p.betriebsstatus, 18);
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.betriebsstatus, 12);
+  EXPECT_EQ(p.mischerStatus, 2);  // locked, the mixer closes
   p.vorlauf = {200, GUELTIG};
   Heizung_HeizkreisBerechne(&p, &z);
   EXPECT_EQ(p.betriebsstatus, 12);
@@ -1261,6 +1262,7 @@ TEST(HeizkreisKuehlung, LockBelowTheMinimumAndItsReset) {
   EXPECT_EQ(p.betriebsstatus, 21);
   EXPECT_EQ(p.notAusRelais, 1);
   EXPECT_EQ(p.pumpe, 0);
+  EXPECT_EQ(p.mischerStatus, 2);
   // Held down to the release value itself; an unreadable humidity is an emergency.
   const struct {
     int16_t feuchte;
@@ -1716,6 +1718,17 @@ TEST(HeizkreisFrost, FlowAndOutdoorFrostFlagsHoldUntilTwoKelvinAboveTheThreshold
         EXPECT_EQ(modus == 1 ? z.frostVorlauf : z.aussenFrost, s.frost) << f << " " << int{modus} << " " << s.t;
       }
     }
+  // An unreadable flow sensor clears the flow's frost flag; readable again
+  // between the thresholds the flag stays clear.
+  HeizkreisParameter p = Rahmen();
+  p.frostModus = 1;
+  HeizkreisZustand z = Zustand();
+  for (const auto& [t, status, frost] : {std::tuple{int16_t{40}, GUELTIG, 1}, {int16_t{40}, FEHLT, 0},
+                                         {int16_t{60}, GUELTIG, 0}, {int16_t{40}, GUELTIG, 1}}) {
+    p.vorlauf = {t, status};
+    Heizung_HeizkreisBerechne(&p, &z);
+    EXPECT_EQ(z.frostVorlauf, frost) << t << " " << int{status};
+  }
 }
 
 // Frost protection switched off forgets its run: switched on again without
