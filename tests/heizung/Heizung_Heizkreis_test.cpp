@@ -1785,6 +1785,8 @@ TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
       {195, 1, 0},     // 0.5 K below: asks again
       {204, 0, 0},     // satisfied for cooling up to 0.4 K above ...
       {205, 0, 0, 1},  // ... and asks for cooling from 0.5 K above
+      {201, 0, 0, 1},  // asking, 0.1 K above still asks ...
+      {200, 0, 0, 0},  // ... until the room is back at its target
       {50, 1, 1},      // room frost at 5.0 C ...
       {59, 1, 1},      // ... until 6.0 C
       {60, 1, 0},
@@ -1793,7 +1795,7 @@ TEST(HeizkreisRaum, SensorThermostatIsSatisfiedAndSeesFrostWithItsHysteresis) {
   };
   // Target 68.0 F: hysteresis 0.9 R, room frost from 41.0 F to 42.8 F.
   const std::vector<Schritt> fahrenheit = {
-      {671, 1, 0}, {680, 0, 0}, {672, 0, 0}, {671, 1, 0}, {688, 0, 0}, {689, 0, 0, 1},
+      {671, 1, 0}, {680, 0, 0}, {672, 0, 0}, {671, 1, 0}, {688, 0, 0}, {689, 0, 0, 1}, {681, 0, 0, 1}, {680, 0, 0},
       {410, 1, 1}, {427, 1, 1}, {428, 1, 0},
   };
   for (bool f : {false, true}) {
