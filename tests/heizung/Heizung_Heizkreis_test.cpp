@@ -114,6 +114,10 @@ TEST(HeizkreisKurve, CurveLineAndRoomByUnit) {
       {200, 12, false, 200},  // at or above 20.0 C the curve is flat
       {350, 30, false, 200},
       {680, 12, true, 680},
+      // A reading far below any climate gives a curve beyond the 16-bit
+      // range: the curve reports the lowest value instead, in both units.
+      {-32768, 30, false, -32768},
+      {-32768, 30, true, -32768},
   };
   for (const Fall& f : faelle)
     EXPECT_EQ(Heizung_Heizkurve(f.aussen, f.steigung, f.fahrenheit), f.vorlauf) << f.aussen << " " << f.fahrenheit;
