@@ -60,4 +60,38 @@ TEST_F(HeizkreisLaden, SolarLoadingBlocksTheBackupHeatingOnlyWithItsOption) {
   sp->tsollErreicht = sollVorher;
 }
 
+// A room thermostat names the input of the kind it reads and no other: by
+// its sensor no switch input, by its switch no sensor, off neither; the
+// first and the last thermostat alike.
+TEST_F(HeizkreisLaden, EachRoomThermostatNamesOnlyTheInputOfItsKind) {
+  const HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  const HeizkreisTeilA grund = *p;
+  const struct {
+    uint8_t* optionen;
+    const uint16_t *sensor, *schalter;
+    uint8_t id;
+  } raeume[] = {
+      {&p->Raumthermostat1_Optionen, &live->Raumthermostat1_Sensor1_Funktion,
+       &live->Raumthermostat1_SensorSchalter1_Funktion, 56},
+      {&p->Raumthermostat5_Optionen, &live->Raumthermostat5_Sensor1_Funktion,
+       &live->Raumthermostat5_SensorSchalter1_Funktion, 60},
+  };
+  const struct {
+    uint8_t optionen;
+    bool sensor, schalter;
+  } arten[] = {{0x01, true, false}, {0x05, false, true}, {0x04, false, false}, {0x00, false, false}};
+  for (const auto& raum : raeume) {
+    for (const auto& a : arten) {
+      SCOPED_TRACE(testing::Message() << int{raum.id} << " " << int{a.optionen});
+      *p = grund;
+      *raum.optionen = a.optionen;
+      Sekunde();
+      const uint16_t funktion = Tcc_ErzeugeEingangsFunktion(raum.id, 1);
+      EXPECT_EQ(*raum.sensor, a.sensor ? funktion : 0);
+      EXPECT_EQ(*raum.schalter, a.schalter ? funktion : 0);
+    }
+  }
+  *p = grund;
+}
+
 }  // namespace
