@@ -2,11 +2,14 @@
 // backup heating and of what it shows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Tcc.h"
 #include "heizung/HeizkreisTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
 #include "regelung/Regelung_Zyklus.h"
+#include "regelung/Wsu.h"
 #include "solar/Solar.h"
 
 namespace {
@@ -92,6 +95,46 @@ TEST_F(HeizkreisLaden, EachRoomThermostatNamesOnlyTheInputOfItsKind) {
     }
   }
   *p = grund;
+}
+
+// The backup heating's timer with an hour for each: it starts early from
+// exactly sixty minutes before the circuit's timer switches on and blocks
+// from exactly sixty minutes before it switches off, not a minute more.
+TEST_F(HeizkreisLaden, TheBackupHeatingsTimerKeepsToItsMinutesOverAnHour) {
+  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(p->SchaltuhrNr, 0);
+  WsuTeilA* programm = Wsu_Get(p->SchaltuhrNr)->programm;
+  programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  for (uint8_t* tag : {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
+                       programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
+                       programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
+                       programm->Schaltuhr_Woche_TagSo_Daten}) {
+    std::memset(tag, 255, 12);
+    tag[0] = 24;  // 06:00
+    tag[1] = 88;  // 22:00
+  }
+  p->Nachheizung_tFruehstart = 60;
+  p->Nachheizung_tBlockierung = 60;
+  constexpr uint8_t FRUEH = Heizkreis_Nachheizung_OFruehstart_Bit, SPERRE = Heizkreis_Nachheizung_OBlockierung_Bit;
+  const struct {
+    int minute;  // of the day
+    uint8_t optionen;
+    int nachheizung;
+  } faelle[] = {
+      {5 * 60, FRUEH, 10},       {4 * 60 + 59, FRUEH, 9},   {4 * 60 + 59, FRUEH | SPERRE, 9},
+      {21 * 60, SPERRE, 9},      {20 * 60 + 59, SPERRE, 10}, {20 * 60 + 59, FRUEH | SPERRE, 10},
+  };
+  const uint32_t datum = env->systemdatum;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.minute << " " << int{f.optionen});
+    p->Optionen1 =
+        static_cast<uint8_t>(Heizkreis_Type_Bit | Heizkreis_OSchaltuhr_Bit | Heizkreis_ONachheizung_Bit | f.optionen);
+    env->systemdatum = 86400 * 14 + 60 * static_cast<uint32_t>(f.minute);
+    EXPECT_EQ(Lade().uhrStatusNachheizung, f.nachheizung);
+  }
+  env->systemdatum = datum;
+  Wsu_Free(p->SchaltuhrNr);
+  p->SchaltuhrNr = 0;
 }
 
 }  // namespace
