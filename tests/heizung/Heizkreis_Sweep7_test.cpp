@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "Tcc.h"
 #include "heizung/HeizkreisTestUmgebung.h"
@@ -135,6 +136,56 @@ TEST_F(HeizkreisLaden, TheBackupHeatingsTimerKeepsToItsMinutesOverAnHour) {
   env->systemdatum = datum;
   Wsu_Free(p->SchaltuhrNr);
   p->SchaltuhrNr = 0;
+}
+
+// While the screed dries the chimney sweep's option does not count; without
+// the drying it does.
+TEST_F(HeizkreisLaden, TheScreedDryingSetsTheChimneySweepAside) {
+  EstrichtrocknungTeilA* e = Estrichtrocknung_TeilA(Estrichtrocknung_DescriptorOf(1));
+  const EstrichtrocknungTeilA vorher = *e;
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_OSchornsteinfeger_Bit);
+  e->HeizkreisMaske = 0x01;
+  for (const auto& [trocknet, schornsteinfeger] : {std::pair{true, 0}, {false, 1}}) {
+    SCOPED_TRACE(trocknet);
+    e->Optionen = trocknet ? Estrichtrocknung_Aktiviert_Bit : 0;
+    const HeizkreisParameter r = Lade();
+    EXPECT_EQ(r.estrich, trocknet ? 1 : 0);
+    EXPECT_EQ(r.schornsteinfegerAn, schornsteinfeger);
+  }
+  *e = vorher;
+}
+
+// A screed check's time runs only while its condition holds without a
+// break: one cycle within the limits starts it again from nought, for each
+// of the five checks.
+TEST(HeizkreisEstrichPause, ACycleWithinTheLimitsStartsEachCheckAgain) {
+  // Flow maximum 60.0, screed maximum 50.0, rise 5.0, set point 30.0, rise
+  // time 1 h; 30.0 C is within every limit.
+  const HeizkreisEstrichGrenzen g{600, 500, 50, 300, 1, 0};
+  const struct {
+    int32_t vorlauf;
+    bool gueltig;
+    int grenze;
+    uint32_t EstrichtrocknungHeizkreisTeilRam::*timer;
+  } pruefungen[] = {
+      {0, false, 10, &EstrichtrocknungHeizkreisTeilRam::FehlerTimer1},
+      {650, true, 300, &EstrichtrocknungHeizkreisTeilRam::FehlerTimer2},
+      {550, true, 1800, &EstrichtrocknungHeizkreisTeilRam::FehlerTimer3},
+      {350, true, 7200, &EstrichtrocknungHeizkreisTeilRam::FehlerTimer4},
+      {250, true, 3600, &EstrichtrocknungHeizkreisTeilRam::FehlerTimer5},
+  };
+  for (const auto& pr : pruefungen) {
+    SCOPED_TRACE(pr.vorlauf);
+    EstrichtrocknungHeizkreisTeilRam r{};
+    for (int runde = 0; runde < 2; ++runde) {
+      for (int i = 0; i < pr.grenze; ++i) Heizung_UeberwacheEstrich(&r, true, pr.vorlauf, pr.gueltig, &g);
+      EXPECT_EQ(r.*pr.timer, static_cast<uint32_t>(pr.grenze));
+      Heizung_UeberwacheEstrich(&r, true, 300, true, &g);
+      EXPECT_EQ(r.*pr.timer, 0u);
+    }
+    EXPECT_EQ(r.FehlerMaske, 0);
+    EXPECT_EQ(r.Status, 0);
+  }
 }
 
 }  // namespace
