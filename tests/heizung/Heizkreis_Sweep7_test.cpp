@@ -188,4 +188,31 @@ TEST(HeizkreisEstrichPause, ACycleWithinTheLimitsStartsEachCheckAgain) {
   }
 }
 
+// The dew point by humidity takes the humidity and the temperature of the
+// same digital sensor, each under its own function; a sensor without
+// humidity is let go, and the humidity waits unbound for another.
+TEST_F(HeizkreisLaden, TheHumiditySensorGivesHumidityAndTemperatureUnderTheirOwnFunctions) {
+  const HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  const struct {
+    int32_t typ;  // of the digital sensor on S19
+    uint16_t feuchte, temperatur;
+    int8_t nr;
+  } faelle[] = {
+      {3, Tcc_ErzeugeEingangsFunktion(73, 1), Tcc_ErzeugeEingangsFunktion(74, 1), 19},
+      {1, Tcc_ErzeugeEingangsFunktion(73, 1), 0, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    Setze("SensorGrundfosDigital_Regler_S19_Type", f.typ);
+    p->System = 1;
+    p->Kuehlung_Taupunkt_Modus = 2;
+    p->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Nr = 19;
+    Sekunden(2);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_LuftfeuchtigkeitFunktion, f.feuchte);
+    EXPECT_EQ(live->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_TemperaturFunktion, f.temperatur);
+    EXPECT_EQ(p->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Nr, f.nr);
+  }
+  Setze("SensorGrundfosDigital_Regler_S19_Type", 0);
+}
+
 }  // namespace
