@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
+#include "Config_Image.h"
+#include "Persistents_Blocks.h"
 #include "Tcc.h"
+#include "Tvm_Config.h"
+#include "Tvm_Util.h"
+#include "Values_Access.h"
 #include "heizung/HeizkreisTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
+#include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
 #include "solar/Solar.h"
@@ -213,6 +221,68 @@ TEST_F(HeizkreisLaden, TheHumiditySensorGivesHumidityAndTemperatureUnderTheirOwn
     EXPECT_EQ(p->Kuehlung_Taupunkt_SensorLuftfeuchtigkeit1_Nr, f.nr);
   }
   Setze("SensorGrundfosDigital_Regler_S19_Type", 0);
+}
+
+// Created, a circuit starts from its defaults and the configuration's
+// presets: the create step marks it in use and new in its first options and
+// leaves every other option as the presets set it.
+class HeizkreisNeu : public regelungtest::Fixture {
+ protected:
+  void TearDown() override {
+    Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, nullptr, 0);
+    Config_Reset();
+    regelungtest::Fixture::TearDown();
+  }
+  // A configuration of the default set with one preset for each value given.
+  static void Vorgaben(std::initializer_list<std::pair<const char*, uint32_t>> werte) {
+    const uint32_t nutzlast = static_cast<uint32_t>(4 + 6 * werte.size());
+    std::vector<uint8_t> bild(CONFIG_RECORD_HEADER_SIZE + nutzlast, 0);
+    auto setze32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) bild[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    setze32(0, CONFIG_MAGIC);
+    setze32(4, static_cast<uint32_t>(bild.size()));
+    bild[8] = CONFIG_TYPE_PRESETS;
+    bild[10] = 1;  // the default set
+    setze32(16, nutzlast);
+    size_t at = CONFIG_RECORD_HEADER_SIZE + 4;
+    for (const auto& [name, wert] : werte) {
+      const ValueId id = Values_FindIdByName(name);
+      ASSERT_NE(id, 0) << name;
+      bild[at] = static_cast<uint8_t>(id);
+      bild[at + 1] = static_cast<uint8_t>(id >> 8);
+      setze32(at + 2, wert);
+      at += 6;
+    }
+    setze32(20, Crc32_Compute(bild.data() + CONFIG_RECORD_HEADER_SIZE, static_cast<int>(nutzlast)));
+    setze32(24, Crc32_Compute(bild.data(), 24));
+    const size_t ende = bild.size();
+    bild.resize(ende + CONFIG_RECORD_HEADER_SIZE, 0);
+    setze32(ende, CONFIG_MAGIC);
+    setze32(ende + 4, CONFIG_RECORD_HEADER_SIZE);
+    bild[ende + 8] = CONFIG_TYPE_END;
+    setze32(ende + 20, Crc32_Compute(bild.data() + ende + CONFIG_RECORD_HEADER_SIZE, 0));
+    setze32(ende + 24, Crc32_Compute(bild.data() + ende, 24));
+    ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, bild.data(),
+                                   static_cast<int>(bild.size())),
+              0);
+    ASSERT_EQ(Config_Load(), 0);
+  }
+};
+
+TEST_F(HeizkreisNeu, CreatingAddsOnlyTheMarksToThePresetOptions) {
+  for (int r = 1; r <= 3; ++r) Tcc_DefiniereRelais(env, static_cast<int8_t>(r), 1);
+  Heizung_RegisterHeizkreise(env);
+  // Hot-water priority and the heating limit preset on, the timer off.
+  Vorgaben({{"Heizung_Heizkreis1_OBwVorrang", 1}, {"Heizung_Heizkreis1_OHeizgrenze", 1},
+            {"Heizung_Heizkreis1_OSchaltuhr", 0}, {"Heizung_Heizkreis1_ONachheizung", 0}});
+  HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
+  ASSERT_EQ(Tcc_BlockObjektNeu(env, HEIZKREIS_GRUPPE, HEIZKREIS_KLASSE_INTERN, 0), 1);
+  EXPECT_EQ(p->Optionen1 & (Heizkreis_Type_Bit | Heizkreis_NeueFunktion_Bit),
+            Heizkreis_Type_Bit | Heizkreis_NeueFunktion_Bit);
+  EXPECT_EQ(p->Optionen1 & (Heizkreis_OSchaltuhr_Bit | Heizkreis_ONachheizung_Bit), 0);
+  EXPECT_EQ(p->Optionen2 & (Heizkreis_OBwVorrang_Bit | Heizkreis_OHeizgrenze_Bit),
+            Heizkreis_OBwVorrang_Bit | Heizkreis_OHeizgrenze_Bit);
 }
 
 }  // namespace
