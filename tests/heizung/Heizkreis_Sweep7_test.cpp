@@ -223,6 +223,33 @@ TEST_F(HeizkreisLaden, TheHumiditySensorGivesHumidityAndTemperatureUnderTheirOwn
   Setze("SensorGrundfosDigital_Regler_S19_Type", 0);
 }
 
+// Only the user's request lifts the cooling's under-minimum lock: no other
+// state the circuit shows asks it, and the request is taken away once taken,
+// the other states kept.
+TEST_F(HeizkreisLaden, OnlyTheResetRequestLiftsTheCoolingLock) {
+  HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  const uint8_t vorher = live->Zustand;
+  constexpr uint8_t RUECKSETZEN = Heizkreis_Kuehlung_UnterVorlaufMin_Ruecksetzen_Bit;
+  const struct {
+    uint8_t zustand, reset, danach;
+  } faelle[] = {
+      {Heizkreis_BetriebsartenschalterAktiv_Bit, 0, Heizkreis_BetriebsartenschalterAktiv_Bit},
+      {Heizkreis_BrennerstartsStatus_Bit, 0, Heizkreis_BrennerstartsStatus_Bit},
+      {Heizkreis_Nachheizung_Zustand_Bit, 0, Heizkreis_Nachheizung_Zustand_Bit},
+      {Heizkreis_Kuehlung_Taupunkt_NotAus_Gesperrt_Bit, 0, Heizkreis_Kuehlung_Taupunkt_NotAus_Gesperrt_Bit},
+      {Heizkreis_Kuehlung_UnterVorlaufMin_Gesperrt_Bit, 0, Heizkreis_Kuehlung_UnterVorlaufMin_Gesperrt_Bit},
+      {RUECKSETZEN | Heizkreis_Kuehlung_UnterVorlaufMin_Gesperrt_Bit, 1,
+       Heizkreis_Kuehlung_UnterVorlaufMin_Gesperrt_Bit},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.zustand});
+    live->Zustand = f.zustand;
+    EXPECT_EQ(Lade().unterMinReset, f.reset);
+    EXPECT_EQ(live->Zustand, f.danach);
+  }
+  live->Zustand = vorher;
+}
+
 // Created, a circuit starts from its defaults and the configuration's
 // presets: the create step marks it in use and new in its first options and
 // leaves every other option as the presets set it.
