@@ -16,6 +16,8 @@
 #include "heizung/HeizkreisTestUmgebung.h"
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Heizung_HeizkreisRegelung.h"
+#include "heizung/Heizung_Relais.h"
+#include "regelung/Aktor_Registry.h"
 #include "regelung/RegelungTestUmgebung.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
@@ -248,6 +250,37 @@ TEST_F(HeizkreisLaden, OnlyTheResetRequestLiftsTheCoolingLock) {
     EXPECT_EQ(live->Zustand, f.danach);
   }
   live->Zustand = vorher;
+}
+
+// The backup heating's burner on heat request 1 asks its temperature through
+// a function of its own while the backup heating is on; switched off, the
+// circuit keeps no such function and asks nothing.
+TEST_F(HeizkreisLaden, TheBackupHeatingAsksItsTemperatureOnlyWhileItIsOn) {
+  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
+  a->Aktiviert_Modus = 1;
+  a->Relais1_Nr = 2;
+  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
+  a->Handbetrieb = 2;
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
+  Sekunde();
+  for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
+    Aktor_Release(env, *nr);
+    *nr = 0;
+  }
+  p->Relais6_Nr = static_cast<uint16_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(p->Relais6_Funktion), 0, 0));
+  ASSERT_NE(p->Relais6_Nr, 0);
+  regelungtest::AktorA(p->Relais6_Nr)->RelaisNr = 40;
+  Regelung_Initialize();
+  Regelung_SetAnlaufZyklen(0);
+  const HeizkreisTeilRam* live = Heizung_HeizkreisLive(1);
+  for (const bool an : {true, false}) {
+    SCOPED_TRACE(an);
+    p->Optionen1 = static_cast<uint8_t>(an ? p->Optionen1 | Heizkreis_ONachheizung_Bit
+                                           : p->Optionen1 & ~Heizkreis_ONachheizung_Bit);
+    Sekunden(2);
+    EXPECT_EQ(live->Relais6_TemperaturAktorFunktion != 0, an);
+    EXPECT_EQ(Lade().aTemperatur != 0, an);
+  }
 }
 
 // Created, a circuit starts from its defaults and the configuration's
