@@ -1,5 +1,6 @@
-// A heating circuit's load and store steps at the edges of what blocks its
-// backup heating and of what it shows.
+// A heating circuit created, updated and loaded at the edges of its options:
+// what blocks its backup heating and when its timer lets it run, the inputs
+// it names, the lock it lifts, and its screed checks run without a break.
 #include <gtest/gtest.h>
 
 #include <cstring>
