@@ -1,0 +1,95 @@
+// The system optional functions: which relays a new function takes, and
+// further behaviour of the function block, the parallel relay and the slot
+// management seen through their public operations.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "heizung/AnlageWfTestUmgebung.h"
+#include "heizung/Anlage_Wf.h"
+#include "heizung/Funktionsblock.h"
+#include "heizung/Heizung_Bausteine.h"
+#include "regelung/Aktor_Registry.h"
+
+namespace {
+
+using anlagetest::Fixture;
+
+struct FunktionsblockSweep7 : Fixture {
+  // The relay behind actuator record nr (0 for none).
+  static int RelaisVon(int8_t nr) {
+    if (nr == 0) return 0;
+    const AktorTeilA* a = Aktor_TeilA(Aktor_GetRecord(nr));
+    return a != nullptr ? a->RelaisNr : 0;
+  }
+};
+
+// With the controller's own relays all taken and an extension module active,
+// each new function takes the module's first free relays, one after another,
+// whatever kind they are.
+TEST_F(FunktionsblockSweep7, WithTheControllersRelaysTakenEachTypeTakesTheModulesRelays) {
+  Modul_TeilA(Modul_DescriptorOf(1))->Optionen |= Modul_Aktiviert_Bit;
+  Neuaufbau();
+  // Error relays fill the controller's relays; the first one that lands on
+  // the module goes again.
+  bool voll = false;
+  for (int i = 0; i < 6 && !voll; ++i) {
+    const int n = Neu(ANLAGE_WF_FEHLERRELAIS);
+    ASSERT_NE(n, 0);
+    if (RelaisVon(P(n)->Relais1_Nr) >= 15) {
+      Anlage_DeleteWf(env, L(n)->Name);
+      Neuaufbau();
+      voll = true;
+    }
+  }
+  ASSERT_TRUE(voll);
+  const struct {
+    int typ;
+    std::vector<int> relais;
+  } faelle[] = {
+      {ANLAGE_WF_PARALLELRELAIS, {15}},    {ANLAGE_WF_MISCHER, {15, 16}},       {ANLAGE_WF_BOILERLADUNG, {15}},
+      {ANLAGE_WF_FEHLERRELAIS, {15}},      {ANLAGE_WF_WAERMEAUSTAUSCH, {15}},   {ANLAGE_WF_RUECKLAUFANHEBUNG, {15}},
+      {ANLAGE_WF_FUNKTIONSBLOCK, {15}},    {ANLAGE_WF_STRAHLUNGSSCHALTER, {15}}, {ANLAGE_WF_RLBEIMISCHUNG, {15, 16}},
+      // Its mixer relays are held only with its mixer option.
+      {ANLAGE_WF_FESTSTOFFKESSEL, {15}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typ);
+    const int n = Neu(f.typ);
+    ASSERT_NE(n, 0);
+    Neuaufbau();
+    const int8_t nr[3] = {P(n)->Relais1_Nr, P(n)->Relais2_Nr, P(n)->Relais3_Nr};
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(RelaisVon(nr[k]), k < f.relais.size() ? f.relais[k] : 0) << k;
+    Anlage_DeleteWf(env, L(n)->Name);
+    Neuaufbau();
+  }
+}
+
+// The program's "timer on" and "reference on" read their block's status:
+// true only while it shows on, not while it shows off or not enabled.
+TEST_F(FunktionsblockSweep7, TheProgramReadsTheTimerAndTheReferenceAsOnOnlyWhileTheyAreOn) {
+  FunktionsblockRahmen r;
+  Funktionsblock_RahmenVorgaben(env, &r);
+  const FunktionsblockDaten d{};
+  const struct {
+    const char* name;
+    uint8_t op;
+    uint8_t FunktionsblockRahmen::*status;
+  } bloecke[] = {{"timer", FUNKTIONSBLOCK_OP_TIMER_EIN, &FunktionsblockRahmen::statusTimer},
+                 {"reference", FUNKTIONSBLOCK_OP_BEZUG_EIN, &FunktionsblockRahmen::statusBezug}};
+  for (const auto& b : bloecke) {
+    const uint8_t programm[] = {b.op};
+    r.programm = programm;
+    r.programmLaenge = 1;
+    for (const uint8_t status : {HeizungBaustein::STATUS_DEAKTIVIERT, HeizungBaustein::STATUS_AUS,
+                                 HeizungBaustein::STATUS_EIN}) {
+      r.statusTimer = r.statusBezug = HeizungBaustein::STATUS_AUS;
+      r.*b.status = status;
+      uint8_t stapel[FUNKTIONSBLOCK_STAPEL] = {};
+      ASSERT_EQ(Funktionsblock_Programm(&r, &d, stapel), 1);
+      EXPECT_EQ(stapel[0], status == HeizungBaustein::STATUS_EIN ? 1 : 0) << b.name << " " << int{status};
+    }
+  }
+}
+
+}  // namespace
