@@ -10,6 +10,7 @@
 #include "heizung/Funktionsblock.h"
 #include "heizung/Heizung_Bausteine.h"
 #include "regelung/Aktor_Registry.h"
+#include "solar/Solar_Layout.h"
 
 namespace {
 
@@ -63,6 +64,41 @@ TEST_F(FunktionsblockSweep7, WithTheControllersRelaysTakenEachTypeTakesTheModule
     Anlage_DeleteWf(env, L(n)->Name);
     Neuaufbau();
   }
+}
+
+// A deleted function gives back the actuator records of its first two relays
+// at once, the first record as any other: a mixer created on the first free
+// record, and a solid-fuel boiler whose mixer relay was assigned the first
+// record later, when the relay that held it had been given back.
+TEST_F(FunktionsblockSweep7, ADeletedFunctionGivesBackItsRelaysOnTheFirstRecordAtOnce) {
+  // A layout without solar relays: the old layout's relay gives its record back.
+  Values_SetRawById(ValueId_Solar_SystemId, Solar_EncodeSystemId(0, 0, 1));
+  Aktor_Release(env, 1);
+  Neuaufbau();
+  ASSERT_EQ(Aktor_TeilA(Aktor_GetRecord(1))->Funktion, 0);
+  const int mischer = Neu(ANLAGE_WF_MISCHER);
+  ASSERT_EQ(P(mischer)->Relais1_Nr, 1);
+  const int8_t mischerNr[2] = {P(mischer)->Relais1_Nr, P(mischer)->Relais2_Nr};
+  Anlage_DeleteWf(env, L(mischer)->Name);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(mischerNr[k]))->Funktion, 0) << "mixer " << k;
+  Neuaufbau();
+
+  const int fehler = Neu(ANLAGE_WF_FEHLERRELAIS);
+  ASSERT_EQ(P(fehler)->Relais1_Nr, 1);
+  const int kessel = Neu(ANLAGE_WF_FESTSTOFFKESSEL);
+  ASSERT_NE(kessel, 0);
+  Anlage_DeleteWf(env, L(fehler)->Name);
+  Neuaufbau();
+  // The mixer switched on and its open relay assigned: it takes record 1.
+  P(kessel)->Optionen1 = static_cast<uint8_t>(P(kessel)->Optionen1 | Anlage_Wf_Feststoffkessel_OMischer_Bit);
+  P(kessel)->Relais2_Nr =
+      static_cast<int8_t>(Aktor_AssignFreeRelais(env, static_cast<uint16_t>(P(kessel)->Relais2_Funktion), 0, 0));
+  ASSERT_EQ(P(kessel)->Relais2_Nr, 1);
+  Neuaufbau();
+  const int8_t kesselNr[2] = {P(kessel)->Relais1_Nr, P(kessel)->Relais2_Nr};
+  ASSERT_EQ(Aktor_TeilA(Aktor_GetRecord(kesselNr[1]))->Funktion, P(kessel)->Relais2_Funktion);
+  Anlage_DeleteWf(env, L(kessel)->Name);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(kesselNr[k]))->Funktion, 0) << "boiler " << k;
 }
 
 // The program's "timer on" and "reference on" read their block's status:
