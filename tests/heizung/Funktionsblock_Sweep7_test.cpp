@@ -128,4 +128,49 @@ TEST_F(FunktionsblockSweep7, TheProgramReadsTheTimerAndTheReferenceAsOnOnlyWhile
   }
 }
 
+// Switched off with every block on, the block and each of its parts show
+// "not enabled" and the output drops; switched on again each part is on.
+TEST_F(FunktionsblockSweep7, SwitchedOffWithEveryBlockOnEachPartShowsNotEnabled) {
+  FunktionsblockRahmen r;
+  Funktionsblock_RahmenVorgaben(env, &r);
+  FunktionsblockDaten d{};
+  r.eingang[0] = Eingang(3, 31);
+  r.eingang[1] = Eingang(6, 32);
+  r.eingang[2] = Eingang(4, 33);
+  r.eingang[3] = Eingang(5, 34);
+  r.eingang[4] = Eingang(7, 35);
+  r.optThermostat1 = r.optThermostat2 = r.optDifferenz = r.optVolumenstrom = r.optBezug = 1;
+  r.th1Ein = r.th2Ein = 400;
+  r.th1Aus = r.th2Aus = 450;
+  r.dTEin = 50;
+  r.dTAus = 30;
+  r.vsEin = 50;
+  r.vsAus = 30;
+  r.minDrehzahl = 100;
+  r.bezugsModus = FUNKTIONSBLOCK_BEZUG_KEINER;  // no reference on: on
+  r.wsuStatus = SCHALT_STATUS_EIN;
+  Temperatur(3, 390);
+  Temperatur(6, 390);
+  Temperatur(4, 460);
+  Temperatur(5, 400);
+  Temperatur(7, 60);
+  const struct {
+    const char* name;
+    uint8_t FunktionsblockRahmen::*status;
+  } teile[] = {{"whole", &FunktionsblockRahmen::status},
+               {"thermostat 1", &FunktionsblockRahmen::statusThermostat1},
+               {"thermostat 2", &FunktionsblockRahmen::statusThermostat2},
+               {"difference", &FunktionsblockRahmen::statusDifferenz},
+               {"timer", &FunktionsblockRahmen::statusTimer},
+               {"reference", &FunktionsblockRahmen::statusBezug},
+               {"volume flow", &FunktionsblockRahmen::statusVolumenstrom}};
+  for (const uint8_t an : {1, 0, 1}) {
+    r.aktiviert = an;
+    Funktionsblock_Algorithmus(env, &r, &d);
+    const int erwartet = an ? HeizungBaustein::STATUS_EIN : HeizungBaustein::STATUS_DEAKTIVIERT;
+    for (const auto& t : teile) EXPECT_EQ(r.*t.status, erwartet) << t.name << " switched " << int{an};
+    EXPECT_EQ(r.ausgabe, an ? 100 : 0);
+  }
+}
+
 }  // namespace
