@@ -66,6 +66,14 @@ TEST_F(ParallelrelaisTest, WithoutDelayTheRiseReachesOnInTheSameCycle) {
   Lauf({{0, 9, AUS, 0, 0}, {100, 10, EIN, 0, 0}, {100, 10, EIN, 0, 0}, {0, 9, AUS, 0, 0}});
 }
 
+// A delay and a run-on time kept with their options off count nothing: the
+// relay follows its reference at once both ways.
+TEST_F(ParallelrelaisTest, TimesKeptWithTheirOptionsOffCountNothing) {
+  rahmen.verzoegerungsZeit = 3;
+  rahmen.nachlaufZeit = 2;
+  Lauf({{0, 9, AUS, 0, 0}, {100, 10, EIN, 0, 0}, {0, 9, AUS, 0, 0}, {100, 10, EIN, 0, 0}});
+}
+
 TEST_F(ParallelrelaisTest, DelayAndRunOnCountCycles) {
   rahmen.verzoegerungAn = 1;
   rahmen.verzoegerungsZeit = 3;
