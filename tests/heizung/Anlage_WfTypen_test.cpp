@@ -742,6 +742,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
       {500, 10, 100, 4, 60},  // loading; open pulses of 4 s with 60 s pauses (600 / 10)
       {600, 9, 0, 0, 0},      // store at its maximum: pump and mixer stop
       {560, 9, 0, 0, 0},      // 4.0 K below: still full
+      {551, 9, 0, 0, 0},      // 4.9 K below: still full
       {550, 10, 100, 4, 60},  // 5.0 K below: free again
   };
   for (const auto& s : schritte) {
@@ -829,6 +830,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
       {650, 595, 9, 0},    // 5.5 K: stays off
       {660, 600, 10, 30},  // 6 K: on
       {560, 500, 10, 30},  // 4 K below the boiler minimum: still warm
+      {551, 491, 10, 30},  // 4.9 K below: still warm
       {550, 490, 9, 0},    // 5 K below: cold
   };
   for (const auto& s : schritte) {
@@ -846,7 +848,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
   d = FeststoffkesselDaten{};
   Temperatur(4, 0);
   Sensor_TeilRam(Sensor_GetRecord(4))->Wert_F = 1200;
-  for (const auto& [kessel, status] : {std::pair{1400, 10}, {1320, 10}, {1310, 9}}) {
+  for (const auto& [kessel, status] : {std::pair{1400, 10}, {1320, 10}, {1311, 10}, {1310, 9}}) {
     Temperatur(3, 0);
     Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(kessel);
     Feststoffkessel_Algorithmus(env, &r, &d);
