@@ -2608,14 +2608,19 @@ TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowT
     Lauf();
     EXPECT_EQ(d.modus, s.modus) << s.s3;
   }
-  d.aufWeg = 60;  // past the middle of 50 s
-  d.pulsZaehler = 0;
-  Lauf();
-  EXPECT_EQ(r.richtung, 2);
-  d.aufWeg = 40;
-  d.pulsZaehler = 0;
-  Lauf();
-  EXPECT_EQ(r.richtung, 1);
+  // Centring moves only while the travel is more than a pulse of 2 s away
+  // from the middle of 50 s.
+  const struct {
+    uint16_t aufWeg;
+    int richtung;
+  } zentrieren[] = {{60, 2}, {40, 1}, {53, 2}, {52, 0}, {50, 0}, {48, 0}, {47, 1}};
+  for (const auto& z : zentrieren) {
+    d.aufWeg = z.aufWeg;
+    d.pulsZaehler = 0;
+    Lauf();
+    EXPECT_EQ(d.modus, RLB_MODUS_ZENTRIEREN) << z.aufWeg;
+    EXPECT_EQ(r.richtung, z.richtung) << z.aufWeg;
+  }
 }
 
 TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
