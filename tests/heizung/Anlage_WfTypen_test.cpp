@@ -2305,10 +2305,13 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectOnASignalOutputLocksThatOutput) {
   EXPECT_NE(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
   EXPECT_EQ(An(static_cast<int16_t>(bezug)).prioritaet, VOLUMENSTROM_SPERR_PRIORITAET);
   EXPECT_EQ(An(static_cast<int16_t>(bezug)).wert, 0);
-  // Without a reference nothing is linked.
+  // Without a reference nothing is linked, and no link to nothing is tried
+  // (that would report an invalid actuator function to the host).
   P(n)->Bezugsrelais1_Nr = 0;
+  env->letzterFehler = 0;
   Neuaufbau();
   EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, 0);
+  EXPECT_EQ(env->letzterFehler, 0);
 }
 
 // Every type activated by a switch keeps a switch input and gives up an
@@ -2621,6 +2624,18 @@ TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowT
     EXPECT_EQ(d.modus, RLB_MODUS_ZENTRIEREN) << z.aufWeg;
     EXPECT_EQ(r.richtung, z.richtung) << z.aufWeg;
   }
+  // With a switch-on difference of 2.0 K half of it is no bound any more:
+  // it regulates from the switch-off difference less 1.0 K, 2.0 K, on.
+  r.dTEin = 20;
+  const struct {
+    int s3;
+    uint8_t modus;
+  } kleinesEin[] = {{419, RLB_MODUS_ZENTRIEREN}, {420, RLB_MODUS_REGELN}, {419, RLB_MODUS_ZENTRIEREN}};
+  for (const auto& s : kleinesEin) {
+    Temperatur(5, s.s3);
+    Lauf();
+    EXPECT_EQ(d.modus, s.modus) << s.s3;
+  }
 }
 
 TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
@@ -2663,17 +2678,21 @@ TEST_F(RLBeimischungtest, OpeningFromPastClosedCountsTheCloseTravelFromTheRunTim
 
 // After a sensor fault or a return too hot the mixer is driven one and a half
 // run times towards its end; the return below its maximum again ends that.
+// Between the maximum and 5.0 K above it the overrun is kept as it was.
 TEST_F(RLBeimischungtest, TheOverrunHoldsUntilTheReturnIsBelowItsMaximum) {
   const struct {
-    int s3, zuWeg;
-  } faelle[] = {{599, 120}, {620, 150}, {651, 150}};
+    int s3;
+    uint8_t ueberlauf;  // as a sensor fault in the cycle before leaves it, or none
+    int zuWeg;
+  } faelle[] = {{599, 1, 120}, {620, 1, 150}, {651, 1, 150}, {651, 0, 150}, {620, 0, 120}};
   for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.s3 << " " << int{f.ueberlauf});
     d = RLBeimischungDaten{};
     d.justierZustand = 2;
-    d.ueberlauf = 1;  // as a sensor fault in the cycle before leaves it
+    d.ueberlauf = f.ueberlauf;
     Temperatur(5, f.s3);
     Lauf(2000);
-    EXPECT_EQ(d.zuWeg, f.zuWeg) << f.s3;
+    EXPECT_EQ(d.zuWeg, f.zuWeg);
   }
 }
 
