@@ -365,9 +365,10 @@ TEST_F(AnlageWfTypen, HeatExchangeLoadsItsSettingsInTheSelectedUnit) {
     int quelle, senke, status, ausgabe;
   } schritte[] = {
       {false, 700, 560, 10, 50},  // 4.0 K over the set 10.0 K, 2.0 K per step
-      {false, 85, 0, 10, -1},    {false, 80, 0, 9, 0},
+      // The source's minimum with its hysteresis of 2.0 K (3.6 R).
+      {false, 85, 0, 10, -1},    {false, 81, 0, 10, -1},   {false, 80, 0, 9, 0},
       {true, 780, 500, 10, 50},   // 8.0 R over the set 20.0 R, 4.0 R per step
-      {true, 470, 0, 10, -1},    {true, 464, 0, 9, 0},
+      {true, 470, 0, 10, -1},    {true, 465, 0, 10, -1},   {true, 464, 0, 9, 0},
   };
   for (const auto& s : schritte) {
     SCOPED_TRACE(testing::Message() << s.fahrenheit << " " << s.quelle << "/" << s.senke);
