@@ -774,6 +774,14 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
   Feststoffkessel_Algorithmus(env, &r, &d);
   EXPECT_EQ(r.richtung, 0);
   EXPECT_EQ(r.pause, 0);
+  // Nor with its option while its sensor is unreadable, whatever it shows.
+  r.mischerOption = 1;
+  for (const int vorlauf : {610, 760}) {
+    Temperatur(6, vorlauf, 1);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.richtung, 0) << vorlauf;
+    EXPECT_EQ(r.pause, 0) << vorlauf;
+  }
   // An unreadable store sensor is a fault.
   Temperatur(4, 550, 1);
   Feststoffkessel_Algorithmus(env, &r, &d);
