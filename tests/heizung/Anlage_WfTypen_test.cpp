@@ -782,10 +782,15 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
     EXPECT_EQ(r.richtung, 0) << vorlauf;
     EXPECT_EQ(r.pause, 0) << vorlauf;
   }
-  // An unreadable store sensor is a fault.
-  Temperatur(4, 550, 1);
-  Feststoffkessel_Algorithmus(env, &r, &d);
-  EXPECT_EQ(r.status, 8);
+  // An unreadable store or boiler sensor is a fault: the pump stops.
+  for (const auto& [kesselStatus, speicherStatus] : {std::pair<int8_t, int8_t>{7, 1}, {1, 7}}) {
+    SCOPED_TRACE(testing::Message() << int{kesselStatus} << "/" << int{speicherStatus});
+    Temperatur(3, 750, kesselStatus);
+    Temperatur(4, 550, speicherStatus);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.pumpe, 0);
+  }
 }
 
 // Through its object the solid-fuel boiler asks each of its three actuators
