@@ -452,7 +452,7 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     int z;
     int8_t status;
     int ergebnis, sommerAus;
-  } faelle[] = {{250, 7, 9, 1},  {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1},
+  } faelle[] = {{250, 7, 9, 1},  {190, 7, 9, 1}, {181, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1},
                 {180, 7, 10, 0}, {250, 7, 9, 1}, {250, 0, 10, 0}};
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.z);
@@ -471,7 +471,7 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
   r.tSommerAus = 680;
   env->temperaturEinheit = 1;
   SetUnitSelectorBit(1, true);
-  for (const auto& [z, status] : {std::pair{700, 9}, {660, 9}, {644, 10}}) {
+  for (const auto& [z, status] : {std::pair{700, 9}, {660, 9}, {645, 9}, {644, 10}}) {
     Sensor_TeilRam(Sensor_GetRecord(5))->Wert_F = static_cast<int16_t>(z);
     Ruecklaufanhebung_Algorithmus(env, &r, &d);
     EXPECT_EQ(r.status, status) << z << " F";
@@ -2548,6 +2548,26 @@ TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHa
     EXPECT_EQ(d.modus, RLB_MODUS_REGELN) << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s3;
     EXPECT_EQ(d.zuPuls, s.zu) << s.s3;
+  }
+}
+
+// Out of its band the mixer pulses with a pause of 600 s over the deviation
+// in kelvin, cut to whole seconds, both ways.
+TEST_F(RLBeimischungtest, ThePauseIsSixHundredOverTheDeviation) {
+  d.justierZustand = 2;
+  d.aufWeg = 60;  // neither end reached
+  const struct {
+    int s3, auf, zu, pause;
+  } schritte[] = {{454, 2, 0, 37}, {440, 2, 0, 20}, {531, 0, 2, 9}, {530, 0, 2, 10}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.s3);
+    Temperatur(5, s.s3);
+    d.pulsZaehler = 0;
+    Lauf();
+    ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.aufPuls, s.auf);
+    EXPECT_EQ(d.zuPuls, s.zu);
+    EXPECT_EQ(d.pause, s.pause);
   }
 }
 
