@@ -2571,6 +2571,26 @@ TEST_F(RLBeimischungtest, ThePauseIsSixHundredOverTheDeviation) {
   }
 }
 
+// The target, sensor 2 plus the set difference, is capped at the return
+// maximum of 60.0.
+TEST_F(RLBeimischungtest, TheTargetIsCappedAtTheReturnMaximum) {
+  d.justierZustand = 2;
+  d.aufWeg = 60;  // neither end reached
+  const struct {
+    int s2, ziel, zu;
+  } faelle[] = {{520, 590, 2}, {530, 600, 2}, {560, 600, 2}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.s2);
+    Temperatur(4, f.s2);
+    Temperatur(5, 620);
+    d.pulsZaehler = 0;
+    Lauf();
+    ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.ziel, f.ziel);
+    EXPECT_EQ(d.zuPuls, f.zu);
+  }
+}
+
 TEST_F(RLBeimischungtest, RunsBetweenItsDifferenceAndTooHotThresholds) {
   // Sensor 2 at 40.0 C, dTEin 5.0 K: on from 6.0 K, off below 5.0 K. TMax
   // 60.0 C: too hot above 65.0 C, again below 60.0 C.
@@ -2714,16 +2734,19 @@ TEST_F(RLBeimischungtest, OpeningFromPastClosedCountsTheCloseTravelFromTheRunTim
 // run times towards its end; the return below its maximum again ends that.
 // Between the maximum and 5.0 K above it the overrun is kept as it was.
 TEST_F(RLBeimischungtest, TheOverrunHoldsUntilTheReturnIsBelowItsMaximum) {
+  // The difference at sensor 1 gone starts the overrun as well.
   const struct {
-    int s3;
+    int s1, s3;
     uint8_t ueberlauf;  // as a sensor fault in the cycle before leaves it, or none
     int zuWeg;
-  } faelle[] = {{599, 1, 120}, {620, 1, 150}, {651, 1, 150}, {651, 0, 150}, {620, 0, 120}};
+  } faelle[] = {{700, 599, 1, 120}, {700, 620, 1, 150}, {700, 651, 1, 150},
+                {700, 651, 0, 150}, {700, 620, 0, 120}, {400, 500, 0, 150}};
   for (const auto& f : faelle) {
-    SCOPED_TRACE(testing::Message() << f.s3 << " " << int{f.ueberlauf});
+    SCOPED_TRACE(testing::Message() << f.s1 << " " << f.s3 << " " << int{f.ueberlauf});
     d = RLBeimischungDaten{};
     d.justierZustand = 2;
     d.ueberlauf = f.ueberlauf;
+    Temperatur(3, f.s1);
     Temperatur(5, f.s3);
     Lauf(2000);
     EXPECT_EQ(d.zuWeg, f.zuWeg);
