@@ -2147,11 +2147,15 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   };
   const auto steht = [&] { Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS); };
   laeuft();
-  // No flow while the reference runs: three seconds counted, then locked.
+  // No flow while the reference runs: three seconds counted, then locked;
+  // while it counts nothing is asked of the reference.
   for (int s = 0; s < 3; ++s) {
     lauf();
     EXPECT_EQ(r.status, 10);
     EXPECT_EQ(d.gesperrt, 0);
+    anlagetest::Anforderung frei;
+    Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, bezug, 1, &frei.prioritaet, &frei.wert, &frei.t1, &frei.t2);
+    EXPECT_EQ(frei.prioritaet, 0) << s;
   }
   lauf();
   EXPECT_EQ(r.status, 8);
@@ -2314,11 +2318,23 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectOnASignalOutputLocksThatOutput) {
   Tcc_SetAusgangBetriebsart(env, 2, TCC_BETRIEBSART_EIN);
   Zyklus(2);
   EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
+  EXPECT_NE(An(static_cast<int16_t>(bezug)).prioritaet, VOLUMENSTROM_SPERR_PRIORITAET);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
   EXPECT_NE(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
   EXPECT_EQ(An(static_cast<int16_t>(bezug)).prioritaet, VOLUMENSTROM_SPERR_PRIORITAET);
   EXPECT_EQ(An(static_cast<int16_t>(bezug)).wert, 0);
+  // A person's reset request ends the lock; the count then starts anew.
+  L(n)->Status_Bits = static_cast<uint8_t>(L(n)->Status_Bits | Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Bits & (Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit |
+                                 Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit),
+            0);
+  Zyklus(2);
+  EXPECT_EQ(L(n)->Status, 9);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 8);
   // Without a reference nothing is linked, and no link to nothing is tried
   // (that would report an invalid actuator function to the host).
   P(n)->Bezugsrelais1_Nr = 0;
@@ -2646,6 +2662,23 @@ TEST_F(RLBeimischungtest, FahrenheitThresholds) {
     Lauf();
     EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s1 << " " << s.s3;
+  }
+  // S3 - S2 against the switch-off difference of 5.4 R less 1.8 R: centring
+  // below 3.6 R, regulating again above half the switch-on difference of
+  // 9.0 R; with a switch-on difference of 3.6 R from 3.6 R on.
+  const struct {
+    int16_t dTEin;
+    int s3;
+    uint8_t modus;
+  } mitte[] = {{90, 1090, RLB_MODUS_REGELN},     {90, 1076, RLB_MODUS_REGELN},     {90, 1075, RLB_MODUS_ZENTRIEREN},
+               {90, 1085, RLB_MODUS_ZENTRIEREN}, {90, 1086, RLB_MODUS_REGELN},     {36, 1075, RLB_MODUS_ZENTRIEREN},
+               {36, 1076, RLB_MODUS_REGELN},     {36, 1075, RLB_MODUS_ZENTRIEREN}};
+  for (const auto& m : mitte) {
+    r.dTEin = m.dTEin;
+    fahrenheit(3, 1400);
+    fahrenheit(5, m.s3);
+    Lauf();
+    EXPECT_EQ(d.modus, m.modus) << m.dTEin << " " << m.s3;
   }
   env->temperaturEinheit = 0;
   SetUnitSelectorBit(1, false);
