@@ -365,9 +365,10 @@ TEST_F(AnlageWfTypen, HeatExchangeLoadsItsSettingsInTheSelectedUnit) {
     int quelle, senke, status, ausgabe;
   } schritte[] = {
       {false, 700, 560, 10, 50},  // 4.0 K over the set 10.0 K, 2.0 K per step
-      {false, 85, 0, 10, -1},    {false, 80, 0, 9, 0},
+      // The source's minimum with its hysteresis of 2.0 K (3.6 R).
+      {false, 85, 0, 10, -1},    {false, 81, 0, 10, -1},   {false, 80, 0, 9, 0},
       {true, 780, 500, 10, 50},   // 8.0 R over the set 20.0 R, 4.0 R per step
-      {true, 470, 0, 10, -1},    {true, 464, 0, 9, 0},
+      {true, 470, 0, 10, -1},    {true, 465, 0, 10, -1},   {true, 464, 0, 9, 0},
   };
   for (const auto& s : schritte) {
     SCOPED_TRACE(testing::Message() << s.fahrenheit << " " << s.quelle << "/" << s.senke);
@@ -451,7 +452,7 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
     int z;
     int8_t status;
     int ergebnis, sommerAus;
-  } faelle[] = {{250, 7, 9, 1},  {190, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1},
+  } faelle[] = {{250, 7, 9, 1},  {190, 7, 9, 1}, {181, 7, 9, 1}, {180, 7, 10, 0}, {200, 7, 9, 1},
                 {180, 7, 10, 0}, {250, 7, 9, 1}, {250, 0, 10, 0}};
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.z);
@@ -470,7 +471,7 @@ TEST_F(AnlageWfTypen, ReturnBoostSummerSwitchOffNeedsAValidSummerSensor) {
   r.tSommerAus = 680;
   env->temperaturEinheit = 1;
   SetUnitSelectorBit(1, true);
-  for (const auto& [z, status] : {std::pair{700, 9}, {660, 9}, {644, 10}}) {
+  for (const auto& [z, status] : {std::pair{700, 9}, {660, 9}, {645, 9}, {644, 10}}) {
     Sensor_TeilRam(Sensor_GetRecord(5))->Wert_F = static_cast<int16_t>(z);
     Ruecklaufanhebung_Algorithmus(env, &r, &d);
     EXPECT_EQ(r.status, status) << z << " F";
@@ -742,6 +743,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
       {500, 10, 100, 4, 60},  // loading; open pulses of 4 s with 60 s pauses (600 / 10)
       {600, 9, 0, 0, 0},      // store at its maximum: pump and mixer stop
       {560, 9, 0, 0, 0},      // 4.0 K below: still full
+      {551, 9, 0, 0, 0},      // 4.9 K below: still full
       {550, 10, 100, 4, 60},  // 5.0 K below: free again
   };
   for (const auto& s : schritte) {
@@ -772,10 +774,23 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerStopsAtTheStoreMaximumAndPulsesItsMixer) {
   Feststoffkessel_Algorithmus(env, &r, &d);
   EXPECT_EQ(r.richtung, 0);
   EXPECT_EQ(r.pause, 0);
-  // An unreadable store sensor is a fault.
-  Temperatur(4, 550, 1);
-  Feststoffkessel_Algorithmus(env, &r, &d);
-  EXPECT_EQ(r.status, 8);
+  // Nor with its option while its sensor is unreadable, whatever it shows.
+  r.mischerOption = 1;
+  for (const int vorlauf : {610, 760}) {
+    Temperatur(6, vorlauf, 1);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.richtung, 0) << vorlauf;
+    EXPECT_EQ(r.pause, 0) << vorlauf;
+  }
+  // An unreadable store or boiler sensor is a fault: the pump stops.
+  for (const auto& [kesselStatus, speicherStatus] : {std::pair<int8_t, int8_t>{7, 1}, {1, 7}}) {
+    SCOPED_TRACE(testing::Message() << int{kesselStatus} << "/" << int{speicherStatus});
+    Temperatur(3, 750, kesselStatus);
+    Temperatur(4, 550, speicherStatus);
+    Feststoffkessel_Algorithmus(env, &r, &d);
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.pumpe, 0);
+  }
 }
 
 // Through its object the solid-fuel boiler asks each of its three actuators
@@ -829,6 +844,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
       {650, 595, 9, 0},    // 5.5 K: stays off
       {660, 600, 10, 30},  // 6 K: on
       {560, 500, 10, 30},  // 4 K below the boiler minimum: still warm
+      {551, 491, 10, 30},  // 4.9 K below: still warm
       {550, 490, 9, 0},    // 5 K below: cold
   };
   for (const auto& s : schritte) {
@@ -846,7 +862,7 @@ TEST_F(AnlageWfTypen, SolidFuelBoilerPumpFollowsTheBoilerMinimumAndTheDifference
   d = FeststoffkesselDaten{};
   Temperatur(4, 0);
   Sensor_TeilRam(Sensor_GetRecord(4))->Wert_F = 1200;
-  for (const auto& [kessel, status] : {std::pair{1400, 10}, {1320, 10}, {1310, 9}}) {
+  for (const auto& [kessel, status] : {std::pair{1400, 10}, {1320, 10}, {1311, 10}, {1310, 9}}) {
     Temperatur(3, 0);
     Sensor_TeilRam(Sensor_GetRecord(3))->Wert_F = static_cast<int16_t>(kessel);
     Feststoffkessel_Algorithmus(env, &r, &d);
@@ -2131,11 +2147,15 @@ TEST_F(AnlageWfTypen, FlowMonitoringLocksItsReferenceUntilReset) {
   };
   const auto steht = [&] { Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_AUS); };
   laeuft();
-  // No flow while the reference runs: three seconds counted, then locked.
+  // No flow while the reference runs: three seconds counted, then locked;
+  // while it counts nothing is asked of the reference.
   for (int s = 0; s < 3; ++s) {
     lauf();
     EXPECT_EQ(r.status, 10);
     EXPECT_EQ(d.gesperrt, 0);
+    anlagetest::Anforderung frei;
+    Tcc_GetEingangsWertUndTaktzeitenByAktorFunktion(env, bezug, 1, &frei.prioritaet, &frei.wert, &frei.t1, &frei.t2);
+    EXPECT_EQ(frei.prioritaet, 0) << s;
   }
   lauf();
   EXPECT_EQ(r.status, 8);
@@ -2298,15 +2318,30 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectOnASignalOutputLocksThatOutput) {
   Tcc_SetAusgangBetriebsart(env, 2, TCC_BETRIEBSART_EIN);
   Zyklus(2);
   EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
+  EXPECT_NE(An(static_cast<int16_t>(bezug)).prioritaet, VOLUMENSTROM_SPERR_PRIORITAET);
   Zyklus();
   EXPECT_EQ(L(n)->Status, 8);
   EXPECT_NE(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
   EXPECT_EQ(An(static_cast<int16_t>(bezug)).prioritaet, VOLUMENSTROM_SPERR_PRIORITAET);
   EXPECT_EQ(An(static_cast<int16_t>(bezug)).wert, 0);
-  // Without a reference nothing is linked.
+  // A person's reset request ends the lock; the count then starts anew.
+  L(n)->Status_Bits = static_cast<uint8_t>(L(n)->Status_Bits | Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 9);
+  EXPECT_EQ(L(n)->Status_Bits & (Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit |
+                                 Anlage_Wf_Volumenstromueberwachung_Status_Ruecksetzen_Bit),
+            0);
+  Zyklus(2);
+  EXPECT_EQ(L(n)->Status, 9);
+  Zyklus();
+  EXPECT_EQ(L(n)->Status, 8);
+  // Without a reference nothing is linked, and no link to nothing is tried
+  // (that would report an invalid actuator function to the host).
   P(n)->Bezugsrelais1_Nr = 0;
+  env->letzterFehler = 0;
   Neuaufbau();
   EXPECT_EQ(L(n)->Volumenstromueberwachung_Bezugsrelais1_AktorFunktion, 0);
+  EXPECT_EQ(env->letzterFehler, 0);
 }
 
 // Every type activated by a switch keeps a switch input and gives up an
@@ -2532,6 +2567,46 @@ TEST_F(RLBeimischungtest, WithinTheBandNoPulsesUntilTheDeviationReachesOneAndAHa
   }
 }
 
+// Out of its band the mixer pulses with a pause of 600 s over the deviation
+// in kelvin, cut to whole seconds, both ways.
+TEST_F(RLBeimischungtest, ThePauseIsSixHundredOverTheDeviation) {
+  d.justierZustand = 2;
+  d.aufWeg = 60;  // neither end reached
+  const struct {
+    int s3, auf, zu, pause;
+  } schritte[] = {{454, 2, 0, 37}, {440, 2, 0, 20}, {531, 0, 2, 9}, {530, 0, 2, 10}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.s3);
+    Temperatur(5, s.s3);
+    d.pulsZaehler = 0;
+    Lauf();
+    ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.aufPuls, s.auf);
+    EXPECT_EQ(d.zuPuls, s.zu);
+    EXPECT_EQ(d.pause, s.pause);
+  }
+}
+
+// The target, sensor 2 plus the set difference, is capped at the return
+// maximum of 60.0.
+TEST_F(RLBeimischungtest, TheTargetIsCappedAtTheReturnMaximum) {
+  d.justierZustand = 2;
+  d.aufWeg = 60;  // neither end reached
+  const struct {
+    int s2, ziel, zu;
+  } faelle[] = {{520, 590, 2}, {530, 600, 2}, {560, 600, 2}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.s2);
+    Temperatur(4, f.s2);
+    Temperatur(5, 620);
+    d.pulsZaehler = 0;
+    Lauf();
+    ASSERT_EQ(d.modus, RLB_MODUS_REGELN);
+    EXPECT_EQ(d.ziel, f.ziel);
+    EXPECT_EQ(d.zuPuls, f.zu);
+  }
+}
+
 TEST_F(RLBeimischungtest, RunsBetweenItsDifferenceAndTooHotThresholds) {
   // Sensor 2 at 40.0 C, dTEin 5.0 K: on from 6.0 K, off below 5.0 K. TMax
   // 60.0 C: too hot above 65.0 C, again below 60.0 C.
@@ -2588,6 +2663,23 @@ TEST_F(RLBeimischungtest, FahrenheitThresholds) {
     EXPECT_EQ(d.modus != RLB_MODUS_AUS, s.laeuft) << s.s1 << " " << s.s3;
     EXPECT_EQ(d.aufPuls, s.auf) << s.s1 << " " << s.s3;
   }
+  // S3 - S2 against the switch-off difference of 5.4 R less 1.8 R: centring
+  // below 3.6 R, regulating again above half the switch-on difference of
+  // 9.0 R; with a switch-on difference of 3.6 R from 3.6 R on.
+  const struct {
+    int16_t dTEin;
+    int s3;
+    uint8_t modus;
+  } mitte[] = {{90, 1090, RLB_MODUS_REGELN},     {90, 1076, RLB_MODUS_REGELN},     {90, 1075, RLB_MODUS_ZENTRIEREN},
+               {90, 1085, RLB_MODUS_ZENTRIEREN}, {90, 1086, RLB_MODUS_REGELN},     {36, 1075, RLB_MODUS_ZENTRIEREN},
+               {36, 1076, RLB_MODUS_REGELN},     {36, 1075, RLB_MODUS_ZENTRIEREN}};
+  for (const auto& m : mitte) {
+    r.dTEin = m.dTEin;
+    fahrenheit(3, 1400);
+    fahrenheit(5, m.s3);
+    Lauf();
+    EXPECT_EQ(d.modus, m.modus) << m.dTEin << " " << m.s3;
+  }
   env->temperaturEinheit = 0;
   SetUnitSelectorBit(1, false);
 }
@@ -2606,14 +2698,31 @@ TEST_F(RLBeimischungtest, RegulatesFromHalfTheSwitchOnDifferenceAndCentresBelowT
     Lauf();
     EXPECT_EQ(d.modus, s.modus) << s.s3;
   }
-  d.aufWeg = 60;  // past the middle of 50 s
-  d.pulsZaehler = 0;
-  Lauf();
-  EXPECT_EQ(r.richtung, 2);
-  d.aufWeg = 40;
-  d.pulsZaehler = 0;
-  Lauf();
-  EXPECT_EQ(r.richtung, 1);
+  // Centring moves only while the travel is more than a pulse of 2 s away
+  // from the middle of 50 s.
+  const struct {
+    uint16_t aufWeg;
+    int richtung;
+  } zentrieren[] = {{60, 2}, {40, 1}, {53, 2}, {52, 0}, {50, 0}, {48, 0}, {47, 1}};
+  for (const auto& z : zentrieren) {
+    d.aufWeg = z.aufWeg;
+    d.pulsZaehler = 0;
+    Lauf();
+    EXPECT_EQ(d.modus, RLB_MODUS_ZENTRIEREN) << z.aufWeg;
+    EXPECT_EQ(r.richtung, z.richtung) << z.aufWeg;
+  }
+  // With a switch-on difference of 2.0 K half of it is no bound any more:
+  // it regulates from the switch-off difference less 1.0 K, 2.0 K, on.
+  r.dTEin = 20;
+  const struct {
+    int s3;
+    uint8_t modus;
+  } kleinesEin[] = {{419, RLB_MODUS_ZENTRIEREN}, {420, RLB_MODUS_REGELN}, {419, RLB_MODUS_ZENTRIEREN}};
+  for (const auto& s : kleinesEin) {
+    Temperatur(5, s.s3);
+    Lauf();
+    EXPECT_EQ(d.modus, s.modus) << s.s3;
+  }
 }
 
 TEST_F(RLBeimischungtest, OpeningStopsAtSixFifthsOfTheRunTime) {
@@ -2656,17 +2765,24 @@ TEST_F(RLBeimischungtest, OpeningFromPastClosedCountsTheCloseTravelFromTheRunTim
 
 // After a sensor fault or a return too hot the mixer is driven one and a half
 // run times towards its end; the return below its maximum again ends that.
+// Between the maximum and 5.0 K above it the overrun is kept as it was.
 TEST_F(RLBeimischungtest, TheOverrunHoldsUntilTheReturnIsBelowItsMaximum) {
+  // The difference at sensor 1 gone starts the overrun as well.
   const struct {
-    int s3, zuWeg;
-  } faelle[] = {{599, 120}, {620, 150}, {651, 150}};
+    int s1, s3;
+    uint8_t ueberlauf;  // as a sensor fault in the cycle before leaves it, or none
+    int zuWeg;
+  } faelle[] = {{700, 599, 1, 120}, {700, 620, 1, 150}, {700, 651, 1, 150},
+                {700, 651, 0, 150}, {700, 620, 0, 120}, {400, 500, 0, 150}};
   for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.s1 << " " << f.s3 << " " << int{f.ueberlauf});
     d = RLBeimischungDaten{};
     d.justierZustand = 2;
-    d.ueberlauf = 1;  // as a sensor fault in the cycle before leaves it
+    d.ueberlauf = f.ueberlauf;
+    Temperatur(3, f.s1);
     Temperatur(5, f.s3);
     Lauf(2000);
-    EXPECT_EQ(d.zuWeg, f.zuWeg) << f.s3;
+    EXPECT_EQ(d.zuWeg, f.zuWeg);
   }
 }
 
