@@ -750,6 +750,47 @@ TEST_F(Vorerwaermung, SwitchedOffItStopsAndStartsAgainFromItsStartSpeed) {
   EXPECT_EQ(L(n)->Status_Anzeige, HEIZUNG_WF_GRUND_KEINER);
 }
 
+// A start speed written past its limits, as the host's value export can,
+// starts the pump at 100 % and no higher.
+TEST_F(Vorerwaermung, AStartSpeedAboveTheFullSpeedStartsAtTheFullSpeed) {
+  Temperatur(3, 500);
+  const struct {
+    int8_t start;
+    int drehzahl;
+  } faelle[] = {{100, 100}, {101, 100}, {127, 100}, {-1, 100}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.start});
+    P(n)->BwVorerwaermung_Startdrehzahl = f.start;
+    Schalter(5, false);
+    Zyklus();
+    Schalter(5, true);
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), f.drehzahl);
+    EXPECT_EQ(L(n)->Status, 10);
+  }
+}
+
+// An unreadable flow input is a fault, not a closed tap; readable again the
+// pump starts from its start speed.
+TEST_F(Vorerwaermung, AnUnreadableFlowInputIsAFault) {
+  Schalter(5, true);
+  Temperatur(3, 500);
+  Zyklus(4);
+  ASSERT_EQ(Drehzahl(), 75);
+  const struct {
+    int8_t durchfluss;
+    int drehzahl, status;
+  } schritte[] = {{0, 0, 8}, {0, 0, 8}, {5, 50, 10}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(int{s.durchfluss});
+    P(n)->SensorDurchfluss1_Nr = s.durchfluss;
+    Neuaufbau();
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), s.drehzahl);
+    EXPECT_EQ(L(n)->Status, s.status);
+  }
+}
+
 TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
   P(n)->Optionen2 = HeizungWf_BwVorerwaermung_ODifferenz_Bit | HeizungWf_BwVorerwaermung_OVentil_Bit;
   P(n)->Sensor2_Nr = 4;
