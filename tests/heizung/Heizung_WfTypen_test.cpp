@@ -770,6 +770,39 @@ TEST_F(Vorerwaermung, AStartSpeedAboveTheFullSpeedStartsAtTheFullSpeed) {
   }
 }
 
+// The relay's minimum speed, held to 0 .. 100 % whatever its record holds,
+// lifts the start speed of 50 %; the valve opens with any running speed, down
+// to a minimum of 1 % reached by the steps.
+TEST_F(Vorerwaermung, TheRelayMinimumIsHeldToFullSpeedAndTheValveOpensWithAnySpeed) {
+  P(n)->Optionen2 = HeizungWf_BwVorerwaermung_OVentil_Bit;
+  Neuaufbau();
+  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+  Neuaufbau();
+  RelaisTeilA* relais = Relais_TeilA(Relais_GetRecord(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr));
+  Temperatur(3, 600);
+  const struct {
+    int8_t minimum;
+    int start;
+  } faelle[] = {{-10, 50}, {0, 50}, {1, 50}, {80, 80}, {100, 100}, {120, 100}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.minimum});
+    relais->MinDrehzahl = f.minimum;
+    Schalter(5, false);
+    Zyklus();
+    EXPECT_EQ(Wert(P(n)->Relais2_Funktion), 0);
+    Schalter(5, true);
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), f.start);
+    EXPECT_EQ(Wert(P(n)->Relais2_Funktion), 100);
+  }
+  // At 60.0 the speed falls by 25 % every third cycle down to the minimum.
+  relais->MinDrehzahl = 1;
+  Zyklus(12);
+  ASSERT_EQ(Drehzahl(), 1);
+  EXPECT_EQ(Wert(P(n)->Relais2_Funktion), 100);
+  EXPECT_EQ(L(n)->Status, 10);
+}
+
 // An unreadable flow input is a fault, not a closed tap; readable again the
 // pump starts from its start speed.
 TEST_F(Vorerwaermung, AnUnreadableFlowInputIsAFault) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using BwZweiSensoren = heizungtest::WfFixture;
+
 // ---- thermal hot-water heating ---------------------------------------------------------
 
 struct BwManuell : heizungtest::WfFixture {
@@ -51,6 +53,41 @@ TEST_F(BwManuell, APressHeatsUpToTheSwitchOffTemperature) {
     Zyklus();
     EXPECT_EQ(Anforderung(), s.anforderung);
     EXPECT_EQ(L(n)->Status, s.anforderung != 0 ? 10 : 9);
+  }
+}
+
+// With two sensors the demand changes only when both agree. Switched off,
+// the function forgets its demand: on again with one sensor still within
+// its hysteresis and the other warm, it does not heat; without the switch-off
+// the same readings keep it heating.
+TEST_F(BwZweiSensoren, TwoSensorsSwitchedOffAndOnForgetTheirDemand) {
+  const int n = Neu(HEIZUNG_WF_THBWERWAERMUNG);
+  P(n)->Sensor1_Nr = 3;
+  P(n)->Sensor2_Nr = 4;
+  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_Modus_Bit;
+  Neuaufbau();
+  for (const bool abgeschaltet : {false, true}) {
+    SCOPED_TRACE(abgeschaltet);
+    Temperatur(3, 350);
+    Temperatur(4, 350);
+    Zyklus();
+    ASSERT_EQ(Wert(P(n)->NhRelais1_Funktion), 100);
+    if (abgeschaltet) {
+      P(n)->Aktiviert_Modus = 0;
+      Zyklus();
+      EXPECT_EQ(Wert(P(n)->NhRelais1_Funktion), 0);
+      P(n)->Aktiviert_Modus = 1;
+    }
+    // On at 40.0, off at 45.0.
+    Temperatur(3, 420);
+    Temperatur(4, 460);
+    Zyklus();
+    EXPECT_EQ(Wert(P(n)->NhRelais1_Funktion), abgeschaltet ? 0 : 100);
+    EXPECT_EQ(L(n)->Status, abgeschaltet ? 9 : 10);
+    // Both warm: off either way.
+    Temperatur(3, 460);
+    Zyklus();
+    EXPECT_EQ(Wert(P(n)->NhRelais1_Funktion), 0);
   }
 }
 
