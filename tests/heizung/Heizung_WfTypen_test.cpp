@@ -999,6 +999,25 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
   EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
 }
 
+// A run time of 0, written past its limits, shows no time left in the cycle
+// of the press and goes to the pause in the next.
+TEST_F(Zirkulation, ARunTimeOfNothingShowsNoTimeLeft) {
+  P(n)->Zirkulation_dtLaufzeit = 0;
+  env->zykluszeit = 10;
+  Schalter(5, false);
+  Zyklus();
+  Schalter(5, true);
+  const struct {
+    int phase, sekunden;
+  } schritte[] = {{18, 0}, {19, 600}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.phase);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status_Phase, s.phase);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, s.sekunden);
+  }
+}
+
 TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
   P(n)->Zirkulation_Variante = ZIRKULATION_ANFORDERUNG_TIMER;
   Neuaufbau();
