@@ -999,6 +999,40 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
   EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
 }
 
+// An unreadable switch is a fault that ends a run or a pause: nothing shows
+// as running or pausing, and readable again a press runs the pump at once.
+TEST_F(Zirkulation, AnUnreadableSwitchEndsTheRunAndThePause) {
+  for (const int nachLauf : {0, 6}) {  // cycles after the press: in the run, in the pause
+    SCOPED_TRACE(nachLauf);
+    env->zykluszeit = 10;  // a reconfiguration sets it back
+    Schalter(5, false);
+    Zyklus();
+    Schalter(5, true);
+    Zyklus();
+    Schalter(5, false);
+    Zyklus(nachLauf);
+    ASSERT_EQ(L(n)->Status_Phase, nachLauf == 0 ? 18 : 19);
+    P(n)->SensorSchalter1_Nr = 0;
+    Neuaufbau();
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 8);
+    EXPECT_EQ(Pumpe(), 0);
+    EXPECT_EQ(L(n)->Status_Phase, 0);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
+    P(n)->SensorSchalter1_Nr = 5;
+    Neuaufbau();
+    Schalter(5, true);
+    Zyklus();
+    EXPECT_EQ(Pumpe(), 100);
+    EXPECT_EQ(L(n)->Status_Phase, 18);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+    // Back to rest for the next case.
+    P(n)->Aktiviert_Modus = 0;
+    Zyklus();
+    P(n)->Aktiviert_Modus = 1;
+  }
+}
+
 // A run time of 0, written past its limits, shows no time left in the cycle
 // of the press and goes to the pause in the next.
 TEST_F(Zirkulation, ARunTimeOfNothingShowsNoTimeLeft) {

@@ -135,6 +135,30 @@ TEST_F(BwZweiSensoren, AHeatingOfOneSecondIsTheLastHeatingTime) {
   EXPECT_EQ(L(n)->ThBwErwaermung_Status_dtLetzteDauer, 1u);
 }
 
+// A run-on of 0, written past its limits, shows its phase with no time left
+// for the one cycle it lasts.
+TEST_F(BwZweiSensoren, ARunOnOfNothingShowsNoTimeLeft) {
+  const int n = Neu(HEIZUNG_WF_THBWERWAERMUNG);
+  P(n)->Sensor1_Nr = 3;
+  P(n)->Optionen2 = HeizungWf_ThBwErwaermung_ONachlaufzeit_Bit;
+  P(n)->ThBwErwaermung_Nachlaufzeit = 0;
+  Neuaufbau();
+  env->zykluszeit = 10;
+  Temperatur(3, 350);
+  Zyklus();
+  Temperatur(3, 460);
+  const struct {
+    int status, phase;
+  } schritte[] = {{10, 16}, {9, 0}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.phase);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, s.status);
+    EXPECT_EQ(L(n)->Status_Phase, s.phase);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
+  }
+}
+
 // ---- thermal disinfection --------------------------------------------------------------
 
 using DesinfektionUhrzeit = heizungtest::WfFixture;
@@ -207,6 +231,31 @@ TEST_F(DesinfektionUhrzeit, TheMonitoringIntervalEndsAfterItsExactSeconds) {
       EXPECT_EQ(L(n)->Status_Phase, s.phase);
       EXPECT_EQ(L(n)->Status_PhaseTimer, s.minuten);
     }
+  }
+}
+
+// A cancel time of 0, written past its limits, leaves no time to the cancel
+// to show while the disinfection runs without its cancel option.
+TEST_F(DesinfektionUhrzeit, ACancelTimeOfNothingShowsNoTimeLeft) {
+  const int n = Neu(HEIZUNG_WF_THDESINFEKTION);
+  P(n)->Sensor1_Nr = 3;
+  P(n)->ThDesinfektion_dtUeberwachung = 1;
+  P(n)->ThDesinfektion_dtDauer = 1;
+  Neuaufbau();
+  env->zykluszeit = 60;
+  Temperatur(3, 500);
+  Zyklus(60);
+  ASSERT_EQ(L(n)->Status_Phase, 21);
+  const struct {
+    int16_t abbruch;
+    uint32_t sekunden;
+  } faelle[] = {{15, 5400}, {0, 0}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.abbruch);
+    P(n)->ThDesinfektion_dtAbbruch = f.abbruch;
+    Zyklus();
+    EXPECT_EQ(L(n)->Status_Phase, 21);
+    EXPECT_EQ(L(n)->ThDesinfektion_Status_AbbruchTimer, f.sekunden);
   }
 }
 
