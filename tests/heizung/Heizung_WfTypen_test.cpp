@@ -750,6 +750,80 @@ TEST_F(Vorerwaermung, SwitchedOffItStopsAndStartsAgainFromItsStartSpeed) {
   EXPECT_EQ(L(n)->Status_Anzeige, HEIZUNG_WF_GRUND_KEINER);
 }
 
+// A start speed written past its limits, as the host's value export can,
+// starts the pump at 100 % and no higher.
+TEST_F(Vorerwaermung, AStartSpeedAboveTheFullSpeedStartsAtTheFullSpeed) {
+  Temperatur(3, 500);
+  const struct {
+    int8_t start;
+    int drehzahl;
+  } faelle[] = {{100, 100}, {101, 100}, {127, 100}, {-1, 100}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.start});
+    P(n)->BwVorerwaermung_Startdrehzahl = f.start;
+    Schalter(5, false);
+    Zyklus();
+    Schalter(5, true);
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), f.drehzahl);
+    EXPECT_EQ(L(n)->Status, 10);
+  }
+}
+
+// The relay's minimum speed, held to 0 .. 100 % whatever its record holds,
+// lifts the start speed of 50 %; the valve opens with any running speed, down
+// to a minimum of 1 % reached by the steps.
+TEST_F(Vorerwaermung, TheRelayMinimumIsHeldToFullSpeedAndTheValveOpensWithAnySpeed) {
+  P(n)->Optionen2 = HeizungWf_BwVorerwaermung_OVentil_Bit;
+  Neuaufbau();
+  MitRelais(&P(n)->Relais2_Nr, P(n)->Relais2_Funktion);
+  Neuaufbau();
+  RelaisTeilA* relais = Relais_TeilA(Relais_GetRecord(Aktor_TeilA(Aktor_GetRecord(P(n)->Relais1_Nr))->RelaisNr));
+  Temperatur(3, 600);
+  const struct {
+    int8_t minimum;
+    int start;
+  } faelle[] = {{-10, 50}, {0, 50}, {1, 50}, {80, 80}, {100, 100}, {120, 100}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(int{f.minimum});
+    relais->MinDrehzahl = f.minimum;
+    Schalter(5, false);
+    Zyklus();
+    EXPECT_EQ(Wert(P(n)->Relais2_Funktion), 0);
+    Schalter(5, true);
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), f.start);
+    EXPECT_EQ(Wert(P(n)->Relais2_Funktion), 100);
+  }
+  // At 60.0 the speed falls by 25 % every third cycle down to the minimum.
+  relais->MinDrehzahl = 1;
+  Zyklus(12);
+  ASSERT_EQ(Drehzahl(), 1);
+  EXPECT_EQ(Wert(P(n)->Relais2_Funktion), 100);
+  EXPECT_EQ(L(n)->Status, 10);
+}
+
+// An unreadable flow input is a fault, not a closed tap; readable again the
+// pump starts from its start speed.
+TEST_F(Vorerwaermung, AnUnreadableFlowInputIsAFault) {
+  Schalter(5, true);
+  Temperatur(3, 500);
+  Zyklus(4);
+  ASSERT_EQ(Drehzahl(), 75);
+  const struct {
+    int8_t durchfluss;
+    int drehzahl, status;
+  } schritte[] = {{0, 0, 8}, {0, 0, 8}, {5, 50, 10}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(int{s.durchfluss});
+    P(n)->SensorDurchfluss1_Nr = s.durchfluss;
+    Neuaufbau();
+    Zyklus();
+    EXPECT_EQ(Drehzahl(), s.drehzahl);
+    EXPECT_EQ(L(n)->Status, s.status);
+  }
+}
+
 TEST_F(Vorerwaermung, RunsOnlyWhileTheSourceIsWarmerAndOpensItsValve) {
   P(n)->Optionen2 = HeizungWf_BwVorerwaermung_ODifferenz_Bit | HeizungWf_BwVorerwaermung_OVentil_Bit;
   P(n)->Sensor2_Nr = 4;
@@ -923,6 +997,59 @@ TEST_F(Zirkulation, AShortPressDoesNotOutlastTheDelay) {
   EXPECT_EQ(L(n)->Status_Phase, 18);
   // The run time starts after the delay, whole.
   EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+}
+
+// An unreadable switch is a fault that ends a run or a pause: nothing shows
+// as running or pausing, and readable again a press runs the pump at once.
+TEST_F(Zirkulation, AnUnreadableSwitchEndsTheRunAndThePause) {
+  for (const int nachLauf : {0, 6}) {  // cycles after the press: in the run, in the pause
+    SCOPED_TRACE(nachLauf);
+    env->zykluszeit = 10;  // a reconfiguration sets it back
+    Schalter(5, false);
+    Zyklus();
+    Schalter(5, true);
+    Zyklus();
+    Schalter(5, false);
+    Zyklus(nachLauf);
+    ASSERT_EQ(L(n)->Status_Phase, nachLauf == 0 ? 18 : 19);
+    P(n)->SensorSchalter1_Nr = 0;
+    Neuaufbau();
+    Zyklus();
+    EXPECT_EQ(L(n)->Status, 8);
+    EXPECT_EQ(Pumpe(), 0);
+    EXPECT_EQ(L(n)->Status_Phase, 0);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, 0);
+    P(n)->SensorSchalter1_Nr = 5;
+    Neuaufbau();
+    Schalter(5, true);
+    Zyklus();
+    EXPECT_EQ(Pumpe(), 100);
+    EXPECT_EQ(L(n)->Status_Phase, 18);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, 60);
+    // Back to rest for the next case.
+    P(n)->Aktiviert_Modus = 0;
+    Zyklus();
+    P(n)->Aktiviert_Modus = 1;
+  }
+}
+
+// A run time of 0, written past its limits, shows no time left in the cycle
+// of the press and goes to the pause in the next.
+TEST_F(Zirkulation, ARunTimeOfNothingShowsNoTimeLeft) {
+  P(n)->Zirkulation_dtLaufzeit = 0;
+  env->zykluszeit = 10;
+  Schalter(5, false);
+  Zyklus();
+  Schalter(5, true);
+  const struct {
+    int phase, sekunden;
+  } schritte[] = {{18, 0}, {19, 600}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.phase);
+    Zyklus();
+    EXPECT_EQ(L(n)->Status_Phase, s.phase);
+    EXPECT_EQ(L(n)->Status_PhaseTimer, s.sekunden);
+  }
 }
 
 TEST_F(Zirkulation, DemandWithTimerRunsOnlyWhileTheTimerIsOn) {
