@@ -219,6 +219,23 @@ TEST_F(HeizungWf, CreateQueriesCountFreeRelaysAndTimers) {
   }
 }
 
+// With the controller's own relays all taken, a circulation gets the first
+// free relay of an extension module.
+TEST_F(HeizungWf, ACirculationTakesAModuleRelayOnceTheControllersAreTaken) {
+  ModulTeilA* modul = Modul_TeilA(Modul_DescriptorOf(1));
+  modul->Optionen = static_cast<uint8_t>(modul->Optionen | Modul_Aktiviert_Bit);
+  Neuaufbau();
+  for (int typ : {HEIZUNG_WF_THDESINFEKTION, HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_BWVORERWAERMUNG,
+                  HEIZUNG_WF_THDESINFEKTION}) {
+    ASSERT_GE(Neu(typ), 1) << typ;
+  }
+  for (int8_t r = 1; r <= 5; ++r) ASSERT_FALSE(Tcc_IstRelaisVorhanden(env, r, 0, 1)) << int{r};
+  const int n = Neu(HEIZUNG_WF_ZIRKULATION);
+  ASSERT_GE(n, 1);
+  ASSERT_NE(P(n)->Relais1_Nr, 0);
+  EXPECT_EQ(Aktor(P(n)->Relais1_Nr)->RelaisNr, 15);
+}
+
 // Hot water is being heated while a hot-water heating runs, not another type.
 TEST_F(HeizungWf, HotWaterHeatingIsSeenOnlyWhileItRuns) {
   const int desinfektion = Neu(HEIZUNG_WF_THDESINFEKTION);
