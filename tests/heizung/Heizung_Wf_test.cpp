@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "Menu_Tables.h"
@@ -234,6 +235,25 @@ TEST_F(HeizungWf, ACirculationTakesAModuleRelayOnceTheControllersAreTaken) {
   ASSERT_GE(n, 1);
   ASSERT_NE(P(n)->Relais1_Nr, 0);
   EXPECT_EQ(Aktor(P(n)->Relais1_Nr)->RelaisNr, 15);
+}
+
+// The function of an option still off is created without a relay: relay 1,
+// held by the solar loop with its speed control switched off by hand, keeps
+// its settings whichever type is created.
+TEST_F(HeizungWf, AFunctionOfAnOptionOffLeavesRelayOneAsItWas) {
+  ASSERT_FALSE(Tcc_IstRelaisVorhanden(env, 1, 0, 1));
+  RelaisTeilA* eins = Relais_TeilA(Relais_GetRecord(1));
+  eins->Optionen = static_cast<uint8_t>(eins->Optionen & ~Relais_ODrehzahl_Bit);
+  const RelaisTeilA vorher = *eins;
+  for (int typ : {HEIZUNG_WF_THDESINFEKTION, HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_BWVORERWAERMUNG}) {
+    SCOPED_TRACE(typ);
+    const int n = Heizung_CreateWf(env, NeuerKey(typ), nullptr);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(P(n)->Relais2_Nr, 0);
+    EXPECT_EQ(std::memcmp(eins, &vorher, sizeof vorher), 0);
+    EXPECT_EQ(eins->Optionen & Relais_ODrehzahl_Bit, 0);
+    Heizung_ConfirmWf(env, NeuerKey(typ));
+  }
 }
 
 // Hot water is being heated while a hot-water heating runs, not another type.
