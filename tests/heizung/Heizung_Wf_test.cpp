@@ -329,6 +329,7 @@ TEST_F(HeizungWf, SwitchOffTestGivesItsReasons) {
       {0, URLAUB | BAS, 7, 1, 3, false, 6},  // not activated wins
       {1, URLAUB, 0, 0, 3, false, 13},       // holiday
       {1, 0, 0, 0, 3, true, 0},              // holiday without the option
+      {1, BAS, 7, 3, 3, true, 0},            // ... though another option is on
       {1, URLAUB | BAS, 7, 1, 3, false, 13}, // holiday before the switch
       {1, BAS, 7, 1, 0, false, 30},          // the switch at "Aus"
       {1, 0, 7, 1, 0, true, 0},              // ... heeded only with its option
