@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "Menu_Tables.h"
@@ -219,6 +220,42 @@ TEST_F(HeizungWf, CreateQueriesCountFreeRelaysAndTimers) {
   }
 }
 
+// With the controller's own relays all taken, a circulation gets the first
+// free relay of an extension module.
+TEST_F(HeizungWf, ACirculationTakesAModuleRelayOnceTheControllersAreTaken) {
+  ModulTeilA* modul = Modul_TeilA(Modul_DescriptorOf(1));
+  modul->Optionen = static_cast<uint8_t>(modul->Optionen | Modul_Aktiviert_Bit);
+  Neuaufbau();
+  for (int typ : {HEIZUNG_WF_THDESINFEKTION, HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_BWVORERWAERMUNG,
+                  HEIZUNG_WF_THDESINFEKTION}) {
+    ASSERT_GE(Neu(typ), 1) << typ;
+  }
+  for (int8_t r = 1; r <= 5; ++r) ASSERT_FALSE(Tcc_IstRelaisVorhanden(env, r, 0, 1)) << int{r};
+  const int n = Neu(HEIZUNG_WF_ZIRKULATION);
+  ASSERT_GE(n, 1);
+  ASSERT_NE(P(n)->Relais1_Nr, 0);
+  EXPECT_EQ(Aktor(P(n)->Relais1_Nr)->RelaisNr, 15);
+}
+
+// The function of an option still off is created without a relay: relay 1,
+// held by the solar loop with its speed control switched off by hand, keeps
+// its settings whichever type is created.
+TEST_F(HeizungWf, AFunctionOfAnOptionOffLeavesRelayOneAsItWas) {
+  ASSERT_FALSE(Tcc_IstRelaisVorhanden(env, 1, 0, 1));
+  RelaisTeilA* eins = Relais_TeilA(Relais_GetRecord(1));
+  eins->Optionen = static_cast<uint8_t>(eins->Optionen & ~Relais_ODrehzahl_Bit);
+  const RelaisTeilA vorher = *eins;
+  for (int typ : {HEIZUNG_WF_THDESINFEKTION, HEIZUNG_WF_THBWERWAERMUNG, HEIZUNG_WF_BWVORERWAERMUNG}) {
+    SCOPED_TRACE(typ);
+    const int n = Heizung_CreateWf(env, NeuerKey(typ), nullptr);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(P(n)->Relais2_Nr, 0);
+    EXPECT_EQ(std::memcmp(eins, &vorher, sizeof vorher), 0);
+    EXPECT_EQ(eins->Optionen & Relais_ODrehzahl_Bit, 0);
+    Heizung_ConfirmWf(env, NeuerKey(typ));
+  }
+}
+
 // Hot water is being heated while a hot-water heating runs, not another type.
 TEST_F(HeizungWf, HotWaterHeatingIsSeenOnlyWhileItRuns) {
   const int desinfektion = Neu(HEIZUNG_WF_THDESINFEKTION);
@@ -292,6 +329,7 @@ TEST_F(HeizungWf, SwitchOffTestGivesItsReasons) {
       {0, URLAUB | BAS, 7, 1, 3, false, 6},  // not activated wins
       {1, URLAUB, 0, 0, 3, false, 13},       // holiday
       {1, 0, 0, 0, 3, true, 0},              // holiday without the option
+      {1, BAS, 7, 3, 3, true, 0},            // ... though another option is on
       {1, URLAUB | BAS, 7, 1, 3, false, 13}, // holiday before the switch
       {1, BAS, 7, 1, 0, false, 30},          // the switch at "Aus"
       {1, 0, 7, 1, 0, true, 0},              // ... heeded only with its option
