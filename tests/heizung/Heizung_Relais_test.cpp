@@ -317,6 +317,35 @@ TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
   Sekunde();
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  // A change of the signal output alone does the same, and so does a change
+  // made while the count shows 1; the cleared count waits for the store's
+  // next write like the count itself.
+  // The actuator's channel is set beforehand: only the count may ask for a
+  // write.
+  AktorTeilA* relais = Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->ARelais1_Nr));
+  AktorTeilA* ausgang = Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->AAusgang1_Nr));
+  ASSERT_NE(relais, nullptr);
+  ASSERT_NE(ausgang, nullptr);
+  const struct {
+    int8_t *nr, *kanal;
+    int8_t neu;
+    int16_t vorher;
+  } wechsel[] = {{&Anforderung(1)->Ausgang1_Nr, &ausgang->AusgangNr, 2, 7},
+                 {&Anforderung(1)->Relais1_Nr, &relais->RelaisNr, 2, 1}};
+  for (const auto& w : wechsel) {
+    SCOPED_TRACE(testing::Message() << "to " << int{w.neu} << " from a count of " << w.vorher);
+    zaehler()->AnzahlAnforderungen = w.vorher;
+    *w.nr = w.neu;
+    *w.kanal = w.neu;
+    Persistents_SetStoreRequests(&kSpeicher);
+    schreibAnfragen = 0;
+    Sekunde();
+    Persistents_SetStoreRequests(nullptr);
+    EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+    EXPECT_EQ(schreibAnfragen, 0);
+    Sekunde();
+    EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  }
 }
 
 TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
