@@ -228,6 +228,39 @@ TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
   }
 }
 
+// The boiler protection switches at its thresholds themselves: the minimum
+// (50.0 C) runs the relay from 50.0 C on and lets it go at 55.0 C; the
+// maximum (80.0 C) stops it from 80.0 C on and frees it at 75.0 C.
+TEST_F(HeizungZyklus, BoilerProtectionSwitchesExactlyAtItsThresholds) {
+  MitFuehlern();
+  const struct {
+    uint8_t option;
+    int hand;
+    double kessel;
+    int relais;
+  } schritte[] = {
+      {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 50.1, 0},  {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 50.0, 100},
+      {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 54.9, 100}, {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 55.0, 0},
+      {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 79.9, 100}, {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 80.0, 0},
+      {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 75.1, 0},   {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 75.0, 100},
+  };
+  AnforderungEinrichten(0);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Kesselschutz_Sensor1_Nr = 3;
+  p->KesselschutzMin_TMin_C = 500;
+  p->KesselschutzMax_TMax_C = 800;
+  p->Kesselschutz_dTMinMax_K = 50;
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << "option " << int{s.option} << " at " << s.kessel);
+    p->Optionen = static_cast<uint8_t>(HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit |
+                                       s.option);
+    p->Handbetrieb = static_cast<int8_t>(s.hand);
+    temperaturen[3] = s.kessel;
+    for (int i = 0; i < 4; ++i) Sekunde();
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, s.relais);
+  }
+}
+
 // The signal follows the flow on S4 with its option: every 10 s a flow 2.0 K
 // or more below the set point of 80.0 C adds 5 %, one as far above takes 5 %
 // away, up to a signal of 100 %; within the band it holds. Without the
@@ -275,6 +308,33 @@ TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
   EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
   Sekunde();
   EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 85);
+}
+
+// Downwards alike: at "Min." (set point 15.0 C, signal 15 %) a flow far
+// above takes 5 % every 10 s down to a signal of 0, one step below it too,
+// and no further; the first step up from there still shows 0. The relay
+// runs all the while.
+TEST_F(HeizungZyklus, TheFlowCorrectionTakesTheSignalDownToNothing) {
+  MitFuehlern();
+  AnforderungEinrichten(1);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
+  p->Ausgang_Vorlauf_dtIntervall = 10;
+  p->Ausgang_Vorlauf_dTHysterese_K = 20;
+  p->Ausgang_Vorlauf_dVKorrektur = 5;
+  std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  const struct {
+    double vorlauf;
+    int sekunden, signal;
+  } schritte[] = {{15.0, 10, 15}, {90.0, 10, 10}, {90.0, 10, 5}, {90.0, 10, 0},
+                  {90.0, 20, 0},  {10.0, 10, 0},  {10.0, 10, 5}};
+  for (const auto& s : schritte) {
+    temperaturen[4] = s.vorlauf;
+    for (int i = 0; i < s.sekunden; ++i) Sekunde();
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal) << s.vorlauf;
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, 100) << s.vorlauf;
+  }
 }
 
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
@@ -375,6 +435,21 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   Anforderung(1)->Handbetrieb = 4;
   for (int s = 0; s < 121; ++s) Sekunde();
   EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 2);
+  // The minute counts from the request's start: a request longer than it
+  // ends at once, one of thirty seconds is held to the end of the same
+  // minute as the one-second request above.
+  Anforderung(1)->Handbetrieb = 2;
+  Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status, 9);
+  Anforderung(1)->Handbetrieb = 4;
+  for (int s = 0; s < 30; ++s) Sekunde();
+  Anforderung(1)->Handbetrieb = 2;
+  sekunden = 0;
+  while (AnforderungLive(1)->Status == 10 && sekunden < 200) {
+    Sekunde();
+    ++sekunden;
+  }
+  EXPECT_EQ(sekunden, 31);
 }
 
 // A pump's start and run-on modes as its load step takes them: mode 1 waits
@@ -585,6 +660,39 @@ TEST_F(Quellen, ANewSourceStartsItsRecordAfresh) {
   EXPECT_EQ(q->Zustaende, 1);
   EXPECT_EQ(q->LetzterZustandWechsel, env->systemdatum);
   EXPECT_NE(env->systemdatum, 12345u);
+}
+
+// A record belongs to one consumer object and one relay function together:
+// the same function from another object, or another function of the same
+// object, takes a record of its own.
+TEST_F(Quellen, ASourceIsKnownByItsObjectAndItsFunctionTogether) {
+  const struct {
+    const char* fall;
+    int aktor1, aktor2;
+    uint8_t index1, index2, nr1, nr2;
+  } faelle[] = {
+      {"the same function from another object", 50, 50, 1, 1, 1, 2},
+      {"another function of the same object", 51, 52, 3, 4, 3, 3},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    const HeizungRelaisPaar erstes = Verbraucher(f.aktor1, 59, f.index1, 100);
+    const HeizungRelaisPaar zweites =
+        f.aktor2 == f.aktor1 ? erstes : Verbraucher(f.aktor2, 59, f.index2, 100);
+    const BlockKontext k1 = Kontext(6, 1, f.nr1), k2 = Kontext(6, 1, f.nr2);
+    Heizung_RegisterAnforderungQuelle(env, &k1, &erstes);
+    Heizung_RegisterAnforderungQuelle(env, &k2, &zweites);
+    const auto gefunden = [&](const BlockKontext& k, const HeizungRelaisPaar& paar) {
+      const uint32_t name = 0x060001u | static_cast<uint32_t>(k.benutzerNr) << 8;
+      for (int i = 1; i <= HEIZUNG_QUELLEN; ++i) {
+        const HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, i);
+        if (q->GruppeObjektName == name && q->AktorFunktion == paar.Funktion) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(gefunden(k1, erstes));
+    EXPECT_TRUE(gefunden(k2, zweites));
+  }
 }
 
 TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
