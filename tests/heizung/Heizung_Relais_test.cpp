@@ -809,6 +809,28 @@ TEST_F(Quellen, TwentyThreeConsumersSortLongestRequestingFirstAndStably) {
   EXPECT_EQ(Heizung_GetAnforderungQuelle(1, 1)->LetzterZustandWechsel, 1000u);
 }
 
+// With every record taken, the consumer sorted into the last one finds it
+// again like the others: asking anew starts its age afresh.
+TEST_F(Quellen, TheConsumerInTheLastRecordFindsItAgain) {
+  for (int i = 0; i < HEIZUNG_QUELLEN; ++i) {
+    const bool kreis = i < 7;
+    const HeizungRelaisPaar paar = Verbraucher(30 + i, kreis ? 59 : 60, static_cast<uint8_t>(kreis ? i + 1 : i - 6), 100);
+    const BlockKontext k = Kontext(kreis ? 6 : 5, 1, static_cast<uint8_t>(kreis ? i + 1 : i - 6));
+    Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  }
+  Heizung_AltereQuellen(1);
+  HeizungQuelle* letzte = Heizung_GetAnforderungQuelle(1, HEIZUNG_QUELLEN);
+  ASSERT_NE(letzte->GruppeObjektName, 0u);
+  ASSERT_EQ(letzte->Alter, 1);
+  const uint32_t name = letzte->GruppeObjektName;
+  const HeizungRelaisPaar paar{letzte->AktorFunktion, 30};
+  const BlockKontext k = Kontext(static_cast<uint8_t>(name >> 16), static_cast<uint8_t>(name & 0xFF),
+                                 static_cast<uint8_t>(name >> 8));
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  EXPECT_EQ(letzte->GruppeObjektName, name);
+  EXPECT_EQ(letzte->Alter, 0);
+}
+
 TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
   EXPECT_NE(AnforderungLive(1)->TemperaturAktorFunktion, 0);
   Aktor_TeilA(Aktor_GetRecord(50))->RelaisNr = 40;
