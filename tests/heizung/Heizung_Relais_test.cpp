@@ -145,6 +145,19 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
   }
 }
 
+// The request's relay and its signal output each drive their own channel
+// only: with both running, relay 1 stays off and neither actuator names the
+// other's channel.
+TEST_F(HeizungZyklus, RelayAndSignalOutputEachDriveOnlyTheirOwnChannel) {
+  AnforderungEinrichten(4);
+  for (int s = 0; s < 4; ++s) Sekunde();
+  ASSERT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, 100);
+  ASSERT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
+  EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(1))->Wert, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->AAusgang1_Nr))->RelaisNr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->ARelais1_Nr))->AusgangNr, 0);
+}
+
 // Boiler protection on S3, minimum 50.0 C and maximum 80.0 C with 5.0 K
 // between on and off: the minimum runs the relay whatever the demand, from
 // the minimum until 5.0 K above it; the maximum stops relay and signal from
