@@ -145,6 +145,19 @@ TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
   }
 }
 
+// The request's relay and its signal output each drive their own channel
+// only: with both running, relay 1 stays off and neither actuator names the
+// other's channel.
+TEST_F(HeizungZyklus, RelayAndSignalOutputEachDriveOnlyTheirOwnChannel) {
+  AnforderungEinrichten(4);
+  for (int s = 0; s < 4; ++s) Sekunde();
+  ASSERT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, 100);
+  ASSERT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80);
+  EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(1))->Wert, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->AAusgang1_Nr))->RelaisNr, 0);
+  EXPECT_EQ(Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->ARelais1_Nr))->AusgangNr, 0);
+}
+
 // Boiler protection on S3, minimum 50.0 C and maximum 80.0 C with 5.0 K
 // between on and off: the minimum runs the relay whatever the demand, from
 // the minimum until 5.0 K above it; the maximum stops relay and signal from
@@ -228,6 +241,39 @@ TEST_F(HeizungZyklus, BoilerProtectionRunsAtTheMinimumAndStopsAtTheMaximum) {
   }
 }
 
+// The boiler protection switches at its thresholds themselves: the minimum
+// (50.0 C) runs the relay from 50.0 C on and lets it go at 55.0 C; the
+// maximum (80.0 C) stops it from 80.0 C on and frees it at 75.0 C.
+TEST_F(HeizungZyklus, BoilerProtectionSwitchesExactlyAtItsThresholds) {
+  MitFuehlern();
+  const struct {
+    uint8_t option;
+    int hand;
+    double kessel;
+    int relais;
+  } schritte[] = {
+      {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 50.1, 0},  {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 50.0, 100},
+      {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 54.9, 100}, {HeizungRelaisAnforderung_OKesselschutzMin_Bit, 0, 55.0, 0},
+      {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 79.9, 100}, {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 80.0, 0},
+      {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 75.1, 0},   {HeizungRelaisAnforderung_OKesselschutzMax_Bit, 4, 75.0, 100},
+  };
+  AnforderungEinrichten(0);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Kesselschutz_Sensor1_Nr = 3;
+  p->KesselschutzMin_TMin_C = 500;
+  p->KesselschutzMax_TMax_C = 800;
+  p->Kesselschutz_dTMinMax_K = 50;
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << "option " << int{s.option} << " at " << s.kessel);
+    p->Optionen = static_cast<uint8_t>(HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit |
+                                       s.option);
+    p->Handbetrieb = static_cast<int8_t>(s.hand);
+    temperaturen[3] = s.kessel;
+    for (int i = 0; i < 4; ++i) Sekunde();
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, s.relais);
+  }
+}
+
 // The signal follows the flow on S4 with its option: every 10 s a flow 2.0 K
 // or more below the set point of 80.0 C adds 5 %, one as far above takes 5 %
 // away, up to a signal of 100 %; within the band it holds. Without the
@@ -277,6 +323,33 @@ TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
   EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 85);
 }
 
+// Downwards alike: at "Min." (set point 15.0 C, signal 15 %) a flow far
+// above takes 5 % every 10 s down to a signal of 0, one step below it too,
+// and no further; the first step up from there still shows 0. The relay
+// runs all the while.
+TEST_F(HeizungZyklus, TheFlowCorrectionTakesTheSignalDownToNothing) {
+  MitFuehlern();
+  AnforderungEinrichten(1);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
+  p->Ausgang_Vorlauf_dtIntervall = 10;
+  p->Ausgang_Vorlauf_dTHysterese_K = 20;
+  p->Ausgang_Vorlauf_dVKorrektur = 5;
+  std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  const struct {
+    double vorlauf;
+    int sekunden, signal;
+  } schritte[] = {{15.0, 10, 15}, {90.0, 10, 10}, {90.0, 10, 5}, {90.0, 10, 0},
+                  {90.0, 20, 0},  {10.0, 10, 0},  {10.0, 10, 5}};
+  for (const auto& s : schritte) {
+    temperaturen[4] = s.vorlauf;
+    for (int i = 0; i < s.sekunden; ++i) Sekunde();
+    EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, s.signal) << s.vorlauf;
+    EXPECT_EQ(Relais_TeilRam(Relais_GetRecord(2))->Wert, 100) << s.vorlauf;
+  }
+}
+
 TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
   // Relay 1 runs without speed control; a request on relay 2 leaves it so.
   RelaisTeilA* eins = Relais_TeilA(Relais_GetRecord(1));
@@ -317,6 +390,35 @@ TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
   Sekunde();
   EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  // A change of the signal output alone does the same, and so does a change
+  // made while the count shows 1; the cleared count waits for the store's
+  // next write like the count itself.
+  // The actuator's channel is set beforehand: only the count may ask for a
+  // write.
+  AktorTeilA* relais = Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->ARelais1_Nr));
+  AktorTeilA* ausgang = Aktor_TeilA(Aktor_GetRecord(Anforderung(1)->AAusgang1_Nr));
+  ASSERT_NE(relais, nullptr);
+  ASSERT_NE(ausgang, nullptr);
+  const struct {
+    int8_t *nr, *kanal;
+    int8_t neu;
+    int16_t vorher;
+  } wechsel[] = {{&Anforderung(1)->Ausgang1_Nr, &ausgang->AusgangNr, 2, 7},
+                 {&Anforderung(1)->Relais1_Nr, &relais->RelaisNr, 2, 1}};
+  for (const auto& w : wechsel) {
+    SCOPED_TRACE(testing::Message() << "to " << int{w.neu} << " from a count of " << w.vorher);
+    zaehler()->AnzahlAnforderungen = w.vorher;
+    *w.nr = w.neu;
+    *w.kanal = w.neu;
+    Persistents_SetStoreRequests(&kSpeicher);
+    schreibAnfragen = 0;
+    Sekunde();
+    Persistents_SetStoreRequests(nullptr);
+    EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+    EXPECT_EQ(schreibAnfragen, 0);
+    Sekunde();
+    EXPECT_EQ(zaehler()->AnzahlAnforderungen, 1);
+  }
 }
 
 TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
@@ -346,6 +448,21 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   Anforderung(1)->Handbetrieb = 4;
   for (int s = 0; s < 121; ++s) Sekunde();
   EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 2);
+  // The minute counts from the request's start: a request longer than it
+  // ends at once, one of thirty seconds is held to the end of the same
+  // minute as the one-second request above.
+  Anforderung(1)->Handbetrieb = 2;
+  Sekunde();
+  EXPECT_EQ(AnforderungLive(1)->Status, 9);
+  Anforderung(1)->Handbetrieb = 4;
+  for (int s = 0; s < 30; ++s) Sekunde();
+  Anforderung(1)->Handbetrieb = 2;
+  sekunden = 0;
+  while (AnforderungLive(1)->Status == 10 && sekunden < 200) {
+    Sekunde();
+    ++sekunden;
+  }
+  EXPECT_EQ(sekunden, 31);
 }
 
 // A pump's start and run-on modes as its load step takes them: mode 1 waits
@@ -558,6 +675,39 @@ TEST_F(Quellen, ANewSourceStartsItsRecordAfresh) {
   EXPECT_NE(env->systemdatum, 12345u);
 }
 
+// A record belongs to one consumer object and one relay function together:
+// the same function from another object, or another function of the same
+// object, takes a record of its own.
+TEST_F(Quellen, ASourceIsKnownByItsObjectAndItsFunctionTogether) {
+  const struct {
+    const char* fall;
+    int aktor1, aktor2;
+    uint8_t index1, index2, nr1, nr2;
+  } faelle[] = {
+      {"the same function from another object", 50, 50, 1, 1, 1, 2},
+      {"another function of the same object", 51, 52, 3, 4, 3, 3},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    const HeizungRelaisPaar erstes = Verbraucher(f.aktor1, 59, f.index1, 100);
+    const HeizungRelaisPaar zweites =
+        f.aktor2 == f.aktor1 ? erstes : Verbraucher(f.aktor2, 59, f.index2, 100);
+    const BlockKontext k1 = Kontext(6, 1, f.nr1), k2 = Kontext(6, 1, f.nr2);
+    Heizung_RegisterAnforderungQuelle(env, &k1, &erstes);
+    Heizung_RegisterAnforderungQuelle(env, &k2, &zweites);
+    const auto gefunden = [&](const BlockKontext& k, const HeizungRelaisPaar& paar) {
+      const uint32_t name = 0x060001u | static_cast<uint32_t>(k.benutzerNr) << 8;
+      for (int i = 1; i <= HEIZUNG_QUELLEN; ++i) {
+        const HeizungQuelle* q = Heizung_GetAnforderungQuelle(1, i);
+        if (q->GruppeObjektName == name && q->AktorFunktion == paar.Funktion) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(gefunden(k1, erstes));
+    EXPECT_TRUE(gefunden(k2, zweites));
+  }
+}
+
 TEST_F(Quellen, ASilentSourceIsRemovedOnTheFourthAgeing) {
   const HeizungRelaisPaar paar = Verbraucher(50, 59, 1, 100);
   const BlockKontext k = Kontext(6, 1, 1);
@@ -670,6 +820,28 @@ TEST_F(Quellen, TwentyThreeConsumersSortLongestRequestingFirstAndStably) {
     vorherIndex = index;
   }
   EXPECT_EQ(Heizung_GetAnforderungQuelle(1, 1)->LetzterZustandWechsel, 1000u);
+}
+
+// With every record taken, the consumer sorted into the last one finds it
+// again like the others: asking anew starts its age afresh.
+TEST_F(Quellen, TheConsumerInTheLastRecordFindsItAgain) {
+  for (int i = 0; i < HEIZUNG_QUELLEN; ++i) {
+    const bool kreis = i < 7;
+    const HeizungRelaisPaar paar = Verbraucher(30 + i, kreis ? 59 : 60, static_cast<uint8_t>(kreis ? i + 1 : i - 6), 100);
+    const BlockKontext k = Kontext(kreis ? 6 : 5, 1, static_cast<uint8_t>(kreis ? i + 1 : i - 6));
+    Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  }
+  Heizung_AltereQuellen(1);
+  HeizungQuelle* letzte = Heizung_GetAnforderungQuelle(1, HEIZUNG_QUELLEN);
+  ASSERT_NE(letzte->GruppeObjektName, 0u);
+  ASSERT_EQ(letzte->Alter, 1);
+  const uint32_t name = letzte->GruppeObjektName;
+  const HeizungRelaisPaar paar{letzte->AktorFunktion, 30};
+  const BlockKontext k = Kontext(static_cast<uint8_t>(name >> 16), static_cast<uint8_t>(name & 0xFF),
+                                 static_cast<uint8_t>(name >> 8));
+  Heizung_RegisterAnforderungQuelle(env, &k, &paar);
+  EXPECT_EQ(letzte->GruppeObjektName, name);
+  EXPECT_EQ(letzte->Alter, 0);
 }
 
 TEST_F(Quellen, TheTemperatureLinkCarriesTheHighestRequestToTheSetPoint) {
