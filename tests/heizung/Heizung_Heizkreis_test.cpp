@@ -2346,6 +2346,22 @@ TEST_F(HeizkreisZyklus, TheScreedDryingRunsTheSeventhCircuit) {
   EXPECT_EQ(Lies("Heizung_Heizkreis7_Betriebsart"), HK_MODUS_TAG);
 }
 
+// A mode outside its range, as a raw write can leave it, runs as the nearest
+// end: past "Aus" the circuit is off (not in the screed drying's mode, the
+// number after it), below automatic it runs as automatic.
+TEST_F(HeizkreisZyklus, AModeOutsideItsRangeRunsAsTheNearestEnd) {
+  const auto zustand = [](int32_t modus) {
+    Setze("Heizung_Heizkreis1_Betriebsart", modus);
+    Sekunden(2);
+    return std::pair{Lies("Heizung_Heizkreis1_Betriebsstatus"), Lies("Heizung_Heizkreis1_TVorlaufSoll_C")};
+  };
+  const auto aus = zustand(HK_MODUS_AUS);
+  const auto automatik = zustand(HK_MODUS_AUTO);
+  ASSERT_NE(aus, automatik);
+  for (const int32_t modus : {int32_t{HK_MODUS_ESTRICH}, int32_t{7}, int32_t{127}}) EXPECT_EQ(zustand(modus), aus) << modus;
+  for (const int32_t modus : {-1, -128}) EXPECT_EQ(zustand(modus), automatik) << modus;
+}
+
 // With two circuits each shows its number in its name, and its menus are its
 // slot's.
 TEST_F(HeizkreisZyklus, TwoCircuitsShowTheirNumbersAndTheirSlotsMenus) {

@@ -465,6 +465,29 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
   EXPECT_EQ(sekunden, 31);
 }
 
+// A long minimum run time holds to its last second: twenty minutes after a
+// request of one second are 1200 cycles, and the activation shows 19 full
+// minutes at their end.
+TEST_F(HeizungZyklus, ALongMinimumRunTimeHoldsToItsLastSecond) {
+  AnforderungEinrichten(0);
+  Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
+  Anforderung(1)->Mindestlaufzeit_tMin = 20;
+  for (int s = 0; s < 3; ++s) Sekunde();
+  ASSERT_EQ(AnforderungLive(1)->Status, 9);
+  Anforderung(1)->Handbetrieb = 4;
+  Sekunde();
+  Anforderung(1)->Handbetrieb = 2;
+  int sekunden = 0;
+  int minuten = 0;
+  while (AnforderungLive(1)->Status == 10 && sekunden < 1300) {
+    minuten = AnforderungLive(1)->Status_AktuelleAktivierungDauer;
+    Sekunde();
+    ++sekunden;
+  }
+  EXPECT_EQ(sekunden, 1200);
+  EXPECT_EQ(minuten, 19);
+}
+
 // A pump's start and run-on modes as its load step takes them: mode 1 waits
 // for the temperature, mode 2 for the time.
 TEST_F(HeizungZyklus, ThePumpLoadsItsStartAndRunOnModes) {
