@@ -201,6 +201,29 @@ TEST_F(Aktoren, AChainRunsInOneProcessing) {
   EXPECT_EQ(Tcc_VerarbeiteAktoren(env), 0);  // nothing fresh
 }
 
+// A link freed by the ageing between two others leaves the working order of
+// the one after it alone: the chain still runs in one processing.
+TEST_F(Aktoren, AChainRunsInOneProcessingPastAFreedLink) {
+  const uint16_t z = Aktor(3);
+  const uint16_t y = Aktor(2);
+  const uint16_t x = Aktor(1);
+  const auto kette = [&] {
+    Tcc_VerbindeAktoren(env, y, 1, z, 1);
+    Tcc_VerbindeAktoren(env, x, 1, y, 1);
+  };
+  Tcc_VerbindeAktoren(env, y, 1, z, 1);
+  Tcc_VerbindeAktoren(env, x, 2, z, 2);  // declared once only
+  Tcc_VerbindeAktoren(env, x, 1, y, 1);
+  Tcc_InvalidiereAktoren(env);
+  kette();
+  Tcc_InvalidiereAktoren(env);
+  kette();
+  ASSERT_EQ(Link(4).flags & 3, 0);
+  ASSERT_EQ(Link(5).vonFunktion, x);
+  Tcc_VerarbeiteAktoren(env);
+  KetteLaeuftInEinemDurchlauf(x);
+}
+
 TEST_F(Aktoren, ACycleIsOrderedAndProcessingStaysBounded) {
   const uint16_t x = Aktor(1);
   const uint16_t y = Aktor(2);

@@ -1225,7 +1225,8 @@ TEST_F(SdCard, RemainingTimeFollowsWhatWasWritten) {
     int32_t interval;
     int freeKiB;
     double seconds;
-  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {0, 100000, 1.0}, {-5, 100000, 1.0}, {60, 0, 0.0},
+  } cases[] = {{60, 100000, 60.0}, {1, 100000, 1.0}, {2, 100000, 2.0}, {9, 100000, 9.0}, {0, 100000, 1.0},
+               {-5, 100000, 1.0}, {60, 0, 0.0},
                {60, 3000000, 60.0}};  // thousands of days: a KiB is 1024 bytes, a day 86400 s
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.interval << " s, " << c.freeKiB << " KiB");
