@@ -3286,24 +3286,35 @@ TEST_F(HeizkreisZyklus, EachRoomThermostatReadsItsOwnTimer) {
 
 // The circuit's update keeps its own week timer and each room thermostat's,
 // to the last: eleven aging passes with an update between them free none.
+// The first timer number is kept like any other, held by the circuit or by
+// the last room thermostat.
 TEST_F(HeizkreisZyklus, TheUpdateKeepsEachWeekTimerOfTheCircuit) {
   Umgebung* env = Regelung_GetUmgebung();
   Sekunde();
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
   const std::array<int8_t*, 6> uhren = WochenuhrenDesKreises(p);
   for (int8_t* uhr : uhren) {
-    if (*uhr == 0) *uhr = static_cast<int8_t>(Wsu_Allocate(0));
-    ASSERT_NE(*uhr, 0);
-  }
-  for (int pass = 1; pass <= 11; ++pass) {
-    Tcc_AktualisiereBloecke(env, HEIZKREIS_GRUPPE, 0, 1);
-    Wsu_Age();
-  }
-  for (int i = 0; i < 6; ++i)
-    EXPECT_NE(Wsu_Get(*uhren[i])->programm->Zuteilung & Wsu_Belegt_Bit, 0) << i;
-  for (int8_t* uhr : uhren) {
-    Wsu_Free(*uhr);
+    if (*uhr != 0) Wsu_Free(*uhr);
     *uhr = 0;
+  }
+  for (const bool umgekehrt : {false, true}) {
+    SCOPED_TRACE(umgekehrt);
+    for (int i = 0; i < 6; ++i) {
+      int8_t* uhr = uhren[umgekehrt ? 5 - i : i];
+      *uhr = static_cast<int8_t>(Wsu_Allocate(0));
+      ASSERT_NE(*uhr, 0);
+    }
+    ASSERT_EQ(*uhren[umgekehrt ? 5 : 0], 1);
+    for (int pass = 1; pass <= 11; ++pass) {
+      Tcc_AktualisiereBloecke(env, HEIZKREIS_GRUPPE, 0, 1);
+      Wsu_Age();
+    }
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NE(Wsu_Get(*uhren[i])->programm->Zuteilung & Wsu_Belegt_Bit, 0) << i;
+    for (int8_t* uhr : uhren) {
+      Wsu_Free(*uhr);
+      *uhr = 0;
+    }
   }
 }
 

@@ -455,6 +455,9 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
       {"pump: a load in stage 2", false, false, SOLAR_LS_L1, SOLAR_LS_L2, 0, 0},
       {"pump: a held load in stage 2", false, false, SOLAR_LS_H1, SOLAR_LS_H2, 0, 0},
       {"pump: a tube request in stage 2", false, false, SOLAR_LS_R1, SOLAR_LS_R2, 0, 0},
+      {"pump: a function request", false, false, SOLAR_LS_F1, -1, 0, 100},
+      {"pump: a tube request", false, false, SOLAR_LS_R1, -1, 0, 100},
+      {"pump: a function request in stage 2", false, false, SOLAR_LS_F1, SOLAR_LS_F2, 0, 0},
       {"pump: nothing", false, false, -1, -1, 0, 0},
       {"valve: a function request in stage 3", true, false, SOLAR_LS_F3, -1, 0, 100},
       {"valve: a load in stage 3", true, false, SOLAR_LS_L3, -1, 0, 100},
@@ -464,6 +467,9 @@ TEST_F(SolarStatus, TheBypassPumpAndValveOfACollector) {
       {"inverted valve: the collector loads, the stage-3 unions are empty", true, true, SOLAR_LS_L1, -1, 0, 100},
       {"inverted valve: a load in stage 3", true, true, SOLAR_LS_L1, SOLAR_LS_L3, 0, 0},
       {"inverted valve: a held load in stage 3", true, true, SOLAR_LS_L1, SOLAR_LS_H3, 0, 0},
+      {"inverted valve: a function request", true, true, SOLAR_LS_F1, -1, 0, 100},
+      {"inverted valve: a tube request in stage 3", true, true, SOLAR_LS_R1, SOLAR_LS_R3, 0, 0},
+      {"inverted valve: a function request in stage 3", true, true, SOLAR_LS_F1, SOLAR_LS_F3, 0, 0},
   };
   bool ventil = true;
   for (const Fall& f : faelle) {
