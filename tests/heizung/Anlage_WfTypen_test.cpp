@@ -2264,6 +2264,38 @@ TEST_F(AnlageWfTypen, FlowMonitoringObjectWatchesItsStoredReferenceAndTakesTheRe
   EXPECT_EQ(L(n)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
 }
 
+// A flow monitoring deleted while it holds its reference locked leaves
+// nothing of its lock or its count to the one created next in its slot.
+TEST_F(AnlageWfTypen, AFunctionCreatedInTheSlotOfALockedOneStartsAfresh) {
+  // Relay 5 runs with no flow on a digital flow sensor on S20.
+  Values_SetRawById(Values_FindIdByName("SensorGrundfosDigital_Regler_S20_Type"), 1);
+  const auto einrichten = [&](int nummer, uint16_t zeit) {
+    P(nummer)->Bezugsrelais1_Nr = 0x100 | 5;
+    P(nummer)->Volumenstromueberwachung_Ueberwachungszeit = zeit;
+    P(nummer)->Volumenstromueberwachung_Sensor1_Nr = 20;
+    Neuaufbau();
+    SensorVolumenstromTeilRam* fluss = SensorVolumenstrom_TeilRam(SensorVolumenstrom_GetRecord(20));
+    ASSERT_NE(fluss, nullptr);
+    fluss->Wert_LpH = 0;
+    fluss->Status = 7;
+    Tcc_SetRelaisBetriebsart(env, 5, TCC_BETRIEBSART_EIN_RELAIS);
+    Tcc_SchreibeRelais(env, 5, 100);
+  };
+  const int n = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  ASSERT_NE(n, 0);
+  einrichten(n, 1);
+  Zyklus(3);
+  ASSERT_EQ(L(n)->Status, 8);
+  Anlage_DeleteWf(env, L(n)->Name);
+  Neuaufbau();
+  const int m = Neu(ANLAGE_WF_VOLUMENSTROMUEBERWACHUNG);
+  ASSERT_EQ(m, n);
+  einrichten(m, 3);
+  Zyklus();
+  EXPECT_EQ(L(m)->Status, 10);
+  EXPECT_EQ(L(m)->Status_Bits & Anlage_Wf_Volumenstromueberwachung_Status_Gesperrt_Bit, 0);
+}
+
 // A relay a person moves a function to stays its relay through the
 // reconfigurations; the free relay search is not run again.
 TEST_F(AnlageWfTypen, EachTypeKeepsTheRelayItWasMovedTo) {

@@ -145,15 +145,19 @@ class Familie {
   static TeilRam* Live(int32_t n) { return F::Ram(Get(n)->knoten); }
 
   // Gives back the slot's actuators and timers and puts its records back to
-  // the defaults; null for a slot without records.
+  // the defaults; null for a slot without records. The slot's instance data
+  // go too: a function deleted or created anew keeps nothing of the one
+  // before it, not even of its own type (a lock, a timer, a phase).
   static const Knoten* Zuruecksetzen(Umgebung* env, const BlockKontext* kontext) {
-    const Knoten* knoten = Get(kontext->objekt)->knoten;
+    const Slot* s = Get(kontext->objekt);
+    const Knoten* knoten = s->knoten;
     TeilA* p = F::A(knoten);
     TeilRam* live = F::Ram(knoten);
     if (p == nullptr || live == nullptr) return nullptr;
     F::Freigeben(env, p);
     Persistents_ResetRange(p, sizeof(TeilA), 0);
     *live = TeilRam{};
+    if (s->typTag != nullptr) *s->typTag = 0;
     return knoten;
   }
 
