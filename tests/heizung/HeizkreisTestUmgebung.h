@@ -2,6 +2,7 @@
 // A heating circuit in the running control cycle.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "Values_Access.h"
@@ -11,9 +12,26 @@
 #include "heizung/Heizung_Heizkreis.h"
 #include "heizung/Pt1000Eingaenge.h"
 #include "regelung/Regelung_Zyklus.h"
+#include "regelung/Wsu.h"
 #include "values/ValuesTestState.h"
 
 namespace heizungtest {
+
+// The circuit's own week timer, newly taken: 06:00 to 22:00 on every day.
+inline void TimerSechsBisZweiundzwanzig(HeizkreisTeilA* p) {
+  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
+  ASSERT_NE(p->SchaltuhrNr, 0);
+  WsuTeilA* programm = Wsu_Get(p->SchaltuhrNr)->programm;
+  programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
+  for (uint8_t* tag : {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
+                       programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
+                       programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
+                       programm->Schaltuhr_Woche_TagSo_Daten}) {
+    std::memset(tag, 255, 12);
+    tag[0] = 24;  // 06:00
+    tag[1] = 88;  // 22:00
+  }
+}
 
 // A circuit in the running control cycle: circuit 1 in use with flow sensor
 // S3 and outdoor sensor S4, read through the fake host's inputs.

@@ -113,18 +113,8 @@ TEST_F(HeizkreisLaden, EachRoomThermostatNamesOnlyTheInputOfItsKind) {
 // exactly sixty minutes before the circuit's timer switches on and blocks
 // from exactly sixty minutes before it switches off, not a minute more.
 TEST_F(HeizkreisLaden, TheBackupHeatingsTimerKeepsToItsMinutesOverAnHour) {
-  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
-  ASSERT_NE(p->SchaltuhrNr, 0);
-  WsuTeilA* programm = Wsu_Get(p->SchaltuhrNr)->programm;
-  programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
-  for (uint8_t* tag : {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
-                       programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
-                       programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
-                       programm->Schaltuhr_Woche_TagSo_Daten}) {
-    std::memset(tag, 255, 12);
-    tag[0] = 24;  // 06:00
-    tag[1] = 88;  // 22:00
-  }
+  heizungtest::TimerSechsBisZweiundzwanzig(p);
+  if (HasFatalFailure()) return;
   p->Nachheizung_tFruehstart = 60;
   p->Nachheizung_tBlockierung = 60;
   constexpr uint8_t FRUEH = Heizkreis_Nachheizung_OFruehstart_Bit, SPERRE = Heizkreis_Nachheizung_OBlockierung_Bit;

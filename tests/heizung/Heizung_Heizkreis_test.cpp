@@ -2582,18 +2582,8 @@ TEST_F(HeizkreisZyklus, TheLoadStepTakesEachOptionFromItsOwnBit) {
 TEST_F(HeizkreisZyklus, TheBackupHeatingsTimerStartsEarlyAndBlocksBeforeTheEnd) {
   Umgebung* env = Regelung_GetUmgebung();
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-  p->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));
-  ASSERT_NE(p->SchaltuhrNr, 0);
-  WsuTeilA* programm = Wsu_Get(p->SchaltuhrNr)->programm;
-  programm->Programm |= Wsu_Schaltuhr_Woche_Initialisiert_Bit;
-  for (uint8_t* tag : {programm->Schaltuhr_Woche_TagMo_Daten, programm->Schaltuhr_Woche_TagDi_Daten,
-                       programm->Schaltuhr_Woche_TagMi_Daten, programm->Schaltuhr_Woche_TagDo_Daten,
-                       programm->Schaltuhr_Woche_TagFr_Daten, programm->Schaltuhr_Woche_TagSa_Daten,
-                       programm->Schaltuhr_Woche_TagSo_Daten}) {
-    std::memset(tag, 255, 12);
-    tag[0] = 24;  // 06:00
-    tag[1] = 88;  // 22:00
-  }
+  heizungtest::TimerSechsBisZweiundzwanzig(p);
+  if (HasFatalFailure()) return;
   p->Nachheizung_tFruehstart = 10;
   p->Nachheizung_tBlockierung = 20;
   Sekunde();

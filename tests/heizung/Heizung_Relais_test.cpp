@@ -87,6 +87,19 @@ struct HeizungZyklus : ValuesStateFixture {
     a->MinDrehzahl = 1;
     a->MaxDrehzahl = 100;
   }
+  // The same with the flow correction on S4: every 10 s by 5 %, outside a
+  // band of 2.0 K; the request fresh from its start.
+  void MitVorlaufkorrektur(int hand) {
+    MitFuehlern();
+    AnforderungEinrichten(hand);
+    HeizungRelaisAnforderungTeilA* p = Anforderung(1);
+    p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
+    p->Ausgang_Vorlauf_Sensor1_Nr = 4;
+    p->Ausgang_Vorlauf_dtIntervall = 10;
+    p->Ausgang_Vorlauf_dTHysterese_K = 20;
+    p->Ausgang_Vorlauf_dVKorrektur = 5;
+    std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  }
 };
 
 TEST_F(HeizungZyklus, ManualModesDriveRelayAndSignalInBothUnits) {
@@ -279,16 +292,9 @@ TEST_F(HeizungZyklus, BoilerProtectionSwitchesExactlyAtItsThresholds) {
 // away, up to a signal of 100 %; within the band it holds. Without the
 // option the correction is gone.
 TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
-  MitFuehlern();
-  AnforderungEinrichten(4);
-  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
-  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
-  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
-  p->Ausgang_Vorlauf_dtIntervall = 10;
-  p->Ausgang_Vorlauf_dTHysterese_K = 20;
-  p->Ausgang_Vorlauf_dVKorrektur = 5;
   // A request fresh from its start: its interval runs from the first cycle.
-  std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  MitVorlaufkorrektur(4);
+  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
   const struct {
     double vorlauf;
     int sekunden, signal;
@@ -328,15 +334,7 @@ TEST_F(HeizungZyklus, TheFlowCorrectsTheSignalStepByStep) {
 // and no further; the first step up from there still shows 0. The relay
 // runs all the while.
 TEST_F(HeizungZyklus, TheFlowCorrectionTakesTheSignalDownToNothing) {
-  MitFuehlern();
-  AnforderungEinrichten(1);
-  HeizungRelaisAnforderungTeilA* p = Anforderung(1);
-  p->Optionen = static_cast<uint8_t>(p->Optionen | HeizungRelaisAnforderung_Ausgang_OVorlauf_Bit);
-  p->Ausgang_Vorlauf_Sensor1_Nr = 4;
-  p->Ausgang_Vorlauf_dtIntervall = 10;
-  p->Ausgang_Vorlauf_dTHysterese_K = 20;
-  p->Ausgang_Vorlauf_dVKorrektur = 5;
-  std::fill_n(Heizung_GetRelaisFunktion(1)->daten, HEIZUNG_RELAIS_DATEN, uint8_t{0});
+  MitVorlaufkorrektur(1);
   const struct {
     double vorlauf;
     int sekunden, signal;
