@@ -23,6 +23,7 @@
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
 #include "solar/Solar.h"
+#include "values/ConfigVorgaben.h"
 
 namespace {
 
@@ -286,38 +287,13 @@ class HeizkreisNeu : public regelungtest::Fixture {
   }
   // A configuration of the default set with one preset for each value given.
   static void Vorgaben(std::initializer_list<std::pair<const char*, uint32_t>> werte) {
-    const uint32_t nutzlast = static_cast<uint32_t>(4 + 6 * werte.size());
-    std::vector<uint8_t> bild(CONFIG_RECORD_HEADER_SIZE + nutzlast, 0);
-    auto setze32 = [&](size_t at, uint32_t v) {
-      for (int i = 0; i < 4; ++i) bild[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    setze32(0, CONFIG_MAGIC);
-    setze32(4, static_cast<uint32_t>(bild.size()));
-    bild[8] = CONFIG_TYPE_PRESETS;
-    bild[10] = 1;  // the default set
-    setze32(16, nutzlast);
-    size_t at = CONFIG_RECORD_HEADER_SIZE + 4;
+    std::vector<std::pair<ValueId, uint32_t>> vorgaben;
     for (const auto& [name, wert] : werte) {
       const ValueId id = Values_FindIdByName(name);
       ASSERT_NE(id, 0) << name;
-      bild[at] = static_cast<uint8_t>(id);
-      bild[at + 1] = static_cast<uint8_t>(id >> 8);
-      setze32(at + 2, wert);
-      at += 6;
+      vorgaben.emplace_back(id, wert);
     }
-    setze32(20, Crc32_Compute(bild.data() + CONFIG_RECORD_HEADER_SIZE, static_cast<int>(nutzlast)));
-    setze32(24, Crc32_Compute(bild.data(), 24));
-    const size_t ende = bild.size();
-    bild.resize(ende + CONFIG_RECORD_HEADER_SIZE, 0);
-    setze32(ende, CONFIG_MAGIC);
-    setze32(ende + 4, CONFIG_RECORD_HEADER_SIZE);
-    bild[ende + 8] = CONFIG_TYPE_END;
-    setze32(ende + 20, Crc32_Compute(bild.data() + ende + CONFIG_RECORD_HEADER_SIZE, 0));
-    setze32(ende + 24, Crc32_Compute(bild.data() + ende, 24));
-    ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, bild.data(),
-                                   static_cast<int>(bild.size())),
-              0);
-    ASSERT_EQ(Config_Load(), 0);
+    configtest::LadeVorgaben(vorgaben);
   }
 };
 

@@ -38,6 +38,7 @@
 #include "regelung/Regelung_Schalten.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
+#include "values/ConfigVorgaben.h"
 #include "values/ValuesTestState.h"
 
 namespace {
@@ -2196,40 +2197,13 @@ TEST_F(HeizkreisErzeugen, DeletingGivesBackTheTimersAndRestoresTheDefaults) {
       {"Heizung_Heizkreis1_Kuehlung_Taupunkt_Relais1_Nr", 5, 0},
       {"Heizung_Heizkreis1_Kuehlung_Taupunkt_NotAus_Relais1_Nr", 5, 0},
   };
-  const uint32_t nutzlast = static_cast<uint32_t>(4 + 6 * (2 + std::size(vorgaben)));
-  std::vector<uint8_t> bild(CONFIG_RECORD_HEADER_SIZE + nutzlast, 0);
-  auto setze32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bild[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  auto eintrag = [&](size_t at, ValueId id, uint32_t wert) {
-    bild[at] = static_cast<uint8_t>(id);
-    bild[at + 1] = static_cast<uint8_t>(id >> 8);
-    setze32(at + 2, wert);
-  };
-  setze32(0, CONFIG_MAGIC);
-  setze32(4, static_cast<uint32_t>(bild.size()));
-  bild[8] = CONFIG_TYPE_PRESETS;
-  bild[10] = 1;  // the default set
-  setze32(16, nutzlast);
-  eintrag(CONFIG_RECORD_HEADER_SIZE + 4, maximum, 555);
-  eintrag(CONFIG_RECORD_HEADER_SIZE + 10, spaet, 7);
-  for (size_t i = 0; i < std::size(vorgaben); ++i) {
-    const ValueId id = Values_FindIdByName(vorgaben[i].name);
-    ASSERT_NE(id, 0) << vorgaben[i].name;
-    eintrag(CONFIG_RECORD_HEADER_SIZE + 16 + 6 * i, id, vorgaben[i].wert);
+  std::vector<std::pair<ValueId, uint32_t>> werte = {{maximum, 555}, {spaet, 7}};
+  for (const Vorgabe& v : vorgaben) {
+    const ValueId id = Values_FindIdByName(v.name);
+    ASSERT_NE(id, 0) << v.name;
+    werte.emplace_back(id, v.wert);
   }
-  setze32(20, Crc32_Compute(bild.data() + CONFIG_RECORD_HEADER_SIZE, static_cast<int>(nutzlast)));
-  setze32(24, Crc32_Compute(bild.data(), 24));
-  const size_t ende = bild.size();
-  bild.resize(ende + CONFIG_RECORD_HEADER_SIZE, 0);
-  setze32(ende, CONFIG_MAGIC);
-  setze32(ende + 4, CONFIG_RECORD_HEADER_SIZE);
-  bild[ende + 8] = CONFIG_TYPE_END;
-  setze32(ende + 20, Crc32_Compute(bild.data() + ende + CONFIG_RECORD_HEADER_SIZE, 0));
-  setze32(ende + 24, Crc32_Compute(bild.data() + ende, 24));
-  ASSERT_EQ(Tvm_SetConfiguration(TVM_CONFIG_KEY_IMAGE1, TVM_CONFIG_KEY_IMAGE2, bild.data(), static_cast<int>(bild.size())),
-            0);
-  ASSERT_EQ(Config_Load(), 0);
+  configtest::LadeVorgaben(werte);
   Heizung_ResetHeizkreis(1);  // the first step of create
   EXPECT_EQ(Values_GetById(maximum), 555);
   EXPECT_EQ(Values_GetById(spaet), 7);

@@ -87,6 +87,27 @@ struct HeizungZyklus : ValuesStateFixture {
     a->MinDrehzahl = 1;
     a->MaxDrehzahl = 100;
   }
+  // Heat request 1 with a minimum run time of the given minutes, asked for
+  // one second: the seconds it is then held on (up to `hoechstens`); `jede`
+  // sees each of them before it runs.
+  template <typename Jede>
+  int GehaltenNachEinerSekunde(int minuten, int hoechstens, Jede jede) {
+    AnforderungEinrichten(0);
+    Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
+    Anforderung(1)->Mindestlaufzeit_tMin = static_cast<int8_t>(minuten);
+    for (int s = 0; s < 3; ++s) Sekunde();
+    EXPECT_EQ(AnforderungLive(1)->Status, 9);
+    Anforderung(1)->Handbetrieb = 4;
+    Sekunde();
+    Anforderung(1)->Handbetrieb = 2;
+    int sekunden = 0;
+    while (AnforderungLive(1)->Status == 10 && sekunden < hoechstens) {
+      jede(sekunden);
+      Sekunde();
+      ++sekunden;
+    }
+    return sekunden;
+  }
   // The same with the flow correction on S4: every 10 s by 5 %, outside a
   // band of 2.0 K; the request fresh from its start.
   void MitVorlaufkorrektur(int hand) {
@@ -420,25 +441,14 @@ TEST_F(HeizungZyklus, CountsRequestsAndRestartsTheCountOnANewRelay) {
 }
 
 TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
-  AnforderungEinrichten(0);
-  Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
-  Anforderung(1)->Mindestlaufzeit_tMin = 1;
-  for (int s = 0; s < 3; ++s) Sekunde();
-  ASSERT_EQ(AnforderungLive(1)->Status, 9);
   // Asked for one second only: held on for the minute, shown as such.
-  Anforderung(1)->Handbetrieb = 4;
-  Sekunde();
-  Anforderung(1)->Handbetrieb = 2;
-  int sekunden = 0;
-  while (AnforderungLive(1)->Status == 10 && sekunden < 200) {
-    EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 28) << sekunden;
+  int sekunden = GehaltenNachEinerSekunde(1, 200, [](int sekunde) {
+    EXPECT_EQ(AnforderungLive(1)->Status_Anzeige, 28) << sekunde;
     // The signal keeps the value it had when the demand ended.
-    if (sekunden > 1) {
-      EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80) << sekunden;
+    if (sekunde > 1) {
+      EXPECT_EQ(Ausgang_TeilRam(Ausgang_GetRecord(1))->Wert, 80) << sekunde;
     }
-    Sekunde();
-    ++sekunden;
-  }
+  });
   EXPECT_EQ(sekunden, 60);
   // Fifty-nine seconds of activation are no full minute yet.
   EXPECT_EQ(AnforderungLive(1)->Status_AktuelleAktivierungDauer, 0);
@@ -467,21 +477,9 @@ TEST_F(HeizungZyklus, TheMinimumRunTimeHoldsTheRequestForItsMinutes) {
 // request of one second are 1200 cycles, and the activation shows 19 full
 // minutes at their end.
 TEST_F(HeizungZyklus, ALongMinimumRunTimeHoldsToItsLastSecond) {
-  AnforderungEinrichten(0);
-  Anforderung(1)->Optionen |= HeizungRelaisAnforderung_OMindestlaufzeit_Bit;
-  Anforderung(1)->Mindestlaufzeit_tMin = 20;
-  for (int s = 0; s < 3; ++s) Sekunde();
-  ASSERT_EQ(AnforderungLive(1)->Status, 9);
-  Anforderung(1)->Handbetrieb = 4;
-  Sekunde();
-  Anforderung(1)->Handbetrieb = 2;
-  int sekunden = 0;
   int minuten = 0;
-  while (AnforderungLive(1)->Status == 10 && sekunden < 1300) {
-    minuten = AnforderungLive(1)->Status_AktuelleAktivierungDauer;
-    Sekunde();
-    ++sekunden;
-  }
+  const int sekunden =
+      GehaltenNachEinerSekunde(20, 1300, [&](int) { minuten = AnforderungLive(1)->Status_AktuelleAktivierungDauer; });
   EXPECT_EQ(sekunden, 1200);
   EXPECT_EQ(minuten, 19);
 }
