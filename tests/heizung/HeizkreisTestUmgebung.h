@@ -10,6 +10,7 @@
 #include "fake/FakeDevices.h"
 #include "fake/FakePlatform.h"
 #include "heizung/Heizung_Heizkreis.h"
+#include "heizung/Heizung_Relais.h"
 #include "heizung/Pt1000Eingaenge.h"
 #include "regelung/Regelung_Zyklus.h"
 #include "regelung/Wsu.h"
@@ -31,6 +32,17 @@ inline void TimerSechsBisZweiundzwanzig(HeizkreisTeilA* p) {
     tag[0] = 24;  // 06:00
     tag[1] = 88;  // 22:00
   }
+}
+
+// The circuit's backup heating switched on, its burner on heat request 1:
+// relay R2 and signal output A1, in automatic.
+inline void NachheizungMitAnforderung1(HeizkreisTeilA* p) {
+  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
+  a->Aktiviert_Modus = 1;
+  a->Relais1_Nr = 2;
+  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
+  a->Handbetrieb = 2;
+  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
 }
 
 // A circuit in the running control cycle: circuit 1 in use with flow sensor

@@ -248,12 +248,7 @@ TEST_F(HeizkreisLaden, OnlyTheResetRequestLiftsTheCoolingLock) {
 // a function of its own while the backup heating is on; switched off, the
 // circuit keeps no such function and asks nothing.
 TEST_F(HeizkreisLaden, TheBackupHeatingAsksItsTemperatureOnlyWhileItIsOn) {
-  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
-  a->Aktiviert_Modus = 1;
-  a->Relais1_Nr = 2;
-  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
-  a->Handbetrieb = 2;
-  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
+  heizungtest::NachheizungMitAnforderung1(p);
   Sekunde();
   for (uint16_t* nr : {&p->Relais2_Nr, &p->Relais3_Nr}) {
     Aktor_Release(env, *nr);

@@ -3521,12 +3521,7 @@ TEST_F(HeizkreisZyklus, FlowFrostRunsItsRunTimeInMinutes) {
 TEST_F(HeizkreisZyklus, TheBackupHeatingWeighsItsRequestAndRunsItsLoadingPumpOn) {
   Umgebung* env = Regelung_GetUmgebung();
   HeizkreisTeilA* p = Heizung_HeizkreisParameter(1);
-  HeizungRelaisAnforderungTeilA* a = HeizungRelaisAnforderung_TeilA(Heizung_GetRelaisFunktion(1)->anforderung);
-  a->Aktiviert_Modus = 1;
-  a->Relais1_Nr = 2;
-  a->Optionen = HeizungRelaisAnforderung_ORelais1_Bit | HeizungRelaisAnforderung_OAusgang1_Bit;
-  a->Handbetrieb = 2;
-  p->Optionen1 = static_cast<uint8_t>(p->Optionen1 | Heizkreis_ONachheizung_Bit);
+  heizungtest::NachheizungMitAnforderung1(p);
   p->Nachheizung_Modus = 0;
   p->Nachheizung_dTEin_K = 0;
   p->Nachheizung_dTAus_K = 100;

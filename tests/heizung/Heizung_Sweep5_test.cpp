@@ -44,38 +44,6 @@ struct BwOptionen : HeizungWfOptionen {
   }
 };
 
-// The manual heating switched off in the menu ends a manual heating at once,
-// and switched on again the switch's first reading is no press, however it
-// changed in between.
-TEST_F(BwOptionen, TheManualOptionOffEndsManualHeatingAndForgetsTheSwitch) {
-  AlsSchalter(5);
-  P(n)->Optionen1 = static_cast<uint8_t>(P(n)->Optionen1 | HeizungWf_OSchaltuhr_Bit);
-  P(n)->SchaltuhrNr = static_cast<int8_t>(Wsu_Allocate(0));  // always off
-  const auto manuell = [&](bool an) {
-    P(n)->Optionen2 = static_cast<uint8_t>(an ? HeizungWf_ThBwErwaermung_OManuelleAufheizung_Bit : 0);
-    P(n)->SensorSchalter1_Nr = 5;
-    Neuaufbau();
-  };
-  manuell(true);
-  Temperatur(3, 350);
-  Schalter(5, false);
-  Zyklus();
-  Schalter(5, true);
-  Zyklus();
-  ASSERT_EQ(Anforderung(), 100);
-  const struct {
-    bool option, schalter;
-    int anforderung;
-  } schritte[] = {{false, true, 0}, {false, false, 0}, {true, true, 0}, {true, false, 100}};
-  for (const auto& s : schritte) {
-    SCOPED_TRACE(testing::Message() << s.option << " " << s.schalter);
-    manuell(s.option);
-    Schalter(5, s.schalter);
-    Zyklus();
-    EXPECT_EQ(Anforderung(), s.anforderung);
-  }
-}
-
 // The run-on switched off in the menu during a run-on stops the pump in the
 // next cycle; without it the pump stops with the heating.
 TEST_F(BwOptionen, TheRunOnOptionOffEndsTheRunOn) {

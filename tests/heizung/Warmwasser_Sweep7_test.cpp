@@ -57,6 +57,26 @@ TEST_F(BwManuell, APressHeatsUpToTheSwitchOffTemperature) {
   }
 }
 
+// The manual heating switched off in the menu ends a manual heating at once,
+// and switched on again the switch's first reading is no press, however it
+// changed in between.
+TEST_F(BwManuell, TheManualOptionOffEndsManualHeatingAndForgetsTheSwitch) {
+  Druecken();
+  const struct {
+    bool option, schalter;
+    int anforderung;
+  } schritte[] = {{false, true, 0}, {false, false, 0}, {true, true, 0}, {true, false, 100}};
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(testing::Message() << s.option << " " << s.schalter);
+    P(n)->Optionen2 = static_cast<uint8_t>(s.option ? HeizungWf_ThBwErwaermung_OManuelleAufheizung_Bit : 0);
+    P(n)->SensorSchalter1_Nr = 5;
+    Neuaufbau();
+    Schalter(5, s.schalter);
+    Zyklus();
+    EXPECT_EQ(Anforderung(), s.anforderung);
+  }
+}
+
 // With two sensors the demand changes only when both agree. Switched off,
 // the function forgets its demand: on again with one sensor still within
 // its hysteresis and the other warm, it does not heat; without the switch-off
